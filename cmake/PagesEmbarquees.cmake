@@ -1,0 +1,41 @@
+# The page is built by Vite from interface/ into dist/, then every file of dist/ is compressed into a
+# table that the executable carries (served to the main window through the qiv scheme).
+
+set(QIV_DOSSIER_GENERE ${CMAKE_BINARY_DIR}/genere)
+set(QIV_DIST ${CMAKE_SOURCE_DIR}/dist)
+file(MAKE_DIRECTORY ${QIV_DOSSIER_GENERE})
+
+file(GLOB_RECURSE QIV_SOURCES_PAGE CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/interface/src/*
+  ${CMAKE_SOURCE_DIR}/interface/public/*)
+list(APPEND QIV_SOURCES_PAGE
+  ${CMAKE_SOURCE_DIR}/interface/index.html
+  ${CMAKE_SOURCE_DIR}/interface/diffusion.html
+  ${CMAKE_SOURCE_DIR}/interface/vite.config.ts
+  ${CMAKE_SOURCE_DIR}/interface/package.json)
+
+find_program(NPM npm REQUIRED)
+add_custom_command(
+  OUTPUT ${QIV_DOSSIER_GENERE}/dist.stamp
+  COMMAND ${NPM} run --silent build
+  COMMAND ${CMAKE_COMMAND} -E touch ${QIV_DOSSIER_GENERE}/dist.stamp
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/interface
+  DEPENDS ${QIV_SOURCES_PAGE}
+  COMMENT "Construction des pages (vite build)"
+  VERBATIM)
+
+add_executable(generer_pages_embarquees ${CMAKE_SOURCE_DIR}/outils/generer_pages_embarquees.cpp)
+target_include_directories(generer_pages_embarquees PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(generer_pages_embarquees PRIVATE PkgConfig::BROTLI PkgConfig::SODIUM fmt::fmt)
+
+set(QIV_SOURCES_PAGES_EMBARQUEES
+  ${QIV_DOSSIER_GENERE}/pages_embarquees_table.cpp
+  ${QIV_DOSSIER_GENERE}/pages_embarquees_donnees.S)
+add_custom_command(
+  OUTPUT ${QIV_SOURCES_PAGES_EMBARQUEES} ${QIV_DOSSIER_GENERE}/pages_embarquees.bin
+  COMMAND generer_pages_embarquees ${QIV_DIST} ${QIV_DOSSIER_GENERE}
+  DEPENDS generer_pages_embarquees ${QIV_DOSSIER_GENERE}/dist.stamp
+  COMMENT "Table des pages embarquées"
+  VERBATIM)
+set_source_files_properties(${QIV_DOSSIER_GENERE}/pages_embarquees_donnees.S
+  PROPERTIES OBJECT_DEPENDS ${QIV_DOSSIER_GENERE}/pages_embarquees.bin)

@@ -1,0 +1,29 @@
+import { defineConfig } from 'vitest/config';
+import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { resolve } from 'node:path';
+
+const ici = import.meta.dirname;
+
+// Two documents: the dashboard (index.html, shown in the main window) and the overlay page
+// (diffusion.html, served by the overlay server to OBS and the broadcast window). Files are referenced
+// by absolute "/assets/…" paths, which both the qiv scheme and the overlay server serve.
+export default defineConfig({
+  plugins: [svelte()],
+  // Tests mount components in jsdom: take Svelte's browser build, not its server one.
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+  base: '/',
+  build: {
+    outDir: resolve(ici, '../dist'),
+    emptyOutDir: true,
+    rollupOptions: {
+      input: {
+        dashboard: resolve(ici, 'index.html'),
+        diffusion: resolve(ici, 'diffusion.html'),
+      },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.ts'],
+  },
+});

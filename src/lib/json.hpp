@@ -1,0 +1,9 @@
+#pragma once
+// Keys keep the order in which they were written: answers list their fields in a fixed order.
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+// Parses without throwing: a text that is not JSON gives a discarded value.
+inline Json lire_json(std::string_view texte) { return Json::parse(texte, nullptr, false); }

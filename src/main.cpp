@@ -1,0 +1,3 @@
+#include "lib/demarrage.hpp"
+
+int main() { demarrer_app(); }

@@ -1,0 +1,34 @@
+#include "aides/aides.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace aides {
+
+DossierTemporaire::DossierTemporaire() {
+    std::string modele = (std::filesystem::temp_directory_path() / "qiv-test-XXXXXX").string();
+    if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    chemin_ = modele;
+}
+
+DossierTemporaire::~DossierTemporaire() {
+    std::error_code ignore;
+    std::filesystem::remove_all(chemin_, ignore);
+}
+
+std::string lire_fichier(const std::filesystem::path& chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    std::ostringstream contenu;
+    contenu << flux.rdbuf();
+    return contenu.str();
+}
+
+void ecrire_fichier(const std::filesystem::path& chemin, std::string_view contenu) {
+    std::filesystem::create_directories(chemin.parent_path());
+    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
+    flux.write(contenu.data(), static_cast<std::streamsize>(contenu.size()));
+}
+
+}  // namespace aides

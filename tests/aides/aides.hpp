@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers shared by the tests: temporary folders, reading files, the fixtures folder.
+
+#include <filesystem>
+#include <string>
+
+namespace aides {
+
+// A fresh folder under the system's temporary folder, removed with everything in it on destruction.
+class DossierTemporaire {
+public:
+    DossierTemporaire();
+    ~DossierTemporaire();
+    DossierTemporaire(const DossierTemporaire&) = delete;
+    DossierTemporaire& operator=(const DossierTemporaire&) = delete;
+    const std::filesystem::path& chemin() const { return chemin_; }
+    std::filesystem::path operator/(const std::filesystem::path& p) const { return chemin_ / p; }
+
+private:
+    std::filesystem::path chemin_;
+};
+
+std::string lire_fichier(const std::filesystem::path& chemin);
+void ecrire_fichier(const std::filesystem::path& chemin, std::string_view contenu);
+
+inline std::filesystem::path fixtures() { return QIV_FIXTURES; }
+
+}  // namespace aides
