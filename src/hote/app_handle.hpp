@@ -1,0 +1,49 @@
+#pragma once
+// What the host gives the core: events to the page, the application's windows and folders, exit and
+// restart. Commands receive it as `AppHandle&`; the GTK host implements it, tests use `AppHandleMemoire`.
+// Every operation may be called from any thread and never blocks on the GTK main loop: events are
+// posted to it, window operations complete asynchronously on the caller's executor.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "lib/asio.hpp"
+#include "lib/json.hpp"
+#include "lib/resultat.hpp"
+
+enum class DossierApp {
+    donnees,          // application data: settings file, vault, "medias"
+    donnees_locales,  // local data: log, version marker, web view data, salt
+    ressources,       // the resource folder: where the installed page files lie
+};
+
+struct OptionsFenetre {
+    std::string label;  // "diffusion"
+    std::string titre;
+    std::string url;    // an external address (http://127.0.0.1:…), never one of our own pages
+    int largeur = 1280;
+    int hauteur = 720;
+};
+
+class AppHandle {
+public:
+    virtual ~AppHandle() = default;
+
+    // Delivers a named event with its JSON payload to every window's page. Never waits.
+    virtual void emettre(std::string_view evenement, const Json& charge) = 0;
+
+    virtual Resultat<std::filesystem::path> dossier(DossierApp quel) const = 0;
+
+    // Window operations run on the GTK main loop; the coroutine resumes once it has answered.
+    virtual asio::awaitable<bool> fenetre_existe(std::string label) = 0;
+    virtual asio::awaitable<Resultat<void>> ouvrir_fenetre(OptionsFenetre options) = 0;
+    virtual asio::awaitable<Resultat<void>> focaliser_fenetre(std::string label) = 0;
+    virtual asio::awaitable<Resultat<void>> fermer_fenetre(std::string label) = 0;
+    virtual asio::awaitable<Resultat<void>> recharger_fenetre(std::string label) = 0;
+
+    // Asks the host to leave its event loop with this code (the exit handler runs first).
+    virtual void quitter(int code) = 0;
+    // Starts a new process of the same executable and ends this one without the exit clean-up.
+    virtual void redemarrer() = 0;
+};

@@ -1,0 +1,95 @@
+#include "hote/app_handle_memoire.hpp"
+
+AppHandleMemoire::AppHandleMemoire(std::filesystem::path racine) : racine_(std::move(racine)) {}
+
+void AppHandleMemoire::emettre(std::string_view evenement, const Json& charge) {
+    std::lock_guard verrou(mutex_);
+    evenements_.push_back({std::string(evenement), charge});
+}
+
+Resultat<std::filesystem::path> AppHandleMemoire::dossier(DossierApp quel) const {
+    if (racine_.empty()) return echec("aucun dossier configuré");
+    switch (quel) {
+        case DossierApp::donnees: return racine_ / "donnees";
+        case DossierApp::donnees_locales: return racine_ / "local";
+        case DossierApp::ressources: return racine_ / "ressources";
+    }
+    return echec("dossier inconnu");
+}
+
+asio::awaitable<bool> AppHandleMemoire::fenetre_existe(std::string label) {
+    std::lock_guard verrou(mutex_);
+    co_return fenetres_.contains(label);
+}
+
+asio::awaitable<Resultat<void>> AppHandleMemoire::ouvrir_fenetre(OptionsFenetre options) {
+    std::lock_guard verrou(mutex_);
+    operations_.push_back("ouvrir " + options.label);
+    fenetres_[options.label] = options;
+    co_return Resultat<void>{};
+}
+
+asio::awaitable<Resultat<void>> AppHandleMemoire::focaliser_fenetre(std::string label) {
+    std::lock_guard verrou(mutex_);
+    if (!fenetres_.contains(label)) co_return echec("fenêtre introuvable : " + label);
+    operations_.push_back("focaliser " + label);
+    co_return Resultat<void>{};
+}
+
+asio::awaitable<Resultat<void>> AppHandleMemoire::fermer_fenetre(std::string label) {
+    std::lock_guard verrou(mutex_);
+    if (fenetres_.erase(label) == 0) co_return echec("fenêtre introuvable : " + label);
+    operations_.push_back("fermer " + label);
+    co_return Resultat<void>{};
+}
+
+asio::awaitable<Resultat<void>> AppHandleMemoire::recharger_fenetre(std::string label) {
+    std::lock_guard verrou(mutex_);
+    if (!fenetres_.contains(label)) co_return echec("fenêtre introuvable : " + label);
+    operations_.push_back("recharger " + label);
+    co_return Resultat<void>{};
+}
+
+void AppHandleMemoire::quitter(int code) {
+    std::lock_guard verrou(mutex_);
+    code_sortie_ = code;
+}
+
+void AppHandleMemoire::redemarrer() {
+    std::lock_guard verrou(mutex_);
+    redemarrage_ = true;
+}
+
+std::vector<AppHandleMemoire::Evenement> AppHandleMemoire::evenements() const {
+    std::lock_guard verrou(mutex_);
+    return evenements_;
+}
+
+std::vector<AppHandleMemoire::Evenement> AppHandleMemoire::evenements(std::string_view nom) const {
+    std::lock_guard verrou(mutex_);
+    std::vector<Evenement> choisis;
+    for (const auto& e : evenements_) {
+        if (e.nom == nom) choisis.push_back(e);
+    }
+    return choisis;
+}
+
+std::map<std::string, OptionsFenetre> AppHandleMemoire::fenetres() const {
+    std::lock_guard verrou(mutex_);
+    return fenetres_;
+}
+
+std::vector<std::string> AppHandleMemoire::operations_fenetres() const {
+    std::lock_guard verrou(mutex_);
+    return operations_;
+}
+
+std::optional<int> AppHandleMemoire::code_sortie() const {
+    std::lock_guard verrou(mutex_);
+    return code_sortie_;
+}
+
+bool AppHandleMemoire::redemarrage_demande() const {
+    std::lock_guard verrou(mutex_);
+    return redemarrage_;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The host as tests see it: events and window operations are recorded, folders point where told.
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "hote/app_handle.hpp"
+
+class AppHandleMemoire final : public AppHandle {
+public:
+    struct Evenement {
+        std::string nom;
+        Json charge;
+    };
+
+    explicit AppHandleMemoire(std::filesystem::path racine = {});
+
+    void emettre(std::string_view evenement, const Json& charge) override;
+    Resultat<std::filesystem::path> dossier(DossierApp quel) const override;
+    asio::awaitable<bool> fenetre_existe(std::string label) override;
+    asio::awaitable<Resultat<void>> ouvrir_fenetre(OptionsFenetre options) override;
+    asio::awaitable<Resultat<void>> focaliser_fenetre(std::string label) override;
+    asio::awaitable<Resultat<void>> fermer_fenetre(std::string label) override;
+    asio::awaitable<Resultat<void>> recharger_fenetre(std::string label) override;
+    void quitter(int code) override;
+    void redemarrer() override;
+
+    std::vector<Evenement> evenements() const;
+    std::vector<Evenement> evenements(std::string_view nom) const;
+    std::map<std::string, OptionsFenetre> fenetres() const;
+    std::vector<std::string> operations_fenetres() const;  // "ouvrir diffusion", "recharger diffusion"…
+    std::optional<int> code_sortie() const;
+    bool redemarrage_demande() const;
+
+private:
+    std::filesystem::path racine_;
+    mutable std::mutex mutex_;
+    std::vector<Evenement> evenements_;
+    std::map<std::string, OptionsFenetre> fenetres_;
+    std::vector<std::string> operations_;
+    std::optional<int> code_sortie_;
+    bool redemarrage_ = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The asynchronous runtime of the core: a pool of worker threads running coroutines (commands, servers,
+// connections) and a separate pool for work that blocks (credential store, child processes, big files).
+// Work posted to the GTK main loop never waits on it, and it never waits on the GTK main loop.
+
+#include <memory>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "lib/asio.hpp"
+
+class Runtime {
+public:
+    explicit Runtime(unsigned fils_travail = 0, unsigned fils_bloquants = 8);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    asio::any_io_executor executeur() { return contexte_.get_executor(); }
+    asio::io_context& contexte() { return contexte_; }
+    asio::thread_pool& pool_bloquant() { return bloquant_; }
+
+    // Stops the workers after the current handlers; pending coroutines are destroyed.
+    void arreter();
+
+private:
+    asio::io_context contexte_;
+    asio::executor_work_guard<asio::io_context::executor_type> garde_;
+    asio::thread_pool bloquant_;
+    std::vector<std::thread> fils_;
+};
+
+// Runs `fonction` on the blocking pool and resumes the caller on its own executor with the result.
+template <class Fonction, class Jeton = asio::use_awaitable_t<>>
+auto executer_bloquant(asio::thread_pool& pool, Fonction fonction, Jeton jeton = {}) {
+    using R = std::invoke_result_t<Fonction&>;
+    return asio::async_initiate<Jeton, void(R)>(
+        [&pool](auto gestionnaire, Fonction f) {
+            auto travail = asio::make_work_guard(asio::get_associated_executor(gestionnaire));
+            asio::post(pool, [g = std::move(gestionnaire), t = std::move(travail), f = std::move(f)]() mutable {
+                R resultat = f();
+                auto ex = t.get_executor();
+                asio::dispatch(ex, [g = std::move(g), r = std::move(resultat)]() mutable { std::move(g)(std::move(r)); });
+            });
+        },
+        jeton, std::move(fonction));
+}

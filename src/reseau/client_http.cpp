@@ -1,0 +1,403 @@
+#include "reseau/client_http.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <iconv.h>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "lib/utf8.hpp"
+
+namespace reseau {
+namespace {
+
+std::string minuscules(std::string_view texte) {
+    std::string sortie(texte);
+    std::ranges::transform(sortie, sortie.begin(), [](unsigned char c) { return std::tolower(c); });
+    return sortie;
+}
+
+std::string_view elaguer(std::string_view texte) {
+    while (!texte.empty() && std::isspace(static_cast<unsigned char>(texte.front()))) texte.remove_prefix(1);
+    while (!texte.empty() && std::isspace(static_cast<unsigned char>(texte.back()))) texte.remove_suffix(1);
+    return texte;
+}
+
+std::string charset_de(std::string_view type_contenu) {
+    const std::string bas = minuscules(type_contenu);
+    const auto position = bas.find("charset=");
+    if (position == std::string::npos) return {};
+    std::string_view valeur = std::string_view(bas).substr(position + 8);
+    valeur = valeur.substr(0, valeur.find(';'));
+    valeur = elaguer(valeur);
+    if (valeur.size() >= 2 && valeur.front() == '"' && valeur.back() == '"') valeur = valeur.substr(1, valeur.size() - 2);
+    return std::string(valeur);
+}
+
+std::string convertir_vers_utf8(std::string_view octets, const std::string& charset) {
+    iconv_t conversion = iconv_open("UTF-8", charset.c_str());
+    if (conversion == reinterpret_cast<iconv_t>(-1)) return utf8_avec_remplacement(octets);
+    std::string sortie;
+    sortie.reserve(octets.size() * 2);
+    char* entree = const_cast<char*>(octets.data());
+    std::size_t reste = octets.size();
+    char tampon[4096];
+    while (reste > 0) {
+        char* ecriture = tampon;
+        std::size_t place = sizeof tampon;
+        const std::size_t r = iconv(conversion, &entree, &reste, &ecriture, &place);
+        sortie.append(tampon, static_cast<std::size_t>(ecriture - tampon));
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            sortie += "\xEF\xBF\xBD";  // EILSEQ or a truncated sequence at the end
+            ++entree;
+            --reste;
+        }
+    }
+    iconv_close(conversion);
+    return sortie;
+}
+
+GenreErreurHttp genre_de(CURLcode code) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: return GenreErreurHttp::delai_depasse;
+        case CURLE_COULDNT_CONNECT: return GenreErreurHttp::connexion_impossible;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return GenreErreurHttp::resolution;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED: return GenreErreurHttp::tls;
+        case CURLE_TOO_MANY_REDIRECTS: return GenreErreurHttp::trop_de_redirections;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT: return GenreErreurHttp::url_invalide;
+        default: return GenreErreurHttp::autre;
+    }
+}
+
+using Completion = std::move_only_function<void(ResultatHttp)>;
+
+struct Transfert {
+    std::uint64_t id = 0;
+    CURL* facile = nullptr;
+    curl_slist* entetes = nullptr;
+    curl_mime* mime = nullptr;
+    std::string corps_envoye;
+    ReponseHttp reponse;
+    std::size_t taille_max = 0;
+    bool trop_grand = false;
+    char erreur[CURL_ERROR_SIZE] = {};
+    Completion completion;
+
+    ~Transfert() {
+        if (facile) curl_easy_cleanup(facile);
+        if (entetes) curl_slist_free_all(entetes);
+        if (mime) curl_mime_free(mime);
+    }
+};
+
+std::size_t recevoir_corps(char* donnees, std::size_t taille, std::size_t nombre, void* utilisateur) {
+    auto* t = static_cast<Transfert*>(utilisateur);
+    const std::size_t n = taille * nombre;
+    if (t->reponse.corps.size() + n > t->taille_max) {
+        t->trop_grand = true;
+        return 0;
+    }
+    t->reponse.corps.append(donnees, n);
+    return n;
+}
+
+std::size_t recevoir_entete(char* donnees, std::size_t taille, std::size_t nombre, void* utilisateur) {
+    auto* t = static_cast<Transfert*>(utilisateur);
+    const std::size_t n = taille * nombre;
+    const std::string_view ligne = elaguer(std::string_view(donnees, n));
+    if (ligne.starts_with("HTTP/")) {
+        t->reponse.entetes.clear();  // a new response (after a redirect or a 100 Continue)
+        return n;
+    }
+    const auto deux_points = ligne.find(':');
+    if (deux_points != std::string_view::npos) {
+        t->reponse.entetes.emplace_back(minuscules(elaguer(ligne.substr(0, deux_points))),
+                                        std::string(elaguer(ligne.substr(deux_points + 1))));
+    }
+    return n;
+}
+
+void terminer(std::unique_ptr<Transfert> t, ResultatHttp resultat) {
+    auto completion = std::move(t->completion);
+    t.reset();
+    completion(std::move(resultat));
+}
+
+}  // namespace
+
+class MoteurHttp {
+public:
+    static Resultat<std::shared_ptr<MoteurHttp>> creer() {
+        static const bool global = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!global) return echec("initialisation de libcurl impossible");
+        CURLM* multi = curl_multi_init();
+        if (multi == nullptr) return echec("curl_multi_init a échoué");
+        auto moteur = std::shared_ptr<MoteurHttp>(new MoteurHttp(multi));
+        try {
+            moteur->fil_ = std::thread([m = moteur.get()] { m->boucle(); });
+        } catch (const std::system_error& e) {
+            return echec(e.what());
+        }
+        return moteur;
+    }
+
+    ~MoteurHttp() {
+        {
+            std::lock_guard verrou(mutex_);
+            arret_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        if (fil_.joinable()) {
+            if (fil_.get_id() == std::this_thread::get_id()) fil_.detach();
+            else fil_.join();
+        }
+        curl_multi_cleanup(multi_);
+    }
+
+    std::uint64_t nouvel_id() { return ++dernier_id_; }
+
+    void soumettre(std::unique_ptr<Transfert> transfert) {
+        {
+            std::lock_guard verrou(mutex_);
+            nouveaux_.push_back(std::move(transfert));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    void annuler(std::uint64_t id) {
+        {
+            std::lock_guard verrou(mutex_);
+            annulations_.push_back(id);
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+private:
+    explicit MoteurHttp(CURLM* multi) : multi_(multi) {}
+
+    void boucle() {
+        std::map<CURL*, std::unique_ptr<Transfert>> actifs;
+        for (;;) {
+            std::deque<std::unique_ptr<Transfert>> nouveaux;
+            std::deque<std::uint64_t> annulations;
+            {
+                std::lock_guard verrou(mutex_);
+                if (arret_) break;
+                nouveaux.swap(nouveaux_);
+                annulations.swap(annulations_);
+            }
+            for (auto& t : nouveaux) {
+                CURL* facile = t->facile;
+                if (curl_multi_add_handle(multi_, facile) != CURLM_OK) {
+                    terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::autre, "curl_multi_add_handle"}));
+                    continue;
+                }
+                actifs.emplace(facile, std::move(t));
+            }
+            for (const auto id : annulations) {
+                const auto it = std::ranges::find_if(actifs, [id](const auto& e) { return e.second->id == id; });
+                if (it == actifs.end()) {
+                    // Not started yet: it may still wait among the new ones of the next turn.
+                    std::lock_guard verrou(mutex_);
+                    const auto attente = std::ranges::find_if(nouveaux_, [id](const auto& t) { return t->id == id; });
+                    if (attente != nouveaux_.end()) {
+                        auto t = std::move(*attente);
+                        nouveaux_.erase(attente);
+                        terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "requête annulée"}));
+                    }
+                    continue;
+                }
+                curl_multi_remove_handle(multi_, it->first);
+                auto t = std::move(it->second);
+                actifs.erase(it);
+                terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "requête annulée"}));
+            }
+            int en_cours = 0;
+            curl_multi_perform(multi_, &en_cours);
+            int restants = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &restants)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                CURL* facile = message->easy_handle;
+                const CURLcode code = message->data.result;
+                curl_multi_remove_handle(multi_, facile);
+                const auto it = actifs.find(facile);
+                if (it == actifs.end()) continue;
+                auto t = std::move(it->second);
+                actifs.erase(it);
+                conclure(std::move(t), code);
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+        std::deque<std::unique_ptr<Transfert>> restants;
+        {
+            std::lock_guard verrou(mutex_);
+            restants.swap(nouveaux_);
+        }
+        for (auto& [facile, t] : actifs) {
+            curl_multi_remove_handle(multi_, facile);
+            restants.push_back(std::move(t));
+        }
+        for (auto& t : restants) {
+            terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "client HTTP arrêté"}));
+        }
+    }
+
+    static void conclure(std::unique_ptr<Transfert> t, CURLcode code) {
+        if (code == CURLE_OK) {
+            curl_easy_getinfo(t->facile, CURLINFO_RESPONSE_CODE, &t->reponse.statut);
+            ReponseHttp reponse = std::move(t->reponse);
+            return terminer(std::move(t), std::move(reponse));
+        }
+        ErreurHttp erreur{genre_de(code), t->erreur[0] ? t->erreur : curl_easy_strerror(code)};
+        if (code == CURLE_WRITE_ERROR && t->trop_grand) {
+            erreur = {GenreErreurHttp::corps_trop_grand, "corps de réponse trop grand"};
+        }
+        terminer(std::move(t), std::unexpected(std::move(erreur)));
+    }
+
+    CURLM* multi_;
+    std::thread fil_;
+    std::mutex mutex_;
+    bool arret_ = false;
+    std::deque<std::unique_ptr<Transfert>> nouveaux_;
+    std::deque<std::uint64_t> annulations_;
+    std::atomic<std::uint64_t> dernier_id_{0};
+};
+
+namespace {
+
+std::unique_ptr<Transfert> preparer(RequeteHttp& requete, const OptionsClientHttp& options,
+                                    std::string& erreur_preparation) {
+    auto t = std::make_unique<Transfert>();
+    t->facile = curl_easy_init();
+    if (t->facile == nullptr) {
+        erreur_preparation = "curl_easy_init a échoué";
+        return nullptr;
+    }
+    CURL* c = t->facile;
+    t->taille_max = options.taille_max_corps;
+    curl_easy_setopt(c, CURLOPT_URL, requete.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->erreur);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recevoir_corps);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &recevoir_entete);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, t.get());
+    const auto delai = requete.delai.value_or(options.delai_total);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(delai.count()));
+    if (options.redirections_max > 0) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(options.redirections_max));
+    }
+
+    // A header value with a line break would let its sender add headers of its own.
+    const auto ajouter_entete = [&](const std::string& nom, const std::string& valeur) {
+        if (nom.find_first_of("\r\n:") != std::string::npos || valeur.find_first_of("\r\n") != std::string::npos) {
+            erreur_preparation = "en-tête HTTP invalide : " + nom;
+            return false;
+        }
+        t->entetes = curl_slist_append(t->entetes, (nom + ": " + valeur).c_str());
+        return true;
+    };
+    for (const auto& [nom, valeur] : options.entetes_defaut) {
+        if (!ajouter_entete(nom, valeur)) return nullptr;
+    }
+    for (const auto& [nom, valeur] : requete.entetes) {
+        if (!ajouter_entete(nom, valeur)) return nullptr;
+    }
+    // No "Expect: 100-continue" round trip before bodies.
+    t->entetes = curl_slist_append(t->entetes, "Expect:");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->entetes);
+
+    switch (requete.methode) {
+        case MethodeHttp::get: break;
+        case MethodeHttp::post: curl_easy_setopt(c, CURLOPT_POST, 1L); break;
+        case MethodeHttp::put: curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT"); break;
+        case MethodeHttp::patch: curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PATCH"); break;
+        case MethodeHttp::delete_: curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+    }
+    if (!requete.multipart.empty()) {
+        t->mime = curl_mime_init(c);
+        for (const auto& partie : requete.multipart) {
+            curl_mimepart* p = curl_mime_addpart(t->mime);
+            curl_mime_name(p, partie.nom.c_str());
+            curl_mime_data(p, partie.contenu.data(), partie.contenu.size());
+            if (!partie.nom_fichier.empty()) curl_mime_filename(p, partie.nom_fichier.c_str());
+            if (!partie.type_contenu.empty()) curl_mime_type(p, partie.type_contenu.c_str());
+        }
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, t->mime);
+    } else if (requete.methode != MethodeHttp::get || !requete.corps.empty()) {
+        t->corps_envoye = std::move(requete.corps);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, t->corps_envoye.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->corps_envoye.size()));
+        if (requete.methode == MethodeHttp::get) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "GET");
+    }
+    return t;
+}
+
+}  // namespace
+
+Resultat<ClientHttp> ClientHttp::creer(OptionsClientHttp options) {
+    auto moteur = MoteurHttp::creer();
+    if (!moteur) return echec(std::move(moteur.error()));
+    return ClientHttp(std::move(*moteur), std::make_shared<const OptionsClientHttp>(std::move(options)));
+}
+
+ClientHttp ClientHttp::avec_options(OptionsClientHttp options) const {
+    return ClientHttp(moteur_, std::make_shared<const OptionsClientHttp>(std::move(options)));
+}
+
+void ClientHttp::lancer(RequeteHttp requete, Completion completion, asio::cancellation_slot slot) const {
+    std::string erreur;
+    auto transfert = preparer(requete, *options_, erreur);
+    if (!transfert) return completion(std::unexpected(ErreurHttp{GenreErreurHttp::url_invalide, erreur}));
+    transfert->completion = std::move(completion);
+    transfert->id = moteur_->nouvel_id();
+    if (slot.is_connected()) {
+        slot.assign([moteur = std::weak_ptr<MoteurHttp>(moteur_), id = transfert->id](asio::cancellation_type) {
+            if (auto m = moteur.lock()) m->annuler(id);
+        });
+    }
+    moteur_->soumettre(std::move(transfert));
+}
+
+std::optional<std::string_view> ReponseHttp::entete(std::string_view nom) const {
+    const std::string bas = minuscules(nom);
+    for (const auto& [n, v] : entetes) {
+        if (n == bas) return v;
+    }
+    return std::nullopt;
+}
+
+std::string ReponseHttp::texte() const {
+    std::string charset = charset_de(entete("content-type").value_or(""));
+    std::string_view octets = corps;
+    if (charset.empty() || charset == "utf-8" || charset == "utf8") {
+        if (octets.starts_with("\xEF\xBB\xBF")) octets.remove_prefix(3);
+        return utf8_avec_remplacement(octets);
+    }
+    return convertir_vers_utf8(octets, charset);
+}
+
+}  // namespace reseau

@@ -1,0 +1,46 @@
+#pragma once
+// A bench to call commands the way the page does: a runtime, the registered states, an in-memory host
+// and a registry. Answers are awaited with a bound, so a command that never answers fails the test.
+
+#include <chrono>
+#include <future>
+
+#include <boost/asio/use_future.hpp>
+#include <memory>
+#include <optional>
+
+#include "hote/app_handle_memoire.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/runtime.hpp"
+
+namespace aides {
+
+class BancCommandes {
+public:
+    BancCommandes();
+
+    Runtime runtime{2, 2};
+    Etats etats;
+    std::shared_ptr<AppHandleMemoire> app;
+    Registre registre;
+
+    Environnement environnement() { return {&etats, runtime.executeur(), app}; }
+
+    // Nothing when the name is not handled; otherwise the answer (the test fails after 30 s without one).
+    std::optional<Resultat<Json>> appeler(std::string nom, Arguments arguments = Json::object());
+    std::optional<Resultat<Json>> appeler_json(std::string nom, std::string_view arguments_json) {
+        return appeler(std::move(nom), Arguments(Json::parse(arguments_json)));
+    }
+};
+
+// Runs a coroutine on the runtime and waits for its result (bounded like above).
+template <class T>
+T attendre(Runtime& runtime, asio::awaitable<T> tache) {
+    auto futur = asio::co_spawn(runtime.executeur(), std::move(tache), asio::use_future);
+    if (futur.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        throw std::runtime_error("coroutine sans fin");
+    }
+    return futur.get();
+}
+
+}  // namespace aides
