@@ -83,7 +83,7 @@ GenreErreurHttp genre_de(CURLcode code) {
         case CURLE_SSL_SHUTDOWN_FAILED: return GenreErreurHttp::tls;
         case CURLE_TOO_MANY_REDIRECTS: return GenreErreurHttp::trop_de_redirections;
         case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT: return GenreErreurHttp::url_invalide;
+        case CURLE_URL_MALFORMAT: return GenreErreurHttp::requete_invalide;
         default: return GenreErreurHttp::autre;
     }
 }
@@ -371,7 +371,7 @@ ClientHttp ClientHttp::avec_options(OptionsClientHttp options) const {
 void ClientHttp::lancer(RequeteHttp requete, Completion completion, asio::cancellation_slot slot) const {
     std::string erreur;
     auto transfert = preparer(requete, *options_, erreur);
-    if (!transfert) return completion(std::unexpected(ErreurHttp{GenreErreurHttp::url_invalide, erreur}));
+    if (!transfert) return completion(std::unexpected(ErreurHttp{GenreErreurHttp::requete_invalide, erreur}));
     transfert->completion = std::move(completion);
     transfert->id = moteur_->nouvel_id();
     if (slot.is_connected()) {

@@ -65,7 +65,7 @@ enum class GenreErreurHttp {
     tls,
     trop_de_redirections,
     corps_trop_grand,
-    url_invalide,         // malformed, or a scheme other than http and https
+    requete_invalide,     // malformed URL, a scheme other than http and https, a header with a line break
     annulee,              // the caller cancelled, or the client was destroyed
     autre,
 };

@@ -1,0 +1,115 @@
+#include "fakes/serveur_http_factice.hpp"
+
+#include <thread>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <fmt/format.h>
+
+#include "lib/asio.hpp"
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace aides {
+
+struct ServeurHttpFactice::Etat {
+    Gestionnaire gestionnaire;
+    asio::io_context contexte;
+    tcp::acceptor accepteur{contexte};
+    std::thread fil;
+    mutable std::mutex mutex;
+    std::vector<RequeteFactice> requetes;
+    std::atomic<std::uint64_t> connexions{0};
+};
+
+namespace {
+
+asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket) {
+    const std::uint64_t numero = ++etat->connexions;
+    beast::flat_buffer tampon;
+    for (;;) {
+        http::request_parser<http::string_body> analyseur;
+        analyseur.body_limit(64 * 1024 * 1024);
+        auto [erreur, n] = co_await http::async_read(socket, tampon, analyseur, asio::as_tuple(asio::use_awaitable));
+        if (erreur) co_return;
+        auto& requete = analyseur.get();
+        RequeteFactice vue{std::string(requete.method_string()), std::string(requete.target()), {}, requete.body(), numero};
+        for (const auto& champ : requete) {
+            std::string nom(champ.name_string());
+            for (auto& c : nom) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            vue.entetes.emplace_back(std::move(nom), std::string(champ.value()));
+        }
+        {
+            std::lock_guard verrou(etat->mutex);
+            etat->requetes.push_back(vue);
+        }
+        const ReponseFactice reponse = etat->gestionnaire(vue);
+        if (reponse.delai.count() > 0) {
+            asio::steady_timer minuterie(socket.get_executor(), reponse.delai);
+            co_await minuterie.async_wait(asio::as_tuple(asio::use_awaitable));
+        }
+        if (reponse.couper) co_return;
+        http::response<http::string_body> sortie{static_cast<http::status>(reponse.statut), requete.version()};
+        bool type_donne = false;
+        for (const auto& [nom, valeur] : reponse.entetes) {
+            sortie.set(nom, valeur);
+            if (beast::iequals(nom, "content-type")) type_donne = true;
+        }
+        if (!type_donne) sortie.set(http::field::content_type, "application/json");
+        sortie.body() = reponse.corps;
+        sortie.keep_alive(requete.keep_alive());
+        sortie.prepare_payload();
+        auto [erreur_ecriture, m] = co_await http::async_write(socket, sortie, asio::as_tuple(asio::use_awaitable));
+        if (erreur_ecriture || !sortie.keep_alive()) co_return;
+    }
+}
+
+asio::awaitable<void> accepter(ServeurHttpFactice::Etat* etat) {
+    for (;;) {
+        auto [erreur, socket] = co_await etat->accepteur.async_accept(asio::as_tuple(asio::use_awaitable));
+        if (erreur) co_return;
+        asio::co_spawn(etat->contexte, servir(etat, std::move(socket)), asio::detached);
+    }
+}
+
+}  // namespace
+
+std::string RequeteFactice::entete(std::string_view nom) const {
+    for (const auto& [n, v] : entetes) {
+        if (n == nom) return v;
+    }
+    return {};
+}
+
+ServeurHttpFactice::ServeurHttpFactice(Gestionnaire gestionnaire) : etat_(std::make_unique<Etat>()) {
+    etat_->gestionnaire = std::move(gestionnaire);
+    const tcp::endpoint adresse(asio::ip::make_address("127.0.0.1"), 0);
+    etat_->accepteur.open(adresse.protocol());
+    etat_->accepteur.set_option(tcp::acceptor::reuse_address(true));
+    etat_->accepteur.bind(adresse);
+    etat_->accepteur.listen();
+    asio::co_spawn(etat_->contexte, accepter(etat_.get()), asio::detached);
+    etat_->fil = std::thread([e = etat_.get()] { e->contexte.run(); });
+}
+
+ServeurHttpFactice::~ServeurHttpFactice() {
+    etat_->contexte.stop();
+    etat_->fil.join();
+}
+
+std::uint16_t ServeurHttpFactice::port() const { return etat_->accepteur.local_endpoint().port(); }
+
+std::string ServeurHttpFactice::base() const { return fmt::format("http://127.0.0.1:{}", port()); }
+
+std::vector<RequeteFactice> ServeurHttpFactice::requetes() const {
+    std::lock_guard verrou(etat_->mutex);
+    return etat_->requetes;
+}
+
+std::uint64_t ServeurHttpFactice::connexions() const { return etat_->connexions.load(); }
+
+}  // namespace aides

@@ -1,0 +1,61 @@
+#pragma once
+// A loopback HTTP/1.1 server for tests of outside services (Twitch, Openverse, the community service,
+// the diagnostics): 127.0.0.1 on a port chosen by the system, one handler answering every request, run
+// on its own thread. Written from the protocol; the code under test only gets its base address.
+//   aides::ServeurHttpFactice serveur([](const RequeteFactice& r) { return ReponseFactice{200, "{}"}; });
+//   client.executer({.url = serveur.base() + "/helix/users"});
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace aides {
+
+struct RequeteFactice {
+    std::string methode;  // "GET", "POST"…
+    std::string cible;    // path and query, as sent
+    std::vector<std::pair<std::string, std::string>> entetes;  // names in lower case
+    std::string corps;
+    std::uint64_t connexion = 0;  // which TCP connection carried it (to see reuse)
+
+    std::string entete(std::string_view nom) const;
+    std::string chemin() const { return cible.substr(0, cible.find('?')); }
+};
+
+struct ReponseFactice {
+    int statut = 200;
+    std::string corps;
+    std::vector<std::pair<std::string, std::string>> entetes;  // Content-Type defaults to application/json
+    std::chrono::milliseconds delai{0};  // wait before answering
+    bool couper = false;                 // close the connection without answering
+};
+
+class ServeurHttpFactice {
+public:
+    using Gestionnaire = std::function<ReponseFactice(const RequeteFactice&)>;
+
+    explicit ServeurHttpFactice(Gestionnaire gestionnaire);
+    ~ServeurHttpFactice();
+    ServeurHttpFactice(const ServeurHttpFactice&) = delete;
+    ServeurHttpFactice& operator=(const ServeurHttpFactice&) = delete;
+
+    std::uint16_t port() const;
+    std::string base() const;  // "http://127.0.0.1:{port}"
+
+    std::vector<RequeteFactice> requetes() const;  // received so far, in order
+    std::uint64_t connexions() const;
+
+    struct Etat;
+
+private:
+    // The coroutines see it through a plain pointer: destroying the io_context destroys them.
+    std::unique_ptr<Etat> etat_;
+};
+
+}  // namespace aides
