@@ -1,11 +1,86 @@
 #include "lib/demarrage.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "features/chat/manager/chat_manager.hpp"
+#include "features/http_client/http_client_partage.hpp"
+#include "hote/application.hpp"
+#include "lib/cache_webview.hpp"
+#include "lib/enregistrement.hpp"
+#include "lib/fil_pile.hpp"
 #include "lib/journal.hpp"
 #include "lib/journal_processus.hpp"
+#include "obs/client/obs_client.hpp"
 #include "plateforme/dossiers.hpp"
+#include "plateforme/instances.hpp"
+
+namespace {
+
+[[noreturn]] void arret_fatal(std::string_view message, std::string_view erreur) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(message.size()), message.data(),
+                 static_cast<int>(erreur.size()), erreur.data());
+    std::fflush(stderr);
+    std::_Exit(101);
+}
+
+void terminer_anciennes_instances() {
+    for (const pid_t pid : plateforme::autres_instances_de_ce_programme()) {
+        journal::info(journal::cible_racine, "[App] Ancienne instance détectée (PID {}), arrêt...", pid);
+        plateforme::terminer_processus(pid);
+    }
+}
+
+}  // namespace
 
 void demarrer_app() {
     if (auto fichier = journal::installer_journal_processus(plateforme::dossier_programme_local())) {
         journal::ecrire_banniere(*fichier);
     }
+
+    terminer_anciennes_instances();
+
+    if (auto base = plateforme::base_donnees_locales()) {
+        reinitialiser_cache_webview(*base / plateforme::identifiant_app);
+    }
+
+    auto etats = std::make_shared<Etats>();
+    auto obs = ObsClient::nouveau();
+    auto chat = ChatManager::nouveau();
+
+    auto runtime = std::make_shared<Runtime>();
+    etats->enregistrer(obs);
+    etats->enregistrer(chat);
+    auto http = HttpClientPartage::nouveau();
+    if (!http) arret_fatal("Impossible de créer le client HTTP partagé (HttpClientPartage::nouveau)", http.error());
+    etats->enregistrer(std::make_shared<HttpClientPartage>(std::move(*http)));
+    auto registre = std::make_shared<Registre>();
+    enregistrer_toutes_les_commandes(*registre);
+
+    Resultat<ContexteApplication> contexte = echec("non construit");
+    constexpr std::size_t pile_contexte = 8 * 1024 * 1024;
+    if (auto fil = executer_sur_fil(pile_contexte, [&] { contexte = creer_contexte(); }); !fil) {
+        arret_fatal("unable to create thread with 8MiB stack", fil.error());
+    }
+    if (!contexte) {
+        std::fprintf(stderr, "Le contexte d'application généré a échoué lors de sa création : %s\n",
+                     contexte.error().c_str());
+        std::_Exit(101);
+    }
+
+    PreparationHote preparation{
+        .runtime = runtime,
+        .etats = etats,
+        .registre = registre,
+        .contexte = std::move(*contexte),
+        .configurer = {},
+        .sur_evenement = [etats, runtime](AppHandle& app, EvenementRun evenement) {
+            gerer_evenement_run(app, *etats, *runtime, evenement);
+        },
+    };
+    const auto code = executer_application(std::move(preparation));
+    if (!code) arret_fatal("Erreur lors du lancement de QIV Dashboard", code.error());
+    runtime->arreter();
+    std::exit(*code);
 }

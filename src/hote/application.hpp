@@ -1,0 +1,26 @@
+#pragma once
+// The host: builds the application from what start-up prepared, runs its event loop and reports run
+// events. Returns the exit code when the loop ends.
+
+#include <functional>
+#include <memory>
+
+#include "hote/app_handle.hpp"
+#include "hote/contexte.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/runtime.hpp"
+#include "lib/sortie.hpp"
+
+struct PreparationHote {
+    std::shared_ptr<Runtime> runtime;
+    std::shared_ptr<Etats> etats;
+    std::shared_ptr<const Registre> registre;
+    ContexteApplication contexte;
+    // Run once, when the event loop is ready, before the ready event; an error ends the program.
+    std::function<Resultat<void>(AppHandle&)> configurer;
+    // Receives every run event on the main thread.
+    std::function<void(AppHandle&, EvenementRun)> sur_evenement;
+};
+
+// Fails when the application cannot be built (the text of the host's error).
+Resultat<int> executer_application(PreparationHote preparation);

@@ -1,0 +1,5 @@
+#include "lib/enregistrement.hpp"
+
+#include "lib/commandes/registre.hpp"
+
+void enregistrer_toutes_les_commandes(Registre&) {}
