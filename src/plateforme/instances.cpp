@@ -44,6 +44,13 @@ bool vivant(pid_t pid) {
     return fin_nom != std::string::npos && fin_nom + 2 < contenu.size() && contenu[fin_nom + 2] != 'Z';
 }
 
+// "/a/b/", "/a/b/." and "/a/c/../b" all name "/a/b".
+fs::path normaliser(const fs::path& chemin) {
+    fs::path normal = chemin.lexically_normal();
+    if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+    return normal;
+}
+
 }  // namespace
 
 fs::path dossier_local_depuis_environnement(std::span<const std::string> environnement) {
@@ -77,7 +84,7 @@ std::vector<ProcessusVu> lister_processus(const fs::path& racine) {
             // A relative "." folder means the one of its working folder.
             fs::path dossier = dossier_local_depuis_environnement(environnement);
             if (dossier.is_relative()) dossier = fs::read_symlink(entree.path() / "cwd", e) / dossier;
-            vu.dossier_local = dossier.lexically_normal();
+            vu.dossier_local = normaliser(dossier);
         }
         processus.push_back(std::move(vu));
     }
@@ -91,7 +98,7 @@ std::vector<pid_t> autres_instances(std::span<const ProcessusVu> processus, pid_
     for (const auto& p : processus) {
         if (p.pid == moi || p.uid != uid) continue;
         if (fs::path(p.executable).filename() != nom_executable) continue;
-        if (!p.dossier_local || *p.dossier_local != dossier_local.lexically_normal()) continue;
+        if (!p.dossier_local || normaliser(*p.dossier_local) != normaliser(dossier_local)) continue;
         pids.push_back(p.pid);
     }
     return pids;

@@ -1,0 +1,94 @@
+#include "aides/processus.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "aides/aides.hpp"
+
+extern char** environ;
+
+namespace aides {
+
+Processus::Processus(std::vector<std::string> arguments, std::vector<std::string> environnement) {
+    std::string modele = (std::filesystem::temp_directory_path() / "qiv-processus-XXXXXX").string();
+    if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    dossier_ = modele;
+
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string variable = *e;
+        const auto nom = variable.substr(0, variable.find('='));
+        bool remplacee = false;
+        for (const auto& v : environnement) remplacee = remplacee || v.substr(0, v.find('=')) == nom;
+        if (!remplacee) variables.push_back(variable);
+    }
+    variables.insert(variables.end(), environnement.begin(), environnement.end());
+
+    std::vector<char*> argv, envp;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dossier_ / "sortie").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dossier_ / "erreurs").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int erreur = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (erreur != 0) throw std::runtime_error(std::string("posix_spawn : ") + std::strerror(erreur));
+}
+
+Processus::~Processus() {
+    if (vivant()) {
+        ::kill(pid_, SIGKILL);
+        attendre(std::chrono::seconds(5));
+    }
+    std::error_code ignore;
+    std::filesystem::remove_all(dossier_, ignore);
+}
+
+std::string Processus::sortie() const { return lire_fichier(dossier_ / "sortie"); }
+std::string Processus::erreurs() const { return lire_fichier(dossier_ / "erreurs"); }
+
+std::optional<int> Processus::attendre(std::chrono::milliseconds delai) {
+    const auto fin = std::chrono::steady_clock::now() + delai;
+    while (!statut_) {
+        int statut = 0;
+        const pid_t r = ::waitpid(pid_, &statut, WNOHANG);
+        if (r == pid_) {
+            statut_ = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= fin) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return statut_;
+}
+
+bool Processus::vivant() { return !attendre(std::chrono::milliseconds(0)).has_value(); }
+
+void Processus::signaler(int signal) {
+    if (vivant()) ::kill(pid_, signal);
+}
+
+bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai) {
+    const auto fin = std::chrono::steady_clock::now() + delai;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= fin) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace aides

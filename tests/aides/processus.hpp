@@ -1,0 +1,41 @@
+#pragma once
+// Starting a program in a test: arguments, an environment of our choosing, standard output and error
+// captured to files, bounded waits, and a kill on destruction so nothing outlives the test.
+
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace aides {
+
+class Processus {
+public:
+    // `environnement`: "NOM=valeur" entries added to (or replacing those of) the test's own environment.
+    Processus(std::vector<std::string> arguments, std::vector<std::string> environnement = {});
+    ~Processus();
+    Processus(const Processus&) = delete;
+    Processus& operator=(const Processus&) = delete;
+
+    pid_t pid() const { return pid_; }
+    std::string sortie() const;
+    std::string erreurs() const;
+
+    // Exit status (or 128 + signal) once the process ended within the delay.
+    std::optional<int> attendre(std::chrono::milliseconds delai);
+    bool vivant();
+    void signaler(int signal);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> statut_;
+    std::filesystem::path dossier_;
+};
+
+// Waits until `condition` holds, checking every 20 ms, for at most `delai`.
+bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai);
+
+}  // namespace aides
