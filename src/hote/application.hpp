@@ -22,5 +22,6 @@ struct PreparationHote {
     std::function<void(AppHandle&, EvenementRun)> sur_evenement;
 };
 
-// Fails when the application cannot be built (the text of the host's error).
+// Start-up blocks SIGINT and SIGTERM in every thread; the host unblocks them on the main thread once it
+// turns them into exit requests. Fails when the application cannot be built (the host's error text).
 Resultat<int> executer_application(PreparationHote preparation);

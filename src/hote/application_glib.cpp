@@ -2,6 +2,8 @@
 // program's core (runtime, states, dispatcher) until the windowed host takes its place.
 #include "hote/application.hpp"
 
+#include <csignal>
+
 #include <glib-unix.h>
 #include <glib.h>
 
@@ -65,6 +67,11 @@ Resultat<int> executer_application(PreparationHote preparation) {
     Boucle donnees{boucle, app.get(), &preparation};
     g_unix_signal_add(SIGINT, &sur_signal, &donnees);
     g_unix_signal_add(SIGTERM, &sur_signal, &donnees);
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    sigaddset(&signaux, SIGINT);
+    sigaddset(&signaux, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &signaux, nullptr);
     if (preparation.configurer) {
         if (auto r = preparation.configurer(*app); !r) {
             g_main_loop_unref(boucle);

@@ -1,5 +1,6 @@
 #include "lib/demarrage.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -25,6 +26,17 @@ namespace {
     std::_Exit(101);
 }
 
+// Until the host handles them as exit requests, SIGINT and SIGTERM stay pending instead of killing the
+// process half-way through its start. Threads started from here on inherit the mask, so these signals
+// only ever reach the main thread.
+void differer_signaux_de_sortie() {
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    sigaddset(&signaux, SIGINT);
+    sigaddset(&signaux, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+}
+
 void terminer_anciennes_instances() {
     for (const pid_t pid : plateforme::autres_instances_de_ce_programme()) {
         journal::info(journal::cible_racine, "[App] Ancienne instance détectée (PID {}), arrêt...", pid);
@@ -35,6 +47,7 @@ void terminer_anciennes_instances() {
 }  // namespace
 
 void demarrer_app() {
+    differer_signaux_de_sortie();
     if (auto fichier = journal::installer_journal_processus(plateforme::dossier_programme_local())) {
         journal::ecrire_banniere(*fichier);
     }

@@ -20,7 +20,7 @@ const fs::path journal_relatif = ".local/state/com.kestrune.qiv.dashboard/qiv-da
 
 // Every folder of the program under `home`, unless `environnement` says otherwise.
 aides::Processus lancer(const fs::path& home, std::vector<std::string> environnement = {}) {
-    for (std::string defaut : {"XDG_STATE_HOME=", "XDG_DATA_HOME=", "QIV_LOG="}) {
+    for (std::string defaut : {"XDG_STATE_HOME=", "XDG_DATA_HOME=", "QIV_LOG=info"}) {
         const auto nom = defaut.substr(0, defaut.find('=') + 1);
         if (std::ranges::none_of(environnement, [&](const std::string& v) { return v.starts_with(nom); })) {
             environnement.push_back(defaut);
@@ -36,7 +36,7 @@ bool contient(const std::string& texte, std::string_view morceau) { return texte
 
 TEST(Demarrage, JournalBanniereEtSortiePropre) {
     aides::DossierTemporaire home;
-    auto programme = lancer(home.chemin(), {"QIV_LOG=info"});
+    auto programme = lancer(home.chemin());
     const auto journal = [&] { return aides::lire_fichier(home / journal_relatif); };
     ASSERT_TRUE(aides::attendre_que([&] { return contient(journal(), "vidage du cache"); }, 20s)) << programme.erreurs();
     programme.signaler(SIGTERM);
