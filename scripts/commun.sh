@@ -1,0 +1,58 @@
+# Shared by the entry scripts: installs what is missing and builds. Sourced, not run.
+set -euo pipefail
+
+RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Root runs package installs directly; anyone else goes through sudo.
+en_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+PAQUETS=(
+  build-essential cmake ninja-build ccache pkg-config
+  libwebkit2gtk-4.1-dev webkit2gtk-driver libjavascriptcoregtk-4.1-dev libgtk-3-dev
+  libboost1.81-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libspdlog-dev libsodium-dev
+  libbrotli-dev libsecret-1-dev gnome-keyring dbus dbus-x11 libsdl2-dev libx11-dev libxtst-dev libxi-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick libgl1-mesa-dri
+  obs-studio obs-plugins ffmpeg yt-dlp chromium openbox
+  gstreamer1.0-libav gstreamer1.0-plugins-good
+  iproute2 util-linux procps curl
+)
+
+installer_paquets() {
+  local manquants=()
+  for p in "${PAQUETS[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+  done
+  if ! command -v node >/dev/null 2>&1; then manquants+=(nodejs npm); fi
+  if [ "${#manquants[@]}" -gt 0 ]; then
+    echo "Installation des paquets manquants : ${manquants[*]}"
+    en_root apt-get update -q
+    en_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${manquants[@]}"
+  fi
+  local version
+  version="$(node -p 'process.versions.node.split(".")[0]')"
+  if [ "$version" -lt 20 ]; then
+    echo "Node.js $version trouvé : la page demande Node.js 20 ou plus." >&2
+    exit 1
+  fi
+}
+
+installer_page() {
+  local dossier="$RACINE/interface"
+  # npm ci only when the lock file changed since the last install.
+  if [ ! -f "$dossier/node_modules/.package-lock.json" ] ||
+     ! cmp -s <(sha256sum < "$dossier/package-lock.json") "$dossier/node_modules/.empreinte-verrou" 2>/dev/null; then
+    (cd "$dossier" && npm ci --no-audit --no-fund)
+    sha256sum < "$dossier/package-lock.json" > "$dossier/node_modules/.empreinte-verrou"
+  fi
+}
+
+# construire <build folder> <build type> [cmake options…]
+construire() {
+  local dossier="$1" type="$2"
+  shift 2
+  cmake -S "$RACINE" -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  ninja -C "$dossier"
+}
