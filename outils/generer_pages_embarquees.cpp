@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
     if (fs::is_directory(dist)) {
         for (const auto& entree : fs::recursive_directory_iterator(dist)) {
             if (!entree.is_regular_file()) continue;
-            fichiers.push_back({"/" + fs::relative(entree.path(), dist).generic_string(), entree.path()});
+            std::string cle = "/";
+            cle += fs::relative(entree.path(), dist).generic_string();
+            fichiers.push_back({std::move(cle), entree.path()});
         }
     }
     std::ranges::sort(fichiers, {}, &Fichier::cle);
