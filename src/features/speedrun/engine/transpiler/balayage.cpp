@@ -1,0 +1,197 @@
+#include "features/speedrun/engine/transpiler/balayage.hpp"
+
+#include "features/speedrun/engine/transpiler/budget.hpp"
+#include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
+
+namespace speedrun::transpiler {
+namespace {
+
+int variation_profondeur(char c) {
+    if (c == '(' || c == '[' || c == '{') return 1;
+    if (c == ')' || c == ']' || c == '}') return -1;
+    return 0;
+}
+
+// Literals as the string-aware scans see them: a quote opens one, the same quote not directly after a
+// backslash closes it.
+struct SuiviLitteral {
+    char ouvert = 0;
+
+    // True when the byte at `i` belongs to a literal (its quotes included).
+    bool dans(std::string_view texte, std::size_t i) {
+        const char c = texte[i];
+        if (ouvert == 0) {
+            if (c == '"' || c == '\'') ouvert = c;
+            return ouvert != 0;
+        }
+        if (c == ouvert && texte[i - 1] != '\\') ouvert = 0;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<std::size_t> fermant_simple(std::string_view texte, std::size_t debut, char ouvrant, char fermant) {
+    int profondeur = 1;
+    for (std::size_t i = debut; i < texte.size(); ++i) {
+        if (texte[i] == ouvrant) {
+            ++profondeur;
+        } else if (texte[i] == fermant && --profondeur == 0) {
+            depenser(i - debut);
+            return i;
+        }
+    }
+    depenser(texte.size() - std::min(debut, texte.size()));
+    return std::nullopt;
+}
+
+std::optional<std::size_t> fermant_avec_chaines(std::string_view texte, std::size_t debut, char ouvrant,
+                                                char fermant) {
+    int profondeur = 1;
+    SuiviLitteral litteral;
+    for (std::size_t i = debut; i < texte.size(); ++i) {
+        if (litteral.dans(texte, i)) continue;
+        if (texte[i] == ouvrant) {
+            ++profondeur;
+        } else if (texte[i] == fermant && --profondeur == 0) {
+            depenser(i - debut);
+            return i;
+        }
+    }
+    depenser(texte.size() - std::min(debut, texte.size()));
+    return std::nullopt;
+}
+
+std::string strip_generic_args(std::string_view texte, std::string_view nom) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto trouve = texte.find(nom, i);
+        if (trouve == std::string_view::npos) break;
+        sortie.append(texte.substr(i, trouve + nom.size() - i));
+        i = trouve + nom.size();
+        if (i < texte.size() && texte[i] == '<') {
+            const auto fin = fermant_simple(texte, i + 1, '<', '>');
+            if (!fin) return sortie;
+            i = *fin + 1;
+        }
+    }
+    sortie.append(texte.substr(i));
+    return sortie;
+}
+
+std::string unwrap_call(std::string_view texte, std::string_view prefixe) {
+    TexteReecrit t(texte);
+    while (true) {
+        const auto pos = t.chercher(prefixe);
+        if (pos == std::string_view::npos) break;
+        t.avancer(pos);
+        const auto reste = t.reste();
+        if (reste.size() == prefixe.size()) break;
+        const auto fin = fermant_simple(reste, prefixe.size(), '(', ')');
+        if (!fin) break;
+        t.remplacer(*fin + 1, std::string(reste.substr(prefixe.size(), *fin - prefixe.size())));
+        t.reculer(prefixe.size() - 1);
+    }
+    return t.texte();
+}
+
+std::string strip_line_comments(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    char ouvert = 0;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        if (ouvert != 0) {
+            sortie += c;
+            if (c == ouvert && texte[i - 1] != '\\') ouvert = 0;
+        } else if (c == '"' || c == '\'') {
+            sortie += c;
+            ouvert = c;
+        } else if (c == '/' && i + 1 < texte.size() && texte[i + 1] == '/') {
+            const auto fin = texte.find('\n', i);
+            if (fin == std::string_view::npos) break;
+            i = fin - 1;
+        } else {
+            sortie += c;
+        }
+    }
+    return sortie;
+}
+
+Virgule find_top_level_comma(std::string_view texte) {
+    int profondeur = 0;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] == ',' && profondeur == 0) return {true, i};
+        profondeur += variation_profondeur(texte[i]);
+    }
+    return {false, texte.size()};
+}
+
+std::optional<std::size_t> find_assignment(std::string_view texte) {
+    int profondeur = 0;
+    SuiviLitteral litteral;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        if (litteral.dans(texte, i)) continue;
+        if (texte[i] != '=' || profondeur != 0) {
+            profondeur += variation_profondeur(texte[i]);
+            continue;
+        }
+        const char suivant = i + 1 < texte.size() ? texte[i + 1] : '\0';
+        if (suivant == '>' || suivant == '=') {
+            ++i;
+            continue;
+        }
+        const char precedent = i > 0 ? texte[i - 1] : '\0';
+        if (std::string_view("!*+-/<=>").find(precedent) != std::string_view::npos) continue;
+        return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> split_top_level_commas(std::string_view texte) {
+    std::vector<std::string_view> morceaux;
+    int profondeur = 0;
+    SuiviLitteral litteral;
+    std::size_t debut = 0;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        if (litteral.dans(texte, i)) continue;
+        if (texte[i] == ',' && profondeur == 0) {
+            morceaux.push_back(texte.substr(debut, i - debut));
+            debut = i + 1;
+        } else {
+            profondeur += variation_profondeur(texte[i]);
+        }
+    }
+    morceaux.push_back(texte.substr(debut));
+    return morceaux;
+}
+
+std::optional<std::size_t> fin_instruction(std::string_view texte, std::size_t depuis) {
+    int parentheses = 0;
+    int accolades = 0;
+    for (std::size_t i = depuis; i < texte.size(); ++i) {
+        switch (texte[i]) {
+            case '(': ++parentheses; break;
+            case ')': parentheses = std::max(0, parentheses - 1); break;
+            case '{': ++accolades; break;
+            case '}': accolades = std::max(0, accolades - 1); break;
+            case ';':
+                if (parentheses == 0 && accolades == 0) {
+                    depenser(i - depuis);
+                    return i;
+                }
+                break;
+            default: break;
+        }
+    }
+    depenser(texte.size() - std::min(depuis, texte.size()));
+    return std::nullopt;
+}
+
+void close_statement_block(std::string& texte, std::size_t depuis) {
+    if (const auto fin = fin_instruction(texte, depuis)) texte.insert(*fin + 1, 1, '}');
+}
+
+}  // namespace speedrun::transpiler

@@ -1,0 +1,243 @@
+// Typed memory watchers, dictionaries, lists, sets, tuples and fixed-size arrays.
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "features/speedrun/asl/caracteres/caracteres.hpp"
+#include "features/speedrun/engine/transpiler/balayage.hpp"
+#include "features/speedrun/engine/transpiler/budget.hpp"
+#include "features/speedrun/engine/transpiler/lecture.hpp"
+#include "features/speedrun/engine/transpiler/passes.hpp"
+#include "features/speedrun/engine/transpiler/remplacements.hpp"
+#include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
+
+namespace speedrun::transpiler {
+namespace {
+
+using caracteres::rogner;
+using caracteres::sauter_espaces_ascii;
+using caracteres::sauter_espaces_unicode;
+
+template <std::size_t N>
+bool parmi(const std::array<std::string_view, N>& noms, std::string_view nom) {
+    for (const auto n : noms) {
+        if (n == nom) return true;
+    }
+    return false;
+}
+
+constexpr std::array<std::string_view, 11> types_surveilles = {
+    "int", "uint", "long", "ulong", "float", "double", "byte", "sbyte", "short", "ushort", "bool"};
+
+constexpr std::array<std::string_view, 13> types_tableaux = {
+    "short", "sbyte", "float", "string", "ushort", "double", "object", "byte", "long", "uint", "bool", "char", "int"};
+
+// After the generic list that follows `mot` at the front of `reste`: the offset just past its ">", or the
+// text's end when the list never closes.
+std::size_t apres_generiques(std::string_view reste, std::size_t mot) {
+    const auto fin = fermant_simple(reste, mot, '<', '>');
+    return fin ? *fin + 1 : reste.size();
+}
+
+// «new MemoryWatcher<int>(args)» at `pos`: the rewrite and the offset after it.
+std::optional<std::pair<std::string, std::size_t>> surveillant(std::string_view texte, std::size_t pos) {
+    constexpr std::string_view tete = "new MemoryWatcher<";
+    const auto chevron = fermant_simple(texte, pos + tete.size(), '<', '>');
+    if (!chevron) return std::nullopt;
+    const auto type = rogner(texte.substr(pos + tete.size(), *chevron - pos - tete.size()));
+    if (!parmi(types_surveilles, type)) return std::nullopt;
+    const std::size_t ouvrant = sauter_espaces_unicode(texte, *chevron + 1);
+    if (ouvrant >= texte.size() || texte[ouvrant] != '(') return std::nullopt;
+    const auto fermant = fermant_avec_chaines(texte, ouvrant + 1, '(', ')');
+    if (!fermant) return std::nullopt;
+    const auto arguments = rogner(texte.substr(ouvrant + 1, *fermant - ouvrant - 1));
+    return std::pair{fmt::format("new MemoryWatcher({}, '{}')", arguments, type), *fermant + 1};
+}
+
+// The «{ k, v }» entries of a dictionary body, as "m.set(k, v)" calls.
+std::vector<std::string> entrees_dictionnaire(std::string_view corps) {
+    std::vector<std::string> entrees;
+    int crochets = 0;
+    int accolades = 0;
+    std::optional<std::size_t> debut;
+    for (std::size_t i = 0; i < corps.size(); ++i) {
+        const char c = corps[i];
+        if (c == '[') {
+            ++crochets;
+        } else if (c == ']') {
+            crochets = std::max(0, crochets - 1);
+        } else if (c == '{') {
+            if (accolades == 0 && crochets == 0) debut = i + 1;
+            ++accolades;
+        } else if (c == '}') {
+            if (accolades == 1 && crochets == 0 && debut) {
+                const auto entree = rogner(corps.substr(*debut, i - *debut));
+                const auto virgule = find_top_level_comma(entree);
+                if (virgule.trouvee) {
+                    entrees.push_back(fmt::format("m.set({}, {})", rogner(entree.substr(0, virgule.pos)),
+                                                  rogner(entree.substr(virgule.pos + 1))));
+                }
+                debut.reset();
+                accolades = 0;
+                crochets = 0;
+            } else {
+                accolades = std::max(0, accolades - 1);
+            }
+        }
+    }
+    return entrees;
+}
+
+}  // namespace
+
+std::string transpile_memory_watchers(std::string_view texte) {
+    constexpr std::string_view tete = "new MemoryWatcher<";
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto pos = texte.find(tete, i);
+        if (pos == std::string_view::npos) break;
+        sortie.append(texte.substr(i, pos - i));
+        if (auto reecrit = surveillant(texte, pos)) {
+            sortie.append(reecrit->first);
+            i = reecrit->second;
+        } else {
+            sortie.append("new MemoryWatcher");
+            i = pos + tete.size() - 1;
+        }
+    }
+    sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
+}
+
+std::string transpile_dictionary_initializers(std::string_view texte) {
+    constexpr std::string_view tete = "new Dictionary<";
+    TexteReecrit t(texte);
+    while (true) {
+        const auto pos = t.chercher(tete);
+        if (pos == std::string_view::npos) break;
+        t.avancer(pos);
+        const auto reste = t.reste();
+        std::size_t i = sauter_espaces_ascii(reste, apres_generiques(reste, tete.size()));
+        if (reste.substr(i).starts_with("()")) i = sauter_espaces_ascii(reste, i + 2);
+        if (i >= reste.size() || reste[i] != '{') {
+            t.remplacer(4, "__DICTSKIP__");
+        } else {
+            const auto fermant = fermant_simple(reste, i + 1, '{', '}');
+            const std::size_t fin = fermant ? *fermant : reste.size();
+            const auto corps = transpile_list_initializer(reste.substr(i + 1, fin - i - 1));
+            const auto entrees = entrees_dictionnaire(corps);
+            std::string resultat = entrees.empty() ? std::string("new Map()")
+                                                   : fmt::format("(() => {{ var m = new Map(); {}; return m; }})()",
+                                                                 fmt::join(entrees, "; "));
+            t.remplacer(std::min(fin + 1, reste.size()), std::move(resultat));
+        }
+        t.reculer(tete.size() - 1);
+    }
+    return t.texte();
+}
+
+std::string transpile_list_initializer(std::string_view texte) {
+    constexpr std::string_view tete = "new List<";
+    TexteReecrit t(texte);
+    while (true) {
+        const auto pos = t.chercher(tete);
+        if (pos == std::string_view::npos) break;
+        t.avancer(pos);
+        const auto reste = t.reste();
+        const std::size_t apres = apres_generiques(reste, tete.size());
+        const auto paire = reste.find("()", apres);
+        depenser(paire == std::string_view::npos ? reste.size() - apres : paire - apres);
+        const std::size_t accolade = paire == std::string_view::npos ? reste.size() : sauter_espaces_ascii(reste, paire + 2);
+        if (accolade < reste.size() && reste[accolade] == '{') {
+            const auto fermant = fermant_avec_chaines(reste, accolade + 1, '{', '}');
+            const std::size_t fin = fermant ? *fermant : reste.size();
+            const auto contenu = rogner(reste.substr(accolade + 1, fin - accolade - 1));
+            // A trailing line comment would swallow the closing bracket.
+            const bool commentaire = contenu.find("//") != std::string_view::npos;
+            t.remplacer(std::min(fin + 1, reste.size()), fmt::format("[{}{}]", contenu, commentaire ? "\n" : ""));
+        } else {
+            t.remplacer(4, "__LISTSKIP__");
+        }
+        t.reculer(tete.size() - 1);
+    }
+    return remplacer_tout(t.texte(), "__LISTSKIP__", "new ");
+}
+
+std::string transpile_hashset_initializers(std::string_view texte) {
+    constexpr std::string_view tete = "new HashSet<";
+    TexteReecrit t(texte);
+    while (true) {
+        const auto pos = t.chercher(tete);
+        if (pos == std::string_view::npos) break;
+        t.avancer(pos);
+        const auto reste = t.reste();
+        const std::size_t apres = apres_generiques(reste, tete.size());
+        const auto paire = reste.find("()", apres);
+        depenser(paire == std::string_view::npos ? reste.size() - apres : paire - apres);
+        if (paire == std::string_view::npos) break;
+        // The first set without an initialiser ends the pass: later ones keep their braces.
+        const std::size_t accolade = sauter_espaces_ascii(reste, paire + 2);
+        if (accolade >= reste.size() || reste[accolade] != '{') break;
+        const auto fermant = fermant_simple(reste, accolade + 1, '{', '}');
+        const std::size_t fin = fermant ? *fermant : reste.size();
+        const auto contenu = rogner(reste.substr(accolade + 1, fin - accolade - 1));
+        t.remplacer(std::min(fin + 1, reste.size()),
+                    contenu.empty() ? std::string("new Set()") : fmt::format("new Set([{}])", contenu));
+        t.reculer(tete.size() - 1);
+    }
+    return t.texte();
+}
+
+std::string transpile_tuples(std::string_view texte) {
+    constexpr std::string_view tete = "new Tuple<";
+    TexteReecrit t(texte);
+    while (true) {
+        const auto pos = t.chercher(tete);
+        if (pos == std::string_view::npos) break;
+        t.avancer(pos);
+        const auto reste = t.reste();
+        const std::size_t apres = apres_generiques(reste, tete.size());
+        const auto ouvrant = reste.find('(', apres);
+        depenser(ouvrant == std::string_view::npos ? reste.size() - apres : ouvrant - apres);
+        if (ouvrant == std::string_view::npos) break;
+        const auto fermant = fermant_simple(reste, ouvrant + 1, '(', ')');
+        const std::size_t fin = fermant ? *fermant : reste.size();
+        t.remplacer(std::min(fin + 1, reste.size()),
+                    fmt::format("[{}]", reste.substr(ouvrant + 1, fin - ouvrant - 1)));
+        t.reculer(tete.size() - 1);
+    }
+    return t.texte();
+}
+
+std::string transpile_array_allocations(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto pos = texte.find("new ", i);
+        if (pos == std::string_view::npos) break;
+        sortie.append(texte.substr(i, pos - i));
+        const std::size_t debut_nom = sauter_espaces_unicode(texte, pos + 4);
+        const std::size_t fin_nom = lire_tant_que(texte, debut_nom, est_caractere_identifiant);
+        std::optional<std::size_t> fermant;
+        if (parmi(types_tableaux, texte.substr(debut_nom, fin_nom - debut_nom)) && fin_nom + 1 < texte.size() &&
+            texte[fin_nom] == '[') {
+            fermant = fermant_avec_chaines(texte, fin_nom + 1, '[', ']');
+        }
+        const auto taille = fermant ? rogner(texte.substr(fin_nom + 1, *fermant - fin_nom - 1)) : std::string_view();
+        if (taille.empty()) {
+            sortie += 'n';
+            i = pos + 1;
+            continue;
+        }
+        sortie.append(fmt::format("new Array({})", taille));
+        i = *fermant + 1;
+    }
+    sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
+}
+
+}  // namespace speedrun::transpiler

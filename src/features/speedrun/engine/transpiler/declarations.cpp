@@ -1,0 +1,324 @@
+// Declarations, casts and type syntax: what JavaScript has no use for or cannot parse.
+
+#include <array>
+
+#include "features/speedrun/engine/transpiler/balayage.hpp"
+#include "features/speedrun/engine/transpiler/lecture.hpp"
+#include "features/speedrun/engine/transpiler/passes.hpp"
+#include "features/speedrun/engine/transpiler/remplacements.hpp"
+
+namespace speedrun::transpiler {
+namespace {
+
+using caracteres::sauter_espaces_unicode;
+
+bool commence_par(std::string_view texte, std::size_t pos, std::string_view mot) {
+    return texte.substr(pos).starts_with(mot);
+}
+
+// After "(": a generic type name closed by ")", as in "(Func<int, bool>)" or "(List<int>)"; the
+// position of that ")" when it is one.
+std::optional<std::size_t> cast_generique(std::string_view texte, std::size_t ouvrant) {
+    if (commence_par(texte, ouvrant, "(Func<") || commence_par(texte, ouvrant, "(Action<")) {
+        const std::size_t chevron = texte.find('<', ouvrant);
+        const auto fin = fermant_simple(texte, chevron + 1, '<', '>');
+        if (fin && *fin + 1 < texte.size() && texte[*fin + 1] == ')') return *fin + 1;
+        return std::nullopt;
+    }
+    std::size_t i = sauter_espaces_unicode(texte, ouvrant + 1);
+    if (!est_lettre_ou_souligne(caractere(texte, i))) return std::nullopt;
+    i = lire_tant_que(texte, i, est_caractere_nom_pointe);
+    if (i + 1 >= texte.size() || texte[i] != '<') return std::nullopt;
+    const auto fin = fermant_simple(texte, i + 1, '<', '>');
+    if (fin && *fin + 1 < texte.size() && texte[*fin + 1] == ')') return *fin + 1;
+    return std::nullopt;
+}
+
+// What passes 4 and 5 leave when a type and a variable name are not followed by "=": a declaration
+// without a value ("Foo x;", "byte[] a, b;") becomes a plain one; anything else (a local function's
+// head, say) stays as written, since no rewrite here would make it valid.
+std::size_t fin_declaration(std::string_view texte, std::size_t apres_type, std::string& sortie,
+                            std::size_t debut_type) {
+    std::size_t i = sauter_espaces_unicode(texte, apres_type);
+    if (!est_lettre_ou_souligne(caractere(texte, i))) return std::string_view::npos;
+    const std::size_t debut_nom = i;
+    i = lire_tant_que(texte, i, est_caractere_identifiant);
+    const auto nom = texte.substr(debut_nom, i - debut_nom);
+    i = sauter_espaces_unicode(texte, i);
+    const char suivant = i < texte.size() ? texte[i] : '\0';
+    if (suivant == '=' || suivant == ';' || suivant == ',') {
+        sortie.append("let ").append(nom);
+        return i;
+    }
+    sortie.append(texte.substr(debut_type, i - debut_type));
+    return i;
+}
+
+}  // namespace
+
+std::string strip_delegate_casts(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto ouvrant = texte.find('(', i);
+        if (ouvrant == std::string_view::npos) break;
+        sortie.append(texte.substr(i, ouvrant - i));
+        std::optional<std::size_t> fin;
+        if (commence_par(texte, ouvrant, "(Action)")) fin = ouvrant + 7;
+        else if (commence_par(texte, ouvrant, "(EventHandler)")) fin = ouvrant + 13;
+        else if (commence_par(texte, ouvrant, "(CheckBox)")) fin = ouvrant + 9;
+        else fin = cast_generique(texte, ouvrant);
+        if (!fin) {
+            sortie += '(';
+            i = ouvrant + 1;
+            continue;
+        }
+        i = sauter_espaces_unicode(texte, *fin + 1);
+    }
+    sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
+}
+
+std::string declare_typed_variables(std::string_view texte) {
+    constexpr std::array<std::string_view, 17> types = {"int",   "uint",   "long",   "ulong",   "float", "double",
+                                                        "byte",  "sbyte",  "short",  "ushort",  "bool",  "string",
+                                                        "char",  "object", "dynamic", "decimal", "var"};
+    std::string sortie(texte);
+    for (const auto type : types) {
+        const std::string mot = std::string(type) + " ";
+        sortie = remplacer_tout(sortie, " " + mot, " let ");
+        sortie = remplacer_tout(sortie, "\t" + mot, "\tlet ");
+        sortie = remplacer_tout(sortie, "(" + mot, "(let ");
+    }
+    return sortie;
+}
+
+std::string declare_class_typed_variables(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto c = caracteres::lire(texte, i);
+        if (!caracteres::est_majuscule(c.valeur) || !debut_instruction(texte, i)) {
+            sortie.append(texte.substr(i, c.taille));
+            i += c.taille;
+            continue;
+        }
+        const std::size_t debut = i;
+        const std::size_t fin_nom = lire_tant_que(texte, i, est_caractere_nom_pointe);
+        if (fin_nom >= texte.size()) {
+            sortie.append(texte.substr(debut));
+            break;
+        }
+        std::size_t apres = fin_nom;
+        if (texte[apres] == '<') {
+            const auto fin = fermant_simple(texte, apres + 1, '<', '>');
+            apres = fin ? *fin + 1 : texte.size();
+        }
+        apres = sauter_espaces_unicode(texte, apres);
+        const std::size_t suite = fin_declaration(texte, apres, sortie, debut);
+        if (suite != std::string_view::npos) {
+            i = suite;
+            continue;
+        }
+        sortie.append(texte.substr(debut, fin_nom - debut));
+        i = apres;
+    }
+    return sortie;
+}
+
+std::string declare_array_variables(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto c = caracteres::lire(texte, i);
+        if (!est_lettre_ou_souligne(c.valeur) || !debut_instruction(texte, i)) {
+            sortie.append(texte.substr(i, c.taille));
+            i += c.taille;
+            continue;
+        }
+        const std::size_t debut = i;
+        const std::size_t fin_nom = lire_tant_que(texte, i, est_caractere_nom_pointe);
+        if (fin_nom >= texte.size()) {
+            sortie.append(texte.substr(debut));
+            break;
+        }
+        if (!commence_par(texte, fin_nom, "[]") || fin_nom + 2 >= texte.size()) {
+            sortie.append(texte.substr(debut, fin_nom - debut));
+            i = fin_nom;
+            continue;
+        }
+        const std::size_t apres = sauter_espaces_unicode(texte, fin_nom + 2);
+        const std::size_t suite = fin_declaration(texte, apres, sortie, debut);
+        if (suite != std::string_view::npos) {
+            i = suite;
+            continue;
+        }
+        sortie.append(texte.substr(debut, fin_nom - debut));
+        i = apres;
+    }
+    return sortie;
+}
+
+std::string strip_as_casts(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto trouve = texte.find(" as ", i);
+        if (trouve == std::string_view::npos || trouve + 4 >= texte.size()) break;
+        sortie.append(texte.substr(i, trouve - i));
+        std::size_t j = sauter_espaces_unicode(texte, trouve + 4);
+        if (!est_lettre_ou_souligne(caractere(texte, j))) {
+            sortie += ' ';
+            i = trouve + 1;
+            continue;
+        }
+        j = lire_tant_que(texte, j, est_caractere_nom_pointe);
+        if (j < texte.size() && texte[j] == '<') {
+            const auto fin = fermant_simple(texte, j + 1, '<', '>');
+            j = fin ? *fin + 1 : texte.size();
+        }
+        i = j;
+    }
+    sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
+}
+
+std::string strip_generic_cast_leftovers(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto ouvrant = texte.find('(', i);
+        if (ouvrant == std::string_view::npos) break;
+        sortie.append(texte.substr(i, ouvrant - i));
+        std::size_t j = sauter_espaces_unicode(texte, ouvrant + 1);
+        j = lire_tant_que(texte, j, est_caractere_nom_pointe);
+        j = sauter_espaces_unicode(texte, j);
+        if (j < texte.size() && texte[j] == '>') {
+            j = sauter_espaces_unicode(texte, j + 1);
+            if (j < texte.size() && texte[j] == ')') {
+                i = j + 1;
+                continue;
+            }
+        }
+        sortie += '(';
+        i = ouvrant + 1;
+    }
+    sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
+}
+
+std::string fill_empty_parentheses(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto paire = texte.find("()", i);
+        if (paire == std::string_view::npos) break;
+        sortie.append(texte.substr(i, paire - i));
+        const auto dernier = caracteres::lire(sortie, caracteres::debut_precedent(sortie, sortie.size())).valeur;
+        const bool appel = !sortie.empty() && (caracteres::est_alphanumerique(dernier) || dernier == ')' ||
+                                               dernier == '.' || dernier == ']' || dernier == '_');
+        const std::size_t j = sauter_espaces_unicode(texte, paire + 2);
+        const bool fleche = j + 1 < texte.size() && texte[j] == '=' && texte[j + 1] == '>';
+        sortie.append(fleche || appel ? "()" : "(0)");
+        i = paire + 2;
+    }
+    sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
+}
+
+std::string strip_generic_call_args(std::string_view texte) {
+    const auto debut_identifiant = [](char32_t c) { return caracteres::est_lettre(c) || c == '$' || c == '_'; };
+    const auto dans_identifiant = [](char32_t c) { return caracteres::est_alphanumerique(c) || c == '$' || c == '_'; };
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto c = caracteres::lire(texte, i);
+        if (!debut_identifiant(c.valeur)) {
+            sortie.append(texte.substr(i, c.taille));
+            i += c.taille;
+            continue;
+        }
+        const std::size_t fin = lire_tant_que(texte, i, dans_identifiant);
+        sortie.append(texte.substr(i, fin - i));
+        i = fin;
+        if (fin + 1 < texte.size() && texte[fin] == '<') {
+            const auto ferme = fermant_simple(texte, fin + 1, '<', '>');
+            if (ferme && *ferme + 1 < texte.size() && texte[*ferme + 1] == '(') i = *ferme + 1;
+        }
+    }
+    return sortie;
+}
+
+std::string strip_named_arguments(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    int parentheses = 0;
+    int accolades = 0;
+    // Per open parenthesis, the "?" of conditional expressions still waiting for their ":": in
+    // "(a ? b: c)" the "b:" is the conditional's, not a named argument.
+    std::vector<int> conditions_ouvertes;
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        // Literals and comments are copied whole: "Found: x" keeps its words.
+        const std::size_t fin_lit = fin_litteral(texte, i);
+        if (fin_lit != i) {
+            sortie.append(texte.substr(i, fin_lit - i));
+            i = fin_lit;
+            continue;
+        }
+        const auto c = caracteres::lire(texte, i);
+        const bool dans_arguments = parentheses > 0 && accolades == 0;
+        const auto attente = [&]() -> int* {
+            return dans_arguments && !conditions_ouvertes.empty() ? &conditions_ouvertes.back() : nullptr;
+        };
+        if (c.valeur == '(') {
+            ++parentheses;
+            conditions_ouvertes.push_back(0);
+        } else if (c.valeur == ')') {
+            --parentheses;
+            if (!conditions_ouvertes.empty()) conditions_ouvertes.pop_back();
+        } else if (c.valeur == '{') {
+            ++accolades;
+        } else if (c.valeur == '}') {
+            accolades = std::max(0, accolades - 1);
+        } else if (c.valeur == '?' && attente()) {
+            // "?." "?[" and "??" are null-conditional operators, not conditions.
+            const char suivant = i + 1 < texte.size() ? texte[i + 1] : '\0';
+            const char precedent = i > 0 ? texte[i - 1] : '\0';
+            if (suivant != '.' && suivant != '?' && suivant != '[' && precedent != '?') ++*attente();
+        } else if (c.valeur == ':' && attente() && *attente() > 0) {
+            --*attente();
+        } else if (dans_arguments && est_lettre_ou_souligne(c.valeur)) {
+            const std::size_t fin = lire_tant_que(texte, i, est_caractere_nom_pointe);
+            if (fin >= texte.size()) {
+                sortie.append(texte.substr(i));
+                break;
+            }
+            const bool etiquette = texte[fin] == ':' && (fin + 1 >= texte.size() || texte[fin + 1] != ':');
+            if (etiquette && attente() && *attente() > 0) {
+                sortie.append(texte.substr(i, fin - i));
+                i = fin;
+                continue;
+            }
+            if (etiquette) {
+                i = sauter_espaces_unicode(texte, fin + 1);
+                continue;
+            }
+            sortie.append(texte.substr(i, fin - i));
+            i = fin;
+            continue;
+        }
+        sortie.append(texte.substr(i, c.taille));
+        i += c.taille;
+    }
+    return sortie;
+}
+
+}  // namespace speedrun::transpiler

@@ -1,0 +1,27 @@
+#pragma once
+// Plain replacements, and the two careful kinds that keep string literals, comments and longer names
+// intact.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace speedrun::transpiler {
+
+// Every non-overlapping `de`, left to right in one sweep, becomes `par`; what a replacement writes is not
+// searched again. Byte-exact and case-sensitive, inside literals and comments too.
+std::string remplacer_tout(std::string_view texte, std::string_view de, std::string_view par);
+
+// The same, except where `de` starts inside a string or character literal or a comment: removing the
+// C# parameter keywords must not change what a script prints or compares.
+std::string remplacer_dans_le_code(std::string_view texte, std::string_view de, std::string_view par);
+
+// The same as remplacer_tout, except where the match runs on into a longer name (".Count" in ".Counter").
+std::string remplacer_nom_entier(std::string_view texte, std::string_view de, std::string_view par);
+
+// Where a string or character literal or a comment starts at `pos`, the offset just past its end;
+// otherwise `pos` itself. A double- or single-quoted literal ends at its unescaped closing quote or, when
+// left open, at the end of its line.
+std::size_t fin_litteral(std::string_view texte, std::size_t pos);
+
+}  // namespace speedrun::transpiler

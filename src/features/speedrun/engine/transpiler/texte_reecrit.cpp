@@ -1,0 +1,65 @@
+#include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "features/speedrun/engine/transpiler/budget.hpp"
+
+namespace speedrun::transpiler {
+
+TexteReecrit::TexteReecrit(std::string_view texte) : tampon_(texte), avant_(0), apres_(0) {}
+
+std::string_view TexteReecrit::reste() const {
+    return std::string_view(tampon_).substr(apres_);
+}
+
+std::string_view TexteReecrit::passe() const {
+    return std::string_view(tampon_).substr(0, avant_);
+}
+
+std::size_t TexteReecrit::chercher(std::string_view motif) const {
+    const auto texte = reste();
+    const auto pos = texte.find(motif);
+    depenser(pos == std::string_view::npos ? texte.size() : pos + motif.size());
+    return pos;
+}
+
+void TexteReecrit::avancer(std::size_t n) {
+    n = std::min(n, tampon_.size() - apres_);
+    depenser(n);
+    std::memmove(tampon_.data() + avant_, tampon_.data() + apres_, n);
+    avant_ += n;
+    apres_ += n;
+}
+
+void TexteReecrit::reculer(std::size_t n) {
+    n = std::min(n, avant_);
+    std::memmove(tampon_.data() + apres_ - n, tampon_.data() + avant_ - n, n);
+    avant_ -= n;
+    apres_ -= n;
+}
+
+void TexteReecrit::remplacer(std::size_t n, std::string par) {
+    n = std::min(n, tampon_.size() - apres_);
+    depenser(par.size());
+    apres_ += n;
+    const std::size_t libre = apres_ - avant_;
+    if (par.size() > libre) {
+        // Grow the free space in the middle; doubling keeps the cost of repeated growth linear.
+        const std::size_t ajout = std::max(par.size() - libre, tampon_.size());
+        tampon_.insert(apres_, ajout, '\0');
+        apres_ += ajout;
+    }
+    apres_ -= par.size();
+    std::memcpy(tampon_.data() + apres_, par.data(), par.size());
+}
+
+std::string TexteReecrit::texte() const {
+    std::string resultat;
+    resultat.reserve(avant_ + tampon_.size() - apres_);
+    resultat.append(passe());
+    resultat.append(reste());
+    return resultat;
+}
+
+}  // namespace speedrun::transpiler

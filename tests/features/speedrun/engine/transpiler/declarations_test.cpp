@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "features/speedrun/engine/transpiler/passes.hpp"
+
+using namespace speedrun::transpiler;
+
+namespace {
+
+struct Cas {
+    std::string_view entree, sortie;
+};
+
+void verifier(std::string (*passe)(std::string_view), std::initializer_list<Cas> cas) {
+    for (const auto& c : cas) EXPECT_EQ(passe(c.entree), c.sortie) << c.entree;
+}
+
+}  // namespace
+
+TEST(TranspilerDeclarations, CastsDeDelegues) {
+    verifier(strip_delegate_casts, {
+                                       {"(Func<int, bool>) f", "f"},
+                                       {"(System.Collections.Generic.List<int>)list", "list"},
+                                       {"(Action) handler", "handler"},
+                                       {"(Action)", ""},
+                                       {"x = (EventHandler)\n h", "x = h"},
+                                       {"(CheckBox)c", "c"},
+                                       {"(Func<int>", "(Func<int>"},
+                                       {"(Func<int>>)x", "(Func<int>>)x"},
+                                       {"(Foo)x", "(Foo)x"},
+                                       {"(int)x", "(int)x"},
+                                       {"( Bar<T> ) y", "( Bar<T> ) y"},
+                                       {"( Bar<T>) y", "y"},
+                                       {"(a < b)", "(a < b)"},
+                                       {"(a<b)", "(a<b)"},
+                                       {"(a<b>)(c)", "(c)"},
+                                   });
+}
+
+TEST(TranspilerDeclarations, VariablesTypees) {
+    verifier(declare_typed_variables, {
+                                          {" int x = 5;", " let x = 5;"},
+                                          {"for (int i = 0;", "for (let i = 0;"},
+                                          {"foreach (var x in", "foreach (let x in"},
+                                          {"\tvar y = 1;", "\tlet y = 1;"},
+                                          {"\tvars.x = 1;", "\tvars.x = 1;"},
+                                          {"int x = 1;", "int x = 1;"},
+                                          {" int[] a; int? b; (int, int)", " int[] a; int? b; (int, int)"},
+                                          {" string s; (dynamic d", " let s; (let d"},
+                                      });
+    verifier(declare_class_typed_variables, {
+                                                {"Vector3 pos = v;", "let pos= v;"},
+                                                {"List<int> items = [1];", "let items= [1];"},
+                                                {"Foo<int>.Bar();", "Foo.Bar();"},
+                                                {"Thread.Sleep (5);", "Thread.Sleep(5);"},
+                                                {"a; Foo x = 1", "a; let x= 1"},
+                                                {"Foo", "Foo"},
+                                                {"x = Foo y = 1;", "x = Foo y = 1;"},
+                                                {"Dictionary<string, int> d;", "let d;"},
+                                                {"Foo a, b;", "let a, b;"},
+                                                {"Foo Bar() { }", "Foo Bar() { }"},
+                                                {"Foo x", "Foo x"},
+                                                {"{ Élan e = 1; }", "{ let e= 1; }"},
+                                            });
+    verifier(declare_array_variables, {
+                                          {"byte[] buffer = new byte[16];", "let buffer= new byte[16];"},
+                                          {"return x; vars.y = 1;", "return x; vars.y = 1;"},
+                                          {"string[] noms;", "let noms;"},
+                                          {"a[] = b", "a= b"},
+                                          {"a[]", "a[]"},
+                                          {"x", "x"},
+                                          {"int[] f() {}", "int[] f() {}"},
+                                      });
+}
+
+TEST(TranspilerDeclarations, CastsEtReliquats) {
+    verifier(strip_as_casts, {
+                                 {"var p = obj as Player;", "var p = obj;"},
+                                 {"x as List<int>;", "x;"},
+                                 {"a as System.IO.File.x", "a"},
+                                 {"a as ", "a as "},
+                                 {"a as 5", "a as 5"},
+                                 {"a as   ", "a as   "},
+                             });
+    verifier(strip_generic_cast_leftovers, {
+                                               {"(int> )h", "h"},
+                                               {"( a.b >)h", "h"},
+                                               {"(a > b)", "(a > b)"},
+                                               {"(>)", ""},
+                                               {"(x", "(x"},
+                                           });
+    verifier(fill_empty_parentheses, {
+                                         {"foo()", "foo()"},
+                                         {"a.b()", "a.b()"},
+                                         {"x[1]()", "x[1]()"},
+                                         {"() => 1", "() => 1"},
+                                         {"return Now ();", "return Now (0);"},
+                                         {"= ();", "= (0);"},
+                                         {"()", "(0)"},
+                                         {"f(() =>x)", "f(() =>x)"},
+                                         {"(()", "((0)"},
+                                         {"é()", "é()"},
+                                         {"= ()=", "= (0)="},
+                                     });
+}
+
+TEST(TranspilerDeclarations, ArgumentsGeneriquesEtNommes) {
+    verifier(strip_generic_call_args, {
+                                          {"vars.Get<int>(x)", "vars.Get(x)"},
+                                          {"a<b && c>(d)", "a(d)"},
+                                          {"a < b", "a < b"},
+                                          {"List<int> x", "List<int> x"},
+                                          {"f<", "f<"},
+                                          {"$x<T>()", "$x()"},
+                                      });
+    verifier(strip_named_arguments, {
+                                        {"SetValue(index: 2, value: x)", "SetValue(2, x)"},
+                                        {"f(ns::x)", "f(ns::x)"},
+                                        {"f({ Key: v })", "f({ Key: v })"},
+                                        {"{ Key: v }", "{ Key: v }"},
+                                        {"f(a.b: 1)", "f(1)"},
+                                        {"(x:", "("},
+                                        {"(abc", "(abc"},
+                                        {"a: b", "a: b"},
+                                        // conditionals keep their branches; literals keep their text
+                                        {"(a ? b: c)", "(a ? b: c)"},
+                                        {"(a ? (b ? c: d): e)", "(a ? (b ? c: d): e)"},
+                                        {"f(\"a: b\", n: 1)", "f(\"a: b\", 1)"},
+                                        {"f(x?.y, n: 1)", "f(x?.y, 1)"},
+                                    });
+}
