@@ -40,6 +40,15 @@ std::size_t apres_generiques(std::string_view reste, std::size_t mot) {
     return fin ? *fin + 1 : reste.size();
 }
 
+// The "{" of a collection initialiser that follows a generic list ending at `apres`, with or without "()"
+// between them; the text's length when none follows. Only what directly follows counts: a "()" or a "{"
+// further on belongs to other code.
+std::size_t accolade_initialiseur(std::string_view reste, std::size_t apres) {
+    std::size_t i = sauter_espaces_ascii(reste, apres);
+    if (reste.substr(i).starts_with("()")) i = sauter_espaces_ascii(reste, i + 2);
+    return i < reste.size() && reste[i] == '{' ? i : reste.size();
+}
+
 // «new MemoryWatcher<int>(args)» at `pos`: the rewrite and the offset after it.
 std::optional<std::pair<std::string, std::size_t>> surveillant(std::string_view texte, std::size_t pos) {
     constexpr std::string_view tete = "new MemoryWatcher<";
@@ -120,9 +129,8 @@ std::string transpile_dictionary_initializers(std::string_view texte) {
         if (pos == std::string_view::npos) break;
         t.avancer(pos);
         const auto reste = t.reste();
-        std::size_t i = sauter_espaces_ascii(reste, apres_generiques(reste, tete.size()));
-        if (reste.substr(i).starts_with("()")) i = sauter_espaces_ascii(reste, i + 2);
-        if (i >= reste.size() || reste[i] != '{') {
+        const std::size_t i = accolade_initialiseur(reste, apres_generiques(reste, tete.size()));
+        if (i >= reste.size()) {
             t.remplacer(4, "__DICTSKIP__");
         } else {
             const auto fermant = fermant_simple(reste, i + 1, '{', '}');
@@ -147,11 +155,8 @@ std::string transpile_list_initializer(std::string_view texte) {
         if (pos == std::string_view::npos) break;
         t.avancer(pos);
         const auto reste = t.reste();
-        const std::size_t apres = apres_generiques(reste, tete.size());
-        const auto paire = reste.find("()", apres);
-        depenser(paire == std::string_view::npos ? reste.size() - apres : paire - apres);
-        const std::size_t accolade = paire == std::string_view::npos ? reste.size() : sauter_espaces_ascii(reste, paire + 2);
-        if (accolade < reste.size() && reste[accolade] == '{') {
+        const std::size_t accolade = accolade_initialiseur(reste, apres_generiques(reste, tete.size()));
+        if (accolade < reste.size()) {
             const auto fermant = fermant_avec_chaines(reste, accolade + 1, '{', '}');
             const std::size_t fin = fermant ? *fermant : reste.size();
             const auto contenu = rogner(reste.substr(accolade + 1, fin - accolade - 1));
@@ -174,13 +179,11 @@ std::string transpile_hashset_initializers(std::string_view texte) {
         if (pos == std::string_view::npos) break;
         t.avancer(pos);
         const auto reste = t.reste();
-        const std::size_t apres = apres_generiques(reste, tete.size());
-        const auto paire = reste.find("()", apres);
-        depenser(paire == std::string_view::npos ? reste.size() - apres : paire - apres);
-        if (paire == std::string_view::npos) break;
-        // The first set without an initialiser ends the pass: later ones keep their braces.
-        const std::size_t accolade = sauter_espaces_ascii(reste, paire + 2);
-        if (accolade >= reste.size() || reste[accolade] != '{') break;
+        const std::size_t accolade = accolade_initialiseur(reste, apres_generiques(reste, tete.size()));
+        if (accolade >= reste.size()) {
+            t.avancer(tete.size());
+            continue;
+        }
         const auto fermant = fermant_simple(reste, accolade + 1, '{', '}');
         const std::size_t fin = fermant ? *fermant : reste.size();
         const auto contenu = rogner(reste.substr(accolade + 1, fin - accolade - 1));

@@ -90,6 +90,9 @@ std::string declare_typed_variables(std::string_view texte) {
         sortie = remplacer_tout(sortie, " " + mot, " let ");
         sortie = remplacer_tout(sortie, "\t" + mot, "\tlet ");
         sortie = remplacer_tout(sortie, "(" + mot, "(let ");
+        // A declaration that starts a line (or the block) is a declaration all the same.
+        sortie = remplacer_tout(sortie, "\n" + mot, "\nlet ");
+        if (sortie.starts_with(mot)) sortie.replace(0, mot.size(), "let ");
     }
     return sortie;
 }

@@ -27,9 +27,13 @@ struct RemplacementCode {
 struct RemplacementNom {
     std::string_view de, par;
 };
+// Removals of casts, which must keep the argument of typeof(int) and the like.
+struct Casts {
+    std::span<const Remplacement> table;
+};
 using Table = std::span<const Remplacement>;
 using Fonction = std::string (*)(std::string_view);
-using Passe = std::variant<Remplacement, RemplacementCode, RemplacementNom, Table, Fonction>;
+using Passe = std::variant<Remplacement, RemplacementCode, RemplacementNom, Table, Casts, Fonction>;
 
 constexpr Remplacement membres_tuple[] = {{".Item1", "[0]"}, {".Item2", "[1]"}, {".Item3", "[2]"}, {".Item4", "[3]"},
                                           {".Item5", "[4]"}, {".Item6", "[5]"}, {".Item7", "[6]"}};
@@ -103,7 +107,7 @@ const std::array pipeline = std::to_array<Passe>({
     Remplacement{"IntPtr.Zero", "0"},                                                   // 52
     transpile_intptr_add,                                                               // 53
     transpile_default_values,                                                           // 54
-    Table{casts},                                                                       // 55
+    Casts{casts},                                                                       // 55
     transpile_using,                                                                    // 56
     transpile_event_handlers,                                                           // 57
     Table{fonctions_math},                                                              // 58
@@ -160,6 +164,11 @@ struct Appliquer {
     std::string operator()(const Table& table) const {
         std::string resultat(texte);
         for (const auto& r : table) resultat = remplacer_tout(resultat, r.de, r.par);
+        return resultat;
+    }
+    std::string operator()(const Casts& c) const {
+        std::string resultat(texte);
+        for (const auto& r : c.table) resultat = remplacer_hors_appel(resultat, r.de, r.par);
         return resultat;
     }
     std::string operator()(Fonction f) const { return f(texte); }

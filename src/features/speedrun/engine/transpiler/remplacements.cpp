@@ -80,4 +80,21 @@ std::string remplacer_nom_entier(std::string_view texte, std::string_view de, st
     return sortie;
 }
 
+std::string remplacer_hors_appel(std::string_view texte, std::string_view de, std::string_view par) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t pos = 0;
+    while (true) {
+        const auto trouve = texte.find(de, pos);
+        if (trouve == std::string_view::npos) break;
+        const auto avant = caracteres::lire(texte, caracteres::debut_precedent(texte, trouve)).valeur;
+        const bool appel = trouve > 0 && (caracteres::est_alphanumerique(avant) || avant == '_');
+        sortie.append(texte.substr(pos, trouve - pos));
+        sortie.append(appel ? de : par);
+        pos = trouve + de.size();
+    }
+    sortie.append(texte.substr(pos));
+    return sortie;
+}
+
 }  // namespace speedrun::transpiler

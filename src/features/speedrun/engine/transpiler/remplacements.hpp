@@ -19,6 +19,10 @@ std::string remplacer_dans_le_code(std::string_view texte, std::string_view de, 
 // The same as remplacer_tout, except where the match runs on into a longer name (".Count" in ".Counter").
 std::string remplacer_nom_entier(std::string_view texte, std::string_view de, std::string_view par);
 
+// The same as remplacer_tout, except where the match directly follows a name's character: "(int)" is a
+// cast in "(int)x" but the argument of typeof(int).
+std::string remplacer_hors_appel(std::string_view texte, std::string_view de, std::string_view par);
+
 // Where a string or character literal or a comment starts at `pos`, the offset just past its end;
 // otherwise `pos` itself. A double- or single-quoted literal ends at its unescaped closing quote or, when
 // left open, at the end of its line.

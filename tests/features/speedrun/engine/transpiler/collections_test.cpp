@@ -71,15 +71,18 @@ TEST(TranspilerCollections, ListesEnsemblesTuplesTableaux) {
              {
                  {"new List<int>() { x, y }", "[x, y]"},
                  {"new List<int>() { 1, // un\n}", "[1, // un\n]"},
-                 {"new List<int> { 1, 2 };", "new List<int> { 1, 2 };"},
-                 {"new List<int> { 1 }; f() { 2 }", "[2]"},
+                 {"new List<int> { 1, 2 };", "[1, 2];"},
+                 {"new List<int> { 1 }; f() { 2 }", "[1]; f() { 2 }"},
+                 {"new List<int>(n); f() { 2 }", "new List<int>(n); f() { 2 }"},
                  {"new List<int>();", "new List<int>();"},
              });
     verifier(transpile_hashset_initializers,
              {
                  {"new HashSet<int>() { 1, 2 }", "new Set([1, 2])"},
                  {"new HashSet<int>() { }", "new Set()"},
-                 {"new HashSet<int>(); new HashSet<int>() { 1 }", "new HashSet<int>(); new HashSet<int>() { 1 }"},
+                 {"new HashSet<int>(); new HashSet<int>() { 1 }", "new HashSet<int>(); new Set([1])"},
+                 {"new HashSet<int> { 1 }", "new Set([1])"},
+                 {"new HashSet<int>(xs) { 1 }; g() { 2 }", "new HashSet<int>(xs) { 1 }; g() { 2 }"},
              });
     verifier(transpile_tuples, {
                                    {"new Tuple<int, string>(1, \"a\")", "[1, \"a\"]"},

@@ -43,7 +43,9 @@ TEST(TranspilerDeclarations, VariablesTypees) {
                                           {"foreach (var x in", "foreach (let x in"},
                                           {"\tvar y = 1;", "\tlet y = 1;"},
                                           {"\tvars.x = 1;", "\tvars.x = 1;"},
-                                          {"int x = 1;", "int x = 1;"},
+                                          {"int x = 1;", "let x = 1;"},
+                                          {"a;\nstring s = t;\r\nvar u = 1;", "a;\nlet s = t;\r\nlet u = 1;"},
+                                          {"interval = 1;", "interval = 1;"},
                                           {" int[] a; int? b; (int, int)", " int[] a; int? b; (int, int)"},
                                           {" string s; (dynamic d", " let s; (let d"},
                                       });

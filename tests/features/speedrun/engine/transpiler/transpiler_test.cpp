@@ -92,6 +92,10 @@ TEST(Transpiler, FautesCorrigees) {
         {"f(a ? b: c);", "f(a ? b: c);"},
         {"f(x ? y.z : w, name: v);", "f(x ? y.z : w, v);"},
         {"f(a?.b ?? c, name: v);", "f(a?.b ?? c, v);"},
+        // the argument of typeof is no cast
+        {"if (v.GetType() == typeof(IntPtr)) x = (int)y;", "if (v.GetType() == typeof(IntPtr)) x = y;"},
+        // a declaration at the start of a line or of the block is still one
+        {"double epsilon = 0.01;\nint n = (int)epsilon;", "let epsilon = 0.01;\nlet n = epsilon;"},
     };
     for (const auto& c : cas) EXPECT_EQ(transpiler_asl(c.entree), c.sortie) << c.entree;
 }
