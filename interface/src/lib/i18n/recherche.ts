@@ -1,0 +1,70 @@
+// Lookup of an interface text by dotted key in the French or English table.
+import { en } from './textes-en';
+import { fr } from './textes-fr';
+
+export const LANGUES = ['fr', 'en'] as const;
+export type Langue = (typeof LANGUES)[number];
+export const LANGUE_DEFAUT: Langue = 'en';
+
+/** The one key whose value is a list (the weekday abbreviations, Monday first). */
+export const CLE_JOURS_SEMAINE = 'miniCalendrier.joursSemaine';
+
+export type Parametres = Readonly<Record<string, unknown>>;
+
+interface Groupe {
+  readonly [nom: string]: Noeud;
+}
+type Noeud = string | readonly string[] | Groupe;
+
+const TABLES: Readonly<Record<Langue, Groupe>> = { fr, en };
+
+export function estLangue(valeur: unknown): valeur is Langue {
+  return typeof valeur === 'string' && (LANGUES as readonly string[]).includes(valeur);
+}
+
+function estGroupe(noeud: Noeud): noeud is Groupe {
+  return typeof noeud === 'object' && !Array.isArray(noeud);
+}
+
+/** Walks the table by segment; undefined at the first segment that cannot be followed. Only the
+ * table's own entries count, so "toString" or "__proto__" are unknown keys like any other. */
+function parcourir(table: Groupe, segments: readonly string[]): Noeud | undefined {
+  let noeud: Noeud = table;
+  for (const segment of segments) {
+    if (!estGroupe(noeud) || !Object.hasOwn(noeud, segment)) return undefined;
+    noeud = noeud[segment];
+  }
+  return noeud;
+}
+
+/** Replaces, in one pass over the stored text, each {name} found in the parameters; a value that
+ * itself holds braces is inserted as it is, and a name without a value keeps its braces. */
+export function remplacerParametres(texte: string, parametres: Parametres): string {
+  return texte.replace(/\{(\w+)\}/g, (marque, nom: string) => {
+    const valeur = Object.hasOwn(parametres, nom) ? parametres[nom] : undefined;
+    return valeur === undefined ? marque : String(valeur);
+  });
+}
+
+export function rechercherTexte(
+  langue: string,
+  cle: string,
+  parametres?: Parametres,
+): string | readonly string[] {
+  const segments = cle.split('.');
+  const table = estLangue(langue) ? TABLES[langue] : TABLES[LANGUE_DEFAUT];
+  const noeud = parcourir(table, segments) ?? parcourir(TABLES[LANGUE_DEFAUT], segments);
+  if (noeud === undefined || estGroupe(noeud)) return cle;
+  if (typeof noeud !== 'string') return noeud;
+  return parametres ? remplacerParametres(noeud, parametres) : noeud;
+}
+
+/** The lookup bound to one language, as components and `traduire` use it. */
+export interface Traduction {
+  (cle: typeof CLE_JOURS_SEMAINE, parametres?: Parametres): readonly string[];
+  (cle: string, parametres?: Parametres): string;
+}
+
+export function traductionPour(langue: string): Traduction {
+  return ((cle: string, parametres?: Parametres) => rechercherTexte(langue, cle, parametres)) as Traduction;
+}
