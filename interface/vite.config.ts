@@ -1,6 +1,7 @@
 import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { resolve } from 'node:path';
+import { polices } from './src/lib/styles/plugin-polices.ts';
 
 const ici = import.meta.dirname;
 
@@ -8,7 +9,7 @@ const ici = import.meta.dirname;
 // (diffusion.html, served by the overlay server to OBS and the broadcast window). Files are referenced
 // by absolute "/assets/…" paths, which both the qiv scheme and the overlay server serve.
 export default defineConfig({
-  plugins: [svelte()],
+  plugins: [svelte(), polices()],
   // Tests mount components in jsdom: take Svelte's browser build, not its server one.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   base: '/',

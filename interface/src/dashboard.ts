@@ -1,5 +1,10 @@
 import { mount } from 'svelte';
 import App from './App.svelte';
+import './lib/styles';
+import { appliquerThemeInitial } from './lib/stores/theme';
+
+// The first frame is painted in the last theme used, before the settings file can be read.
+appliquerThemeInitial();
 
 const cible = document.getElementById('app');
 if (!cible) throw new Error('#app introuvable');
