@@ -1,0 +1,14 @@
+#include "features/obs_config/commandes.hpp"
+
+#include "features/obs_config/config_websocket.hpp"
+
+namespace obs_config {
+
+asio::awaitable<Resultat<Json>> obs_lire_config_websocket() {
+    // A few small files: read in place, like the environment.
+    co_return lire_config_websocket(localiser_config_websocket(dossiers_obs()));
+}
+
+void enregistrer_commandes(Registre& registre) { registre.tache("obs_lire_config_websocket", &obs_lire_config_websocket); }
+
+}  // namespace obs_config

@@ -1,0 +1,77 @@
+#include "features/obs_connexion/commandes.hpp"
+
+#include <fmt/format.h>
+
+#include "features/obs_connexion/url_whatwg.hpp"
+#include "obs/client/superviseur.hpp"
+#include "obs/client/textes.hpp"
+
+namespace obs_connexion {
+
+asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, AppHandle& app, std::string url,
+                                              std::string mot_de_passe) {
+    TexteSecret secret(mot_de_passe);
+    effacer_texte(mot_de_passe);
+    auto serie = co_await client->serie_connexion.verrouiller(asio::use_awaitable);
+    co_await deconnecter(*client);
+    auto analysee = analyser_url(url);
+    if (!analysee) co_return echec(fmt::format("URL invalide : {}", analysee.error()));
+    {
+        auto config = co_await obs::prendre(*client->config);
+        *config = ConfigConnexion{analysee->href, std::move(secret)};  // the previous password is wiped
+    }
+    obs::EmetteurArret arret;
+    auto recepteur = arret.abonner();
+    {
+        auto cellule = co_await obs::prendre(*client->arret);
+        *cellule = std::move(arret);
+    }
+    app.emettre("obs:connexion", obs::etat_connexion("en-cours"));
+    auto tache = obs::lancer_superviseur(co_await asio::this_coro::executor, app, client->config, std::move(recepteur),
+                                         {client->connecte, client->emetteur, client->reponses_en_attente},
+                                         client->reglages);
+    std::optional<obs::TacheSuperviseur> remplacee;
+    {
+        auto cellule = co_await obs::prendre(*client->tache);
+        remplacee = std::exchange(*cellule, std::move(tache));
+    }
+    // Only reachable if a supervisor was started outside the serialised path: it must not run on unseen.
+    if (remplacee) remplacee->abandonner();
+    co_return Json(nullptr);
+}
+
+asio::awaitable<Resultat<Json>> obs_deconnecter(std::shared_ptr<ObsClient> client) {
+    auto serie = co_await client->serie_connexion.verrouiller(asio::use_awaitable);
+    co_await deconnecter(*client);
+    co_return Json(nullptr);
+}
+
+asio::awaitable<Resultat<Json>> obs_lister_scenes(std::shared_ptr<ObsClient> client) {
+    auto reponse = co_await envoyer_requete(*client, "GetSceneList", Json::object());
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    auto scenes = obs::decoder_reponse_scenes(reponse->responseData);
+    if (!scenes) co_return echec(fmt::format("GetSceneList invalide : {}", scenes.error()));
+    Json noms = Json::array();
+    for (auto& scene : scenes->scenes) noms.push_back(std::move(scene.sceneName));
+    Json liste = Json::object();
+    liste["scenes"] = std::move(noms);
+    liste["sceneActive"] = std::move(scenes->currentProgramSceneName);
+    co_return liste;
+}
+
+asio::awaitable<Resultat<Json>> obs_changer_scene(std::shared_ptr<ObsClient> client, std::string nom_scene) {
+    Json donnees = Json::object();
+    donnees["sceneName"] = std::move(nom_scene);
+    auto reponse = co_await envoyer_requete(*client, "SetCurrentProgramScene", std::move(donnees));
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    co_return Json(nullptr);
+}
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("obs_connecter", &obs_connecter);
+    registre.tache("obs_deconnecter", &obs_deconnecter);
+    registre.tache("obs_lister_scenes", &obs_lister_scenes);
+    registre.tache("obs_changer_scene", &obs_changer_scene);
+}
+
+}  // namespace obs_connexion

@@ -1,0 +1,25 @@
+#pragma once
+// The page's hold on the OBS connection and its program scene: obs_connecter, obs_deconnecter,
+// obs_lister_scenes, obs_changer_scene. None of them logs.
+
+#include <memory>
+#include <string>
+
+#include "hote/app_handle.hpp"
+#include "lib/commandes/registre.hpp"
+#include "obs/client/obs_client.hpp"
+
+namespace obs_connexion {
+
+// Disconnects, checks the address ("URL invalide : {raison}"), stores the settings, sends "en-cours",
+// starts the supervisor and answers null at once. Calls are serialised with obs_deconnecter.
+asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, AppHandle& app, std::string url,
+                                              std::string mot_de_passe);
+asio::awaitable<Resultat<Json>> obs_deconnecter(std::shared_ptr<ObsClient> client);
+// {"scenes": [names in OBS's order], "sceneActive": name}
+asio::awaitable<Resultat<Json>> obs_lister_scenes(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<Json>> obs_changer_scene(std::shared_ptr<ObsClient> client, std::string nom_scene);
+
+void enregistrer_commandes(Registre& registre);
+
+}  // namespace obs_connexion

@@ -1,0 +1,76 @@
+#include "obs/client/evenements.hpp"
+
+#include "lib/journal.hpp"
+#include "obs/client/messages.hpp"
+#include "obs/client/textes.hpp"
+
+namespace obs {
+
+namespace {
+
+using textes::cible;
+
+std::string compact(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+void traiter_evenement_obs(AppHandle& app, Json&& d) {
+    auto evenement = decoder_evenement(Json(d));
+    if (!evenement) {
+        journal::attention(cible, "[OBS] Événement illisible : {}", compact(d));
+        return;
+    }
+    const std::string& type = evenement->eventType;
+    const Json& donnees = evenement->eventData;
+    journal::info(cible, "[OBS] Événement reçu : {}", type);
+
+    if (type == "CurrentProgramSceneChanged") {
+        auto scene = decoder_scene_change(donnees);
+        if (!scene) {
+            journal::attention(cible, "[OBS] CurrentProgramSceneChanged : données illisibles : {}", compact(donnees));
+            return;
+        }
+        journal::info(cible, "[OBS] Changement scène → {}", scene->sceneName);
+        app.emettre("obs:scene-change", Json{{"nomScene", scene->sceneName}});
+        journal::info(cible, "Scène active : {}", scene->sceneName);
+    } else if (type == "SceneListChanged") {
+        app.emettre("obs:scenes-modifiees", Json::object());
+    } else if (type == "CurrentProfileChanged") {
+        const Json* nom = donnees.is_object() && donnees.contains("profileName") ? &donnees["profileName"] : nullptr;
+        if (!nom || !nom->is_string()) {
+            journal::attention(cible, "[OBS] CurrentProfileChanged : données illisibles : {}", compact(donnees));
+            return;
+        }
+        journal::info(cible, "[OBS] Profil actif → {}", nom->get<std::string>());
+        app.emettre("obs:profil-change", Json{{"nomProfil", *nom}});
+    } else if (type == "StreamStateChanged") {
+        auto etat = decoder_stream_state(donnees);
+        if (!etat) {
+            journal::attention(cible, "[OBS] StreamStateChanged : données illisibles : {}", compact(donnees));
+            return;
+        }
+        journal::info(cible, "[OBS] Stream state → actif={}, etat={}, duree={}s", etat->outputActive, etat->outputState,
+                      etat->outputDuration);
+        app.emettre("obs:stream-change", Json{{"actif", etat->outputActive},
+                                              {"duree", etat->outputDuration},
+                                              {"etat", etat->outputState},
+                                              {"octets", etat->outputBytes}});
+    } else if (type == "RecordStateChanged") {
+        auto etat = decoder_record_state(donnees);
+        if (!etat) {
+            journal::attention(cible, "[OBS] RecordStateChanged : données illisibles : {}", compact(donnees));
+            return;
+        }
+        journal::info(cible, "[OBS] Record state → actif={}, etat={}, chemin={}", etat->outputActive,
+                      etat->outputState, etat->outputPath);
+        app.emettre("obs:record-change", Json{{"actif", etat->outputActive},
+                                              {"chemin", etat->outputPath},
+                                              {"duree", etat->outputDuration},
+                                              {"etat", etat->outputState},
+                                              {"octets", etat->outputBytes}});
+    } else {
+        journal::debug(cible, "Événement {} ignoré", type);
+    }
+}
+
+}  // namespace obs

@@ -1,0 +1,299 @@
+#include "reseau/client_websocket.hpp"
+
+#include <charconv>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/experimental/channel.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+namespace reseau {
+
+namespace {
+
+struct AdresseWs {
+    bool securisee = false;
+    std::string hote;  // as written between "//" and the port, IPv6 with its brackets
+    std::string port;
+    std::string cible;  // path and query
+};
+
+std::optional<AdresseWs> lire_adresse(std::string_view url) {
+    AdresseWs adresse;
+    const auto fin_schema = url.find("://");
+    if (fin_schema == std::string_view::npos) return std::nullopt;
+    std::string schema(url.substr(0, fin_schema));
+    for (auto& c : schema) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (schema == "wss") adresse.securisee = true;
+    else if (schema != "ws") return std::nullopt;
+    url.remove_prefix(fin_schema + 3);
+    const auto fin_autorite = url.find_first_of("/?#");
+    std::string_view autorite = url.substr(0, fin_autorite);
+    std::string_view reste = fin_autorite == std::string_view::npos ? std::string_view{} : url.substr(fin_autorite);
+    if (const auto arobase = autorite.rfind('@'); arobase != std::string_view::npos) autorite.remove_prefix(arobase + 1);
+    std::string_view port;
+    if (!autorite.empty() && autorite.front() == '[') {
+        const auto fermant = autorite.find(']');
+        if (fermant == std::string_view::npos) return std::nullopt;
+        adresse.hote = std::string(autorite.substr(0, fermant + 1));
+        if (fermant + 1 < autorite.size()) {
+            if (autorite[fermant + 1] != ':') return std::nullopt;
+            port = autorite.substr(fermant + 2);
+        }
+    } else {
+        const auto deux_points = autorite.find(':');
+        adresse.hote = std::string(autorite.substr(0, deux_points));
+        if (deux_points != std::string_view::npos) port = autorite.substr(deux_points + 1);
+    }
+    if (adresse.hote.empty() || adresse.hote == "[]") return std::nullopt;
+    adresse.port = port.empty() ? (adresse.securisee ? "443" : "80") : std::string(port);
+    unsigned valeur = 0;
+    const auto [p, ec] = std::from_chars(adresse.port.data(), adresse.port.data() + adresse.port.size(), valeur);
+    if (ec != std::errc{} || p != adresse.port.data() + adresse.port.size() || valeur > 65535) return std::nullopt;
+    const auto diese = reste.find('#');
+    adresse.cible = std::string(reste.substr(0, diese));
+    if (adresse.cible.empty() || adresse.cible.front() != '/') adresse.cible.insert(0, "/");
+    return adresse;
+}
+
+// The host without the brackets of an IPv6 literal: what the resolver and the certificate check take.
+std::string hote_nu(const std::string& hote) {
+    if (hote.size() >= 2 && hote.front() == '[') return hote.substr(1, hote.size() - 2);
+    return hote;
+}
+
+ErreurWs erreur(GenreErreurWs genre, std::string message) { return ErreurWs{genre, std::move(message)}; }
+
+}  // namespace
+
+struct ConnexionWs::Etat {
+    using Canal = asio::experimental::channel<void(error_code, ResultatWs<MessageWs>)>;
+
+    Etat(asio::any_io_executor ex, OptionsWs opts)
+        : executeur(ex), options(opts), canal(ex, std::max<std::size_t>(1, opts.file_reception)), resolveur(ex) {}
+    virtual ~Etat() = default;
+
+    virtual asio::awaitable<ResultatWs<void>> ecrire(std::string donnees, bool texte) = 0;
+    virtual asio::awaitable<ResultatWs<void>> fermer(std::optional<std::uint16_t> code, std::string raison) = 0;
+    virtual void fermer_socket() = 0;
+
+    void couper() {
+        coupe = true;
+        resolveur.cancel();
+        fermer_socket();
+        canal.cancel();
+    }
+
+    asio::any_io_executor executeur;
+    OptionsWs options;
+    Canal canal;
+    tcp::resolver resolveur;
+    bool coupe = false;     // closed from our side: the reader stops without reporting
+    bool termine = false;   // the end of the connection has been handed to `recevoir`
+};
+
+namespace {
+
+template <class Ws>
+struct EtatFlux final : ConnexionWs::Etat, std::enable_shared_from_this<EtatFlux<Ws>> {
+    template <class... A>
+    EtatFlux(asio::any_io_executor ex, OptionsWs opts, A&&... args)
+        : Etat(ex, opts), ws(std::forward<A>(args)...) {}
+
+    asio::awaitable<ResultatWs<void>> ecrire(std::string donnees, bool texte) override {
+        auto garde = this->shared_from_this();
+        ws.text(texte);
+        auto [ec, n] = co_await ws.async_write(asio::buffer(donnees), asio::as_tuple(asio::use_awaitable));
+        if (ec == websocket::error::closed || coupe) co_return std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
+        if (ec) co_return std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+        co_return ResultatWs<void>{};
+    }
+
+    asio::awaitable<ResultatWs<void>> fermer(std::optional<std::uint16_t> code, std::string raison) override {
+        auto garde = this->shared_from_this();
+        websocket::close_reason motif;
+        motif.code = code ? *code : static_cast<std::uint16_t>(websocket::close_code::none);
+        motif.reason = raison;
+        auto [ec] = co_await ws.async_close(motif, asio::as_tuple(asio::use_awaitable));
+        if (ec && ec != websocket::error::closed) co_return std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+        co_return ResultatWs<void>{};
+    }
+
+    void fermer_socket() override {
+        error_code ignore;
+        beast::get_lowest_layer(ws).socket().close(ignore);
+    }
+
+    Ws ws;
+};
+
+using FluxSimple = websocket::stream<beast::tcp_stream>;
+using FluxTls = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+template <class Ws>
+asio::awaitable<void> lire_en_continu(std::shared_ptr<EtatFlux<Ws>> etat) {
+    for (;;) {
+        beast::flat_buffer tampon;
+        auto [ec, n] = co_await etat->ws.async_read(tampon, asio::as_tuple(asio::use_awaitable));
+        if (etat->coupe) co_return;
+        ResultatWs<MessageWs> element;
+        bool fin = true;
+        if (!ec) {
+            fin = false;
+            element = MessageWs{etat->ws.got_text() ? GenreMessageWs::texte : GenreMessageWs::binaire,
+                                beast::buffers_to_string(tampon.data()), std::nullopt};
+        } else if (ec == websocket::error::closed) {
+            const auto& motif = etat->ws.reason();
+            MessageWs fermeture{GenreMessageWs::fermeture, std::string(motif.reason.data(), motif.reason.size()),
+                                std::nullopt};
+            if (motif.code != websocket::close_code::none) fermeture.code = static_cast<std::uint16_t>(motif.code);
+            element = std::move(fermeture);
+        } else if (ec == asio::error::eof || ec == beast::error::timeout || ec == asio::error::connection_reset) {
+            element = std::unexpected(erreur(GenreErreurWs::fin_de_flux, ec.message()));
+        } else {
+            element = std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+        }
+        auto [ec_envoi] = co_await etat->canal.async_send(error_code{}, std::move(element),
+                                                          asio::as_tuple(asio::use_awaitable));
+        if (ec_envoi || fin) co_return;
+    }
+}
+
+// Frames of the read loop that the library answers itself: reported when the queue has room.
+template <class Ws>
+void signaler_controle(EtatFlux<Ws>& etat) {
+    etat.ws.control_callback([&etat](websocket::frame_type genre, beast::string_view charge) {
+        if (genre == websocket::frame_type::close) return;
+        MessageWs message{genre == websocket::frame_type::ping ? GenreMessageWs::ping : GenreMessageWs::pong,
+                          std::string(charge.data(), charge.size()), std::nullopt};
+        etat.canal.try_send(error_code{}, ResultatWs<MessageWs>(std::move(message)));
+    });
+}
+
+template <class Ws>
+asio::awaitable<ResultatWs<void>> ouvrir_flux(std::shared_ptr<EtatFlux<Ws>> etat, const AdresseWs& adresse) {
+    const std::string hote = hote_nu(adresse.hote);
+    auto [ec_res, points] = co_await etat->resolveur.async_resolve(hote, adresse.port, asio::as_tuple(asio::use_awaitable));
+    if (ec_res) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_res.message()));
+    auto& couche = beast::get_lowest_layer(etat->ws);
+    couche.expires_never();
+    auto [ec_con, point] = co_await couche.async_connect(points, asio::as_tuple(asio::use_awaitable));
+    if (ec_con) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_con.message()));
+    if constexpr (std::is_same_v<Ws, FluxTls>) {
+        auto& tls = etat->ws.next_layer();
+        if (!SSL_set_tlsext_host_name(tls.native_handle(), hote.c_str())) {
+            co_return std::unexpected(erreur(GenreErreurWs::connexion, "SNI refusé"));
+        }
+        tls.set_verify_mode(ssl::verify_peer);
+        tls.set_verify_callback(ssl::host_name_verification(hote));
+        auto [ec_tls] = co_await tls.async_handshake(ssl::stream_base::client, asio::as_tuple(asio::use_awaitable));
+        if (ec_tls) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_tls.message()));
+    }
+    etat->ws.read_message_max(etat->options.taille_max_message);
+    websocket::response_type reponse;
+    auto [ec_ws] = co_await etat->ws.async_handshake(reponse, adresse.hote + ":" + adresse.port, adresse.cible,
+                                                     asio::as_tuple(asio::use_awaitable));
+    if (ec_ws) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_ws.message()));
+    co_return ResultatWs<void>{};
+}
+
+template <class Ws>
+asio::awaitable<ResultatWs<std::shared_ptr<ConnexionWs::Etat>>> ouvrir_sur(std::shared_ptr<EtatFlux<Ws>> etat,
+                                                                          AdresseWs adresse) {
+    // One guard over the whole opening: on expiry it closes the socket, which ends the step under way.
+    auto delai_depasse = std::make_shared<bool>(false);
+    asio::steady_timer garde(etat->executeur, etat->options.delai_ouverture);
+    garde.async_wait([etat, delai_depasse](error_code ec) {
+        if (ec) return;
+        *delai_depasse = true;
+        etat->resolveur.cancel();
+        etat->fermer_socket();
+    });
+    auto resultat = co_await ouvrir_flux(etat, adresse);
+    garde.cancel();
+    if (*delai_depasse) {
+        co_return std::unexpected(erreur(GenreErreurWs::delai, "délai d'ouverture dépassé"));
+    }
+    if (!resultat) {
+        etat->fermer_socket();
+        co_return std::unexpected(std::move(resultat.error()));
+    }
+    // From here on the library's own timer only bounds our closing handshake.
+    etat->ws.set_option(websocket::stream_base::timeout{etat->options.delai_fermeture,
+                                                        websocket::stream_base::none(), false});
+    signaler_controle(*etat);
+    asio::co_spawn(etat->executeur, lire_en_continu(etat), asio::detached);
+    co_return std::shared_ptr<ConnexionWs::Etat>(etat);
+}
+
+ssl::context& contexte_tls() {
+    static ssl::context* contexte = [] {
+        auto* c = new ssl::context(ssl::context::tls_client);
+        error_code ignore;
+        c->set_default_verify_paths(ignore);
+        return c;
+    }();
+    return *contexte;
+}
+
+}  // namespace
+
+asio::awaitable<ResultatWs<std::unique_ptr<ConnexionWs>>> ConnexionWs::ouvrir(asio::any_io_executor executeur,
+                                                                              std::string url, OptionsWs options) {
+    auto adresse = lire_adresse(url);
+    if (!adresse) co_return std::unexpected(erreur(GenreErreurWs::adresse, "adresse WebSocket invalide"));
+    ResultatWs<std::shared_ptr<Etat>> etat;
+    if (adresse->securisee) {
+        auto flux = std::make_shared<EtatFlux<FluxTls>>(executeur, options, executeur, contexte_tls());
+        etat = co_await asio::co_spawn(executeur, ouvrir_sur(std::move(flux), std::move(*adresse)), asio::use_awaitable);
+    } else {
+        auto flux = std::make_shared<EtatFlux<FluxSimple>>(executeur, options, executeur);
+        etat = co_await asio::co_spawn(executeur, ouvrir_sur(std::move(flux), std::move(*adresse)), asio::use_awaitable);
+    }
+    if (!etat) co_return std::unexpected(std::move(etat.error()));
+    co_return std::unique_ptr<ConnexionWs>(new ConnexionWs(std::move(*etat)));
+}
+
+ConnexionWs::~ConnexionWs() {
+    asio::dispatch(etat_->executeur, [etat = etat_] { etat->couper(); });
+}
+
+asio::awaitable<ResultatWs<void>> ConnexionWs::envoyer_texte(std::string texte) {
+    co_return co_await etat_->ecrire(std::move(texte), true);
+}
+
+asio::awaitable<ResultatWs<void>> ConnexionWs::envoyer_binaire(std::string octets) {
+    co_return co_await etat_->ecrire(std::move(octets), false);
+}
+
+asio::awaitable<ResultatWs<void>> ConnexionWs::fermer(std::optional<std::uint16_t> code, std::string raison) {
+    co_return co_await etat_->fermer(code, std::move(raison));
+}
+
+asio::awaitable<ResultatWs<MessageWs>> ConnexionWs::recevoir() {
+    if (etat_->termine) co_return std::unexpected(erreur(GenreErreurWs::fermee, "connexion terminée"));
+    auto [ec, element] = co_await etat_->canal.async_receive(asio::as_tuple(asio::use_awaitable));
+    if (ec == asio::error::operation_aborted || ec == asio::experimental::error::channel_cancelled) {
+        // Cancelled by the caller (a race lost): the message stays queued for the next call.
+        if (!etat_->coupe) throw boost::system::system_error(ec);
+    }
+    if (ec) {
+        etat_->termine = true;
+        co_return std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
+    }
+    if (!element || element->genre == GenreMessageWs::fermeture) etat_->termine = true;
+    co_return element;
+}
+
+}  // namespace reseau
