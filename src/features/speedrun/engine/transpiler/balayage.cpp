@@ -31,9 +31,14 @@ struct SuiviLitteral {
 
 }  // namespace
 
-std::optional<std::size_t> fermant_simple(std::string_view texte, std::size_t debut, char ouvrant, char fermant) {
+namespace {
+
+std::optional<std::size_t> fermant(std::string_view texte, std::size_t debut, char ouvrant, char fermant,
+                                   bool avec_chaines) {
     int profondeur = 1;
+    SuiviLitteral litteral;
     for (std::size_t i = debut; i < texte.size(); ++i) {
+        if (avec_chaines && litteral.dans(texte, i)) continue;
         if (texte[i] == ouvrant) {
             ++profondeur;
         } else if (texte[i] == fermant && --profondeur == 0) {
@@ -45,21 +50,15 @@ std::optional<std::size_t> fermant_simple(std::string_view texte, std::size_t de
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::size_t> fermant_simple(std::string_view texte, std::size_t debut, char ouvrant, char fermant) {
+    return transpiler::fermant(texte, debut, ouvrant, fermant, false);
+}
+
 std::optional<std::size_t> fermant_avec_chaines(std::string_view texte, std::size_t debut, char ouvrant,
                                                 char fermant) {
-    int profondeur = 1;
-    SuiviLitteral litteral;
-    for (std::size_t i = debut; i < texte.size(); ++i) {
-        if (litteral.dans(texte, i)) continue;
-        if (texte[i] == ouvrant) {
-            ++profondeur;
-        } else if (texte[i] == fermant && --profondeur == 0) {
-            depenser(i - debut);
-            return i;
-        }
-    }
-    depenser(texte.size() - std::min(debut, texte.size()));
-    return std::nullopt;
+    return transpiler::fermant(texte, debut, ouvrant, fermant, true);
 }
 
 std::string strip_generic_args(std::string_view texte, std::string_view nom) {
@@ -81,20 +80,18 @@ std::string strip_generic_args(std::string_view texte, std::string_view nom) {
     return sortie;
 }
 
+std::string reecrire_appels(std::string_view texte, std::string_view mot,
+                            const std::function<std::string(std::string_view)>& reecrire) {
+    return reecrire_occurrences(texte, mot, [&](std::string_view reste) -> Decision {
+        if (reste.size() == mot.size()) return Arreter{};
+        const auto fermant = fermant_simple(reste, mot.size(), '(', ')');
+        if (!fermant) return Arreter{};
+        return Remplacer{*fermant + 1, reecrire(reste.substr(mot.size(), *fermant - mot.size()))};
+    });
+}
+
 std::string unwrap_call(std::string_view texte, std::string_view prefixe) {
-    TexteReecrit t(texte);
-    while (true) {
-        const auto pos = t.chercher(prefixe);
-        if (pos == std::string_view::npos) break;
-        t.avancer(pos);
-        const auto reste = t.reste();
-        if (reste.size() == prefixe.size()) break;
-        const auto fin = fermant_simple(reste, prefixe.size(), '(', ')');
-        if (!fin) break;
-        t.remplacer(*fin + 1, std::string(reste.substr(prefixe.size(), *fin - prefixe.size())));
-        t.reculer(prefixe.size() - 1);
-    }
-    return t.texte();
+    return reecrire_appels(texte, prefixe, [](std::string_view interieur) { return std::string(interieur); });
 }
 
 std::string strip_line_comments(std::string_view texte) {

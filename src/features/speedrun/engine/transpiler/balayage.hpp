@@ -3,6 +3,7 @@
 // for is ASCII, so every position returned lies on a character boundary.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ std::optional<std::size_t> fermant_avec_chaines(std::string_view texte, std::siz
 std::string strip_generic_args(std::string_view texte, std::string_view nom);
 // `prefixe` (ending with "(") up to its closing ")" is replaced by what stands between them.
 std::string unwrap_call(std::string_view texte, std::string_view prefixe);
+// The rewriting loop of calls «mot…(…)» (`mot` ends with "("): each occurrence up to its closing ")" is
+// replaced by what `reecrire` makes of the arguments; the loop ends at one that never closes or at a
+// `mot` that ends the text.
+std::string reecrire_appels(std::string_view texte, std::string_view mot,
+                            const std::function<std::string(std::string_view)>& reecrire);
 // "//" comments outside literals removed up to (not including) the line feed.
 std::string strip_line_comments(std::string_view texte);
 

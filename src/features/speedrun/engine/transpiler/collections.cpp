@@ -102,127 +102,71 @@ std::vector<std::string> entrees_dictionnaire(std::string_view corps) {
 
 std::string transpile_memory_watchers(std::string_view texte) {
     constexpr std::string_view tete = "new MemoryWatcher<";
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto pos = texte.find(tete, i);
-        if (pos == std::string_view::npos) break;
-        sortie.append(texte.substr(i, pos - i));
-        if (auto reecrit = surveillant(texte, pos)) {
-            sortie.append(reecrit->first);
-            i = reecrit->second;
-        } else {
+    return a_chaque(texte, tete, [&](std::size_t pos, std::string& sortie) {
+        auto reecrit = surveillant(texte, pos);
+        if (!reecrit) {
             sortie.append("new MemoryWatcher");
-            i = pos + tete.size() - 1;
+            return pos + tete.size() - 1;
         }
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
+        sortie.append(reecrit->first);
+        return reecrit->second;
+    });
 }
 
 std::string transpile_dictionary_initializers(std::string_view texte) {
     constexpr std::string_view tete = "new Dictionary<";
-    TexteReecrit t(texte);
-    while (true) {
-        const auto pos = t.chercher(tete);
-        if (pos == std::string_view::npos) break;
-        t.avancer(pos);
-        const auto reste = t.reste();
+    return reecrire_occurrences(texte, tete, [&](std::string_view reste) -> Decision {
         const std::size_t i = accolade_initialiseur(reste, apres_generiques(reste, tete.size()));
-        if (i >= reste.size()) {
-            t.remplacer(4, "__DICTSKIP__");
-        } else {
-            const auto fermant = fermant_simple(reste, i + 1, '{', '}');
-            const std::size_t fin = fermant ? *fermant : reste.size();
-            const auto corps = transpile_list_initializer(reste.substr(i + 1, fin - i - 1));
-            const auto entrees = entrees_dictionnaire(corps);
-            std::string resultat = entrees.empty() ? std::string("new Map()")
-                                                   : fmt::format("(() => {{ var m = new Map(); {}; return m; }})()",
-                                                                 fmt::join(entrees, "; "));
-            t.remplacer(std::min(fin + 1, reste.size()), std::move(resultat));
-        }
-        t.reculer(tete.size() - 1);
-    }
-    return t.texte();
+        if (i >= reste.size()) return Remplacer{4, "__DICTSKIP__"};
+        const std::size_t fin = fermant_simple(reste, i + 1, '{', '}').value_or(reste.size());
+        const auto entrees = entrees_dictionnaire(transpile_list_initializer(reste.substr(i + 1, fin - i - 1)));
+        if (entrees.empty()) return Remplacer{std::min(fin + 1, reste.size()), "new Map()"};
+        return Remplacer{std::min(fin + 1, reste.size()),
+                         fmt::format("(() => {{ var m = new Map(); {}; return m; }})()", fmt::join(entrees, "; "))};
+    });
 }
 
 std::string transpile_list_initializer(std::string_view texte) {
     constexpr std::string_view tete = "new List<";
-    TexteReecrit t(texte);
-    while (true) {
-        const auto pos = t.chercher(tete);
-        if (pos == std::string_view::npos) break;
-        t.avancer(pos);
-        const auto reste = t.reste();
+    const auto resultat = reecrire_occurrences(texte, tete, [&](std::string_view reste) -> Decision {
         const std::size_t accolade = accolade_initialiseur(reste, apres_generiques(reste, tete.size()));
-        if (accolade < reste.size()) {
-            const auto fermant = fermant_avec_chaines(reste, accolade + 1, '{', '}');
-            const std::size_t fin = fermant ? *fermant : reste.size();
-            const auto contenu = rogner(reste.substr(accolade + 1, fin - accolade - 1));
-            // A trailing line comment would swallow the closing bracket.
-            const bool commentaire = contenu.find("//") != std::string_view::npos;
-            t.remplacer(std::min(fin + 1, reste.size()), fmt::format("[{}{}]", contenu, commentaire ? "\n" : ""));
-        } else {
-            t.remplacer(4, "__LISTSKIP__");
-        }
-        t.reculer(tete.size() - 1);
-    }
-    return remplacer_tout(t.texte(), "__LISTSKIP__", "new ");
+        if (accolade >= reste.size()) return Remplacer{4, "__LISTSKIP__"};
+        const std::size_t fin = fermant_avec_chaines(reste, accolade + 1, '{', '}').value_or(reste.size());
+        const auto contenu = rogner(reste.substr(accolade + 1, fin - accolade - 1));
+        // A trailing line comment would swallow the closing bracket.
+        const bool commentaire = contenu.find("//") != std::string_view::npos;
+        return Remplacer{std::min(fin + 1, reste.size()), fmt::format("[{}{}]", contenu, commentaire ? "\n" : "")};
+    });
+    return remplacer_tout(resultat, "__LISTSKIP__", "new ");
 }
 
 std::string transpile_hashset_initializers(std::string_view texte) {
     constexpr std::string_view tete = "new HashSet<";
-    TexteReecrit t(texte);
-    while (true) {
-        const auto pos = t.chercher(tete);
-        if (pos == std::string_view::npos) break;
-        t.avancer(pos);
-        const auto reste = t.reste();
+    return reecrire_occurrences(texte, tete, [&](std::string_view reste) -> Decision {
         const std::size_t accolade = accolade_initialiseur(reste, apres_generiques(reste, tete.size()));
-        if (accolade >= reste.size()) {
-            t.avancer(tete.size());
-            continue;
-        }
-        const auto fermant = fermant_simple(reste, accolade + 1, '{', '}');
-        const std::size_t fin = fermant ? *fermant : reste.size();
+        if (accolade >= reste.size()) return Passer{};
+        const std::size_t fin = fermant_simple(reste, accolade + 1, '{', '}').value_or(reste.size());
         const auto contenu = rogner(reste.substr(accolade + 1, fin - accolade - 1));
-        t.remplacer(std::min(fin + 1, reste.size()),
-                    contenu.empty() ? std::string("new Set()") : fmt::format("new Set([{}])", contenu));
-        t.reculer(tete.size() - 1);
-    }
-    return t.texte();
+        return Remplacer{std::min(fin + 1, reste.size()),
+                         contenu.empty() ? std::string("new Set()") : fmt::format("new Set([{}])", contenu)};
+    });
 }
 
 std::string transpile_tuples(std::string_view texte) {
     constexpr std::string_view tete = "new Tuple<";
-    TexteReecrit t(texte);
-    while (true) {
-        const auto pos = t.chercher(tete);
-        if (pos == std::string_view::npos) break;
-        t.avancer(pos);
-        const auto reste = t.reste();
+    return reecrire_occurrences(texte, tete, [&](std::string_view reste) -> Decision {
         const std::size_t apres = apres_generiques(reste, tete.size());
         const auto ouvrant = reste.find('(', apres);
         depenser(ouvrant == std::string_view::npos ? reste.size() - apres : ouvrant - apres);
-        if (ouvrant == std::string_view::npos) break;
-        const auto fermant = fermant_simple(reste, ouvrant + 1, '(', ')');
-        const std::size_t fin = fermant ? *fermant : reste.size();
-        t.remplacer(std::min(fin + 1, reste.size()),
-                    fmt::format("[{}]", reste.substr(ouvrant + 1, fin - ouvrant - 1)));
-        t.reculer(tete.size() - 1);
-    }
-    return t.texte();
+        if (ouvrant == std::string_view::npos) return Arreter{};
+        const std::size_t fin = fermant_simple(reste, ouvrant + 1, '(', ')').value_or(reste.size());
+        return Remplacer{std::min(fin + 1, reste.size()),
+                         fmt::format("[{}]", reste.substr(ouvrant + 1, fin - ouvrant - 1))};
+    });
 }
 
 std::string transpile_array_allocations(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto pos = texte.find("new ", i);
-        if (pos == std::string_view::npos) break;
-        sortie.append(texte.substr(i, pos - i));
+    return a_chaque(texte, "new ", [&](std::size_t pos, std::string& sortie) {
         const std::size_t debut_nom = sauter_espaces_unicode(texte, pos + 4);
         const std::size_t fin_nom = lire_tant_que(texte, debut_nom, est_caractere_identifiant);
         std::optional<std::size_t> fermant;
@@ -233,14 +177,11 @@ std::string transpile_array_allocations(std::string_view texte) {
         const auto taille = fermant ? rogner(texte.substr(fin_nom + 1, *fermant - fin_nom - 1)) : std::string_view();
         if (taille.empty()) {
             sortie += 'n';
-            i = pos + 1;
-            continue;
+            return pos + 1;
         }
         sortie.append(fmt::format("new Array({})", taille));
-        i = *fermant + 1;
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
+        return *fermant + 1;
+    });
 }
 
 }  // namespace speedrun::transpiler

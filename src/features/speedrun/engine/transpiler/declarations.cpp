@@ -54,30 +54,54 @@ std::size_t fin_declaration(std::string_view texte, std::size_t apres_type, std:
     return i;
 }
 
-}  // namespace
-
-std::string strip_delegate_casts(std::string_view texte) {
+// The walk that passes 4 and 5 share: at each `candidat` character that starts a statement, a dotted
+// name is read; `queue_type` says where its type syntax (generic arguments or "[]", then blanks) ends, or
+// nothing when the name is no type. A type followed by a variable name is a declaration.
+template <class Candidat, class QueueType>
+std::string declarer_variables(std::string_view texte, Candidat candidat, QueueType queue_type) {
     std::string sortie;
     sortie.reserve(texte.size());
     std::size_t i = 0;
     while (i < texte.size()) {
-        const auto ouvrant = texte.find('(', i);
-        if (ouvrant == std::string_view::npos) break;
-        sortie.append(texte.substr(i, ouvrant - i));
+        const auto c = caracteres::lire(texte, i);
+        if (!candidat(c.valeur) || !debut_instruction(texte, i)) {
+            sortie.append(texte.substr(i, c.taille));
+            i += c.taille;
+            continue;
+        }
+        const std::size_t debut = i;
+        const std::size_t fin_nom = lire_tant_que(texte, i, est_caractere_nom_pointe);
+        if (fin_nom >= texte.size()) {
+            sortie.append(texte.substr(debut));
+            break;
+        }
+        const auto apres = queue_type(texte, fin_nom);
+        const std::size_t suite = apres ? fin_declaration(texte, *apres, sortie, debut) : std::string_view::npos;
+        if (suite != std::string_view::npos) {
+            i = suite;
+            continue;
+        }
+        // Not a declaration: the name stays; what its type syntax took (generic arguments, "[]", blanks)
+        // is dropped.
+        sortie.append(texte.substr(debut, fin_nom - debut));
+        i = apres.value_or(fin_nom);
+    }
+    return sortie;
+}
+
+}  // namespace
+
+std::string strip_delegate_casts(std::string_view texte) {
+    return a_chaque(texte, "(", [&](std::size_t ouvrant, std::string& sortie) {
         std::optional<std::size_t> fin;
         if (commence_par(texte, ouvrant, "(Action)")) fin = ouvrant + 7;
         else if (commence_par(texte, ouvrant, "(EventHandler)")) fin = ouvrant + 13;
         else if (commence_par(texte, ouvrant, "(CheckBox)")) fin = ouvrant + 9;
         else fin = cast_generique(texte, ouvrant);
-        if (!fin) {
-            sortie += '(';
-            i = ouvrant + 1;
-            continue;
-        }
-        i = sauter_espaces_unicode(texte, *fin + 1);
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
+        if (fin) return sauter_espaces_unicode(texte, *fin + 1);
+        sortie += '(';
+        return ouvrant + 1;
+    });
 }
 
 std::string declare_typed_variables(std::string_view texte) {
@@ -98,141 +122,58 @@ std::string declare_typed_variables(std::string_view texte) {
 }
 
 std::string declare_class_typed_variables(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto c = caracteres::lire(texte, i);
-        if (!caracteres::est_majuscule(c.valeur) || !debut_instruction(texte, i)) {
-            sortie.append(texte.substr(i, c.taille));
-            i += c.taille;
-            continue;
-        }
-        const std::size_t debut = i;
-        const std::size_t fin_nom = lire_tant_que(texte, i, est_caractere_nom_pointe);
-        if (fin_nom >= texte.size()) {
-            sortie.append(texte.substr(debut));
-            break;
-        }
+    const auto majuscule = [](char32_t c) { return caracteres::est_majuscule(c); };
+    return declarer_variables(texte, majuscule, [](std::string_view t, std::size_t fin_nom) -> std::optional<std::size_t> {
         std::size_t apres = fin_nom;
-        if (texte[apres] == '<') {
-            const auto fin = fermant_simple(texte, apres + 1, '<', '>');
-            apres = fin ? *fin + 1 : texte.size();
-        }
-        apres = sauter_espaces_unicode(texte, apres);
-        const std::size_t suite = fin_declaration(texte, apres, sortie, debut);
-        if (suite != std::string_view::npos) {
-            i = suite;
-            continue;
-        }
-        sortie.append(texte.substr(debut, fin_nom - debut));
-        i = apres;
-    }
-    return sortie;
+        if (t[apres] == '<') apres = fermant_simple(t, apres + 1, '<', '>').value_or(t.size() - 1) + 1;
+        return sauter_espaces_unicode(t, apres);
+    });
 }
 
 std::string declare_array_variables(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto c = caracteres::lire(texte, i);
-        if (!est_lettre_ou_souligne(c.valeur) || !debut_instruction(texte, i)) {
-            sortie.append(texte.substr(i, c.taille));
-            i += c.taille;
-            continue;
-        }
-        const std::size_t debut = i;
-        const std::size_t fin_nom = lire_tant_que(texte, i, est_caractere_nom_pointe);
-        if (fin_nom >= texte.size()) {
-            sortie.append(texte.substr(debut));
-            break;
-        }
-        if (!commence_par(texte, fin_nom, "[]") || fin_nom + 2 >= texte.size()) {
-            sortie.append(texte.substr(debut, fin_nom - debut));
-            i = fin_nom;
-            continue;
-        }
-        const std::size_t apres = sauter_espaces_unicode(texte, fin_nom + 2);
-        const std::size_t suite = fin_declaration(texte, apres, sortie, debut);
-        if (suite != std::string_view::npos) {
-            i = suite;
-            continue;
-        }
-        sortie.append(texte.substr(debut, fin_nom - debut));
-        i = apres;
-    }
-    return sortie;
+    return declarer_variables(texte, est_lettre_ou_souligne,
+                              [](std::string_view t, std::size_t fin_nom) -> std::optional<std::size_t> {
+                                  if (!commence_par(t, fin_nom, "[]") || fin_nom + 2 >= t.size()) return std::nullopt;
+                                  return sauter_espaces_unicode(t, fin_nom + 2);
+                              });
 }
 
 std::string strip_as_casts(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto trouve = texte.find(" as ", i);
-        if (trouve == std::string_view::npos || trouve + 4 >= texte.size()) break;
-        sortie.append(texte.substr(i, trouve - i));
-        std::size_t j = sauter_espaces_unicode(texte, trouve + 4);
-        if (!est_lettre_ou_souligne(caractere(texte, j))) {
+    return a_chaque(texte, " as ", [&](std::size_t pos, std::string& sortie) {
+        std::size_t j = sauter_espaces_unicode(texte, pos + 4);
+        if (pos + 4 >= texte.size() || !est_lettre_ou_souligne(caractere(texte, j))) {
             sortie += ' ';
-            i = trouve + 1;
-            continue;
+            return pos + 1;
         }
         j = lire_tant_que(texte, j, est_caractere_nom_pointe);
-        if (j < texte.size() && texte[j] == '<') {
-            const auto fin = fermant_simple(texte, j + 1, '<', '>');
-            j = fin ? *fin + 1 : texte.size();
-        }
-        i = j;
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
+        if (j < texte.size() && texte[j] == '<') j = fermant_simple(texte, j + 1, '<', '>').value_or(texte.size() - 1) + 1;
+        return j;
+    });
 }
 
 std::string strip_generic_cast_leftovers(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto ouvrant = texte.find('(', i);
-        if (ouvrant == std::string_view::npos) break;
-        sortie.append(texte.substr(i, ouvrant - i));
+    return a_chaque(texte, "(", [&](std::size_t ouvrant, std::string& sortie) {
         std::size_t j = sauter_espaces_unicode(texte, ouvrant + 1);
-        j = lire_tant_que(texte, j, est_caractere_nom_pointe);
-        j = sauter_espaces_unicode(texte, j);
+        j = sauter_espaces_unicode(texte, lire_tant_que(texte, j, est_caractere_nom_pointe));
         if (j < texte.size() && texte[j] == '>') {
             j = sauter_espaces_unicode(texte, j + 1);
-            if (j < texte.size() && texte[j] == ')') {
-                i = j + 1;
-                continue;
-            }
+            if (j < texte.size() && texte[j] == ')') return j + 1;
         }
         sortie += '(';
-        i = ouvrant + 1;
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
+        return ouvrant + 1;
+    });
 }
 
 std::string fill_empty_parentheses(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto paire = texte.find("()", i);
-        if (paire == std::string_view::npos) break;
-        sortie.append(texte.substr(i, paire - i));
+    return a_chaque(texte, "()", [&](std::size_t paire, std::string& sortie) {
         const auto dernier = caracteres::lire(sortie, caracteres::debut_precedent(sortie, sortie.size())).valeur;
         const bool appel = !sortie.empty() && (caracteres::est_alphanumerique(dernier) || dernier == ')' ||
                                                dernier == '.' || dernier == ']' || dernier == '_');
         const std::size_t j = sauter_espaces_unicode(texte, paire + 2);
         const bool fleche = j + 1 < texte.size() && texte[j] == '=' && texte[j + 1] == '>';
         sortie.append(fleche || appel ? "()" : "(0)");
-        i = paire + 2;
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
+        return paire + 2;
+    });
 }
 
 std::string strip_generic_call_args(std::string_view texte) {

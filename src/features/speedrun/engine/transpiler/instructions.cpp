@@ -43,25 +43,6 @@ std::string tete_foreach(std::string_view variable, std::string_view collection)
         variable, collection);
 }
 
-// A rewriting loop of the shape «mot(…)»: each occurrence whose parentheses close is replaced by what
-// `reecrire` makes of the text between them; the pass ends at the first one that does not close.
-template <class Reecriture>
-std::string reecrire_appels(std::string_view texte, std::string_view mot, Reecriture reecrire) {
-    TexteReecrit t(texte);
-    while (true) {
-        const auto pos = t.chercher(mot);
-        if (pos == std::string_view::npos) break;
-        t.avancer(pos);
-        const auto reste = t.reste();
-        if (reste.size() == mot.size()) break;
-        const auto fermant = fermant_simple(reste, mot.size(), '(', ')');
-        if (!fermant) break;
-        t.remplacer(*fermant + 1, reecrire(reste.substr(mot.size(), *fermant - mot.size())));
-        t.reculer(mot.size() - 1);
-    }
-    return t.texte();
-}
-
 // Names of the timer, form and event-log events that scripts subscribe to.
 constexpr std::array<std::string_view, 10> evenements = {
     "OnStart", "OnSplit", "OnReset", "OnSkipSplit", "OnUndoSplit", "OnPause", "OnResume", "OnUndoAllPauses",
@@ -108,52 +89,31 @@ bool gauche_est_evenement(std::string_view sortie) {
 }  // namespace
 
 std::string transpile_foreach(std::string_view texte) {
-    TexteReecrit t(texte);
-    while (true) {
-        const auto pos = t.chercher("foreach");
-        if (pos == std::string_view::npos) break;
-        t.avancer(pos);
-        const auto reste = t.reste();
+    return reecrire_occurrences(texte, "foreach", [](std::string_view reste) -> Decision {
         const auto ouvrant = reste.find('(', 7);
         depenser(ouvrant == std::string_view::npos ? reste.size() : ouvrant);
-        if (ouvrant == std::string_view::npos) break;
-        const auto fermant = fermant_simple(reste, ouvrant + 1, '(', ')');
-        const std::size_t fin_tete = fermant ? *fermant : reste.size();
+        if (ouvrant == std::string_view::npos) return Arreter{};
+        const std::size_t fin_tete = fermant_simple(reste, ouvrant + 1, '(', ')').value_or(reste.size());
         const auto entete = reste.substr(ouvrant + 1, fin_tete - ouvrant - 1);
         const auto dans = entete.find(" in ");
-        if (dans == std::string_view::npos) break;
-        const auto declaration = rogner(entete.substr(0, dans));
-        const auto collection = rogner(entete.substr(dans + 4));
-        const std::string tete = tete_foreach(variable_boucle(declaration), collection);
+        if (dans == std::string_view::npos) return Arreter{};
+        const std::string tete =
+            tete_foreach(variable_boucle(rogner(entete.substr(0, dans))), rogner(entete.substr(dans + 4)));
         const std::size_t apres = std::min(fin_tete + 1, reste.size());
         const std::size_t corps = sauter_espaces_unicode(reste, apres);
-        if (corps < reste.size() && reste[corps] == '{') {
-            t.remplacer(corps + 1, tete);
-        } else {
-            // A single statement: the loop closes after its ";".
-            const auto point_virgule = fin_instruction(reste, apres);
-            if (point_virgule) {
-                const auto instruction = reste.substr(apres, *point_virgule + 1 - apres);
-                t.remplacer(*point_virgule + 1, fmt::format("{}{}}}", tete, instruction));
-            } else {
-                t.remplacer(apres, tete);
-            }
-        }
-        t.reculer(6);
-    }
-    return t.texte();
+        if (corps < reste.size() && reste[corps] == '{') return Remplacer{corps + 1, tete};
+        // A single statement: the loop closes after its ";".
+        const auto point_virgule = fin_instruction(reste, apres);
+        if (!point_virgule) return Remplacer{apres, tete};
+        return Remplacer{*point_virgule + 1,
+                         fmt::format("{}{}}}", tete, reste.substr(apres, *point_virgule + 1 - apres))};
+    });
 }
 
 std::string transpile_verbatim_strings(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto pos = texte.find("@\"", i);
-        if (pos == std::string_view::npos) break;
-        sortie.append(texte.substr(i, pos - i));
+    return a_chaque(texte, "@\"", [&](std::size_t pos, std::string& sortie) {
         sortie += '"';
-        i = pos + 2;
+        std::size_t i = pos + 2;
         while (i < texte.size()) {
             const char c = texte[i];
             if (c == '"' && i + 1 < texte.size() && texte[i + 1] == '"') {
@@ -170,28 +130,18 @@ std::string transpile_verbatim_strings(std::string_view texte) {
             else if (c == '\\') sortie += "\\\\";
             else if (c != '\r') sortie += c;
         }
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
+        return i;
+    });
 }
 
 std::string transpile_date_seconds(std::string_view texte) {
     // Right-to-left and left-to-right give the same result: occurrences cannot overlap, and the test
-    // looks only at the byte after one, which a rewrite to its right keeps as ".".
+    // looks only at the character after one, which a rewrite to its right keeps as ".".
     constexpr std::string_view mot = ".Second";
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (true) {
-        const auto pos = texte.find(mot, i);
-        if (pos == std::string_view::npos) break;
-        const auto apres = caractere(texte, pos + mot.size());
-        sortie.append(texte.substr(i, pos - i));
-        sortie.append(est_caractere_identifiant(apres) ? mot : ".getSeconds()");
-        i = pos + mot.size();
-    }
-    sortie.append(texte.substr(i));
-    return sortie;
+    return a_chaque(texte, mot, [&](std::size_t pos, std::string& sortie) {
+        sortie.append(est_caractere_identifiant(caractere(texte, pos + mot.size())) ? mot : ".getSeconds()");
+        return pos + mot.size();
+    });
 }
 
 std::string transpile_intptr_add(std::string_view texte) {

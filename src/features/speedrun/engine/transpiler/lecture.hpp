@@ -1,7 +1,9 @@
 #pragma once
 // Reading names and blanks character by character, as the character-level passes do.
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "features/speedrun/asl/caracteres/caracteres.hpp"
@@ -33,6 +35,24 @@ inline bool debut_instruction(std::string_view texte, std::size_t pos) {
     if (pos == 0) return true;
     const char avant = texte[pos - 1];
     return avant == '\n' || avant == '\r' || avant == ';' || avant == '{' || avant == '}';
+}
+
+// The walk of the passes that act at each occurrence of `motif`: the text between occurrences is copied,
+// and `traiter(pos, sortie)` writes what the occurrence at `pos` becomes and returns where the walk goes on
+// (after `pos`).
+template <class Traiter>
+std::string a_chaque(std::string_view texte, std::string_view motif, Traiter traiter) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto pos = texte.find(motif, i);
+        if (pos == std::string_view::npos) break;
+        sortie.append(texte.substr(i, pos - i));
+        i = traiter(pos, sortie);
+    }
+    sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
 }
 
 }  // namespace speedrun::transpiler

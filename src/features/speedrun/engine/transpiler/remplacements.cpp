@@ -4,7 +4,11 @@
 
 namespace speedrun::transpiler {
 
-std::string remplacer_tout(std::string_view texte, std::string_view de, std::string_view par) {
+namespace {
+
+// Every non-overlapping `de`, left to right; `garde(pos)` keeps an occurrence as it is.
+template <class Garde>
+std::string remplacer_sauf(std::string_view texte, std::string_view de, std::string_view par, Garde garde) {
     std::string sortie;
     sortie.reserve(texte.size());
     std::size_t pos = 0;
@@ -12,11 +16,31 @@ std::string remplacer_tout(std::string_view texte, std::string_view de, std::str
         const auto trouve = texte.find(de, pos);
         if (trouve == std::string_view::npos) break;
         sortie.append(texte.substr(pos, trouve - pos));
-        sortie.append(par);
+        sortie.append(garde(trouve) ? de : par);
         pos = trouve + de.size();
     }
     sortie.append(texte.substr(pos));
     return sortie;
+}
+
+bool est_dans_nom(char32_t c) { return caracteres::est_alphanumerique(c) || c == '_'; }
+
+}  // namespace
+
+std::string remplacer_tout(std::string_view texte, std::string_view de, std::string_view par) {
+    return remplacer_sauf(texte, de, par, [](std::size_t) { return false; });
+}
+
+std::string remplacer_nom_entier(std::string_view texte, std::string_view de, std::string_view par) {
+    return remplacer_sauf(texte, de, par, [&](std::size_t pos) {
+        return est_dans_nom(caracteres::lire(texte, pos + de.size()).valeur);
+    });
+}
+
+std::string remplacer_hors_appel(std::string_view texte, std::string_view de, std::string_view par) {
+    return remplacer_sauf(texte, de, par, [&](std::size_t pos) {
+        return pos > 0 && est_dans_nom(caracteres::lire(texte, caracteres::debut_precedent(texte, pos)).valeur);
+    });
 }
 
 std::size_t fin_litteral(std::string_view texte, std::size_t pos) {
@@ -60,40 +84,6 @@ std::string remplacer_dans_le_code(std::string_view texte, std::string_view de, 
             sortie += texte[i++];
         }
     }
-    return sortie;
-}
-
-std::string remplacer_nom_entier(std::string_view texte, std::string_view de, std::string_view par) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t pos = 0;
-    while (true) {
-        const auto trouve = texte.find(de, pos);
-        if (trouve == std::string_view::npos) break;
-        const auto apres = caracteres::lire(texte, trouve + de.size()).valeur;
-        const bool prolonge = caracteres::est_alphanumerique(apres) || apres == '_';
-        sortie.append(texte.substr(pos, trouve - pos));
-        sortie.append(prolonge ? de : par);
-        pos = trouve + de.size();
-    }
-    sortie.append(texte.substr(pos));
-    return sortie;
-}
-
-std::string remplacer_hors_appel(std::string_view texte, std::string_view de, std::string_view par) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t pos = 0;
-    while (true) {
-        const auto trouve = texte.find(de, pos);
-        if (trouve == std::string_view::npos) break;
-        const auto avant = caracteres::lire(texte, caracteres::debut_precedent(texte, trouve)).valeur;
-        const bool appel = trouve > 0 && (caracteres::est_alphanumerique(avant) || avant == '_');
-        sortie.append(texte.substr(pos, trouve - pos));
-        sortie.append(appel ? de : par);
-        pos = trouve + de.size();
-    }
-    sortie.append(texte.substr(pos));
     return sortie;
 }
 

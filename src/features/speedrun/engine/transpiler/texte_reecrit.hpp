@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 namespace speedrun::transpiler {
 
@@ -34,5 +36,36 @@ private:
     std::size_t avant_ = 0;
     std::size_t apres_ = 0;
 };
+
+// What a rewriting loop does with the occurrence at the front of the remainder.
+struct Remplacer {
+    std::size_t longueur;  // bytes replaced, from the occurrence on
+    std::string par;
+};
+struct Passer {};   // leave it and search on after it
+struct Arreter {};  // end the loop
+using Decision = std::variant<Remplacer, Passer, Arreter>;
+
+// Finds `mot` again and again from the start of the text (in effect: from the last rewrite on) and lets
+// `decider` choose for each occurrence; `decider` receives the remainder, which starts with `mot`.
+template <class Decider>
+std::string reecrire_occurrences(std::string_view texte, std::string_view mot, Decider decider) {
+    TexteReecrit t(texte);
+    while (true) {
+        const auto pos = t.chercher(mot);
+        if (pos == std::string_view::npos) break;
+        t.avancer(pos);
+        Decision decision = decider(t.reste());
+        if (std::holds_alternative<Arreter>(decision)) break;
+        if (std::holds_alternative<Passer>(decision)) {
+            t.avancer(mot.size());
+            continue;
+        }
+        auto& r = std::get<Remplacer>(decision);
+        t.remplacer(r.longueur, std::move(r.par));
+        t.reculer(mot.size() - 1);
+    }
+    return t.texte();
+}
 
 }  // namespace speedrun::transpiler

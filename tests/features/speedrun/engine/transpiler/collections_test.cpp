@@ -1,20 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "features/speedrun/engine/transpiler/cas_passe.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
 
 using namespace speedrun::transpiler;
-
-namespace {
-
-struct Cas {
-    std::string_view entree, sortie;
-};
-
-void verifier(std::string (*passe)(std::string_view), std::initializer_list<Cas> cas) {
-    for (const auto& c : cas) EXPECT_EQ(passe(c.entree), c.sortie) << c.entree;
-}
-
-}  // namespace
 
 TEST(TranspilerCollections, SurveillantsMemoire) {
     verifier(transpile_memory_watchers,
