@@ -1,0 +1,52 @@
+#pragma once
+// Moderation of the signed-in broadcaster's channel: bans and time-outs, VIPs and moderators (each action
+// answers null once Twitch accepted it), and the three lists, one page of at most 100 entries each.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "features/http_client/http_client_partage.hpp"
+#include "features/twitch/schema_enregistrement.hpp"
+#include "lib/asio.hpp"
+#include "lib/json.hpp"
+#include "lib/resultat.hpp"
+
+namespace twitch {
+
+inline constexpr ChampEnregistrement champs_utilisateur_banni[] = {
+    {"user_id", GenreChamp::texte},          {"user_login", GenreChamp::texte},
+    {"user_name", GenreChamp::texte},        {"reason", GenreChamp::texte_optionnel},
+    {"expires_at", GenreChamp::texte_optionnel}};
+inline constexpr SchemaEnregistrement UtilisateurBanni{"UtilisateurBanni", champs_utilisateur_banni};
+
+inline constexpr ChampEnregistrement champs_membre_chaine[] = {
+    {"user_id", GenreChamp::texte}, {"user_login", GenreChamp::texte}, {"user_name", GenreChamp::texte}};
+inline constexpr SchemaEnregistrement Vip{"Vip", champs_membre_chaine};
+inline constexpr SchemaEnregistrement Moderateur{"Moderateur", champs_membre_chaine};
+
+// A time-out of `duration` seconds, or a permanent ban without it.
+asio::awaitable<Resultat<Json>> twitch_bannir_utilisateur(const HttpClientPartage& http, std::string access_token,
+                                                          std::string broadcaster_id, std::string moderator_id,
+                                                          std::string user_id, std::string reason,
+                                                          std::optional<std::int64_t> duration);
+asio::awaitable<Resultat<Json>> twitch_debannir_utilisateur(const HttpClientPartage& http, std::string access_token,
+                                                            std::string broadcaster_id, std::string moderator_id,
+                                                            std::string user_id);
+asio::awaitable<Resultat<Json>> twitch_ajouter_vip(const HttpClientPartage& http, std::string access_token,
+                                                   std::string broadcaster_id, std::string user_id);
+asio::awaitable<Resultat<Json>> twitch_retirer_vip(const HttpClientPartage& http, std::string access_token,
+                                                   std::string broadcaster_id, std::string user_id);
+asio::awaitable<Resultat<Json>> twitch_ajouter_moderateur(const HttpClientPartage& http, std::string access_token,
+                                                          std::string broadcaster_id, std::string user_id);
+asio::awaitable<Resultat<Json>> twitch_retirer_moderateur(const HttpClientPartage& http, std::string access_token,
+                                                          std::string broadcaster_id, std::string user_id);
+
+asio::awaitable<Resultat<Json>> twitch_get_bannis(const HttpClientPartage& http, std::string access_token,
+                                                  std::string broadcaster_id);
+asio::awaitable<Resultat<Json>> twitch_get_vips(const HttpClientPartage& http, std::string access_token,
+                                                std::string broadcaster_id);
+asio::awaitable<Resultat<Json>> twitch_get_moderateurs(const HttpClientPartage& http, std::string access_token,
+                                                       std::string broadcaster_id);
+
+}  // namespace twitch

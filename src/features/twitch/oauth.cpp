@@ -1,0 +1,123 @@
+#include "features/twitch/oauth.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "features/twitch/enregistrements_oauth.hpp"
+#include "features/twitch/helix.hpp"
+#include "features/twitch/lecture_stricte.hpp"
+#include "features/twitch/parametres.hpp"
+#include "reseau/formulaire.hpp"
+#include "reseau/statut_http.hpp"
+
+namespace twitch {
+namespace {
+
+constexpr std::string_view type_device_code = "urn:ietf:params:oauth:grant-type:device_code";
+
+bool succes(long statut) { return statut >= 200 && statut <= 299; }
+
+// "{label} 403 Forbidden : {body}"
+std::string refus(std::string_view label, const reseau::ReponseHttp& reponse, const std::string& texte) {
+    return fmt::format("{} {} : {}", label, reseau::texte_statut(reponse.statut), texte);
+}
+
+// A POST to the OAuth service with its parameters in the query, no body and no header of its own. The
+// address (which holds codes and tokens) never reaches a text: the client's descriptions leave it out.
+asio::awaitable<reseau::ResultatHttp> envoyer_oauth(const HttpClientPartage& http, std::string_view chemin,
+                                                    reseau::PairesFormulaire paires) {
+    const ParametresTwitch parametres = parametres_twitch();
+    paires.insert(paires.begin(), {"client_id", parametres.client_id});
+    reseau::RequeteHttp envoi{
+        .methode = reseau::MethodeHttp::post,
+        .url = reseau::url_avec_requete(parametres.base_oauth + std::string(chemin), paires),
+        .entetes = {{"Content-Type", ""}},  // an empty value keeps libcurl from announcing a form body
+    };
+    const reseau::ClientHttp client = http.client_twitch;  // held for the time of the request
+    co_return co_await client.executer(std::move(envoi));
+}
+
+Resultat<Json> lire_ou(std::string_view texte, const SchemaEnregistrement& schema, std::string_view prefixe) {
+    auto enregistrement = lire_enregistrement_texte(texte, schema);
+    if (!enregistrement) return echec(fmt::format("{}{}", prefixe, enregistrement.error()));
+    return enregistrement;
+}
+
+}  // namespace
+
+asio::awaitable<Resultat<Json>> twitch_demarrer_device_flow(const HttpClientPartage& http) {
+    reseau::PairesFormulaire paires{{"scopes", texte_scopes()}};
+    auto reponse = co_await envoyer_oauth(http, "/device", std::move(paires));
+    if (!reponse) co_return echec("Erreur Device Code Flow : " + reponse.error().message);
+    if (reponse->statut == 429) co_return echec(std::string(erreur_rate_limite));
+    const std::string texte = reponse->texte();
+    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseDeviceCode, "Réponse Device Code invalide : ");
+    co_return echec(refus("Twitch OAuth", *reponse, texte));
+}
+
+asio::awaitable<Resultat<Json>> twitch_poller_token(const HttpClientPartage& http, std::string device_code) {
+    reseau::PairesFormulaire paires{{"grant_type", std::string(type_device_code)}, {"device_code", std::move(device_code)}};
+    auto reponse = co_await envoyer_oauth(http, "/token", std::move(paires));
+    if (!reponse) co_return echec("Erreur polling token : " + reponse.error().message);
+    const std::string texte = reponse->texte();
+    if (reponse->statut == 429) co_return echec(std::string(erreur_rate_limite));
+    if (reponse->statut == 400) {
+        // Searched as plain text, in this order: the first word found decides.
+        if (texte.find("authorization_pending") != std::string::npos) co_return echec("en_attente");
+        if (texte.find("slow_down") != std::string::npos) co_return echec("ralentir");
+        if (texte.find("expired_token") != std::string::npos) co_return echec("code_expire");
+        co_return echec("Twitch OAuth 400 : " + texte);
+    }
+    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseToken, "Réponse token invalide : ");
+    co_return echec(refus("Twitch OAuth", *reponse, texte));
+}
+
+asio::awaitable<Resultat<Json>> twitch_valider_token(const HttpClientPartage& http, std::string access_token) {
+    auto autorisation = entete_autorisation("OAuth", access_token);
+    if (!autorisation) co_return echec(std::move(autorisation.error()));
+    reseau::RequeteHttp envoi{
+        .url = parametres_twitch().base_oauth + "/validate",
+        .entetes = {{"Authorization", std::move(*autorisation)}},
+    };
+    const reseau::ClientHttp client = http.client_twitch;
+    auto reponse = co_await client.executer(std::move(envoi));
+    if (!reponse) co_return echec("Erreur validation token : " + reponse.error().message);
+    const std::string texte = reponse->texte();
+    if (reponse->statut == 429) co_return echec(std::string(erreur_rate_limite));
+    if (reponse->statut == 401) co_return echec("token_invalide");
+    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseValidate, "Réponse validation invalide : ");
+    co_return echec(refus("Validation token", *reponse, texte));
+}
+
+asio::awaitable<Resultat<Json>> twitch_refresh_token(const HttpClientPartage& http, std::string refresh_token) {
+    reseau::PairesFormulaire paires{{"grant_type", "refresh_token"}, {"refresh_token", std::move(refresh_token)}};
+    auto reponse = co_await envoyer_oauth(http, "/token", std::move(paires));
+    if (!reponse) co_return echec("Erreur refresh token : " + reponse.error().message);
+    const std::string texte = reponse->texte();
+    if (reponse->statut == 429) co_return echec(std::string(erreur_rate_limite));
+    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseToken, "Réponse refresh invalide : ");
+    co_return echec(refus("Refresh token", *reponse, texte));
+}
+
+asio::awaitable<Resultat<Json>> twitch_revoquer_token(const HttpClientPartage& http, std::string access_token) {
+    reseau::PairesFormulaire paires{{"token", std::move(access_token)}};
+    auto reponse = co_await envoyer_oauth(http, "/revoke", std::move(paires));
+    if (!reponse) co_return echec("Erreur révocation token : " + reponse.error().message);
+    // Any answer will do, a token that Twitch already held for invalid included.
+    co_return Json(nullptr);
+}
+
+std::vector<std::string> scopes_manquants(const std::vector<std::string>& scopes_token) {
+    std::vector<std::string> manquants;
+    for (const auto scope : scopes_requis) {
+        if (std::ranges::find(scopes_token, scope) == scopes_token.end()) manquants.emplace_back(scope);
+    }
+    return manquants;
+}
+
+asio::awaitable<Resultat<Json>> twitch_scopes_manquants(std::vector<std::string> scopes_token) {
+    co_return Json(scopes_manquants(scopes_token));
+}
+
+}  // namespace twitch

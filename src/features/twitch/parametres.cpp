@@ -1,0 +1,99 @@
+#include "features/twitch/parametres.hpp"
+
+#include <atomic>
+
+#include "lib/journal.hpp"
+#include "plateforme/environnement.hpp"
+
+namespace twitch {
+namespace {
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::features::twitch";
+
+bool hote_bouclage(std::string_view hote) noexcept {
+    if (hote == "localhost" || hote == "[::1]") return true;
+    if (!hote.starts_with("127.")) return false;
+    for (const char c : hote) {
+        if (c != '.' && (c < '0' || c > '9')) return false;
+    }
+    return true;
+}
+
+// The override when it qualifies, else the default; a refused value is reported once per variable.
+std::string lire_base(std::string_view variable, std::string_view defaut, std::atomic<bool>& deja_signale) {
+    const auto valeur = plateforme::variable_environnement(variable);
+    if (!valeur || valeur->empty()) return std::string(defaut);
+    if (auto base = base_acceptable(*valeur)) return *base;
+    if (!deja_signale.exchange(true)) {
+        journal::attention(cible, "[Twitch] {} ignorée : https, ou http vers 127.0.0.1/localhost, attendu", variable);
+    }
+    return std::string(defaut);
+}
+
+}  // namespace
+
+std::optional<std::string> base_acceptable(std::string_view valeur) {
+    for (const char c : valeur) {
+        const auto octet = static_cast<unsigned char>(c);
+        // No blank or control byte, no user information, query or fragment.
+        if (octet <= 32 || octet == 127 || c == '@' || c == '?' || c == '#' || c == '\\') return std::nullopt;
+    }
+    while (valeur.ends_with('/')) valeur.remove_suffix(1);
+    bool chiffre = false;
+    std::string_view reste;
+    if (valeur.starts_with("https://")) {
+        chiffre = true;
+        reste = valeur.substr(8);
+    } else if (valeur.starts_with("http://")) {
+        reste = valeur.substr(7);
+    } else {
+        return std::nullopt;
+    }
+    std::string_view autorite = reste.substr(0, reste.find('/'));
+    std::string_view hote = autorite;
+    if (hote.starts_with('[')) {
+        hote = hote.substr(0, hote.find(']') + 1);
+    } else {
+        hote = hote.substr(0, hote.find(':'));
+    }
+    if (hote.empty()) return std::nullopt;
+    if (!chiffre && !hote_bouclage(hote)) return std::nullopt;  // a bearer token never travels in clear
+    return std::string(valeur);
+}
+
+bool client_id_acceptable(std::string_view valeur) noexcept {
+    if (valeur.empty() || valeur.size() > 64) return false;
+    for (const char c : valeur) {
+        const bool lettre_ou_chiffre = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!lettre_ou_chiffre) return false;
+    }
+    return true;
+}
+
+ParametresTwitch parametres_twitch() {
+    static std::atomic<bool> oauth_signale{false};
+    static std::atomic<bool> helix_signale{false};
+    static std::atomic<bool> client_signale{false};
+    ParametresTwitch parametres{lire_base(variable_base_oauth, base_oauth_defaut, oauth_signale),
+                                lire_base(variable_base_helix, base_helix_defaut, helix_signale),
+                                std::string(client_id_defaut)};
+    if (const auto client_id = plateforme::variable_environnement(variable_client_id); client_id && !client_id->empty()) {
+        if (client_id_acceptable(*client_id)) {
+            parametres.client_id = *client_id;
+        } else if (!client_signale.exchange(true)) {
+            journal::attention(cible, "[Twitch] {} ignorée : lettres et chiffres attendus", variable_client_id);
+        }
+    }
+    return parametres;
+}
+
+std::string texte_scopes() {
+    std::string texte;
+    for (const auto scope : scopes_requis) {
+        if (!texte.empty()) texte += ' ';
+        texte += scope;
+    }
+    return texte;
+}
+
+}  // namespace twitch

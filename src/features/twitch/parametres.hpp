@@ -1,0 +1,52 @@
+#pragma once
+// Where the Twitch requests go and who the program says it is. Twitch's own addresses are the defaults;
+// tests and mirrors change them only through the environment, never through the page:
+//   QIV_TWITCH_OAUTH_BASE  (default "https://id.twitch.tv/oauth2")
+//   QIV_TWITCH_HELIX_BASE  (default "https://api.twitch.tv/helix")
+//   QIV_TWITCH_CLIENT_ID   (default: the application's registered Client-Id)
+// A base must be https, or http toward a loopback host; a Client-Id is letters and digits. A value that
+// does not qualify is ignored (one warning) and the default is used. The program is a public OAuth client:
+// it holds no client secret.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace twitch {
+
+inline constexpr std::string_view variable_base_oauth = "QIV_TWITCH_OAUTH_BASE";
+inline constexpr std::string_view variable_base_helix = "QIV_TWITCH_HELIX_BASE";
+inline constexpr std::string_view variable_client_id = "QIV_TWITCH_CLIENT_ID";
+
+inline constexpr std::string_view base_oauth_defaut = "https://id.twitch.tv/oauth2";
+inline constexpr std::string_view base_helix_defaut = "https://api.twitch.tv/helix";
+// The Client-Id that Twitch's developer console gives the application when it is registered.
+inline constexpr std::string_view client_id_defaut = "";
+
+struct ParametresTwitch {
+    std::string base_oauth;  // no trailing slash; paths ("/device", "/token"…) are appended
+    std::string base_helix;  // no trailing slash
+    std::string client_id;
+};
+
+// Read at each call, so that a test may point one run at its fake.
+ParametresTwitch parametres_twitch();
+
+// What an overriding base must look like; the accepted form without its trailing slashes.
+std::optional<std::string> base_acceptable(std::string_view valeur);
+bool client_id_acceptable(std::string_view valeur) noexcept;
+
+// The scopes the program asks for and needs, in this order.
+inline constexpr std::array<std::string_view, 13> scopes_requis{
+    "channel:manage:broadcast",      "user:read:email",           "chat:read",
+    "chat:edit",                     "channel:manage:moderators", "channel:manage:vips",
+    "moderator:manage:banned_users", "moderator:read:followers",  "moderator:read:moderators",
+    "moderator:read:vips",           "moderator:read:banned_users", "channel:read:subscriptions",
+    "bits:read",
+};
+
+// The 13 scopes joined by single blanks.
+std::string texte_scopes();
+
+}  // namespace twitch

@@ -1,0 +1,99 @@
+#pragma once
+// A loopback fake of Twitch's OAuth 2 service (device-code grant, refresh with rotation, validation,
+// revocation) and of the Helix endpoints the core uses, written from Twitch's public API behaviour and
+// served by `ServeurHttpFactice`. The code under test only gets its base addresses:
+//   TwitchFactice twitch;
+//   setenv("QIV_TWITCH_OAUTH_BASE", twitch.base_oauth().c_str(), 1);
+// A test drives the user's side (approving, refusing, letting a code expire) through its methods, and may
+// answer any request itself with `intercepter` (a status, a body, a cut, a delay).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fakes/serveur_http_factice.hpp"
+
+namespace aides {
+
+using PairesRequete = std::vector<std::pair<std::string, std::string>>;
+
+// The pairs of a target's query, form-decoded ("+" is a blank), in order.
+PairesRequete paires_requete(std::string_view cible);
+// The first value of `cle`, if any.
+std::optional<std::string> valeur_requete(const PairesRequete& paires, std::string_view cle);
+
+class TwitchFactice {
+public:
+    static constexpr std::string_view client_id = "qivfactice0123456789abcdefghij";  // 30 letters and digits
+    static constexpr std::string_view broadcaster_id = "424242";
+    static constexpr std::string_view broadcaster_login = "streameuse";
+    // An access token of the broadcaster with every scope, valid from the start.
+    static constexpr std::string_view token_initial = "tokeninitialhelix000000000000";
+
+    TwitchFactice();
+
+    std::string base_oauth() const { return serveur_.base() + "/oauth2"; }
+    std::string base_helix() const { return serveur_.base() + "/helix"; }
+    std::vector<RequeteFactice> requetes() const { return serveur_.requetes(); }
+    std::uint16_t port() const { return serveur_.port(); }
+
+    // The user's side of the device-code grant, by the code they type.
+    void approuver(std::string_view user_code);
+    void refuser(std::string_view user_code);
+    void expirer(std::string_view user_code);
+    // Polls of one device code sooner than this after the previous one get "slow_down" (0: never).
+    void fixer_intervalle(std::chrono::seconds intervalle);
+
+    // The channel's audience, made up: followers "f1".. "fN" (most recent first), subscribers "s1".."sN"
+    // (every third one gifted), in pages of the requested size.
+    void fixer_audience(int followers, int abonnes);
+
+    bool token_actif(std::string_view access_token) const;
+
+    // Answers a request instead of the fake when it returns a reply.
+    using Interception = std::function<std::optional<ReponseFactice>(const RequeteFactice&)>;
+    void intercepter(Interception interception);
+
+private:
+    struct CodeAppareil {
+        std::string user_code;
+        std::vector<std::string> scopes;
+        enum class Etat { en_attente, approuve, refuse, expire, consomme } etat = Etat::en_attente;
+        std::optional<std::chrono::steady_clock::time_point> dernier_poll;
+    };
+    struct Jetons {
+        std::string user_id;
+        std::vector<std::string> scopes;
+    };
+
+    ReponseFactice repondre(const RequeteFactice& requete);
+    ReponseFactice oauth(const RequeteFactice& requete, std::string_view chemin, const PairesRequete& paires);
+    ReponseFactice helix(const RequeteFactice& requete, std::string_view chemin, const PairesRequete& paires);
+    ReponseFactice emettre_jetons(const std::string& user_id, const std::vector<std::string>& scopes);
+    void changer_etat(std::string_view user_code, CodeAppareil::Etat etat);
+
+    mutable std::mutex mutex_;
+    Interception interception_;
+    std::chrono::seconds intervalle_{0};
+    std::uint64_t compteur_ = 0;
+    std::map<std::string, CodeAppareil, std::less<>> codes_;             // by device code
+    std::map<std::string, Jetons, std::less<>> tokens_actifs_;           // by access token
+    std::map<std::string, Jetons, std::less<>> refresh_actifs_;          // by refresh token
+    int followers_ = 0;
+    int abonnes_ = 0;
+    std::set<std::string, std::less<>> vips_;
+    std::set<std::string, std::less<>> moderateurs_;
+    std::map<std::string, std::string, std::less<>> bannis_;  // user id → reason
+    std::string titre_ = "Titre initial";
+    ServeurHttpFactice serveur_;  // last: it stops before the state above goes
+};
+
+}  // namespace aides
