@@ -6,12 +6,11 @@
 #include <mutex>
 #include <sstream>
 
-#include <spdlog/sinks/ostream_sink.h>
 
 #include "aides/banc_commandes.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/obs_connexion/commandes.hpp"
-#include "lib/journal_sortie.hpp"
+#include "obs/client/capture_journal.hpp"
 #include "obs/client/obs_client.hpp"
 
 using aides::ActionFactice;
@@ -21,19 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every log line of the test, at every level.
-class CaptureJournal {
-public:
-    CaptureJournal() {
-        journal::installer(std::make_shared<spdlog::sinks::ostream_sink_mt>(flux_), journal::Filtre::depuis_texte("trace"),
-                           false);
-    }
-    std::string texte() const { return flux_.str(); }
-    bool contient(std::string_view morceau) const { return texte().find(morceau) != std::string::npos; }
-
-private:
-    std::ostringstream flux_;
-};
 
 obs::Reglages reglages_courts() {
     obs::Reglages r;
@@ -99,7 +85,7 @@ protected:
         return aides::attendre(banc.runtime, envoyer_requete(*client, type, std::move(donnees)));
     }
 
-    CaptureJournal journal_;
+    aides::CaptureJournal journal_;
     aides::BancCommandes banc;
     std::shared_ptr<ObsClient> client;
 };

@@ -11,14 +11,13 @@
 #include <map>
 #include <sstream>
 
-#include <spdlog/sinks/ostream_sink.h>
 
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/obs_config/commandes.hpp"
 #include "features/obs_connexion/commandes.hpp"
-#include "lib/journal_sortie.hpp"
+#include "obs/client/capture_journal.hpp"
 #include "obs/client/obs_client.hpp"
 
 using namespace std::chrono_literals;
@@ -77,18 +76,6 @@ private:
     std::map<std::string, std::string> infos_;
 };
 
-class CaptureJournal {
-public:
-    CaptureJournal() {
-        journal::installer(std::make_shared<spdlog::sinks::ostream_sink_mt>(flux_), journal::Filtre::depuis_texte("trace"),
-                           false);
-    }
-    std::string texte() const { return flux_.str(); }
-    bool contient(std::string_view morceau) const { return texte().find(morceau) != std::string::npos; }
-
-private:
-    std::ostringstream flux_;
-};
 
 class ObsPair : public ::testing::Test {
 protected:
@@ -124,7 +111,7 @@ protected:
             limite);
     }
 
-    CaptureJournal journal_;
+    aides::CaptureJournal journal_;
     ObsReel obs;  // before the runtime of `banc`
     aides::BancCommandes banc;
     std::shared_ptr<ObsClient> client;
