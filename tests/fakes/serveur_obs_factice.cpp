@@ -183,7 +183,7 @@ asio::awaitable<void> ecrire(std::shared_ptr<Session> session) {
                 co_return;
             }
         }
-        auto [ec] = co_await session->reveil.async_wait(asio::as_tuple(asio::use_awaitable));
+        co_await session->reveil.async_wait(asio::as_tuple(asio::use_awaitable));
         if (session->finie) co_return;
     }
 }
