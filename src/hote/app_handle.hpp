@@ -5,12 +5,15 @@
 // posted to it, window operations complete asynchronously on the caller's executor.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+
+class Magasins;
 
 enum class DossierApp {
     donnees,          // application data: settings file, vault, "medias"
@@ -41,6 +44,9 @@ public:
     virtual asio::awaitable<Resultat<void>> focaliser_fenetre(std::string label) = 0;
     virtual asio::awaitable<Resultat<void>> fermer_fenetre(std::string label) = 0;
     virtual asio::awaitable<Resultat<void>> recharger_fenetre(std::string label) = 0;
+
+    // The settings stores the page has open (the store plugin's state).
+    virtual std::shared_ptr<Magasins> magasins() const = 0;
 
     // Asks the host to leave its event loop with this code (the exit handler runs first).
     virtual void quitter(int code) = 0;

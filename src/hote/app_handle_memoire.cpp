@@ -1,6 +1,9 @@
 #include "hote/app_handle_memoire.hpp"
 
-AppHandleMemoire::AppHandleMemoire(std::filesystem::path racine) : racine_(std::move(racine)) {}
+#include "hote/plugins/magasins.hpp"
+
+AppHandleMemoire::AppHandleMemoire(std::filesystem::path racine)
+    : racine_(std::move(racine)), magasins_(std::make_shared<Magasins>(racine_ / "donnees")) {}
 
 void AppHandleMemoire::emettre(std::string_view evenement, const Json& charge) {
     std::lock_guard verrou(mutex_);

@@ -24,6 +24,7 @@ public:
     asio::awaitable<Resultat<void>> focaliser_fenetre(std::string label) override;
     asio::awaitable<Resultat<void>> fermer_fenetre(std::string label) override;
     asio::awaitable<Resultat<void>> recharger_fenetre(std::string label) override;
+    std::shared_ptr<Magasins> magasins() const override { return magasins_; }
     void quitter(int code) override;
     void redemarrer() override;
 
@@ -36,6 +37,7 @@ public:
 
 private:
     std::filesystem::path racine_;
+    std::shared_ptr<Magasins> magasins_;
     mutable std::mutex mutex_;
     std::vector<Evenement> evenements_;
     std::map<std::string, OptionsFenetre> fenetres_;

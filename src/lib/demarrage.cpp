@@ -9,6 +9,7 @@
 #include "features/http_client/http_client_partage.hpp"
 #include "hote/application.hpp"
 #include "lib/cache_webview.hpp"
+#include "lib/configuration.hpp"
 #include "lib/enregistrement.hpp"
 #include "lib/fil_pile.hpp"
 #include "lib/journal.hpp"
@@ -87,7 +88,7 @@ void demarrer_app() {
         .etats = etats,
         .registre = registre,
         .contexte = std::move(*contexte),
-        .configurer = {},
+        .configurer = [etats, runtime](AppHandle& app) { return configurer_app(app, *etats, *runtime); },
         .sur_evenement = [etats, runtime](AppHandle& app, EvenementRun evenement) {
             gerer_evenement_run(app, *etats, *runtime, evenement);
         },

@@ -1,0 +1,125 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import {
+  Coffre,
+  Magasin,
+  ask,
+  dossier,
+  emit,
+  emitTo,
+  fenetre,
+  hoteDisponible,
+  invoke,
+  listen,
+  open,
+  type EvenementHote,
+} from './hote';
+
+type Appel = { cmd: string; args: unknown };
+
+// A bridge as the host injects it: records calls, answers from a table, keeps listeners.
+function installerPont(reponses: Record<string, unknown> = {}) {
+  const appels: Appel[] = [];
+  const ecouteurs = new Map<string, Set<(e: EvenementHote) => void>>();
+  const p = {
+    invoke(cmd: string, args?: unknown) {
+      appels.push({ cmd, args });
+      if (cmd in reponses) {
+        const r = reponses[cmd];
+        return r instanceof Error ? Promise.reject(r.message) : Promise.resolve(r);
+      }
+      return Promise.resolve(null);
+    },
+    ecouter(nom: string, f: (e: EvenementHote) => void) {
+      const liste = ecouteurs.get(nom) ?? new Set();
+      ecouteurs.set(nom, liste);
+      liste.add(f);
+      return () => liste.delete(f);
+    },
+    recevoir(nom: string, payload: unknown) {
+      for (const f of ecouteurs.get(nom) ?? []) f({ event: nom, payload });
+    },
+  };
+  (globalThis as Record<string, unknown>).__QIV__ = p;
+  return { appels, recevoir: p.recevoir };
+}
+
+afterEach(() => {
+  delete (globalThis as Record<string, unknown>).__QIV__;
+});
+
+describe('hote without a bridge', () => {
+  it('reports the host as absent and rejects calls with a text', async () => {
+    expect(hoteDisponible()).toBe(false);
+    await expect(invoke('app_quitter')).rejects.toMatch(/Hôte indisponible/);
+  });
+});
+
+describe('hote', () => {
+  let pont: ReturnType<typeof installerPont>;
+  beforeEach(() => {
+    pont = installerPont({
+      ouvrir_url: new Error("Impossible d'ouvrir l'URL : x"),
+      'plugin:store|get': ['sombre', true],
+      'plugin:coffre|get_store_record': [123, 34],
+      'plugin:dialog|message': true,
+      'plugin:path|resolve_directory': '/home/u/.local/share/com.kestrune.qiv.dashboard',
+    });
+  });
+
+  it('passes commands and their arguments through and rejects with the error text', async () => {
+    expect(hoteDisponible()).toBe(true);
+    await expect(invoke('ouvrir_url', { url: 'https://a' })).rejects.toBe("Impossible d'ouvrir l'URL : x");
+    expect(pont.appels).toEqual([{ cmd: 'ouvrir_url', args: { url: 'https://a' } }]);
+  });
+
+  it('delivers events to listeners until they unlisten, once only', () => {
+    const recus: unknown[] = [];
+    const arreter = listen<{ etat: string }>('obs:connexion', (e) => recus.push(e.payload.etat));
+    pont.recevoir('obs:connexion', { etat: 'connecte' });
+    arreter();
+    arreter();
+    pont.recevoir('obs:connexion', { etat: 'deconnecte' });
+    expect(recus).toEqual(['connecte']);
+  });
+
+  it('names plugin operations and their arguments as the host reads them', async () => {
+    const magasin = await Magasin.charger('qiv-config.dat');
+    expect(await magasin.get('ui-theme')).toBe('sombre');
+    await magasin.set('ui-theme', 'clair');
+    await magasin.save();
+    const coffre = await Coffre.charger('/d/twitch.hold', 'mdp');
+    expect(await coffre.lireEnregistrement('twitch_client', 'tokens')).toEqual(Uint8Array.from([123, 34]));
+    await coffre.ecrireEnregistrement('twitch_client', 'tokens', new TextEncoder().encode('{}'));
+    expect(await ask('Quitter ?', { title: 'Confirmation', kind: 'warning' })).toBe(true);
+    await open({ multiple: true, filters: [{ name: 'Images', extensions: ['png'] }] });
+    await emit('widgets:update', { n: 1 });
+    await emitTo('diffusion', 'widgets:update');
+    await fenetre.focaliser();
+    expect(await dossier('AppData')).toContain('com.kestrune.qiv.dashboard');
+
+    expect(pont.appels).toEqual([
+      { cmd: 'plugin:store|load', args: { path: 'qiv-config.dat' } },
+      { cmd: 'plugin:store|get', args: { path: 'qiv-config.dat', key: 'ui-theme' } },
+      { cmd: 'plugin:store|set', args: { path: 'qiv-config.dat', key: 'ui-theme', value: 'clair' } },
+      { cmd: 'plugin:store|save', args: { path: 'qiv-config.dat' } },
+      { cmd: 'plugin:coffre|initialize', args: { snapshotPath: '/d/twitch.hold', password: 'mdp' } },
+      { cmd: 'plugin:coffre|get_store_record', args: { snapshotPath: '/d/twitch.hold', client: 'twitch_client', key: 'tokens' } },
+      {
+        cmd: 'plugin:coffre|save_store_record',
+        args: { snapshotPath: '/d/twitch.hold', client: 'twitch_client', key: 'tokens', value: [123, 125] },
+      },
+      { cmd: 'plugin:dialog|message', args: { message: 'Quitter ?', buttons: 'yesNo', title: 'Confirmation', kind: 'warning' } },
+      { cmd: 'plugin:dialog|open', args: { multiple: true, filters: [{ name: 'Images', extensions: ['png'] }] } },
+      { cmd: 'plugin:event|emit', args: { event: 'widgets:update', payload: { n: 1 } } },
+      { cmd: 'plugin:event|emit_to', args: { target: 'diffusion', event: 'widgets:update', payload: null } },
+      { cmd: 'plugin:window|set_focus', args: {} },
+      { cmd: 'plugin:path|resolve_directory', args: { directory: 'AppData' } },
+    ]);
+  });
+
+  it('reads an absent store key as undefined', async () => {
+    installerPont({ 'plugin:store|get': [null, false] });
+    const magasin = await Magasin.charger('qiv-config.dat');
+    expect(await magasin.get('absente')).toBeUndefined();
+  });
+});

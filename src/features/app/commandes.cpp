@@ -1,0 +1,61 @@
+#include "features/app/commandes.hpp"
+
+#include "features/app/reinitialisation.hpp"
+#include "hote/app_handle.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/journal.hpp"
+#include "obs/client/obs_client.hpp"
+#include "serveur/serveur_diffusion.hpp"
+
+namespace commandes_app {
+namespace {
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::features::app";
+
+asio::awaitable<Resultat<Json>> reinitialiser_toutes_donnees(AppHandle& app) {
+    co_return co_await reinitialiser_donnees_utilisateur(app);
+}
+
+asio::awaitable<Resultat<Json>> app_redemarrer(AppHandle& app) {
+    journal::info(cible, "[App] Redémarrage demandé");
+    app.redemarrer();
+    co_return Json(nullptr);
+}
+
+asio::awaitable<Resultat<Json>> app_quitter(AppHandle& app) {
+    journal::info(cible, "[App] Fermeture demandée");
+    app.quitter(0);
+    co_return Json(nullptr);
+}
+
+asio::awaitable<Resultat<Json>> diffusion_rafraichir(AppHandle& app, std::shared_ptr<ObsClient> obs,
+                                                     std::shared_ptr<ServeurDiffusion> serveur) {
+    journal::info(cible, "[Diffusion] Rafraîchissement demandé");
+    if (co_await app.fenetre_existe("diffusion")) (void)co_await app.recharger_fenetre("diffusion");
+
+    // Without a port the address would be relative and break the browser source's working one.
+    if (!serveur->port()) {
+        journal::attention(cible, "[Diffusion] Refresh browser source ignoré : le serveur de diffusion n'a pas de port");
+        co_return Json(nullptr);
+    }
+    Json donnees = {
+        {"inputName", "QIV"},
+        {"inputSettings", {{"reroute_audio", true}, {"shutdown", false}, {"url", serveur->url_diffusion()}}},
+        {"overlay", true},
+    };
+    auto reponse = co_await envoyer_requete(*obs, "SetInputSettings", std::move(donnees));
+    if (reponse) journal::info(cible, "[Diffusion] Browser source OBS rafraîchi (SetInputSettings)");
+    else journal::attention(cible, "[Diffusion] Refresh browser source échoué (OBS non connecté ?) : {}", reponse.error());
+    co_return Json(nullptr);
+}
+
+}  // namespace
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("reinitialiser_toutes_donnees", &reinitialiser_toutes_donnees);
+    registre.tache("app_redemarrer", &app_redemarrer);
+    registre.tache("app_quitter", &app_quitter);
+    registre.tache("diffusion_rafraichir", &diffusion_rafraichir);
+}
+
+}  // namespace commandes_app

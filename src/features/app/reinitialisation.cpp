@@ -1,0 +1,72 @@
+#include "features/app/reinitialisation.hpp"
+
+#include <system_error>
+
+#include "features/securite/cle_coffre.hpp"
+#include "hote/plugins/magasins.hpp"
+#include "lib/journal.hpp"
+
+namespace commandes_app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::features::app";
+
+// Any failure to read the metadata counts as absent.
+bool existe(const fs::path& chemin) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(chemin, ec));
+}
+
+// Deletes a file whose loss is not worth failing the reset for; true when it was deleted.
+bool supprimer_sans_echec(const fs::path& chemin) {
+    std::error_code ec;
+    return existe(chemin) && fs::remove(chemin, ec) && !ec;
+}
+
+}  // namespace
+
+asio::awaitable<Resultat<Json>> reinitialiser_donnees_utilisateur(AppHandle& app) {
+    journal::attention(cible, "[App] Réinitialisation complète demandée — suppression de toutes les données utilisateur");
+    const auto donnees = app.dossier(DossierApp::donnees);
+    if (!donnees) co_return echec("Impossible de trouver app_data_dir : " + donnees.error());
+
+    const auto magasins = app.magasins();
+    if (magasins && magasins->vider_et_fermer("qiv-config.dat")) {
+        journal::info(cible, "[App] Cache mémoire de qiv-config.dat vidé");
+    }
+    // Pages may still hold debounced saves: none may write the deleted settings back before the restart.
+    if (magasins) magasins->bloquer_sauvegardes();
+
+    std::error_code ec;
+    if (const auto config = *donnees / "qiv-config.dat"; existe(config)) {
+        if (!fs::remove(config, ec) || ec) {
+            if (magasins) magasins->debloquer_sauvegardes();  // nothing was lost: the pages may go on saving
+            co_return echec("Impossible de supprimer qiv-config.dat : " + ec.message());
+        }
+        journal::info(cible, "[App] qiv-config.dat supprimé");
+    }
+
+    const auto medias = *donnees / "medias";
+    if (existe(medias)) {
+        fs::remove_all(medias, ec);
+        if (ec) co_return echec("Impossible de supprimer le dossier medias : " + ec.message());
+        journal::info(cible, "[App] Dossier medias/ supprimé");
+    }
+    fs::create_directories(medias, ec);
+    if (ec) co_return echec("Impossible de recréer le dossier medias : " + ec.message());
+
+    const auto locales = app.dossier(DossierApp::donnees_locales);
+    if (!locales) co_return echec("Impossible de trouver app_local_data_dir : " + locales.error());
+    if (supprimer_sans_echec(*locales / "salt.txt")) journal::info(cible, "[App] salt.txt supprimé (tokens Twitch invalidés)");
+    if (supprimer_sans_echec(*donnees / "twitch.hold")) {
+        journal::info(cible, "[App] twitch.hold supprimé (tokens OAuth effacés)");
+    }
+    (void)co_await securite::supprimer_cle_coffre(securite::SERVICE_COFFRE, securite::COMPTE_COFFRE);
+
+    journal::attention(cible, "[App] Réinitialisation complète terminée — l'app va redémarrer");
+    co_return Json(nullptr);
+}
+
+}  // namespace commandes_app

@@ -1,0 +1,235 @@
+#include "features/coffre/coffre.hpp"
+
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "plateforme/fichier_atomique.hpp"
+
+namespace coffre {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view magie{"QIVCOFFRE\x01", 10};
+constexpr std::size_t taille_entete = magie.size() + 8;
+constexpr std::size_t taille_nonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr std::size_t taille_tag = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+constexpr std::uint32_t memoire_max_kio = 1024 * 1024;  // 1 GiB: a crafted header cannot ask for more
+constexpr std::uint32_t operations_max = 16;
+
+std::unexpected<std::string> illisible(std::string_view raison) {
+    return echec("Coffre illisible (" + std::string(texte_mauvaise_cle) + ") : " + std::string(raison));
+}
+
+void ajouter_u32(OctetsSecrets& sortie, std::uint32_t valeur) {
+    for (int i = 0; i < 4; ++i) sortie.push_back(static_cast<unsigned char>(valeur >> (8 * i)));
+}
+
+std::uint32_t lire_u32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void ajouter_bloc(OctetsSecrets& sortie, std::span<const unsigned char> octets) {
+    ajouter_u32(sortie, static_cast<std::uint32_t>(octets.size()));
+    sortie.insert(sortie.end(), octets.begin(), octets.end());
+}
+
+std::span<const unsigned char> octets_de(std::string_view texte) {
+    return {reinterpret_cast<const unsigned char*>(texte.data()), texte.size()};
+}
+
+// Reads the length-prefixed plaintext back; every length is checked against what is left.
+class Lecteur {
+public:
+    explicit Lecteur(std::span<const unsigned char> octets) : reste_(octets) {}
+    bool u32(std::uint32_t& valeur) {
+        if (reste_.size() < 4) return false;
+        valeur = lire_u32(reste_.data());
+        reste_ = reste_.subspan(4);
+        return true;
+    }
+    bool bloc(std::span<const unsigned char>& bloc) {
+        std::uint32_t taille = 0;
+        if (!u32(taille) || reste_.size() < taille) return false;
+        bloc = reste_.first(taille);
+        reste_ = reste_.subspan(taille);
+        return true;
+    }
+    bool fini() const { return reste_.empty(); }
+
+private:
+    std::span<const unsigned char> reste_;
+};
+
+std::string texte_de(std::span<const unsigned char> octets) {
+    return {reinterpret_cast<const char*>(octets.data()), octets.size()};
+}
+
+}  // namespace
+
+Resultat<Sel> lire_ou_creer_sel(const fs::path& fichier_sel) {
+    if (sodium_init() < 0) return echec("libsodium indisponible");
+    Sel aleatoire{};
+    randombytes_buf(aleatoire.data(), aleatoire.size());
+    std::string hex(aleatoire.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), aleatoire.data(), aleatoire.size());
+    hex.pop_back();
+
+    std::error_code ec;
+    if (!fichier_sel.parent_path().empty()) fs::create_directories(fichier_sel.parent_path(), ec);
+    auto contenu = plateforme::creer_fichier_exclusif(fichier_sel, hex);
+    if (!contenu) return echec("Fichier de sel " + fichier_sel.string() + " : " + contenu.error());
+    // A salt file written by someone else (any content) still gives a stable salt: its hash.
+    Sel sel{};
+    crypto_generichash(sel.data(), sel.size(), reinterpret_cast<const unsigned char*>(contenu->data()),
+                       contenu->size(), nullptr, 0);
+    return sel;
+}
+
+Resultat<CleCoffre> CleCoffre::deriver(std::string_view mot_de_passe, const Sel& sel, ParametresDerivation parametres) {
+    if (sodium_init() < 0) return echec("libsodium indisponible");
+    auto* octets = static_cast<unsigned char*>(sodium_malloc(crypto_aead_xchacha20poly1305_ietf_KEYBYTES));
+    if (octets == nullptr) return echec("mémoire protégée indisponible");
+    CleCoffre cle(octets);
+    if (crypto_pwhash(octets, crypto_aead_xchacha20poly1305_ietf_KEYBYTES, mot_de_passe.data(), mot_de_passe.size(),
+                      sel.data(), parametres.operations, std::size_t(parametres.memoire_kio) * 1024,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        return echec("dérivation de la clé impossible (mémoire insuffisante)");
+    }
+    return cle;
+}
+
+CleCoffre::CleCoffre(CleCoffre&& autre) noexcept : octets_(std::exchange(autre.octets_, nullptr)) {}
+
+CleCoffre& CleCoffre::operator=(CleCoffre&& autre) noexcept {
+    if (this != &autre) {
+        sodium_free(octets_);
+        octets_ = std::exchange(autre.octets_, nullptr);
+    }
+    return *this;
+}
+
+CleCoffre::~CleCoffre() { sodium_free(octets_); }
+
+Resultat<Coffre> Coffre::ouvrir(const fs::path& fichier, std::string_view mot_de_passe, const Sel& sel,
+                                ParametresDerivation pour_un_nouveau) {
+    std::error_code ec;
+    const auto statut = fs::symlink_status(fichier, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return echec("Coffre " + fichier.string() + " : " + ec.message());
+    if (!fs::exists(statut)) {
+        auto cle = CleCoffre::deriver(mot_de_passe, sel, pour_un_nouveau);
+        if (!cle) return echec(cle.error());
+        return Coffre(std::move(*cle), pour_un_nouveau);
+    }
+
+    auto lu = plateforme::lire_fichier_entier(fichier);
+    if (!lu) return echec("Coffre " + fichier.string() + " : " + lu.error());
+    const auto octets = octets_de(*lu);
+    if (octets.size() < taille_entete + taille_nonce + taille_tag) return illisible("fichier tronqué");
+    if (std::memcmp(octets.data(), magie.data(), magie.size()) != 0) return illisible("ce n'est pas un coffre");
+    const ParametresDerivation parametres{lire_u32(octets.data() + magie.size()),
+                                          lire_u32(octets.data() + magie.size() + 4)};
+    if (parametres.operations < crypto_pwhash_OPSLIMIT_MIN || parametres.operations > operations_max ||
+        std::size_t(parametres.memoire_kio) * 1024 < crypto_pwhash_MEMLIMIT_MIN ||
+        parametres.memoire_kio > memoire_max_kio) {
+        return illisible("paramètres de dérivation invalides");
+    }
+    auto cle = CleCoffre::deriver(mot_de_passe, sel, parametres);
+    if (!cle) return echec(cle.error());
+
+    const auto nonce = octets.subspan(taille_entete, taille_nonce);
+    const auto chiffre = octets.subspan(taille_entete + taille_nonce);
+    OctetsSecrets clair(chiffre.size() - taille_tag);
+    unsigned long long taille_clair = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(clair.data(), &taille_clair, nullptr, chiffre.data(), chiffre.size(),
+                                                   octets.data(), taille_entete, nonce.data(), cle->octets()) != 0) {
+        // A wrong password and an altered file are the same to the cipher.
+        return illisible("mot de passe incorrect ou fichier altéré");
+    }
+    clair.resize(taille_clair);
+
+    Coffre coffre(std::move(*cle), parametres);
+    Lecteur lecteur(clair);
+    std::uint32_t nombre_clients = 0;
+    if (!lecteur.u32(nombre_clients)) return illisible("contenu invalide");
+    for (std::uint32_t i = 0; i < nombre_clients; ++i) {
+        std::span<const unsigned char> nom;
+        std::uint32_t nombre = 0;
+        if (!lecteur.bloc(nom) || !lecteur.u32(nombre)) return illisible("contenu invalide");
+        Client& client = coffre.client(texte_de(nom));
+        for (std::uint32_t k = 0; k < nombre; ++k) {
+            std::span<const unsigned char> cle_enregistrement, valeur;
+            if (!lecteur.bloc(cle_enregistrement) || !lecteur.bloc(valeur)) return illisible("contenu invalide");
+            client[texte_de(cle_enregistrement)] = OctetsSecrets(valeur.begin(), valeur.end());
+        }
+    }
+    if (!lecteur.fini()) return illisible("contenu invalide");
+    return coffre;
+}
+
+Resultat<void> Coffre::enregistrer(const fs::path& fichier) const {
+    OctetsSecrets clair;
+    ajouter_u32(clair, static_cast<std::uint32_t>(clients_.size()));
+    for (const auto& [nom, client] : clients_) {
+        ajouter_bloc(clair, octets_de(nom));
+        ajouter_u32(clair, static_cast<std::uint32_t>(client.size()));
+        for (const auto& [cle, valeur] : client) {
+            ajouter_bloc(clair, octets_de(cle));
+            ajouter_bloc(clair, valeur);
+        }
+    }
+
+    std::string sortie(magie);
+    sortie.resize(taille_entete + taille_nonce + clair.size() + taille_tag);
+    auto* p = reinterpret_cast<unsigned char*>(sortie.data());
+    for (int i = 0; i < 4; ++i) {
+        p[magie.size() + i] = static_cast<unsigned char>(parametres_.operations >> (8 * i));
+        p[magie.size() + 4 + i] = static_cast<unsigned char>(parametres_.memoire_kio >> (8 * i));
+    }
+    unsigned char* nonce = p + taille_entete;
+    randombytes_buf(nonce, taille_nonce);
+    unsigned long long taille_chiffre = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + taille_nonce, &taille_chiffre, clair.data(), clair.size(), p,
+                                               taille_entete, nullptr, nonce, cle_.octets());
+    std::error_code ec;
+    if (!fichier.parent_path().empty()) fs::create_directories(fichier.parent_path(), ec);
+    if (auto r = plateforme::ecrire_fichier_atomique(fichier, sortie, 0600); !r) {
+        return echec("Enregistrement du coffre " + fichier.string() + " : " + r.error());
+    }
+    return {};
+}
+
+Client& Coffre::client(std::string_view nom) {
+    auto it = clients_.find(nom);
+    if (it == clients_.end()) it = clients_.emplace(std::string(nom), Client{}).first;
+    return it->second;
+}
+
+const Client* Coffre::trouver_client(std::string_view nom) const {
+    const auto it = clients_.find(nom);
+    return it == clients_.end() ? nullptr : &it->second;
+}
+
+Client* Coffre::trouver_client(std::string_view nom) {
+    const auto it = clients_.find(nom);
+    return it == clients_.end() ? nullptr : &it->second;
+}
+
+Resultat<std::optional<OctetsSecrets>> lire_enregistrement(const fs::path& fichier, const fs::path& fichier_sel,
+                                                           std::string_view mot_de_passe, std::string_view client,
+                                                           std::string_view enregistrement) {
+    std::error_code ec;
+    if (!fs::exists(fichier, ec)) return std::optional<OctetsSecrets>{};
+    auto sel = lire_ou_creer_sel(fichier_sel);
+    if (!sel) return echec(sel.error());
+    auto coffre = Coffre::ouvrir(fichier, mot_de_passe, *sel);
+    if (!coffre) return echec(coffre.error());
+    const Client* trouve = coffre->trouver_client(client);
+    if (trouve == nullptr) return std::optional<OctetsSecrets>{};
+    const auto it = trouve->find(enregistrement);
+    if (it == trouve->end()) return std::optional<OctetsSecrets>{};
+    return std::optional<OctetsSecrets>(it->second);
+}
+
+}  // namespace coffre

@@ -1,0 +1,109 @@
+#pragma once
+// The encrypted vault ("twitch.hold"): named clients holding named records of bytes, kept in one sealed
+// snapshot file. The page reaches it through the host's vault plugin; the chat reads its tokens record
+// directly. Format (all integers little-endian):
+//   "QIVCOFFRE" 0x01 | opslimit u32 | memlimit KiB u32 | nonce (24) | XChaCha20-Poly1305 ciphertext
+// The first 18 bytes are authenticated with the ciphertext. The plaintext lists the clients, each
+// with its records, as length-prefixed (u32) names and bytes: no text parser ever sees a secret. The key is Argon2id over the password and the salt
+// kept in "salt.txt" (created once with random bytes). Keys and records live in wiped memory.
+//
+// Any failure to open an existing file (wrong password, a torn or altered file) answers a text that
+// contains "BadFileKey": the page then starts a new vault instead of staying locked out.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sodium.h>
+
+#include "lib/resultat.hpp"
+
+namespace coffre {
+
+// Memory that is zeroed before it goes back to the allocator.
+template <class T>
+struct AllocateurEfface {
+    using value_type = T;
+    AllocateurEfface() = default;
+    template <class U>
+    AllocateurEfface(const AllocateurEfface<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        sodium_memzero(p, n * sizeof(T));
+        std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const AllocateurEfface&, const AllocateurEfface&) { return true; }
+};
+
+using OctetsSecrets = std::vector<unsigned char, AllocateurEfface<unsigned char>>;
+using Client = std::map<std::string, OctetsSecrets, std::less<>>;
+
+inline constexpr std::string_view texte_mauvaise_cle = "BadFileKey";
+
+struct ParametresDerivation {
+    std::uint32_t operations = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    std::uint32_t memoire_kio = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+
+    // The cheapest accepted values (tests).
+    static ParametresDerivation minimaux() {
+        return {crypto_pwhash_OPSLIMIT_MIN, static_cast<std::uint32_t>(8192 / 1024)};
+    }
+};
+
+using Sel = std::array<unsigned char, crypto_pwhash_SALTBYTES>;
+
+// The salt of "salt.txt": created with random bytes (mode 0600) when absent, never replaced.
+Resultat<Sel> lire_ou_creer_sel(const std::filesystem::path& fichier_sel);
+
+// A 32-byte key in guarded memory (sodium_malloc), wiped on release.
+class CleCoffre {
+public:
+    static Resultat<CleCoffre> deriver(std::string_view mot_de_passe, const Sel& sel, ParametresDerivation parametres);
+    CleCoffre(CleCoffre&& autre) noexcept;
+    CleCoffre& operator=(CleCoffre&& autre) noexcept;
+    ~CleCoffre();
+    const unsigned char* octets() const { return octets_; }
+
+private:
+    explicit CleCoffre(unsigned char* octets) : octets_(octets) {}
+    unsigned char* octets_ = nullptr;
+};
+
+class Coffre {
+public:
+    // Opens the snapshot at `fichier`; a path where no file exists gives a new, empty vault.
+    static Resultat<Coffre> ouvrir(const std::filesystem::path& fichier, std::string_view mot_de_passe,
+                                   const Sel& sel, ParametresDerivation pour_un_nouveau = {});
+
+    // Writes the snapshot atomically (temporary file, fsync, rename), mode 0600.
+    Resultat<void> enregistrer(const std::filesystem::path& fichier) const;
+
+    bool a_client(std::string_view nom) const { return clients_.contains(nom); }
+    // Adds the client when absent (nothing when it exists already).
+    Client& client(std::string_view nom);
+    const Client* trouver_client(std::string_view nom) const;
+    Client* trouver_client(std::string_view nom);
+
+private:
+    Coffre(CleCoffre cle, ParametresDerivation parametres) : cle_(std::move(cle)), parametres_(parametres) {}
+
+    CleCoffre cle_;
+    ParametresDerivation parametres_;
+    std::map<std::string, Client, std::less<>> clients_;
+};
+
+// The bytes of one record of one client, for readers that only need that (the chat's tokens).
+// Nothing when the file, the client or the record does not exist.
+Resultat<std::optional<OctetsSecrets>> lire_enregistrement(const std::filesystem::path& fichier,
+                                                           const std::filesystem::path& fichier_sel,
+                                                           std::string_view mot_de_passe, std::string_view client,
+                                                           std::string_view enregistrement);
+
+}  // namespace coffre

@@ -1,0 +1,161 @@
+#include "features/securite/cle_coffre.hpp"
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include <boost/asio/thread_pool.hpp>
+#include <libsecret/secret.h>
+#include <sodium.h>
+
+#include "lib/journal.hpp"
+#include "lib/runtime.hpp"
+#include "lib/utf8.hpp"
+
+namespace securite {
+namespace {
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::features::securite";
+
+// The entry is addressed by these two attributes under the application's own schema.
+const SecretSchema* schema() {
+    static const SecretSchema s = {
+        "com.kestrune.qiv.dashboard.Credential",
+        SECRET_SCHEMA_NONE,
+        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &s;
+}
+
+// One thread for the whole process: the Secret Service calls block, and one at a time means a
+// read-or-create cannot interleave with another. Never destroyed: a call stuck on D-Bus at exit must
+// not hold the process up.
+asio::thread_pool& fil_trousseau() {
+    static auto* pool = new asio::thread_pool(1);
+    return *pool;
+}
+
+struct ErreurGlib {
+    GError* erreur = nullptr;
+    ~ErreurGlib() { g_clear_error(&erreur); }
+    std::string texte() const { return erreur ? erreur->message : "erreur inconnue"; }
+};
+
+struct ValeurSecrete {
+    SecretValue* valeur = nullptr;
+    ~ValeurSecrete() {
+        if (valeur) secret_value_unref(valeur);
+    }
+};
+
+Resultat<void> verifier_entree(const std::string& service, const std::string& compte) {
+    if (service.empty() || compte.empty()) {
+        return echec("Keyring : création entrée échouée : service ou compte vide");
+    }
+    return {};
+}
+
+std::string nouveau_mot_de_passe() {
+    unsigned char octets[32];
+    randombytes_buf(octets, sizeof octets);
+    auto texte = encoder_base64(octets);
+    sodium_memzero(octets, sizeof octets);
+    return texte;
+}
+
+// The job is held behind a std::function (one heap block): g++ 12 relocates closure objects passed
+// through coroutine frames bitwise, which corrupts captured strings held inline.
+template <class T>
+asio::awaitable<Resultat<T>> sur_fil_trousseau(std::function<Resultat<T>()> travail) {
+    std::function<Resultat<T>()> protege = [travail = std::move(travail)]() -> Resultat<T> {
+        try {
+            return travail();
+        } catch (const std::exception& e) {
+            return echec(std::string("Keyring : thread échoué : ") + e.what());
+        }
+    };
+    co_return co_await executer_bloquant(fil_trousseau(), std::move(protege));
+}
+
+}  // namespace
+
+std::string encoder_base64(std::span<const unsigned char> octets) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string texte;
+    texte.reserve(4 * ((octets.size() + 2) / 3));
+    std::size_t i = 0;
+    for (; i + 3 <= octets.size(); i += 3) {
+        const unsigned b0 = octets[i], b1 = octets[i + 1], b2 = octets[i + 2];
+        texte += alphabet[b0 >> 2];
+        texte += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        texte += alphabet[((b1 & 15) << 2) | (b2 >> 6)];
+        texte += alphabet[b2 & 63];
+    }
+    if (const auto reste = octets.size() - i; reste > 0) {
+        const unsigned b0 = octets[i], b1 = reste == 2 ? octets[i + 1] : 0;
+        texte += alphabet[b0 >> 2];
+        texte += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        texte += reste == 2 ? alphabet[(b1 & 15) << 2] : '=';
+        texte += '=';
+    }
+    return texte;
+}
+
+Resultat<std::string> obtenir_ou_creer_cle_coffre_bloquant(const std::string& service, const std::string& compte) {
+    if (auto r = verifier_entree(service, compte); !r) return echec(r.error());
+
+    ErreurGlib lecture;
+    ValeurSecrete trouve{secret_password_lookup_binary_sync(schema(), nullptr, &lecture.erreur, "service",
+                                                            service.c_str(), "account", compte.c_str(), nullptr)};
+    if (lecture.erreur) return echec("Keyring : lecture clé échouée : " + lecture.texte());
+    if (trouve.valeur) {
+        gsize taille = 0;
+        const gchar* octets = secret_value_get(trouve.valeur, &taille);
+        const std::string_view texte(octets, taille);
+        // A secret that is not text is a read failure: replacing it would lose the vault for good.
+        if (!utf8_valide(texte)) return echec("Keyring : lecture clé échouée : le secret stocké n'est pas du texte UTF-8");
+        journal::info(cible, "[Sécurité] Clé du coffre lue depuis le Credential Manager ({}, {} chars)", compte,
+                      texte.size());
+        return std::string(texte);
+    }
+
+    auto mot_de_passe = nouveau_mot_de_passe();
+    const auto libelle = "QIV Dashboard — " + service + " (" + compte + ")";
+    ErreurGlib ecriture;
+    const bool stocke = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, libelle.c_str(),
+                                                   mot_de_passe.c_str(), nullptr, &ecriture.erreur, "service",
+                                                   service.c_str(), "account", compte.c_str(), nullptr);
+    if (!stocke || ecriture.erreur) {
+        sodium_memzero(mot_de_passe.data(), mot_de_passe.size());
+        return echec("Keyring : sauvegarde clé échouée : " + ecriture.texte());
+    }
+    journal::info(cible, "[Sécurité] Clé du coffre stronghold générée et stockée dans le Credential Manager ({}, {} chars)",
+                  compte, mot_de_passe.size());
+    return mot_de_passe;
+}
+
+Resultat<void> supprimer_cle_coffre_bloquant(const std::string& service, const std::string& compte) {
+    if (auto r = verifier_entree(service, compte); !r) return r;
+    ErreurGlib erreur;
+    const bool supprime = secret_password_clear_sync(schema(), nullptr, &erreur.erreur, "service", service.c_str(),
+                                                     "account", compte.c_str(), nullptr);
+    if (erreur.erreur) return echec("Keyring : suppression clé échouée : " + erreur.texte());
+    if (supprime) journal::info(cible, "[Sécurité] Clé du coffre supprimée du Credential Manager ({})", compte);
+    return {};
+}
+
+asio::awaitable<Resultat<std::string>> obtenir_ou_creer_cle_coffre(std::string_view service, std::string_view compte) {
+    std::function<Resultat<std::string>()> travail = [s = std::string(service), c = std::string(compte)] {
+        return obtenir_ou_creer_cle_coffre_bloquant(s, c);
+    };
+    co_return co_await sur_fil_trousseau<std::string>(std::move(travail));
+}
+
+asio::awaitable<Resultat<void>> supprimer_cle_coffre(std::string_view service, std::string_view compte) {
+    std::function<Resultat<void>()> travail = [s = std::string(service), c = std::string(compte)] {
+        return supprimer_cle_coffre_bloquant(s, c);
+    };
+    co_return co_await sur_fil_trousseau<void>(std::move(travail));
+}
+
+}  // namespace securite

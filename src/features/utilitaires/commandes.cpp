@@ -1,0 +1,18 @@
+#include "features/utilitaires/commandes.hpp"
+
+#include "features/utilitaires/ouvrir_url.hpp"
+#include "lib/commandes/registre.hpp"
+
+namespace utilitaires {
+namespace {
+
+asio::awaitable<Resultat<Json>> ouvrir_url(std::string url) {
+    if (auto r = ouvrir_adresse_web(url); !r) co_return echec(r.error());
+    co_return Json(nullptr);
+}
+
+}  // namespace
+
+void enregistrer_commandes(Registre& registre) { registre.tache("ouvrir_url", &ouvrir_url); }
+
+}  // namespace utilitaires

@@ -1,0 +1,23 @@
+#pragma once
+// Which calls a page may make. A name beginning with "plugin:" ("plugin:store|save") is a plugin
+// operation, allowed only when the table grants it to the calling window ("main" or "diffusion") and the
+// page is one of the program's own (served by the qiv scheme). Any other name is a command of the
+// program: let through from a local page of any window, refused from any other origin.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace capacites {
+
+enum class Decision { commande, plugin, refuse };
+
+Decision decider(std::string_view nom, std::string_view label_fenetre, bool page_locale);
+
+// The refusal's text, with the call name.
+std::string texte_refus(std::string_view nom);
+
+// Every granted plugin operation ("plugin:store|save"), sorted.
+std::span<const std::string_view> operations_accordees();
+
+}  // namespace capacites

@@ -1,0 +1,94 @@
+#include "hote/gtk/app_handle_gtk.hpp"
+
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+
+#include "hote/gtk/hote_gtk.hpp"
+#include "plateforme/dossiers.hpp"
+
+namespace {
+
+using hote_gtk::sur_fil_principal;
+
+// Runs `travail` on the GTK main loop and resumes the calling coroutine on its executor with the result.
+template <class T>
+asio::awaitable<T> sur_principal(std::move_only_function<T()> travail) {
+    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(T)>(
+        [](auto gestionnaire, std::move_only_function<T()> f) {
+            auto garde = asio::make_work_guard(asio::get_associated_executor(gestionnaire));
+            sur_fil_principal([g = std::move(gestionnaire), garde = std::move(garde), f = std::move(f)]() mutable {
+                T resultat = f();
+                auto executeur = garde.get_executor();
+                asio::post(executeur, [g = std::move(g), r = std::move(resultat), garde = std::move(garde)]() mutable {
+                    std::move(g)(std::move(r));
+                });
+            });
+        },
+        asio::use_awaitable, std::move(travail));
+}
+
+std::string json_texte(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+Resultat<std::filesystem::path> dossier_application(DossierApp quel) {
+    if (quel == DossierApp::ressources) {
+        if (auto d = plateforme::dossier_executable()) return *d;
+        return echec("dossier de l'exécutable introuvable (/proc/self/exe illisible)");
+    }
+    const auto base = quel == DossierApp::donnees ? plateforme::base_donnees_app() : plateforme::base_donnees_locales();
+    if (!base) return echec("ni XDG_DATA_HOME/XDG_STATE_HOME ni HOME ne sont définis");
+    return *base / plateforme::identifiant_app;
+}
+
+AppHandleGtk::AppHandleGtk(hote_gtk::HoteGtk& hote, std::shared_ptr<Magasins> magasins)
+    : hote_(hote), magasins_(std::move(magasins)) {}
+
+void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
+    // Serialised here so the caller's value is never shared with the main thread.
+    sur_fil_principal([this, nom = json_texte(Json(evenement)), texte = json_texte(charge)] {
+        hote_.livrer_evenement(nom, texte);
+    });
+}
+
+Resultat<std::filesystem::path> AppHandleGtk::dossier(DossierApp quel) const { return dossier_application(quel); }
+
+asio::awaitable<bool> AppHandleGtk::fenetre_existe(std::string label) {
+    co_return co_await sur_principal<bool>([this, label] { return hote_.fenetre(label) != nullptr; });
+}
+
+asio::awaitable<Resultat<void>> AppHandleGtk::ouvrir_fenetre(OptionsFenetre options) {
+    co_return co_await sur_principal<Resultat<void>>([this, options] { return hote_.ouvrir_fenetre_externe(options); });
+}
+
+asio::awaitable<Resultat<void>> AppHandleGtk::focaliser_fenetre(std::string label) {
+    co_return co_await sur_principal<Resultat<void>>([this, label]() -> Resultat<void> {
+        auto* f = hote_.fenetre(label);
+        if (!f) return echec("fenêtre introuvable : " + label);
+        gtk_window_present(GTK_WINDOW(f->fenetre));
+        return {};
+    });
+}
+
+asio::awaitable<Resultat<void>> AppHandleGtk::fermer_fenetre(std::string label) {
+    co_return co_await sur_principal<Resultat<void>>([this, label]() -> Resultat<void> {
+        if (!hote_.fenetre(label)) return echec("fenêtre introuvable : " + label);
+        hote_.fermer_fenetre(label);
+        return {};
+    });
+}
+
+asio::awaitable<Resultat<void>> AppHandleGtk::recharger_fenetre(std::string label) {
+    co_return co_await sur_principal<Resultat<void>>([this, label]() -> Resultat<void> {
+        auto* f = hote_.fenetre(label);
+        if (!f) return echec("fenêtre introuvable : " + label);
+        webkit_web_view_evaluate_javascript(f->vue, "location.reload();", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return {};
+    });
+}
+
+void AppHandleGtk::quitter(int code) {
+    sur_fil_principal([this, code] { hote_.demander_sortie(code); });
+}
+
+void AppHandleGtk::redemarrer() { hote_.redemarrer(); }

@@ -1,0 +1,277 @@
+#include "hote/gtk/hote_gtk.hpp"
+
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <glib-unix.h>
+
+#include "hote/gtk/app_handle_gtk.hpp"
+#include "hote/plugins/magasins.hpp"
+#include "lib/journal.hpp"
+#include "plateforme/arguments.hpp"
+
+extern char** environ;
+
+namespace hote_gtk {
+namespace {
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::hote";
+
+gboolean executer_travail(gpointer donnees) {
+    (*static_cast<std::move_only_function<void()>*>(donnees))();
+    return G_SOURCE_REMOVE;
+}
+
+void detruire_travail(gpointer donnees) { delete static_cast<std::move_only_function<void()>*>(donnees); }
+
+}  // namespace
+
+void sur_fil_principal(std::move_only_function<void()> travail) {
+    g_idle_add_full(G_PRIORITY_DEFAULT, &executer_travail, new std::move_only_function<void()>(std::move(travail)),
+                     &detruire_travail);
+}
+
+bool sur_le_fil_principal() { return g_main_context_is_owner(g_main_context_default()); }
+
+HoteGtk::HoteGtk(PreparationHote& preparation, bool automatisation)
+    : preparation_(preparation),
+      automatisation_(automatisation),
+      brin_magasins_(asio::make_strand(preparation.runtime->pool_bloquant().get_executor())),
+      brin_coffres_(asio::make_strand(preparation.runtime->pool_bloquant().get_executor())) {
+    if (auto donnees = dossier_application(DossierApp::donnees)) magasins_ = std::make_shared<Magasins>(*donnees);
+    app_ = std::make_shared<AppHandleGtk>(*this, magasins_);
+}
+
+HoteGtk::~HoteGtk() {
+    if (contexte_web_) g_object_unref(contexte_web_);
+}
+
+void HoteGtk::configurer_contexte_web() {
+    // The web view keeps its data beside the log, where the version-change reset of start-up finds it.
+    std::string base, cache;
+    if (auto locales = dossier_application(DossierApp::donnees_locales)) {
+        base = (*locales / "EBWebView").string();
+        cache = (*locales / "EBWebView" / "cache").string();
+    }
+    WebKitWebsiteDataManager* donnees = webkit_website_data_manager_new(
+        "base-data-directory", base.empty() ? nullptr : base.c_str(), "base-cache-directory",
+        cache.empty() ? nullptr : cache.c_str(), nullptr);
+    contexte_web_ = webkit_web_context_new_with_website_data_manager(donnees);
+    g_object_unref(donnees);
+    webkit_web_context_set_cache_model(contexte_web_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    enregistrer_schema_qiv(*this, contexte_web_);
+    if (automatisation_) {
+        webkit_web_context_set_automation_allowed(contexte_web_, TRUE);
+        g_signal_connect(contexte_web_, "automation-started", G_CALLBACK(&HoteGtk::sur_automatisation), this);
+    }
+}
+
+Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int largeur, int hauteur, bool pont) {
+    auto fenetre = std::make_unique<Fenetre>();
+    fenetre->label = std::move(label);
+    fenetre->pont = pont;
+
+    WebKitUserContentManager* contenu = webkit_user_content_manager_new();
+    WebKitSettings* reglages = webkit_settings_new_with_settings(
+        "enable-javascript", TRUE, "enable-developer-extras", FALSE, "javascript-can-access-clipboard", TRUE,
+        "enable-media", TRUE, "enable-webaudio", TRUE, "enable-webrtc", TRUE, "media-playback-requires-user-gesture",
+        FALSE, nullptr);
+    fenetre->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte_web_,
+                                                "user-content-manager", contenu, "settings", reglages,
+                                                "is-controlled-by-automation", automatisation_ && fenetre->label == "main",
+                                                nullptr));
+    g_object_unref(reglages);
+    fenetre->contenu = contenu;
+    if (pont) installer_pont(*this, contenu);
+    g_object_unref(contenu);
+
+    GtkWidget* fenetre_gtk = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    fenetre->fenetre = fenetre_gtk;
+    gtk_window_set_title(GTK_WINDOW(fenetre_gtk), std::string(titre).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(fenetre_gtk), largeur, hauteur);
+    gtk_container_add(GTK_CONTAINER(fenetre_gtk), GTK_WIDGET(fenetre->vue));
+    g_signal_connect(fenetre_gtk, "delete-event", G_CALLBACK(&HoteGtk::sur_fermeture), this);
+    g_signal_connect(fenetre_gtk, "destroy", G_CALLBACK(&HoteGtk::sur_destruction), this);
+    g_signal_connect(fenetre->vue, "close", G_CALLBACK(&HoteGtk::sur_fermeture_vue), this);
+
+    auto& reference = *fenetre;
+    fenetres_.insert_or_assign(reference.label, std::move(fenetre));
+    return reference;
+}
+
+Fenetre* HoteGtk::fenetre(std::string_view label) {
+    const auto it = fenetres_.find(label);
+    return it == fenetres_.end() ? nullptr : it->second.get();
+}
+
+Fenetre* HoteGtk::fenetre_de_vue(WebKitWebView* vue) {
+    for (auto& [label, f] : fenetres_) {
+        if (f->vue == vue) return f.get();
+    }
+    return nullptr;
+}
+
+Fenetre* HoteGtk::fenetre_de_contenu(WebKitUserContentManager* contenu) {
+    for (auto& [label, f] : fenetres_) {
+        if (f->contenu == contenu) return f.get();
+    }
+    return nullptr;
+}
+
+bool HoteGtk::page_locale(const Fenetre& fenetre) const {
+    const gchar* uri = webkit_web_view_get_uri(fenetre.vue);
+    if (uri == nullptr) return false;
+    const std::string_view adresse(uri);
+    return adresse.starts_with(origine_locale) && adresse.size() > origine_locale.size() &&
+           adresse[origine_locale.size()] == '/';
+}
+
+Resultat<void> HoteGtk::ouvrir_fenetre_externe(const OptionsFenetre& options) {
+    if (fenetre(options.label)) return echec("La fenêtre " + options.label + " existe déjà");
+    // Pages of other origins never get the bridge, whatever their window.
+    auto& f = creer_fenetre(options.label, options.titre, options.largeur, options.hauteur, false);
+    webkit_web_view_load_uri(f.vue, options.url.c_str());
+    gtk_widget_show_all(f.fenetre);
+    return {};
+}
+
+void HoteGtk::fermer_fenetre(std::string_view label) {
+    if (label == "main") return demander_sortie(0);
+    if (auto* f = fenetre(label)) gtk_widget_destroy(f->fenetre);
+}
+
+void HoteGtk::livrer_evenement(std::string_view json_nom, std::string_view json_charge,
+                               std::optional<std::string_view> label) {
+    const std::string script =
+        fmt::format("window.__QIV__&&window.__QIV__.recevoir({},{});", json_nom, json_charge);
+    for (auto& [nom, f] : fenetres_) {
+        if (!f->pont || (label && nom != *label) || !page_locale(*f)) continue;
+        webkit_web_view_evaluate_javascript(f->vue, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+void HoteGtk::demander_sortie(int code) {
+    if (sortie_en_cours_) return;
+    sortie_en_cours_ = true;
+    code_sortie_ = code;
+    if (preparation_.sur_evenement) preparation_.sur_evenement(*app_, EvenementRun::sortie_demandee);
+    if (boucle_en_cours_) gtk_main_quit();
+}
+
+void HoteGtk::redemarrer() {
+    char chemin[4096];
+    const auto taille = ::readlink("/proc/self/exe", chemin, sizeof chemin - 1);
+    if (taille > 0) {
+        chemin[taille] = '\0';
+        std::string executable(chemin);
+        if (executable.ends_with(" (deleted)")) executable.resize(executable.size() - 10);
+        auto arguments = plateforme::arguments_processus();
+        std::vector<char*> argv{executable.data()};
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawnattr_t attributs;
+        posix_spawnattr_init(&attributs);
+        sigset_t aucun;
+        sigemptyset(&aucun);
+        posix_spawnattr_setsigmask(&attributs, &aucun);
+        posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+        pid_t pid = 0;
+        if (const int erreur = posix_spawn(&pid, executable.c_str(), nullptr, &attributs, argv.data(), environ)) {
+            journal::erreur(cible, "[App] Redémarrage impossible : {}", std::strerror(erreur));
+        }
+        posix_spawnattr_destroy(&attributs);
+    }
+    // No clean-up: connections end with the process; the new instance ends any that lingers.
+    std::_Exit(0);
+}
+
+gboolean HoteGtk::sur_fermeture(GtkWidget* widget, GdkEvent*, gpointer donnees) {
+    auto* hote = static_cast<HoteGtk*>(donnees);
+    for (auto& [label, f] : hote->fenetres_) {
+        if (f->fenetre == widget && label == "main") {
+            hote->demander_sortie(0);
+            return TRUE;  // the windows go when the loop has ended
+        }
+    }
+    return FALSE;
+}
+
+void HoteGtk::sur_destruction(GtkWidget* widget, gpointer donnees) { static_cast<HoteGtk*>(donnees)->oublier_fenetre(widget); }
+
+void HoteGtk::oublier_fenetre(GtkWidget* widget) {
+    for (auto it = fenetres_.begin(); it != fenetres_.end(); ++it) {
+        if (it->second->fenetre != widget) continue;
+        const bool principale = it->first == "main";
+        fenetres_.erase(it);
+        if (principale) demander_sortie(0);
+        return;
+    }
+}
+
+void HoteGtk::sur_fermeture_vue(WebKitWebView* vue, gpointer donnees) {
+    auto* hote = static_cast<HoteGtk*>(donnees);
+    if (auto* f = hote->fenetre_de_vue(vue)) hote->fermer_fenetre(std::string(f->label));
+}
+
+gboolean HoteGtk::sur_signal(gpointer donnees) {
+    static_cast<HoteGtk*>(donnees)->demander_sortie(0);
+    return G_SOURCE_CONTINUE;
+}
+
+void HoteGtk::sur_automatisation(WebKitWebContext*, WebKitAutomationSession* session, gpointer donnees) {
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&HoteGtk::sur_vue_automatisation), donnees);
+}
+
+WebKitWebView* HoteGtk::sur_vue_automatisation(WebKitAutomationSession*, gpointer donnees) {
+    auto* f = static_cast<HoteGtk*>(donnees)->fenetre("main");
+    return f ? f->vue : nullptr;
+}
+
+Resultat<int> HoteGtk::executer() {
+    if (!gtk_init_check(nullptr, nullptr)) return echec("GTK : aucun affichage disponible (DISPLAY)");
+    const guint signal_int = g_unix_signal_add(SIGINT, &HoteGtk::sur_signal, this);
+    const guint signal_term = g_unix_signal_add(SIGTERM, &HoteGtk::sur_signal, this);
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    sigaddset(&signaux, SIGINT);
+    sigaddset(&signaux, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &signaux, nullptr);
+
+    installer_icone_par_defaut();
+    configurer_contexte_web();
+    const auto& config = preparation_.contexte.configuration.fenetre_principale;
+    auto& principale = creer_fenetre(std::string(config.label), config.titre, config.largeur, config.hauteur, true);
+    GdkGeometry minimum{};
+    minimum.min_width = config.largeur_min;
+    minimum.min_height = config.hauteur_min;
+    gtk_window_set_geometry_hints(GTK_WINDOW(principale.fenetre), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    // Under automation the driver navigates; otherwise the dashboard loads at once.
+    if (!automatisation_) {
+        const std::string adresse = fmt::format("{}/{}", origine_locale, config.url);
+        webkit_web_view_load_uri(principale.vue, adresse.c_str());
+    }
+    gtk_widget_show_all(principale.fenetre);
+    gtk_widget_grab_focus(GTK_WIDGET(principale.vue));
+
+    if (preparation_.configurer) {
+        if (auto r = preparation_.configurer(*app_); !r) return echec("étape de configuration : " + r.error());
+    }
+    if (preparation_.sur_evenement) preparation_.sur_evenement(*app_, EvenementRun::pret);
+
+    if (!sortie_en_cours_) {
+        boucle_en_cours_ = true;
+        gtk_main();
+        boucle_en_cours_ = false;
+    }
+    g_source_remove(signal_int);
+    g_source_remove(signal_term);
+    while (!fenetres_.empty()) gtk_widget_destroy(fenetres_.begin()->second->fenetre);
+    for (int i = 0; i < 100 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+    return code_sortie_;
+}
+
+}  // namespace hote_gtk

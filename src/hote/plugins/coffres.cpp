@@ -1,0 +1,104 @@
+#include "hote/plugins/coffres.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Resultat<std::string> texte(const Json& arguments, const char* cle) {
+    const auto it = arguments.find(cle);
+    if (it == arguments.end() || !it->is_string()) return echec(std::string("argument `") + cle + "` manquant");
+    return it->get<std::string>();
+}
+
+Json vers_json(const coffre::OctetsSecrets& octets) {
+    Json tableau = Json::array();
+    for (const unsigned char o : octets) tableau.push_back(o);
+    return tableau;
+}
+
+Resultat<coffre::OctetsSecrets> depuis_json(const Json& arguments) {
+    const auto it = arguments.find("value");
+    if (it == arguments.end() || !it->is_array()) return echec("argument `value` manquant");
+    coffre::OctetsSecrets octets;
+    octets.reserve(it->size());
+    for (const auto& v : *it) {
+        if (!v.is_number_unsigned() || v.get<unsigned>() > 255) return echec("argument `value` : octets attendus");
+        octets.push_back(static_cast<unsigned char>(v.get<unsigned>()));
+    }
+    return octets;
+}
+
+}  // namespace
+
+Coffres::Coffres(fs::path fichier_sel, fs::path dossier_autorise, coffre::ParametresDerivation parametres)
+    : fichier_sel_(std::move(fichier_sel)), dossier_autorise_(std::move(dossier_autorise)), parametres_(parametres) {}
+
+Resultat<fs::path> Coffres::chemin_coffre(const Json& arguments) const {
+    auto chemin = texte(arguments, "snapshotPath");
+    if (!chemin) return echec(chemin.error());
+    const fs::path normal = fs::path(*chemin).lexically_normal();
+    const fs::path relatif = normal.lexically_relative(dossier_autorise_.lexically_normal());
+    if (!normal.is_absolute() || relatif.empty() || *relatif.begin() == ".." || *relatif.begin() == ".") {
+        return echec("Chemin de coffre refusé : " + *chemin);
+    }
+    return normal;
+}
+
+Resultat<Json> Coffres::executer(std::string_view operation, const Json& arguments) {
+    auto chemin = chemin_coffre(arguments);
+    if (!chemin) return echec(chemin.error());
+
+    if (operation == "initialize") {
+        auto mot_de_passe = texte(arguments, "password");
+        if (!mot_de_passe) return echec(mot_de_passe.error());
+        auto sel = coffre::lire_ou_creer_sel(fichier_sel_);
+        if (!sel) return echec(sel.error());
+        auto ouvert = coffre::Coffre::ouvrir(*chemin, *mot_de_passe, *sel, parametres_);
+        sodium_memzero(mot_de_passe->data(), mot_de_passe->size());
+        if (!ouvert) return echec(ouvert.error());
+        std::lock_guard verrou(mutex_);
+        ouverts_.insert_or_assign(*chemin, std::move(*ouvert));
+        return Json(nullptr);
+    }
+
+    std::lock_guard verrou(mutex_);
+    const auto it = ouverts_.find(*chemin);
+    if (it == ouverts_.end()) return echec("Coffre non initialisé : " + chemin->string());
+    coffre::Coffre& ouvert = it->second;
+
+    if (operation == "save") {
+        if (auto r = ouvert.enregistrer(*chemin); !r) return echec(r.error());
+        return Json(nullptr);
+    }
+    auto nom_client = texte(arguments, "client");
+    if (!nom_client) return echec(nom_client.error());
+    if (operation == "load_client") {
+        if (!ouvert.a_client(*nom_client)) return echec("Client introuvable dans le coffre : " + *nom_client);
+        return Json(nullptr);
+    }
+    if (operation == "create_client") {
+        ouvert.client(*nom_client);
+        return Json(nullptr);
+    }
+    coffre::Client* client = ouvert.trouver_client(*nom_client);
+    if (client == nullptr) return echec("Client introuvable dans le coffre : " + *nom_client);
+    auto cle = texte(arguments, "key");
+    if (!cle) return echec(cle.error());
+    const auto enregistrement = client->find(*cle);
+    if (operation == "get_store_record") {
+        return enregistrement == client->end() ? Json(nullptr) : vers_json(enregistrement->second);
+    }
+    if (operation == "remove_store_record") {
+        if (enregistrement == client->end()) return Json(nullptr);
+        Json ancien = vers_json(enregistrement->second);
+        client->erase(enregistrement);
+        return ancien;
+    }
+    if (operation == "save_store_record") {
+        auto valeur = depuis_json(arguments);
+        if (!valeur) return echec(valeur.error());
+        (*client)[*cle] = std::move(*valeur);
+        return Json(nullptr);
+    }
+    return echec("Opération de coffre non prise en charge : " + std::string(operation));
+}

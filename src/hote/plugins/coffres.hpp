@@ -1,0 +1,34 @@
+#pragma once
+// The vault plugin: the page's operations on encrypted vault files ("twitch.hold"). Each opened vault
+// is kept in memory by path until the program ends; records go to the file only on "save". Vault paths
+// must lie inside the application data folder; the key comes from the page's password and the salt
+// file given at set-up. Blocking (key derivation, file I/O): callers run it off the GTK thread.
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+#include "features/coffre/coffre.hpp"
+#include "lib/json.hpp"
+#include "lib/resultat.hpp"
+
+class Coffres {
+public:
+    Coffres(std::filesystem::path fichier_sel, std::filesystem::path dossier_autorise,
+            coffre::ParametresDerivation parametres = {});
+
+    // "initialize" {snapshotPath, password}, "load_client"/"create_client" {snapshotPath, client},
+    // "get_store_record"/"remove_store_record" {snapshotPath, client, key} (→ the bytes or null),
+    // "save_store_record" {snapshotPath, client, key, value: [bytes]}, "save" {snapshotPath}.
+    Resultat<Json> executer(std::string_view operation, const Json& arguments);
+
+private:
+    Resultat<std::filesystem::path> chemin_coffre(const Json& arguments) const;
+
+    std::filesystem::path fichier_sel_;
+    std::filesystem::path dossier_autorise_;
+    coffre::ParametresDerivation parametres_;
+    std::mutex mutex_;
+    std::map<std::filesystem::path, coffre::Coffre> ouverts_;
+};

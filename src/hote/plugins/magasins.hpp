@@ -1,0 +1,53 @@
+#pragma once
+// The settings stores of the page ("qiv-config.dat"): JSON key-value files, one in-memory copy per path
+// shared by every caller, saved only when asked. A save replaces the file atomically, so a crash or a
+// kill never leaves a torn file. Paths are relative to the application data folder.
+//
+// Thread-safe; file work blocks, so callers run it off the GTK thread.
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "lib/json.hpp"
+#include "lib/resultat.hpp"
+
+class Magasins {
+public:
+    explicit Magasins(std::filesystem::path dossier_base);
+
+    // Runs one store operation of the page ("load", "get", "set", "save"…) with its JSON arguments
+    // ({path, key?, value?}); answers its JSON value or an error text.
+    Resultat<Json> executer(std::string_view operation, const Json& arguments);
+
+    // Empties the open copy of `chemin`, writes it, and forgets it, so a later load reads the file anew.
+    // False when that path is not open (nothing is done).
+    bool vider_et_fermer(std::string_view chemin);
+
+    // From now on every save is refused: once the user data is deleted, no store may write it back
+    // before the program restarts.
+    void bloquer_sauvegardes() { sauvegardes_bloquees_ = true; }
+    void debloquer_sauvegardes() { sauvegardes_bloquees_ = false; }
+
+    // The absolute file of a page path; refused when it leaves the data folder.
+    Resultat<std::filesystem::path> resoudre(std::string_view chemin) const;
+
+private:
+    struct Magasin {
+        std::filesystem::path fichier;
+        Json valeurs = Json::object();
+    };
+
+    Resultat<Json> charger(const std::filesystem::path& fichier);
+    Resultat<void> sauvegarder(const Magasin& magasin);
+    static Resultat<Json> lire(const std::filesystem::path& fichier);
+
+    std::filesystem::path dossier_base_;
+    std::mutex mutex_;  // held across a file write: saves of one path never interleave
+    std::map<std::filesystem::path, Magasin> ouverts_;
+    std::atomic<bool> sauvegardes_bloquees_{false};
+};

@@ -1,0 +1,65 @@
+#include "lib/configuration.hpp"
+
+#include <boost/asio/use_future.hpp>
+
+#include "hote/app_handle.hpp"
+#include "hote/plugins/coffres.hpp"
+#include "lib/journal.hpp"
+#include "serveur/serveur_diffusion.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Blocks the main thread until the server listens (or failed to). The overlay server's start lands in
+// its own change; until then this reports that it is missing instead of failing to build.
+template <class Serveur>
+Resultat<std::uint16_t> demarrer_serveur(Serveur& serveur, Runtime& runtime) {
+    if constexpr (requires { serveur.demarrer(runtime.pool_bloquant()); }) {
+        auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant()), asio::use_future);
+        try {
+            return futur.get();
+        } catch (const std::exception& e) {
+            return echec(e.what());
+        }
+    } else {
+        return echec("démarrage du serveur non disponible dans cette version");
+    }
+}
+
+}  // namespace
+
+std::optional<fs::path> choisir_dossier_pages(const std::optional<fs::path>& ressources) {
+    if (!ressources) return std::nullopt;
+    for (const auto& candidat : {*ressources / "dist", *ressources / "_up_" / "dist",
+                                 *ressources / ".." / "share" / "qiv-dashboard" / "dist"}) {
+        std::error_code ec;
+        if (fs::is_directory(candidat, ec)) return candidat.lexically_normal();
+    }
+    return std::nullopt;
+}
+
+Resultat<void> configurer_app(AppHandle& app, Etats& etats, Runtime& runtime) {
+    const auto donnees = app.dossier(DossierApp::donnees);
+    if (!donnees) return echec("Impossible de trouver app_data_dir : " + donnees.error());
+    const auto medias = *donnees / "medias";
+    const auto locales = app.dossier(DossierApp::donnees_locales);
+    if (!locales) return echec("Impossible de trouver app_local_data_dir : " + locales.error());
+    etats.enregistrer(std::make_shared<Coffres>(*locales / "salt.txt", *donnees));
+
+    const auto ressources = app.dossier(DossierApp::ressources);
+    auto pages = choisir_dossier_pages(ressources ? std::optional<fs::path>(*ressources) : std::nullopt);
+    if (!pages) {
+        journal::attention(journal::cible_racine, "[App] dist/ introuvable dans resource_dir — fallback app_data_dir");
+        pages = *donnees / "dist";
+    }
+
+    auto serveur = ServeurDiffusion::nouveau(*pages, medias);
+    if (const auto port = demarrer_serveur(*serveur, runtime)) {
+        journal::info(journal::cible_racine, "[App] Serveur de diffusion démarré sur le port {}", *port);
+    } else {
+        journal::erreur(journal::cible_racine, "[App] Impossible de démarrer le serveur de diffusion : {}", port.error());
+    }
+    etats.enregistrer(std::move(serveur));
+    return {};
+}

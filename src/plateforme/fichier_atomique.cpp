@@ -1,0 +1,112 @@
+#include "plateforme/fichier_atomique.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace plateforme {
+namespace {
+
+std::string erreur_systeme(std::string_view etape, int code) { return std::string(etape) + " : " + std::strerror(code); }
+
+class Descripteur {
+public:
+    explicit Descripteur(int fd) : fd_(fd) {}
+    ~Descripteur() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    int get() const { return fd_; }
+    int relacher() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+Resultat<void> tout_ecrire(int fd, std::string_view octets) {
+    while (!octets.empty()) {
+        const auto n = ::write(fd, octets.data(), octets.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return echec(erreur_systeme("écriture", errno));
+        }
+        octets.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+// A temporary file beside `chemin`, filled and flushed; its path goes into `temporaire`.
+Resultat<void> ecrire_temporaire(const std::filesystem::path& chemin, std::string_view octets, mode_t mode,
+                                 std::string& temporaire) {
+    temporaire = chemin.string() + ".tmp-XXXXXX";
+    Descripteur fd(::mkostemp(temporaire.data(), O_CLOEXEC));
+    if (fd.get() < 0) return echec(erreur_systeme("création du fichier temporaire", errno));
+    auto ok = [&]() -> Resultat<void> {
+        if (::fchmod(fd.get(), mode) != 0) return echec(erreur_systeme("droits du fichier", errno));
+        if (auto r = tout_ecrire(fd.get(), octets); !r) return r;
+        if (::fsync(fd.get()) != 0) return echec(erreur_systeme("fsync", errno));
+        if (::close(fd.relacher()) != 0) return echec(erreur_systeme("fermeture", errno));
+        return {};
+    }();
+    if (!ok) ::unlink(temporaire.c_str());
+    return ok;
+}
+
+void synchroniser_dossier(const std::filesystem::path& dossier) {
+    Descripteur fd(::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+Resultat<void> ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_view octets, mode_t mode) {
+    std::string temporaire;
+    if (auto r = ecrire_temporaire(chemin, octets, mode, temporaire); !r) return r;
+    if (::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporaire.c_str());
+        return echec(erreur_systeme("remplacement du fichier", code));
+    }
+    synchroniser_dossier(chemin.parent_path());
+    return {};
+}
+
+Resultat<std::string> creer_fichier_exclusif(const std::filesystem::path& chemin, std::string_view octets,
+                                             mode_t mode) {
+    std::string temporaire;
+    if (auto r = ecrire_temporaire(chemin, octets, mode, temporaire); !r) return echec(r.error());
+    // link() never replaces: the first creator wins and every other one reads its bytes.
+    const int lien = ::link(temporaire.c_str(), chemin.c_str());
+    const int code = errno;
+    ::unlink(temporaire.c_str());
+    if (lien != 0 && code != EEXIST) return echec(erreur_systeme("création du fichier", code));
+    if (lien == 0) {
+        synchroniser_dossier(chemin.parent_path());
+        return std::string(octets);
+    }
+    return lire_fichier_entier(chemin);
+}
+
+Resultat<std::string> lire_fichier_entier(const std::filesystem::path& chemin) {
+    Descripteur fd(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return echec(erreur_systeme("ouverture", errno));
+    std::string contenu;
+    char tampon[16384];
+    for (;;) {
+        const auto n = ::read(fd.get(), tampon, sizeof tampon);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return echec(erreur_systeme("lecture", errno));
+        }
+        if (n == 0) break;
+        contenu.append(tampon, static_cast<std::size_t>(n));
+    }
+    return contenu;
+}
+
+}  // namespace plateforme

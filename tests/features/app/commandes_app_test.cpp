@@ -1,0 +1,219 @@
+// The application commands on the in-memory host: the full reset deletes exactly its list, the quit and
+// restart requests reach the host, the broadcast refresh never sends a broken address, and ouvrir_url
+// opens only http and https addresses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "aides/aides.hpp"
+#include "aides/banc_commandes.hpp"
+#include "aides/capture_journal.hpp"
+#include "aides/processus.hpp"
+#include "features/app/commandes.hpp"
+#include "features/twitch/coffre_commandes.hpp"
+#include "features/utilitaires/commandes.hpp"
+#include "hote/plugins/magasins.hpp"
+#include "lib/enregistrement.hpp"
+#include "obs/client/obs_client.hpp"
+#include "serveur/serveur_diffusion.hpp"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+namespace {
+
+// No Secret Service for these tests: the credential step of the reset fails and is ignored.
+class SansTrousseau {
+public:
+    SansTrousseau() {
+        if (const char* v = std::getenv("DBUS_SESSION_BUS_ADDRESS")) ancien_ = v;
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qiv-test-bus", 1);
+    }
+    ~SansTrousseau() {
+        if (ancien_) ::setenv("DBUS_SESSION_BUS_ADDRESS", ancien_->c_str(), 1);
+        else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+private:
+    std::optional<std::string> ancien_;
+};
+
+struct Banc : aides::BancCommandes {
+    aides::DossierTemporaire dossier;
+    fs::path donnees = dossier / "donnees";
+    fs::path locales = dossier / "local";
+
+    Banc() {
+        app = std::make_shared<AppHandleMemoire>(dossier.chemin());
+        etats.enregistrer(ObsClient::nouveau());
+        etats.enregistrer(ServeurDiffusion::nouveau(std::nullopt, donnees / "medias"));
+        commandes_app::enregistrer_commandes(registre);
+        utilitaires::enregistrer_commandes(registre);
+        twitch_coffre::enregistrer_commandes(registre);
+    }
+};
+
+}  // namespace
+
+TEST(CommandesApp, ToutesLesCommandesSEnregistrentSelonLeCatalogue) {
+    Registre registre;
+    enregistrer_toutes_les_commandes(registre);
+    for (std::string_view nom : {"reinitialiser_toutes_donnees", "app_redemarrer", "app_quitter", "diffusion_rafraichir",
+                                 "ouvrir_url", "twitch_obtenir_cle_coffre", "twitch_reinitialiser_stronghold"}) {
+        EXPECT_TRUE(registre.est_enregistree(nom)) << nom;
+    }
+}
+
+TEST(CommandesApp, ReinitialisationSupprimeExactementSaListe) {
+    SansTrousseau sans_trousseau;
+    Banc banc;
+    for (const auto& f : {banc.donnees / "qiv-config.dat", banc.donnees / "medias/a.png", banc.donnees / "medias/s/b.mp4",
+                          banc.locales / "salt.txt", banc.donnees / "twitch.hold", banc.locales / "qiv-dashboard.log",
+                          banc.locales / "cache_version.txt", banc.locales / "EBWebView/x", banc.donnees / "dist/index.html",
+                          banc.donnees / "autre.dat"}) {
+        aides::ecrire_fichier(f, "{}");
+    }
+    auto magasins = banc.app->magasins();
+    ASSERT_TRUE(magasins->executer("load", Json::parse(R"({"path":"qiv-config.dat"})")));
+    ASSERT_TRUE(magasins->executer("set", Json::parse(R"({"path":"qiv-config.dat","key":"k","value":1})")));
+
+    aides::CaptureJournal journal;
+    EXPECT_EQ(banc.appeler("reinitialiser_toutes_donnees"), Resultat<Json>(Json(nullptr)));
+    for (const auto& parti : {"qiv-config.dat", "twitch.hold"}) EXPECT_FALSE(fs::exists(banc.donnees / parti)) << parti;
+    EXPECT_FALSE(fs::exists(banc.locales / "salt.txt"));
+    EXPECT_TRUE(fs::is_directory(banc.donnees / "medias"));
+    EXPECT_TRUE(fs::is_empty(banc.donnees / "medias"));
+    for (const auto& reste : {banc.locales / "qiv-dashboard.log", banc.locales / "cache_version.txt",
+                              banc.locales / "EBWebView/x", banc.donnees / "dist/index.html", banc.donnees / "autre.dat"}) {
+        EXPECT_TRUE(fs::exists(reste)) << reste;
+    }
+    const std::string texte = journal.texte();
+    const auto position = [&](std::string_view ligne) { return texte.find(ligne); };
+    const std::string_view lignes[] = {
+        "WARN  qiv_deck_2026_lib::features::app] [App] Réinitialisation complète demandée — suppression de toutes les données utilisateur",
+        "[App] Cache mémoire de qiv-config.dat vidé",
+        "[App] qiv-config.dat supprimé",
+        "[App] Dossier medias/ supprimé",
+        "[App] salt.txt supprimé (tokens Twitch invalidés)",
+        "[App] twitch.hold supprimé (tokens OAuth effacés)",
+        "WARN  qiv_deck_2026_lib::features::app] [App] Réinitialisation complète terminée — l'app va redémarrer",
+    };
+    for (std::size_t i = 0; i < std::size(lignes); ++i) {
+        ASSERT_NE(position(lignes[i]), std::string::npos) << lignes[i] << "\n" << texte;
+        if (i > 0) {
+            EXPECT_LT(position(lignes[i - 1]), position(lignes[i])) << lignes[i];
+        }
+    }
+    // A store write after the reset cannot bring the settings back before the restart.
+    ASSERT_TRUE(magasins->executer("load", Json::parse(R"({"path":"qiv-config.dat"})")));
+    EXPECT_FALSE(magasins->executer("save", Json::parse(R"({"path":"qiv-config.dat"})")));
+    EXPECT_FALSE(fs::exists(banc.donnees / "qiv-config.dat"));
+}
+
+TEST(CommandesApp, ReinitialisationSansRienEtEchecs) {
+    SansTrousseau sans_trousseau;
+    {
+        Banc banc;
+        aides::CaptureJournal journal;
+        EXPECT_EQ(banc.appeler("reinitialiser_toutes_donnees"), Resultat<Json>(Json(nullptr)));
+        EXPECT_TRUE(fs::is_directory(banc.donnees / "medias"));
+        EXPECT_FALSE(journal.contient("supprimé")) << journal.texte();
+        EXPECT_FALSE(journal.contient("vidé"));
+    }
+    {
+        // A settings "file" that cannot be deleted: the reset stops there and touches nothing after it.
+        Banc banc;
+        aides::ecrire_fichier(banc.donnees / "qiv-config.dat/dedans", "x");
+        aides::ecrire_fichier(banc.donnees / "medias/a.png", "x");
+        aides::ecrire_fichier(banc.locales / "salt.txt", "x");
+        aides::ecrire_fichier(banc.donnees / "twitch.hold", "x");
+        const auto r = banc.appeler("reinitialiser_toutes_donnees");
+        ASSERT_TRUE(r && !*r);
+        EXPECT_THAT(r->error(), HasSubstr("Impossible de supprimer qiv-config.dat : "));
+        EXPECT_TRUE(fs::exists(banc.donnees / "medias/a.png"));
+        EXPECT_TRUE(fs::exists(banc.locales / "salt.txt"));
+        EXPECT_TRUE(fs::exists(banc.donnees / "twitch.hold"));
+        // Nothing was lost, so the pages may go on saving.
+        auto m = banc.app->magasins();
+        ASSERT_TRUE(m->executer("load", Json::parse(R"({"path":"autre.dat"})")));
+        EXPECT_TRUE(m->executer("save", Json::parse(R"({"path":"autre.dat"})")));
+    }
+    {
+        aides::BancCommandes banc;  // a host without folders
+        commandes_app::enregistrer_commandes(banc.registre);
+        const auto r = banc.appeler("reinitialiser_toutes_donnees");
+        ASSERT_TRUE(r && !*r);
+        EXPECT_THAT(r->error(), HasSubstr("Impossible de trouver app_data_dir : "));
+    }
+}
+
+TEST(CommandesApp, QuitterRedemarrerEtRafraichirLaDiffusion) {
+    Banc banc;
+    aides::CaptureJournal journal;
+    EXPECT_EQ(banc.appeler("app_quitter"), Resultat<Json>(Json(nullptr)));
+    EXPECT_EQ(banc.app->code_sortie(), 0);
+    EXPECT_TRUE(journal.contient("[App] Fermeture demandée"));
+    EXPECT_EQ(banc.appeler("app_redemarrer"), Resultat<Json>(Json(nullptr)));
+    EXPECT_TRUE(banc.app->redemarrage_demande());
+    EXPECT_TRUE(journal.contient("[App] Redémarrage demandé"));
+
+    // Without a port the browser source keeps its address; the broadcast window still reloads.
+    aides::attendre(banc.runtime, banc.app->ouvrir_fenetre({.label = "diffusion", .url = "http://127.0.0.1:1/x"}));
+    EXPECT_EQ(banc.appeler("diffusion_rafraichir"), Resultat<Json>(Json(nullptr)));
+    EXPECT_THAT(banc.app->operations_fenetres(), ::testing::Contains("recharger diffusion"));
+    EXPECT_TRUE(journal.contient("[Diffusion] Rafraîchissement demandé"));
+    EXPECT_TRUE(journal.contient("[Diffusion] Refresh browser source ignoré"));
+    EXPECT_FALSE(journal.contient("SetInputSettings"));
+}
+
+TEST(CommandesApp, OuvrirUrlRefuseCeQuiNEstPasHttp) {
+    Banc banc;
+    for (std::string_view url : {"file:///etc/passwd", "javascript:alert(1)", "/relatif", "relatif.html", "http:sans-hote",
+                                 "https://", "ftp://hote/x", "", "xdg-open", "-https://x"}) {
+        const auto r = banc.appeler("ouvrir_url", Json{{"url", url}});
+        ASSERT_TRUE(r && !*r) << url;
+        EXPECT_THAT(r->error(), HasSubstr("Impossible d'ouvrir l'URL : ")) << url;
+    }
+}
+
+TEST(CommandesApp, OuvrirUrlPasseLAdresseEntiereSansShell) {
+    Banc banc;
+    // A stand-in xdg-open on PATH writes the arguments it received, one per line.
+    const auto bin = banc.dossier / "bin";
+    const auto recu = banc.dossier / "recu.txt";
+    aides::ecrire_fichier(bin / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                                recu.string() + ".tmp\"\nmv \"" + recu.string() + ".tmp\" \"" +
+                                                recu.string() + "\"\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string ancien = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + ancien).c_str(), 1);
+    const std::string url = "https://exemple.test/a b?x=1&y=\"2\";$(touch " + (banc.dossier / "pirate").string() + ")";
+    const auto r = banc.appeler("ouvrir_url", Json{{"url", url}});
+    ::setenv("PATH", ancien.c_str(), 1);
+    EXPECT_EQ(r, Resultat<Json>(Json(nullptr)));
+    ASSERT_TRUE(aides::attendre_que([&] { return fs::exists(recu); }, 10s));
+    EXPECT_EQ(aides::lire_fichier(recu), url + "\n");
+    EXPECT_FALSE(fs::exists(banc.dossier / "pirate"));
+}
+
+TEST(CommandesApp, ReinitialiserLeCoffreTwitch) {
+    Banc banc;
+    aides::CaptureJournal journal;
+    EXPECT_EQ(banc.appeler("twitch_reinitialiser_stronghold"), Resultat<Json>(Json(nullptr)));
+    EXPECT_TRUE(journal.contient("INFO  qiv_deck_2026_lib::features::twitch] [Twitch] Stronghold absent, rien à supprimer"));
+
+    aides::ecrire_fichier(banc.donnees / "twitch.hold", "x");
+    aides::ecrire_fichier(banc.locales / "salt.txt", "sel");
+    EXPECT_EQ(banc.appeler("twitch_reinitialiser_stronghold"), Resultat<Json>(Json(nullptr)));
+    EXPECT_FALSE(fs::exists(banc.donnees / "twitch.hold"));
+    EXPECT_TRUE(fs::exists(banc.locales / "salt.txt")) << "the salt stays";
+    EXPECT_TRUE(journal.contient("[Twitch] Stronghold corrompu supprimé : " + (banc.donnees / "twitch.hold").string()));
+
+    fs::create_directories(banc.donnees / "twitch.hold");
+    const auto r = banc.appeler("twitch_reinitialiser_stronghold");
+    ASSERT_TRUE(r && !*r);
+    EXPECT_THAT(r->error(), HasSubstr("Suppression stronghold échouée : "));
+    EXPECT_TRUE(fs::is_directory(banc.donnees / "twitch.hold"));
+}
