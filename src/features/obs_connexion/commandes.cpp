@@ -27,8 +27,10 @@ asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client,
         *cellule = std::move(arret);
     }
     app.emettre("obs:connexion", obs::etat_connexion("en-cours"));
-    auto tache = obs::lancer_superviseur(co_await asio::this_coro::executor, app, client->config, std::move(recepteur),
-                                         {client->connecte, client->emetteur, client->reponses_en_attente},
+    // Named locals: g++ 12 destroys twice the temporaries of a full-expression that holds a co_await.
+    const auto executeur = co_await asio::this_coro::executor;
+    obs::CellulesSession cellules{client->connecte, client->emetteur, client->reponses_en_attente};
+    auto tache = obs::lancer_superviseur(executeur, app, client->config, std::move(recepteur), std::move(cellules),
                                          client->reglages);
     std::optional<obs::TacheSuperviseur> remplacee;
     {

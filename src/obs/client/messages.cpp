@@ -265,8 +265,14 @@ private:
             op_ = static_cast<std::uint8_t>(v.get<std::uint64_t>());
             return true;
         }
-        if (v.is_number_integer() || v.is_number_unsigned()) return echouer_ici(valeur_invalide(decrire(v), "u8"));
-        return echouer_ici(type_invalide(decrire(v), "u8"));
+        // A number is known once the character after it has been read: the position is the number's end.
+        const std::size_t fin = v.is_number() ? consomme() - 1 : consomme();
+        if (v.is_number_integer() || v.is_number_unsigned()) {
+            erreur_ = avec_position(valeur_invalide(decrire(v), "u8"), fin);
+            return false;
+        }
+        erreur_ = avec_position(type_invalide(decrire(v), "u8"), fin);
+        return false;
     }
 
     bool valeur(Json&& v) {
