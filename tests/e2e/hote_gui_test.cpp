@@ -1,0 +1,137 @@
+// The real program driven through its window: the dashboard from the embedded table, the page bridge,
+// capability refusals, events, the settings store across a restart, the vault, and the three ways out.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "aides/aides.hpp"
+#include "aides/processus.hpp"
+#include "e2e/pilote.hpp"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::size_t occurrences(const std::string& texte, std::string_view morceau) {
+    std::size_t n = 0;
+    for (auto p = texte.find(morceau); p != std::string::npos; p = texte.find(morceau, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(HoteE2E, TableauDeBordPontEtRefus) {
+    e2e::Session session;
+    EXPECT_EQ(session.executer("return document.title"), "QIV Dashboard");
+    EXPECT_EQ(session.executer("return location.href"), "qiv://localhost/index.html");
+    // The page's own module reached the host through the bridge and shows what it answered.
+    ASSERT_TRUE(aides::attendre_que(
+        [&] { return session.executer("return document.querySelector('main')?.dataset.versionHote ?? null") == "1.8.1"; },
+        20s));
+
+    EXPECT_EQ(session.invoquer("twitch_reinitialiser_stronghold"), Resultat<Json>(Json(nullptr)));
+    EXPECT_EQ(session.invoquer("commande_inconnue"), Resultat<Json>(echec("commande `commande_inconnue` introuvable")));
+    EXPECT_EQ(session.invoquer("ouvrir_url", {{"url", "file:///etc/passwd"}}).error().substr(0, 27),
+              "Impossible d'ouvrir l'URL :");
+    for (std::string_view refuse : {"plugin:window|minimize", "plugin:coffre|destroy", "plugin:fs|write_file"}) {
+        EXPECT_EQ(session.invoquer(refuse), Resultat<Json>(echec("Command " + std::string(refuse) + " not allowed by ACL")));
+    }
+    EXPECT_EQ(session.invoquer("plugin:app|identifier"), Resultat<Json>(Json("com.kestrune.qiv.dashboard")));
+    const auto taille = session.invoquer("plugin:window|inner_size");
+    ASSERT_TRUE(taille) << taille.error();
+    EXPECT_EQ((*taille)["width"], 1280);
+    EXPECT_EQ((*taille)["height"], 720);
+
+    // An event sent through the host reaches the page's listeners, once each.
+    session.executer("window.recus = []; window.__QIV__.ecouter('essai:ping', e => window.recus.push(e.payload));");
+    EXPECT_EQ(session.invoquer("plugin:event|emit", {{"event", "essai:ping"}, {"payload", {{"n", 1}}}}),
+              Resultat<Json>(Json(nullptr)));
+    ASSERT_TRUE(aides::attendre_que([&] { return session.executer("return window.recus.length") == 1; }, 10s));
+    EXPECT_EQ(session.executer("return window.recus[0]"), Json({{"n", 1}}));
+
+    const auto image = session.capture_ecran("hote-tableau-de-bord");
+    EXPECT_GT(fs::file_size(image), 1000u);
+    EXPECT_EQ(aides::lire_fichier(image).substr(1, 3), "PNG");
+
+    // A page of another origin in the same window gets no bridge, and the host refuses its messages.
+    session.naviguer("data:text/html,<title>ailleurs</title>");
+    EXPECT_EQ(session.executer("return window.__QIV__ === undefined"), true);
+    const Json refus = session.executer(
+        "return window.webkit.messageHandlers.qiv.postMessage({cmd: 'app_quitter', args: {}})"
+        ".then(() => 'accepte', e => String(e && e.message || e));");
+    EXPECT_THAT(refus.get<std::string>(), HasSubstr("Command app_quitter not allowed by ACL"));
+    EXPECT_THAT(session.journal(), ::testing::Not(HasSubstr("Fermeture demandée")));
+}
+
+TEST(HoteE2E, MagasinSurvitAuRedemarrageEtCoffre) {
+    aides::DossierTemporaire home;
+    {
+        e2e::Session session({.home = home.chemin()});
+        for (const auto& [op, args] : {std::pair<std::string, Json>{"plugin:store|load", {{"path", "qiv-config.dat"}}},
+                                       {"plugin:store|set", {{"path", "qiv-config.dat"}, {"key", "ui-theme"}, {"value", "clair"}}},
+                                       {"plugin:store|save", {{"path", "qiv-config.dat"}}}}) {
+            const auto r = session.invoquer(op, args);
+            ASSERT_TRUE(r) << op << " : " << r.error();
+        }
+
+        const auto cle = session.invoquer("twitch_obtenir_cle_coffre");
+        ASSERT_TRUE(cle) << cle.error();
+        ASSERT_EQ(cle->get<std::string>().size(), 44u);
+        const auto dossier = session.invoquer("plugin:path|resolve_directory", {{"directory", "AppData"}});
+        ASSERT_TRUE(dossier);
+        const std::string chemin = dossier->get<std::string>() + "/twitch.hold";
+        for (const auto& [op, args] :
+             {std::pair<std::string, Json>{"plugin:coffre|initialize", {{"snapshotPath", chemin}, {"password", *cle}}},
+              {"plugin:coffre|create_client", {{"snapshotPath", chemin}, {"client", "twitch_client"}}},
+              {"plugin:coffre|save_store_record",
+               {{"snapshotPath", chemin}, {"client", "twitch_client"}, {"key", "tokens"}, {"value", {123, 125}}}},
+              {"plugin:coffre|save", {{"snapshotPath", chemin}}}}) {
+            const auto r = session.invoquer(op, args);
+            ASSERT_TRUE(r) << op << " : " << r.error();
+        }
+        EXPECT_TRUE(fs::exists(chemin));
+        const auto mauvais = session.invoquer("plugin:coffre|initialize", {{"snapshotPath", chemin}, {"password", "autre"}});
+        ASSERT_FALSE(mauvais);
+        EXPECT_THAT(mauvais.error(), HasSubstr("BadFileKey"));
+        const auto dehors = session.invoquer("plugin:coffre|initialize", {{"snapshotPath", "/tmp/x.hold"}, {"password", "p"}});
+        ASSERT_FALSE(dehors);
+        EXPECT_THAT(dehors.error(), HasSubstr("Chemin de coffre refusé"));
+
+        session.fermer_session();
+        ASSERT_TRUE(session.attendre_fin_programme()) << session.journal();
+    }
+    e2e::Session session({.home = home.chemin()});
+    ASSERT_TRUE(session.invoquer("plugin:store|load", {{"path", "qiv-config.dat"}}));
+    EXPECT_EQ(session.invoquer("plugin:store|get", {{"path", "qiv-config.dat"}, {"key", "ui-theme"}}),
+              Resultat<Json>(Json::array({"clair", true})));
+}
+
+TEST(HoteE2E, FermetureQuitterEtSigtermPassentParLaMemeSortie) {
+    enum class Sortie { fenetre, commande, sigterm };
+    for (const auto sortie : {Sortie::fenetre, Sortie::commande, Sortie::sigterm}) {
+        e2e::Session session;
+        switch (sortie) {
+            case Sortie::fenetre:
+                session.fermer_session();
+                break;
+            case Sortie::commande:
+                (void)session.invoquer("app_quitter");  // the answer may not arrive before the window closes
+                break;
+            case Sortie::sigterm: {
+                const auto pids = session.processus_programme();
+                for (const pid_t pid : pids) {
+                    const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename().string();
+                    if (exe.starts_with("qiv-deck-2026")) ::kill(pid, SIGTERM);
+                }
+                break;
+            }
+        }
+        ASSERT_TRUE(session.attendre_fin_programme()) << static_cast<int>(sortie) << "\n" << session.journal();
+        const std::string journal = session.journal();
+        EXPECT_EQ(occurrences(journal, "[App] ExitRequested — nettoyage en cours"), 1u) << static_cast<int>(sortie) << journal;
+        EXPECT_EQ(occurrences(journal, "[App] Fermeture demandée"), sortie == Sortie::commande ? 1u : 0u);
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// End-to-end harness: the real program driven by WebKitWebDriver, each session in its own session bus
+// (with an unlocked gnome-keyring unless told otherwise), under Xvfb when no display is given, with a
+// temporary HOME. Every wait is bounded; the destructor ends the whole process group.
+//
+//   e2e::Session session;                                    // dashboard loaded, page bridge ready
+//   auto r = session.invoquer("app_quitter");                // a command through the page bridge
+//   session.executer("return document.title");               // any script in the page
+//   session.capture_ecran("tableau-de-bord");                // PNG in the test artefacts folder
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "lib/json.hpp"
+#include "lib/resultat.hpp"
+
+namespace e2e {
+
+struct Options {
+    std::optional<std::filesystem::path> home;  // reuse a HOME (to restart on the same data)
+    bool trousseau = true;                      // a Secret Service on the session bus
+    bool charger_tableau = true;                // open qiv://localhost/index.html and wait for the bridge
+};
+
+class Session {
+public:
+    explicit Session(Options options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const std::filesystem::path& home() const { return home_; }
+    std::filesystem::path dossier_donnees() const;  // XDG_DATA_HOME/com.kestrune.qiv.dashboard
+    std::string journal() const;                    // the program's log file
+
+    // Runs `script` (a function body; `arguments` in `arguments`; a returned Promise is awaited).
+    Json executer(std::string_view script, Json arguments = Json::array());
+    // Calls a command or plugin operation through the page bridge: its value, or its error text.
+    Resultat<Json> invoquer(std::string_view nom, Json arguments = Json::object());
+    void naviguer(std::string_view adresse);
+    // Saves a PNG of the window under the artefacts folder (QIV_ARTEFACTS, else the build's
+    // test-artefacts) and answers its path.
+    std::filesystem::path capture_ecran(std::string_view nom);
+
+    // Ends the WebDriver session: the driver closes the window, which ends the program.
+    void fermer_session();
+    // Live processes of the program run with this HOME (UI, web and network processes).
+    std::vector<pid_t> processus_programme() const;
+    // True once none remains (bounded wait).
+    bool attendre_fin_programme(std::chrono::seconds delai = std::chrono::seconds(30)) const;
+    std::string erreurs() const;  // what the driver chain wrote on standard error
+
+private:
+    Json requete(std::string_view methode, const std::string& chemin, const Json& corps = nullptr);
+
+    std::filesystem::path home_;
+    bool home_temporaire_ = false;
+    pid_t groupe_ = -1;
+    int port_ = 0;
+    std::string session_;
+};
+
+}  // namespace e2e
