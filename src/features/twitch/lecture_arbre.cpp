@@ -21,6 +21,7 @@ Resultat<std::optional<Json>> lire_champ(const Json& valeur, GenreChamp genre) {
             return std::optional<Json>(valeur);
         case GenreChamp::u64:
             if (valeur.is_number_unsigned()) return std::optional<Json>(valeur.get<std::uint64_t>());
+            if (valeur.is_number_integer() && valeur.get<std::int64_t>() == 0) return std::optional<Json>(std::uint64_t{0});
             if (valeur.is_number_integer()) return echec(description::valeur_invalide(decrire_valeur(valeur), "u64"));
             return type_faux();
         case GenreChamp::i64:

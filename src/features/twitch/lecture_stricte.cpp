@@ -294,7 +294,7 @@ Resultat<std::optional<Json>> lire_champ(Lecteur& lecteur, GenreChamp genre) {
             }
             const auto absolue = nombre->valeur_absolue;
             if (genre == GenreChamp::u64) {
-                if (nombre->negatif || !absolue) {
+                if (!absolue || (nombre->negatif && *absolue != 0)) {  // "-0" is zero
                     return lecteur.faute(description::valeur_invalide(Lecteur::decrire(*nombre), attendu));
                 }
                 return std::optional<Json>(*absolue);

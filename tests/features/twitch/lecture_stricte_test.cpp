@@ -35,6 +35,8 @@ TEST(LectureStricte, EnregistrementsReecritsDansLOrdreDeDeclaration) {
          R"({"user_id":"1","login":"l","client_id":"c","expires_in":9223372036854775807})"},
         {R"({"access_token":"a","refresh_token":"r","expires_in":18446744073709551615})", twitch::ReponseToken,
          R"({"access_token":"a","refresh_token":"r","expires_in":18446744073709551615})"},
+        {R"({"access_token":"a","refresh_token":"r","expires_in":-0})", twitch::ReponseToken,
+         R"({"access_token":"a","refresh_token":"r","expires_in":0})"},
         // escapes are decoded, surrogate pairs included
         {R"({"user_id":"\u00e9\ud83d\ude00\n","login":"a\"b","expires_in":1})", twitch::ReponseValidate,
          R"({"user_id":"é😀\n","login":"a\"b","expires_in":1})"},

@@ -65,6 +65,13 @@ TEST(ChaineTwitch, LireEtModifierLaChaine) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
         EXPECT_THAT(texte(banc.appeler("twitch_get_channel_info", chaine_seule)), testing::StartsWith(r.attendu)) << r.corps;
     }
+    // The body is decoded by the charset its Content-Type names.
+    banc.twitch().intercepter([entree](const RequeteFactice&) {
+        return std::optional<ReponseFactice>(
+            ReponseFactice{200, "{\"data\":[{" + entree + ",\"tags\":[\"Fran\xE7" "ais\"]}]}",
+                           {{"Content-Type", "application/json; charset=windows-1252"}}});
+    });
+    EXPECT_EQ(banc.appeler("twitch_get_channel_info", chaine_seule).value()["tags"][0], "Français");
 }
 
 TEST(ChaineTwitch, EtatDuDirect) {
