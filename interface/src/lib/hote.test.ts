@@ -6,6 +6,7 @@ import {
   dossier,
   emit,
   emitTo,
+  ecouterGlisserDeposer,
   fenetre,
   hoteDisponible,
   invoke,
@@ -80,6 +81,15 @@ describe('hote', () => {
     arreter();
     pont.recevoir('obs:connexion', { etat: 'deconnecte' });
     expect(recus).toEqual(['connecte']);
+  });
+
+  it('hands the host drag-and-drop events to their listener', () => {
+    const recus: string[] = [];
+    const arreter = ecouterGlisserDeposer((e) => recus.push(`${e.type}:${e.paths.join(',')}`));
+    pont.recevoir('hote:glisser-deposer', { type: 'drop', paths: ['/tmp/a b.png'], position: { x: 10, y: 20 } });
+    arreter();
+    pont.recevoir('hote:glisser-deposer', { type: 'leave', paths: [], position: null });
+    expect(recus).toEqual(['drop:/tmp/a b.png']);
   });
 
   it('names plugin operations and their arguments as the host reads them', async () => {

@@ -62,6 +62,21 @@ export function emitTo(target: string, event: string, payload?: unknown): Promis
   return invoke('plugin:event|emit_to', { target, event, payload: payload ?? null });
 }
 
+/**
+ * Files dragged from the desktop onto this window. The page's own drop handlers never receive files;
+ * they come here instead: "enter" (with the paths), "over" (position only changes), "drop" (the paths
+ * and where they were dropped) and "leave". Positions are in physical pixels of the view.
+ */
+export interface EvenementGlisser {
+  type: 'enter' | 'over' | 'drop' | 'leave';
+  paths: string[];
+  position: { x: number; y: number } | null;
+}
+
+export function ecouterGlisserDeposer(handler: (evenement: EvenementGlisser) => void): Desabonnement {
+  return listen<EvenementGlisser>('hote:glisser-deposer', (e) => handler(e.payload));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Settings store: JSON key-value files of the application data folder ("qiv-config.dat"). The host keeps
 // one copy per path shared by every caller; nothing is written until `save`, which replaces the file

@@ -97,6 +97,8 @@ Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int l
     g_signal_connect(fenetre_gtk, "destroy", G_CALLBACK(&HoteGtk::sur_destruction), this);
     g_signal_connect(fenetre->vue, "close", G_CALLBACK(&HoteGtk::sur_fermeture_vue), this);
 
+    if (pont) installer_glisser_deposer(*this, *fenetre);
+
     auto& reference = *fenetre;
     fenetres_.insert_or_assign(reference.label, std::move(fenetre));
     return reference;

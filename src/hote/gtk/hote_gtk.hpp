@@ -97,6 +97,8 @@ private:
 
 // Bridge (pont_gtk.cpp): installs the message handler and the page's bridge script on a view.
 void installer_pont(HoteGtk& hote, WebKitUserContentManager* contenu);
+// Host drag-and-drop of files (glisser_deposer.cpp), for windows with the bridge.
+void installer_glisser_deposer(HoteGtk& hote, Fenetre& fenetre);
 // qiv scheme (schema_qiv_gtk.cpp).
 void enregistrer_schema_qiv(HoteGtk& hote, WebKitWebContext* contexte);
 // Plugin operations (plugins_gtk.cpp): `nom` is "plugin:<plugin>|<operation>", already allowed.
