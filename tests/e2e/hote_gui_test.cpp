@@ -27,9 +27,13 @@ TEST(HoteE2E, TableauDeBordPontEtRefus) {
     e2e::Session session;
     EXPECT_EQ(session.executer("return document.title"), "QIV Dashboard");
     EXPECT_EQ(session.executer("return location.href"), "qiv://localhost/index.html");
-    // The page's own module reached the host through the bridge and shows what it answered.
+    // The page's own module reached the host through the bridge: the language read from the settings
+    // store replaced the document's initial "fr" (English when none is saved).
     ASSERT_TRUE(aides::attendre_que(
-        [&] { return session.executer("return document.querySelector('main')?.dataset.versionHote ?? null") == "1.8.1"; },
+        [&] {
+            return session.executer("return document.querySelector('.app .topbar') !== null && document.documentElement.lang") ==
+                   "en";
+        },
         20s));
 
     EXPECT_EQ(session.invoquer("twitch_reinitialiser_stronghold"), Resultat<Json>(Json(nullptr)));

@@ -1,6 +1,8 @@
-// The frame's access to the settings file "qiv-config.dat": opened without automatic saving, a write
-// sets the key and saves the file at once. Everything the interface preferences, the theme and the
-// language read or write passes through here, so tests replace this one module.
+// The frame's access to the settings file "qiv-config.dat": opened without automatic saving (the host
+// never saves on its own), a write sets the key and saves the file at once. Everything the frame's
+// stores read or write passes through here, so tests replace this one module.
+
+import { Magasin } from '../hote';
 
 export const FICHIER_PARAMETRES = 'qiv-config.dat';
 
@@ -12,8 +14,8 @@ export interface FichierParametres {
 }
 
 /** Opens "qiv-config.dat" with automatic saving off. */
-export async function ouvrirParametres(): Promise<FichierParametres> {
-  throw new Error(`accès à ${FICHIER_PARAMETRES} indisponible : le pont vers l'hôte n'est pas branché`);
+export function ouvrirParametres(): Promise<FichierParametres> {
+  return Magasin.charger(FICHIER_PARAMETRES);
 }
 
 export async function lireParametre(cle: string): Promise<unknown> {

@@ -1,0 +1,131 @@
+import { flushSync, mount, unmount } from 'svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import App from './App.svelte';
+import { fermerToutesCartes } from './lib/cartes/registre';
+import { changerLangue } from './lib/i18n';
+import { modalBienvenueOuverte, onboardingCharge, onboardingVu } from './lib/stores/onboarding';
+import { PontMemoire, magasinMemoire } from './lib/test/pont-memoire';
+
+let app: ReturnType<typeof mount> | null = null;
+const attendre = () => new Promise((r) => setTimeout(r, 0));
+const $ = (selecteur: string) => document.querySelector<HTMLElement>(selecteur);
+const $$ = (selecteur: string) => [...document.querySelectorAll<HTMLElement>(selecteur)];
+
+function demarrer(valeurs: Record<string, unknown> = {}) {
+  const magasin = magasinMemoire(valeurs);
+  const pont = new PontMemoire({ ...magasin.reponses, obs_lire_config_websocket: { source: 'introuvable' } }).installer();
+  app = mount(App, { target: document.body });
+  return { magasin, pont };
+}
+
+beforeEach(() => {
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  onboardingCharge.set(false);
+  onboardingVu.set(false);
+  modalBienvenueOuverte.set(false);
+});
+afterEach(async () => {
+  if (app) await unmount(app);
+  app = null;
+  fermerToutesCartes();
+  await changerLangue('en');
+  PontMemoire.retirer();
+  vi.restoreAllMocks();
+  document.body.innerHTML = '';
+});
+
+describe('dashboard', () => {
+  it('lays out the frame in document order', () => {
+    demarrer();
+    const app = $('.app')!;
+    expect([...app.children].map((e) => e.className.split(' ')[0])).toEqual(['topbar', 'scene-switcher', 'main-content']);
+    expect([...$('.main-content')!.children].map((e) => e.className.split(' ')[0])).toEqual(['sidebar', 'zone-canvas']);
+  });
+
+  it('marks a new settings file, opens the welcome modal once, and stays dark', async () => {
+    const { magasin } = demarrer();
+    await attendre();
+    await attendre();
+    flushSync();
+    expect(magasin.enregistre.get('schemaVersion')).toBe(1);
+    expect(magasin.enregistre.get('bienvenue-version')).toBe(2);
+    expect($('.modale-bienvenue')).not.toBeNull();
+    expect(document.documentElement.lang).toBe('en');
+    ($('.modale-bienvenue .fermer') as HTMLButtonElement).click();
+    flushSync();
+    expect($('.modale-bienvenue')).toBeNull();
+  });
+
+  it('keeps the welcome modal closed once seen, and records the box ticked on the way out', async () => {
+    const { magasin } = demarrer({ 'bienvenue-version': 2, 'onboarding-vu': false, 'ui-langue': 'fr' });
+    await attendre();
+    await attendre();
+    flushSync();
+    const case_ = $('.modale-bienvenue footer input[type=checkbox]') as HTMLInputElement;
+    case_.click();
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    await attendre();
+    flushSync();
+    expect($('.modale-bienvenue')).toBeNull();
+    expect(magasin.enregistre.get('onboarding-vu')).toBe(true);
+  });
+
+  it('re-renders its texts in the other language', async () => {
+    demarrer({ 'bienvenue-version': 2, 'onboarding-vu': true });
+    await attendre();
+    flushSync();
+    const textes = () => $$('.entete-groupe span:first-child').map((e) => e.textContent);
+    expect(textes()[0]).toBe('Connections & OBS');
+    ($('.langues [data-langue=fr]') as HTMLButtonElement).click();
+    flushSync();
+    expect(textes()[0]).toBe('Connexions & OBS');
+    expect($('.langues [data-langue=fr]')!.classList.contains('actif')).toBe(true);
+  });
+
+  it('opens a card from the sidebar, loads its body, and closes every card from the overlay', async () => {
+    demarrer({ 'bienvenue-version': 2, 'onboarding-vu': true });
+    await attendre();
+    flushSync();
+    ($('[data-groupe=outils]') as HTMLButtonElement).click();
+    flushSync();
+    ($('.entree[data-carte=raccourcis-clavier]') as HTMLButtonElement).click();
+    flushSync();
+    const carte = $('.carte-flottante[data-carte=raccourcis-clavier]')!;
+    expect(carte.getAttribute('aria-label')).toBe('Raccourcis clavier');
+    expect(carte.classList.contains('section-raccourcis')).toBe(true);
+    expect(carte.textContent).toContain('Loading…');
+    await vi.waitFor(() => {
+      flushSync();
+      expect($('.carte-flottante .corps-vide')).not.toBeNull();
+    });
+    ($('.voile') as HTMLElement).click();
+    flushSync();
+    expect($('.carte-flottante')).toBeNull();
+  });
+
+  it('shows the reset dialog from the sidebar and closes it with Escape before the reset starts', async () => {
+    demarrer({ 'bienvenue-version': 2, 'onboarding-vu': true });
+    await attendre();
+    flushSync();
+    ($('.reinitialiser') as HTMLButtonElement).click();
+    flushSync();
+    expect($$('.modale-reinitialisation li')).toHaveLength(12);
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    flushSync();
+    expect($('.modale-reinitialisation')).toBeNull();
+  });
+
+  it('stops its listeners when it goes away', async () => {
+    const { pont } = demarrer({ 'bienvenue-version': 2, 'onboarding-vu': true });
+    await attendre();
+    expect(pont.nombreEcouteurs('obs:connexion')).toBe(1);
+    expect(pont.nombreEcouteurs('hote:glisser-deposer')).toBe(1);
+    await unmount(app!);
+    app = null;
+    await attendre();
+    expect(pont.nombreEcouteurs('obs:connexion')).toBe(0);
+    expect(pont.nombreEcouteurs('hote:glisser-deposer')).toBe(0);
+    expect(pont.nombreEcouteurs('input-viewer:clavier')).toBe(0);
+  });
+});
