@@ -126,3 +126,34 @@ describe('OBS store over the bridge', () => {
     expect(await O.recupererMdpOBSAuto()).toBeNull();
   });
 });
+
+describe('saved OBS settings', () => {
+  it('moves a password kept in clear into the vault and removes it from the settings file', async () => {
+    const { memoire, reponses } = (await import('../test/pont-memoire')).magasinMemoire({
+      obs_url: 'ws://127.0.0.1:4460',
+      obs_password: 'ancien',
+    });
+    const coffre = new Map<string, number[]>();
+    const pont = new PontMemoire({
+      ...reponses,
+      twitch_obtenir_cle_coffre: 'cle',
+      'plugin:path|resolve_directory': '/donnees',
+      'plugin:coffre|initialize': null,
+      'plugin:coffre|load_client': new Error('client absent'),
+      'plugin:coffre|save_store_record': (a: Record<string, unknown>) => void coffre.set(`${a.client}/${a.key}`, a.value as number[]),
+    }).installer();
+    expect(await O.chargerConfigObsSauvee()).toEqual({ url: 'ws://127.0.0.1:4460', motDePasse: 'ancien' });
+    expect(memoire.has('obs_password')).toBe(false);
+    expect(new TextDecoder().decode(Uint8Array.from(coffre.get('obs/mot-de-passe')!))).toBe('ancien');
+    expect(pont.appels.find((a) => a.cmd === 'plugin:coffre|initialize')?.args).toEqual({
+      snapshotPath: '/donnees/twitch.hold',
+      password: 'cle',
+    });
+  });
+
+  it('falls back to the defaults when nothing can be read', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    new PontMemoire({ 'plugin:store|load': new Error('non') }).installer();
+    expect(await O.chargerConfigObsSauvee()).toEqual({ url: 'ws://127.0.0.1:4455', motDePasse: '' });
+  });
+});
