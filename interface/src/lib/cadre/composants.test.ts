@@ -2,9 +2,11 @@ import { flushSync, mount, unmount, type Component } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import GuideDemarrage from '../bienvenue/GuideDemarrage.svelte';
+import CalqueCartes from '../cartes/CalqueCartes.svelte';
 import ModaleBienvenue from '../bienvenue/ModaleBienvenue.svelte';
 import { cartesOuvertes, fermerToutesCartes, ouvrirCarte } from '../cartes/registre';
 import { erreurConnexion, etatConnexion } from '../stores/obs';
+import { modeAffichageStore, scanlinesStore } from '../stores/preferences-ui';
 import { dateSelectionneeStore, evenementsStore } from '../stores/planning';
 import { etatInitial, scenes, scenesStore, creerNouvelleScene } from '../stores/scenes';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
@@ -262,5 +264,62 @@ describe('ModaleBienvenue', () => {
     cliquer('.corps .principal');
     await vi.waitFor(() => expect(fermer).toHaveBeenCalledOnce());
     expect(get(cartesOuvertes).has('guide')).toBe(true);
+  });
+});
+
+describe('CalqueCartes', () => {
+  const pointeur = (cible: EventTarget, type: string, x: number, y: number) => {
+    cible.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, bubbles: true, cancelable: true }));
+    flushSync();
+  };
+
+  it('moves a card by its header and stores the place on release, not from its buttons', () => {
+    vi.stubGlobal('innerWidth', 1280);
+    vi.stubGlobal('innerHeight', 720);
+    monter(CalqueCartes);
+    ouvrirCarte('galerie-cadres');
+    flushSync();
+    const carte = $('.carte-flottante')!;
+    pointeur($('.entete .boutons button')!, 'pointerdown', 0, 0);
+    pointeur(window, 'pointermove', 500, 500);
+    expect(carte.style.left).toBe('230px');
+    pointeur($('.entete')!, 'pointerdown', 300, 140);
+    pointeur(window, 'pointermove', 250, 100);
+    expect([carte.style.left, carte.style.top, carte.classList.contains('dragging')]).toEqual(['180px', '-8px', true]);
+    expect(get(cartesOuvertes).get('galerie-cadres')).toMatchObject({ x: 230, y: 32 });
+    pointeur(window, 'pointerup', 250, 100);
+    expect(get(cartesOuvertes).get('galerie-cadres')).toMatchObject({ x: 180, y: -8 });
+    pointeur(window, 'pointermove', 0, 0);
+    expect(carte.style.left).toBe('180px');
+    vi.unstubAllGlobals();
+  });
+
+  it('resizes by its corner with a floor, and its header buttons switch the preferences of every card', () => {
+    modeAffichageStore.set('transparent');
+    scanlinesStore.set(true);
+    monter(CalqueCartes);
+    ouvrirCarte('planning');
+    ouvrirCarte('objectifs');
+    flushSync();
+    pointeur($('.poignee')!, 'pointerdown', 100, 100);
+    pointeur(window, 'pointermove', -900, -900);
+    pointeur(window, 'pointerup', -900, -900);
+    expect(get(cartesOuvertes).get('planning')).toMatchObject({ largeur: 240, hauteur: 160 });
+    cliquer('.carte-flottante [aria-label="Toggle between theme and transparent"]');
+    cliquer('.carte-flottante [aria-pressed]');
+    expect($$('.carte-flottante').map((c) => c.classList.contains('mode-theme'))).toEqual([true, true]);
+    expect(get(scanlinesStore)).toBe(false);
+    expect($('.carte-flottante [aria-pressed]')!.textContent).toBe('─');
+  });
+
+  it('closes every card on Escape over the dimmed area, and one card with its ✕', () => {
+    monter(CalqueCartes);
+    ouvrirCarte('planning');
+    ouvrirCarte('objectifs');
+    flushSync();
+    cliquer('.carte-flottante .fermer');
+    expect([...get(cartesOuvertes).keys()]).toEqual(['objectifs']);
+    touche($('.voile')!, 'Escape');
+    expect($('.calque-cartes')).toBeNull();
   });
 });
