@@ -129,3 +129,35 @@ describe('dashboard', () => {
     expect(pont.nombreEcouteurs('input-viewer:clavier')).toBe(0);
   });
 });
+
+describe('file dropped on the window', () => {
+  it('imports it while drag-and-drop is on, then places the media widget chosen in the dialog', async () => {
+    const { pont } = demarrer({ 'bienvenue-version': 2, 'onboarding-vu': true });
+    pont.reponses.importer_media = 'photo-1.png';
+    await attendre();
+    flushSync();
+    ($('[data-groupe=outils]') as HTMLButtonElement).click();
+    flushSync();
+    ($('.interrupteur') as HTMLButtonElement).click();
+    pont.recevoir('hote:glisser-deposer', { type: 'drop', paths: ['/home/u/photo.png'], position: { x: 10, y: 10 } });
+    await vi.waitFor(() => {
+      flushSync();
+      expect($('.drag-drop-choix')?.textContent).toContain('photo.png');
+    });
+    ($$('.drag-drop-choix .choix button')[0] as HTMLButtonElement).click();
+    flushSync();
+    expect($('.drag-drop-choix')).toBeNull();
+    const { widgetsActifs } = await import('./lib/stores/scenes');
+    const { get } = await import('svelte/store');
+    expect(get(widgetsActifs).at(-1)).toMatchObject({
+      type: 'media',
+      titre: 'photo.png',
+      x: 720,
+      y: 405,
+      modeFlottant: true,
+      contenu: { kind: 'image', cheminAbsolu: 'photo-1.png', nomFichier: 'photo.png' },
+    });
+    expect($('.notification')?.textContent).toContain('Media imported: photo.png');
+    expect($('.interrupteur')!.textContent).toContain('○');
+  });
+});
