@@ -30,9 +30,10 @@ inline std::string_view depuis_extension(std::string_view chemin) {
         {"gif", "image/gif"}, {"webp", "image/webp"}, {"avif", "image/avif"}, {"bmp", "image/bmp"},
         {"ico", "image/vnd.microsoft.icon"}, {"woff2", "font/woff2"}, {"woff", "font/woff"},
         {"ttf", "font/ttf"}, {"otf", "font/otf"}, {"mp4", "video/mp4"}, {"webm", "video/webm"},
-        {"mov", "video/quicktime"}, {"mkv", "video/x-matroska"}, {"mp3", "audio/mpeg"}, {"ogg", "audio/ogg"},
+        {"mov", "video/quicktime"}, {"m4v", "video/mp4"}, {"ogv", "video/ogg"}, {"mkv", "video/x-matroska"},
+        {"mp3", "audio/mpeg"}, {"ogg", "audio/ogg"},
         {"oga", "audio/ogg"}, {"wav", "audio/wav"}, {"flac", "audio/flac"}, {"m4a", "audio/mp4"},
-        {"aac", "audio/aac"}, {"opus", "audio/opus"}, {"txt", "text/plain"}, {"wasm", "application/wasm"},
+        {"aac", "audio/aac"}, {"opus", "audio/opus"}, {"weba", "audio/webm"}, {"txt", "text/plain"}, {"wasm", "application/wasm"},
     };
     for (const auto& e : table) {
         if (e.extension == extension) return e.type;

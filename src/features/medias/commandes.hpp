@@ -1,0 +1,10 @@
+#pragma once
+// Media commands: importing a local file into the media folder.
+
+class Registre;
+
+namespace medias {
+
+void enregistrer_commandes(Registre& registre);
+
+}  // namespace medias

@@ -1,0 +1,21 @@
+#pragma once
+// Who listens on a local TCP port, as the kernel's socket tables tell: the listening sockets of a port
+// ("/proc/net/tcp" and "tcp6") and whether a process holds one of them.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace proprietaire_port {
+
+// Socket inodes of the rows of a "/proc/net/tcp"-style table that listen (state 0A) on exactly `port`
+// (4321 must not match 43210).
+std::vector<std::uint64_t> inodes_en_ecoute(std::string_view table, std::uint16_t port);
+
+// Whether one of `pid`'s descriptors is one of those sockets.
+bool detient_socket(pid_t pid, const std::vector<std::uint64_t>& inodes,
+                    const std::filesystem::path& racine = "/proc");
+
+}  // namespace proprietaire_port

@@ -1,0 +1,154 @@
+#include "serveur/relais_websocket.hpp"
+
+#include <atomic>
+#include <chrono>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <nlohmann/json.hpp>
+
+#include "lib/journal.hpp"
+#include "serveur/regles_http.hpp"
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+
+constexpr auto periode_ping = std::chrono::seconds(30);
+constexpr auto avec_tuple = asio::as_tuple(asio::use_awaitable);
+
+// One connection. The writer (the relay task itself) and the reader run on the connection's strand;
+// the ring's publishers wake the writer from their own threads through `reveiller`.
+struct SessionWs {
+    explicit SessionWs(beast::tcp_stream flux) : ws(std::move(flux)), reveil(ws.get_executor()) {}
+
+    websocket::stream<beast::tcp_stream> ws;
+    asio::steady_timer reveil;
+    std::atomic<bool> signale{false};
+    bool lecture_finie = false;
+    std::unique_ptr<CanalDiffusion::Abonnement> abonnement;
+};
+
+// Called by a publisher: at most one wake-up in flight per connection.
+std::function<void()> reveiller(const std::shared_ptr<SessionWs>& session) {
+    return [faible = std::weak_ptr<SessionWs>(session)] {
+        auto s = faible.lock();
+        if (!s || s->signale.exchange(true)) return;
+        asio::post(s->ws.get_executor(), [s] { s->reveil.cancel(); });
+    };
+}
+
+void publier_costream(ServeurDiffusion& etat, std::string_view texte) {
+    if (!regles_http::imbrication_acceptable(texte)) return;
+    const auto valeur = nlohmann::json::parse(texte, nullptr, false);
+    if (valeur.is_discarded()) return;
+    std::string serialise;
+    try {
+        serialise = valeur.dump();
+    } catch (const nlohmann::json::exception&) {
+        serialise = "{}";
+    }
+    etat.canal_costream().publier(std::make_shared<const std::string>(std::move(serialise)));
+}
+
+// Reads the client's frames until the stream ends. Pings are answered by the WebSocket layer (a pong
+// with the same payload); on "/costream" every valid JSON text is published to all clients, the sender
+// included; everything else is dropped.
+asio::awaitable<void> lire(std::shared_ptr<SessionWs> s, GenreRelais genre, std::shared_ptr<ServeurDiffusion> etat) {
+    beast::flat_buffer tampon;
+    for (;;) {
+        auto [ec, n] = co_await s->ws.async_read(tampon, avec_tuple);
+        if (ec) break;
+        if (genre == GenreRelais::costream && s->ws.got_text()) {
+            const auto donnees = tampon.cdata();
+            publier_costream(*etat, std::string_view(static_cast<const char*>(donnees.data()), donnees.size()));
+        }
+        tampon.consume(tampon.size());
+    }
+    s->lecture_finie = true;
+    s->reveil.cancel();
+    // A writer stuck on a client that no longer reads must not outlive the connection.
+    beast::get_lowest_layer(s->ws).cancel();
+}
+
+asio::awaitable<bool> envoyer(SessionWs& s, const TexteDiffuse& texte) {
+    s.ws.text(true);
+    auto [ec, n] = co_await s.ws.async_write(asio::buffer(*texte), avec_tuple);
+    co_return !ec;
+}
+
+asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
+                             boost::beast::http::request<boost::beast::http::string_body> requete,
+                             std::shared_ptr<ServeurDiffusion> etat) {
+    constexpr std::string_view cible = ServeurDiffusion::cible;
+    const std::string_view route = genre == GenreRelais::etat ? "/etat" : "/costream";
+    beast::get_lowest_layer(s->ws).expires_never();
+    s->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    s->ws.read_message_max(regles_http::limite_corps);
+    auto [ec_accept] = co_await s->ws.async_accept(requete, avec_tuple);
+    if (ec_accept) co_return;
+
+    if (genre == GenreRelais::etat) {
+        // Subscribing and reading the stored values happen in one step: no publication is missed or
+        // sent twice.
+        auto abonnement = etat->abonner_etat(reveiller(s));
+        s->abonnement = std::move(abonnement.abonnement);
+        for (const auto& initial : abonnement.initiaux) {
+            if (!co_await envoyer(*s, initial)) co_return;
+        }
+    } else {
+        s->abonnement = etat->canal_costream().abonner(reveiller(s));
+        journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
+    }
+
+    asio::co_spawn(s->ws.get_executor(), lire(s, genre, etat), asio::detached);
+
+    // Pings go out on a fixed 30-s schedule; ticks missed while a send was stuck go out one per pass.
+    auto prochain_ping = std::chrono::steady_clock::now() + periode_ping;
+    std::vector<TexteDiffuse> a_envoyer;
+    while (!s->lecture_finie) {
+        s->signale.store(false);
+        auto prise = s->abonnement->prendre();
+        if (prise.perdus > 0 && genre == GenreRelais::etat) {
+            // A client that fell behind goes on at once with the current state (snapshot, overlays,
+            // chat) instead of older values; momentary ones in between are lost for it.
+            a_envoyer = etat->rattraper_etat(*s->abonnement);
+        } else if (prise.valeur) {
+            // "/costream" messages all matter: it resumes with the oldest one still held.
+            a_envoyer.assign(1, std::move(prise.valeur));
+        }
+        bool envoye = true;
+        for (const auto& valeur : a_envoyer) {
+            if (!(envoye = co_await envoyer(*s, valeur))) break;
+        }
+        if (!envoye) break;
+        const bool actif = !a_envoyer.empty();
+        a_envoyer.clear();
+        if (std::chrono::steady_clock::now() >= prochain_ping) {
+            prochain_ping += periode_ping;
+            auto [ec] = co_await s->ws.async_ping({}, avec_tuple);
+            if (ec) break;
+            continue;
+        }
+        if (actif) continue;
+        s->reveil.expires_at(prochain_ping);
+        co_await s->reveil.async_wait(avec_tuple);
+    }
+    journal::info(cible, "[Serveur] Client WebSocket {} déconnecté", route);
+    s->abonnement.reset();
+    boost::system::error_code ignore;
+    beast::get_lowest_layer(s->ws).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignore);
+    beast::get_lowest_layer(s->ws).cancel();
+}
+
+}  // namespace
+
+void lancer_relais(GenreRelais genre, beast::tcp_stream flux,
+                   boost::beast::http::request<boost::beast::http::string_body> requete,
+                   std::shared_ptr<ServeurDiffusion> etat) {
+    auto session = std::make_shared<SessionWs>(std::move(flux));
+    auto executeur = session->ws.get_executor();
+    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), std::move(etat)), asio::detached);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// For tests of the local overlay server: its start on a free port, and clients that each run on the
+// calling thread with a bounded wait: a raw HTTP/1.1 exchange (the target is sent exactly as given, "../"
+// included) and a WebSocket client.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/resultat.hpp"
+
+class Runtime;
+class ServeurDiffusion;
+
+namespace aides {
+
+// A loopback port that was free a moment ago.
+std::uint16_t port_libre();
+
+// Starts the server with a free port as its preferred one and no older instance to end.
+Resultat<std::uint16_t> demarrer_sur_port_libre(Runtime& runtime, ServeurDiffusion& serveur);
+
+struct ReponseBrute {
+    int statut = 0;
+    std::vector<std::pair<std::string, std::string>> entetes;  // names in lower case
+    std::string corps;
+
+    std::optional<std::string> entete(std::string_view nom) const;
+};
+
+// One request on a new connection; the error text when it could not be made within 10 s.
+Resultat<ReponseBrute> requete_http(std::uint16_t port, std::string methode, std::string cible,
+                                    std::vector<std::pair<std::string, std::string>> entetes = {},
+                                    std::string corps = {});
+
+// After a read that timed out the connection is no longer usable (the test has what it needed).
+
+class ClientWebSocket {
+public:
+    struct Options {
+        std::optional<std::string> origine;  // the Origin header; none when empty
+    };
+
+    // The connected client, or the error (a refused handshake gives "statut {code}").
+    static Resultat<std::unique_ptr<ClientWebSocket>> connecter(std::uint16_t port, std::string chemin,
+                                                               Options options = {});
+    ~ClientWebSocket();
+
+    Resultat<void> envoyer(const std::string& texte);
+    Resultat<void> envoyer_binaire(const std::string& octets);
+    // The next data message (text or binary); nothing when none came within `delai`.
+    std::optional<std::string> lire(std::chrono::milliseconds delai = std::chrono::seconds(10));
+    // Sends a ping and waits for the pong; its payload, or nothing.
+    std::optional<std::string> ping(const std::string& charge, std::chrono::milliseconds delai = std::chrono::seconds(10));
+    // Pings received from the server so far.
+    int pings_recus() const;
+
+    struct Etat;
+
+private:
+    explicit ClientWebSocket(std::unique_ptr<Etat> etat);
+    std::unique_ptr<Etat> etat_;
+};
+
+}  // namespace aides
