@@ -31,9 +31,9 @@ inline std::string_view depuis_extension(std::string_view chemin) {
         {"ico", "image/vnd.microsoft.icon"}, {"woff2", "font/woff2"}, {"woff", "font/woff"},
         {"ttf", "font/ttf"}, {"otf", "font/otf"}, {"mp4", "video/mp4"}, {"webm", "video/webm"},
         {"mov", "video/quicktime"}, {"m4v", "video/mp4"}, {"ogv", "video/ogg"}, {"mkv", "video/x-matroska"},
-        {"mp3", "audio/mpeg"}, {"ogg", "audio/ogg"},
-        {"oga", "audio/ogg"}, {"wav", "audio/wav"}, {"flac", "audio/flac"}, {"m4a", "audio/mp4"},
-        {"aac", "audio/aac"}, {"opus", "audio/opus"}, {"weba", "audio/webm"}, {"txt", "text/plain"}, {"wasm", "application/wasm"},
+        {"mp3", "audio/mpeg"}, {"ogg", "audio/ogg"}, {"oga", "audio/ogg"}, {"wav", "audio/wav"},
+        {"flac", "audio/flac"}, {"m4a", "audio/mp4"}, {"aac", "audio/aac"}, {"opus", "audio/opus"},
+        {"weba", "audio/webm"}, {"txt", "text/plain"}, {"wasm", "application/wasm"},
     };
     for (const auto& e : table) {
         if (e.extension == extension) return e.type;

@@ -149,9 +149,9 @@ std::string date_http(std::chrono::system_clock::time_point instant) {
     const std::time_t t = std::chrono::system_clock::to_time_t(instant);
     std::tm utc{};
     gmtime_r(&t, &utc);
-    return fmt::format("{}, {:02} {} {} {:02}:{:02}:{:02} GMT", jours[static_cast<std::size_t>(utc.tm_wday)], utc.tm_mday,
-                       mois[static_cast<std::size_t>(utc.tm_mon)], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
-                       utc.tm_sec);
+    return fmt::format("{}, {:02} {} {} {:02}:{:02}:{:02} GMT", jours[static_cast<std::size_t>(utc.tm_wday)],
+                       utc.tm_mday, mois[static_cast<std::size_t>(utc.tm_mon)], utc.tm_year + 1900, utc.tm_hour,
+                       utc.tm_min, utc.tm_sec);
 }
 
 std::optional<std::chrono::system_clock::time_point> lire_date_http(std::string_view texte) {

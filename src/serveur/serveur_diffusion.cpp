@@ -108,7 +108,9 @@ void ServeurDiffusion::pousser_chat(const Json& valeur) {
     stocker_et_publier(&ServeurDiffusion::chat_, texte_partage(serialiser_trie(valeur)));
 }
 
-void ServeurDiffusion::publier_etat(const Json& valeur) { canal_etat_->publier(texte_partage(serialiser_trie(valeur))); }
+void ServeurDiffusion::publier_etat(const Json& valeur) {
+    canal_etat_->publier(texte_partage(serialiser_trie(valeur)));
+}
 
 TexteDiffuse ServeurDiffusion::snapshot() const {
     TexteDiffuse copie;
@@ -186,7 +188,9 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
 
     std::error_code erreur_dossier;
     std::filesystem::create_directories(dossier_medias_, erreur_dossier);
-    if (erreur_dossier) co_return echec(fmt::format("Impossible de créer le dossier médias : {}", erreur_dossier.message()));
+    if (erreur_dossier) {
+        co_return echec(fmt::format("Impossible de créer le dossier médias : {}", erreur_dossier.message()));
+    }
 
     const auto executeur = co_await asio::this_coro::executor;
     const std::uint16_t prefere = options.port_prefere;
@@ -194,7 +198,8 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
     if (accepteur) {
         journal::info(cible, "[Serveur] Bindé sur le port préféré {}", prefere);
     } else {
-        journal::attention(cible, "[Serveur] Port {} occupé ({}), tentative de libération...", prefere, accepteur.error());
+        journal::attention(cible, "[Serveur] Port {} occupé ({}), tentative de libération...", prefere,
+                           accepteur.error());
         auto liberation = options.liberation;
         auto chercher = [&liberation, prefere] {
             return liberation.instance_sur_port ? liberation.instance_sur_port(prefere) : std::nullopt;
@@ -217,7 +222,9 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
             journal::attention(cible, "[Serveur] Port {} toujours occupé ({}), fallback sur port libre", prefere,
                                accepteur.error());
             accepteur = lier(executeur, 0);
-            if (!accepteur) co_return echec(fmt::format("Impossible de binder le serveur de diffusion : {}", accepteur.error()));
+            if (!accepteur) {
+                co_return echec(fmt::format("Impossible de binder le serveur de diffusion : {}", accepteur.error()));
+            }
         }
     }
 

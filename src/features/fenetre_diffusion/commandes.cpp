@@ -21,7 +21,8 @@ constexpr std::string_view label = "diffusion";
 Resultat<void> verifier_url_absolue(std::string_view url) {
     const auto deux_points = url.find(':');
     const auto schema = url.substr(0, deux_points);
-    const bool valide = deux_points != std::string_view::npos && !schema.empty() && std::isalpha(static_cast<unsigned char>(schema[0])) &&
+    const bool valide = deux_points != std::string_view::npos && !schema.empty() &&
+                        std::isalpha(static_cast<unsigned char>(schema[0])) &&
                         std::ranges::all_of(schema, [](unsigned char c) {
                             return std::isalnum(c) || c == '+' || c == '-' || c == '.';
                         });

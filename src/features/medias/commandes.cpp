@@ -25,7 +25,9 @@ auto sur_fil_dedie(Fonction fonction) {
             std::thread([g = std::move(gestionnaire), t = std::move(travail), f = std::move(f)]() mutable {
                 R resultat = f();
                 auto ex = t.get_executor();
-                asio::dispatch(ex, [g = std::move(g), r = std::move(resultat)]() mutable { std::move(g)(std::move(r)); });
+                asio::dispatch(ex, [g = std::move(g), r = std::move(resultat)]() mutable {
+                    std::move(g)(std::move(r));
+                });
             }).detach();
         },
         asio::use_awaitable, std::move(fonction));
