@@ -1,12 +1,26 @@
 #include "lib/enregistrement.hpp"
 
 #include "features/app/commandes.hpp"
+#include "features/fenetre_diffusion/commandes.hpp"
+#include "features/medias/commandes.hpp"
+#include "features/obs_config/commandes.hpp"
+#include "features/obs_connexion/commandes.hpp"
 #include "features/twitch/coffre_commandes.hpp"
+#include "features/twitch/commandes.hpp"
+#include "features/twitch_config/commandes.hpp"
 #include "features/utilitaires/commandes.hpp"
 #include "lib/commandes/registre.hpp"
+#include "serveur/commandes.hpp"
 
 void enregistrer_toutes_les_commandes(Registre& registre) {
     commandes_app::enregistrer_commandes(registre);
     utilitaires::enregistrer_commandes(registre);
     twitch_coffre::enregistrer_commandes(registre);
+    obs_connexion::enregistrer_commandes(registre);
+    obs_config::enregistrer_commandes(registre);
+    twitch::enregistrer_commandes(registre);
+    twitch_config::enregistrer_commandes(registre);
+    serveur_diffusion::enregistrer_commandes(registre);
+    fenetre_diffusion::enregistrer_commandes(registre);
+    medias::enregistrer_commandes(registre);
 }
