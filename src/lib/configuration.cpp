@@ -11,19 +11,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Blocks the main thread until the server listens (or failed to). The overlay server's start lands in
-// its own change; until then this reports that it is missing instead of failing to build.
-template <class Serveur>
-Resultat<std::uint16_t> demarrer_serveur(Serveur& serveur, Runtime& runtime) {
-    if constexpr (requires { serveur.demarrer(runtime.pool_bloquant()); }) {
-        auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant()), asio::use_future);
-        try {
-            return futur.get();
-        } catch (const std::exception& e) {
-            return echec(e.what());
-        }
-    } else {
-        return echec("démarrage du serveur non disponible dans cette version");
+// Blocks the main thread until the server listens (or failed to); the server keeps running afterwards.
+Resultat<std::uint16_t> demarrer_serveur(ServeurDiffusion& serveur, Runtime& runtime) {
+    auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant()), asio::use_future);
+    try {
+        return futur.get();
+    } catch (const std::exception& e) {
+        return echec(e.what());
     }
 }
 
