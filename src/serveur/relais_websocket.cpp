@@ -16,7 +16,6 @@ namespace websocket = beast::websocket;
 
 namespace {
 
-constexpr auto periode_ping = std::chrono::seconds(30);
 constexpr auto avec_tuple = asio::as_tuple(asio::use_awaitable);
 
 // One connection. The writer (the relay task itself) and the reader run on the connection's strand;
@@ -81,7 +80,7 @@ asio::awaitable<bool> envoyer(SessionWs& s, const TexteDiffuse& texte) {
 
 asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
                              boost::beast::http::request<boost::beast::http::string_body> requete,
-                             std::shared_ptr<ServeurDiffusion> etat) {
+                             std::shared_ptr<ServeurDiffusion> etat, std::chrono::milliseconds periode_ping) {
     constexpr std::string_view cible = ServeurDiffusion::cible;
     const std::string_view route = genre == GenreRelais::etat ? "/etat" : "/costream";
     beast::get_lowest_layer(s->ws).expires_never();
@@ -105,7 +104,7 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
 
     asio::co_spawn(s->ws.get_executor(), lire(s, genre, etat), asio::detached);
 
-    // Pings go out on a fixed 30-s schedule; ticks missed while a send was stuck go out one per pass.
+    // Pings go out on a fixed schedule (30 s); ticks missed while a send was stuck go out one per pass.
     auto prochain_ping = std::chrono::steady_clock::now() + periode_ping;
     std::vector<TexteDiffuse> a_envoyer;
     while (!s->lecture_finie) {
@@ -147,8 +146,9 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
 
 void lancer_relais(GenreRelais genre, beast::tcp_stream flux,
                    boost::beast::http::request<boost::beast::http::string_body> requete,
-                   std::shared_ptr<ServeurDiffusion> etat) {
+                   std::shared_ptr<ServeurDiffusion> etat, std::chrono::milliseconds periode_ping) {
     auto session = std::make_shared<SessionWs>(std::move(flux));
     auto executeur = session->ws.get_executor();
-    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), std::move(etat)), asio::detached);
+    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), std::move(etat), periode_ping),
+                   asio::detached);
 }

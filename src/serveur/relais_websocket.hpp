@@ -2,6 +2,7 @@
 // Internal to the overlay server (included by its two Beast files only): hands an upgraded connection to
 // its relay task.
 
+#include <chrono>
 #include <memory>
 
 #include <boost/beast/core/tcp_stream.hpp>
@@ -17,4 +18,4 @@ enum class GenreRelais { etat, costream };
 // stopping the server leaves it running.
 void lancer_relais(GenreRelais genre, boost::beast::tcp_stream flux,
                    boost::beast::http::request<boost::beast::http::string_body> requete,
-                   std::shared_ptr<ServeurDiffusion> etat);
+                   std::shared_ptr<ServeurDiffusion> etat, std::chrono::milliseconds periode_ping);

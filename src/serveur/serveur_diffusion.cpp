@@ -239,7 +239,7 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
         std::lock_guard verrou(mutex_port_);
         port_ = lie;
     }
-    auto tache = lancer_serveur_http(std::move(*accepteur), shared_from_this(), lie);
+    auto tache = lancer_serveur_http(std::move(*accepteur), shared_from_this(), lie, options.periode_ping);
     {
         std::lock_guard verrou(mutex_tache_);
         tache_ = tache;

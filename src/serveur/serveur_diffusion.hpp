@@ -48,6 +48,8 @@ struct OptionsDemarrage {
     std::uint16_t port_prefere = 4321;
     LiberationPort liberation = LiberationPort::du_systeme();
     std::chrono::milliseconds pause_apres_liberation{500};
+    // Keeps idle WebSocket connections open and finds dead peers through the failing send.
+    std::chrono::milliseconds periode_ping{30'000};
 };
 
 class ServeurDiffusion : public std::enable_shared_from_this<ServeurDiffusion> {

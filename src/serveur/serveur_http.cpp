@@ -228,8 +228,10 @@ struct SessionHttp {
 
 class ServeurHttp final : public TacheServeur, public std::enable_shared_from_this<ServeurHttp> {
 public:
-    ServeurHttp(tcp::acceptor accepteur, std::shared_ptr<ServeurDiffusion> etat, std::uint16_t port)
-        : accepteur_(std::move(accepteur)),
+    ServeurHttp(tcp::acceptor accepteur, std::shared_ptr<ServeurDiffusion> etat, std::uint16_t port,
+                std::chrono::milliseconds periode_ping)
+        : periode_ping_(periode_ping),
+          accepteur_(std::move(accepteur)),
           brin_(asio::make_strand(accepteur_.get_executor())),
           etat_(std::move(etat)),
           origines_(regles_http::origines_autorisees(port)) {}
@@ -338,7 +340,7 @@ private:
                 // site must not read the overlay state or drive the co-stream.
                 if (regles_http::origine_acceptee(soi->origines_, entete(requete, http::field::origin))) {
                     lancer_relais(chemin == "/etat" ? GenreRelais::etat : GenreRelais::costream, std::move(s->flux),
-                                  std::move(requete), soi->etat_);
+                                  std::move(requete), soi->etat_, soi->periode_ping_);
                     co_return;
                 }
                 auto refus = reponse_texte(requete, http::status::forbidden, "Origine non autorisée",
@@ -367,6 +369,7 @@ private:
         s->flux.socket().shutdown(tcp::socket::shutdown_send, ignore);
     }
 
+    std::chrono::milliseconds periode_ping_;
     tcp::acceptor accepteur_;
     asio::strand<asio::any_io_executor> brin_;
     std::shared_ptr<ServeurDiffusion> etat_;
@@ -379,8 +382,8 @@ private:
 }  // namespace
 
 std::shared_ptr<TacheServeur> lancer_serveur_http(tcp::acceptor accepteur, std::shared_ptr<ServeurDiffusion> etat,
-                                                  std::uint16_t port) {
-    auto serveur = std::make_shared<ServeurHttp>(std::move(accepteur), std::move(etat), port);
+                                                  std::uint16_t port, std::chrono::milliseconds periode_ping) {
+    auto serveur = std::make_shared<ServeurHttp>(std::move(accepteur), std::move(etat), port, periode_ping);
     serveur->lancer();
     return serveur;
 }

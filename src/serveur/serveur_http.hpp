@@ -2,6 +2,7 @@
 // The overlay server's HTTP side: accepts on the bound listener and serves the routes (the two WebSocket
 // relays, POST "/etat", "/medias" and the page files) on the listener's executor.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -10,4 +11,5 @@
 #include "serveur/serveur_diffusion.hpp"
 
 std::shared_ptr<TacheServeur> lancer_serveur_http(asio::ip::tcp::acceptor accepteur,
-                                                  std::shared_ptr<ServeurDiffusion> etat, std::uint16_t port);
+                                                  std::shared_ptr<ServeurDiffusion> etat, std::uint16_t port,
+                                                  std::chrono::milliseconds periode_ping);

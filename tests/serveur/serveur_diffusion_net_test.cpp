@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_future.hpp>
 
@@ -383,6 +385,38 @@ TEST(DemarrageServeur, PortOccupeParUnAutreProgramme) {
     EXPECT_TRUE(journal.contient("[Serveur] Diffusion démarrée sur http://127.0.0.1:" + std::to_string(*lie)));
     const auto l = std::to_string(*lie);
     EXPECT_EQ(serveur->url_diffusion(), "http://127.0.0.1:" + l + "/diffusion.html?role=diffusion&wsPort=" + l);
+    serveur->arreter();
+}
+
+TEST(DemarrageServeur, PingsReguliersSansDeconnexionDuClientMuet) {
+    aides::DossierTemporaire dossier;
+    Runtime runtime{2, 2};
+    auto serveur = ServeurDiffusion::nouveau(std::nullopt, dossier / "medias");
+    OptionsDemarrage options{.port_prefere = aides::port_libre(), .liberation = {},
+                             .periode_ping = std::chrono::milliseconds(50)};
+    auto lie = demarrer(runtime, *serveur, options);
+    ASSERT_TRUE(lie.has_value());
+    for (const std::string chemin : {"/etat", "/costream"}) {
+        auto c = ClientWebSocket::connecter(*lie, chemin);
+        ASSERT_TRUE(c.has_value());
+        // The client answers the pings (its WebSocket layer does) but sends nothing of its own.
+        if (chemin == "/etat") {
+            ASSERT_TRUE((*c)->lire());
+        }
+        EXPECT_EQ((*c)->lire(std::chrono::milliseconds(400)), std::nullopt);
+        EXPECT_GE((*c)->pings_recus(), 3) << chemin;
+    }
+    // A client that never reads (so never answers a ping) stays connected: pushes still reach it.
+    auto muet = ClientWebSocket::connecter(*lie, "/etat");
+    ASSERT_TRUE(muet.has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    serveur->pousser_chat(Json{{"__chat", "toujours là"}});
+    EXPECT_EQ((*muet)->lire(), R"({"cadreWidget":null,"fond":null,"version":0,"widgets":[]})");
+    std::optional<std::string> message;
+    do {
+        message = (*muet)->lire();
+    } while (message && *message != R"({"__chat":"toujours là"})");
+    EXPECT_TRUE(message.has_value());
     serveur->arreter();
 }
 
