@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "hote/service_pages.hpp"
 #include "lib/type_contenu.hpp"
 
 namespace regles_http {
@@ -109,31 +110,11 @@ CheminResolu resoudre(const std::filesystem::path& dossier, std::string_view che
 }
 
 LecturePlage lire_plage(std::string_view entete, std::uint64_t taille) {
-    entete = sans_espaces(entete);
-    if (!entete.starts_with("bytes=")) return {};
-    const auto specification = sans_espaces(entete.substr(6));
-    if (specification.find(',') != std::string_view::npos) return {};
-    const auto tiret = specification.find('-');
-    if (tiret == std::string_view::npos) return {};
-    const auto gauche = sans_espaces(specification.substr(0, tiret));
-    const auto droite = sans_espaces(specification.substr(tiret + 1));
-    if (gauche.empty()) {  // the last n bytes
-        const auto n = lire_entier(droite);
-        if (!n) return {};
-        if (*n == 0 || taille == 0) return {IssuePlage::insatisfiable, {}};
-        const auto longueur = std::min(*n, taille);
-        return {IssuePlage::plage, {taille - longueur, longueur}};
-    }
-    const auto debut = lire_entier(gauche);
-    if (!debut) return {};
-    std::uint64_t fin = taille == 0 ? 0 : taille - 1;
-    if (!droite.empty()) {
-        const auto dernier = lire_entier(droite);
-        if (!dernier || *dernier < *debut) return {};
-        fin = std::min(fin, *dernier);
-    }
-    if (*debut >= taille) return {IssuePlage::insatisfiable, {}};
-    return {IssuePlage::plage, {*debut, fin - *debut + 1}};
+    // One reading of Range headers for the whole program: the app's own page service has it.
+    const auto demande = service_pages::lire_plage(entete, static_cast<std::size_t>(taille));
+    if (!demande.presente) return {};
+    if (!demande.satisfiable) return {IssuePlage::insatisfiable, {}};
+    return {IssuePlage::plage, {demande.plage.debut, demande.plage.fin - demande.plage.debut + 1}};
 }
 
 std::chrono::system_clock::time_point en_horloge_systeme(std::filesystem::file_time_type t) {
