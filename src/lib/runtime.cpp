@@ -4,8 +4,25 @@
 
 #include "lib/journal.hpp"
 
+asio::execution_context::id PoolBloquant::id;
+
+PoolBloquant::PoolBloquant(asio::execution_context& contexte, unsigned fils)
+    : asio::execution_context::service(contexte), pool_(std::max(1u, fils)) {}
+
+PoolBloquant::~PoolBloquant() { shutdown(); }
+
+void PoolBloquant::shutdown() {
+    pool_.stop();
+    pool_.join();
+}
+
+asio::thread_pool& pool_bloquant(const asio::any_io_executor& executeur) {
+    return asio::use_service<PoolBloquant>(asio::query(executeur, asio::execution::context)).pool();
+}
+
 Runtime::Runtime(unsigned fils_travail, unsigned fils_bloquants)
-    : garde_(asio::make_work_guard(contexte_)), bloquant_(std::max(1u, fils_bloquants)) {
+    : garde_(asio::make_work_guard(contexte_)),
+      bloquant_(&asio::make_service<PoolBloquant>(contexte_, fils_bloquants)) {
     if (fils_travail == 0) fils_travail = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
     fils_.reserve(fils_travail);
     for (unsigned i = 0; i < fils_travail; ++i) {
@@ -32,6 +49,6 @@ void Runtime::arreter() {
         if (fil.joinable()) fil.join();
     }
     fils_.clear();
-    bloquant_.stop();
-    bloquant_.join();
+    bloquant_->pool().stop();
+    bloquant_->pool().join();
 }

@@ -14,6 +14,23 @@
 
 #include "lib/asio.hpp"
 
+// The blocking pool belongs to the runtime's io_context as one of its services, so any coroutine finds it
+// from its own executor (`executer_bloquant(fonction)`) without the pool being handed around.
+class PoolBloquant final : public asio::execution_context::service {
+public:
+    static asio::execution_context::id id;
+    explicit PoolBloquant(asio::execution_context& contexte, unsigned fils = 2);
+    ~PoolBloquant() override;
+    asio::thread_pool& pool() { return pool_; }
+
+private:
+    void shutdown() override;
+    asio::thread_pool pool_;
+};
+
+// The blocking pool of the context that runs `executeur`.
+asio::thread_pool& pool_bloquant(const asio::any_io_executor& executeur);
+
 class Runtime {
 public:
     explicit Runtime(unsigned fils_travail = 0, unsigned fils_bloquants = 8);
@@ -23,7 +40,7 @@ public:
 
     asio::any_io_executor executeur() { return contexte_.get_executor(); }
     asio::io_context& contexte() { return contexte_; }
-    asio::thread_pool& pool_bloquant() { return bloquant_; }
+    asio::thread_pool& pool_bloquant() { return bloquant_->pool(); }
 
     // Stops the workers after the current handlers; pending coroutines are destroyed.
     void arreter();
@@ -31,7 +48,7 @@ public:
 private:
     asio::io_context contexte_;
     asio::executor_work_guard<asio::io_context::executor_type> garde_;
-    asio::thread_pool bloquant_;
+    PoolBloquant* bloquant_;
     std::vector<std::thread> fils_;
 };
 
@@ -49,4 +66,11 @@ auto executer_bloquant(asio::thread_pool& pool, Fonction fonction, Jeton jeton =
             });
         },
         jeton, std::move(fonction));
+}
+
+// The same, on the blocking pool of the calling coroutine's own runtime.
+template <class Fonction>
+asio::awaitable<std::invoke_result_t<Fonction&>> executer_bloquant(Fonction fonction) {
+    auto executeur = co_await asio::this_coro::executor;
+    co_return co_await executer_bloquant(pool_bloquant(executeur), std::move(fonction), asio::use_awaitable);
 }
