@@ -10,7 +10,7 @@
 #include "aides/banc_commandes.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/obs_connexion/commandes.hpp"
-#include "obs/client/capture_journal.hpp"
+#include "aides/capture_journal.hpp"
 #include "obs/client/obs_client.hpp"
 
 using aides::ActionFactice;

@@ -17,7 +17,7 @@
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/obs_config/commandes.hpp"
 #include "features/obs_connexion/commandes.hpp"
-#include "obs/client/capture_journal.hpp"
+#include "aides/capture_journal.hpp"
 #include "obs/client/obs_client.hpp"
 
 using namespace std::chrono_literals;
