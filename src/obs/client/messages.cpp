@@ -7,82 +7,17 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include "obs/client/lecture_json.hpp"
+
 namespace obs {
 
 namespace {
 
-// ---- Describing values the way the messages name them ----
-
-std::string flottant(double v) {
-    std::string texte = fmt::format("{}", v);
-    if (texte.find_first_of(".eEn") == std::string::npos) texte += ".0";
-    return texte;
-}
-
-std::string decrire(const Json& v) {
-    switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
-    case Json::value_t::number_unsigned: return fmt::format("integer `{}`", v.get<std::uint64_t>());
-    case Json::value_t::number_integer: return fmt::format("integer `{}`", v.get<std::int64_t>());
-    case Json::value_t::number_float: return fmt::format("floating point `{}`", flottant(v.get<double>()));
-    case Json::value_t::string: return fmt::format("string {}", v.dump(-1, ' ', false, Json::error_handler_t::replace));
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "byte array";
-    }
-}
-
-std::string type_invalide(std::string_view trouve, std::string_view attendu) {
-    return fmt::format("invalid type: {}, expected {}", trouve, attendu);
-}
-std::string valeur_invalide(std::string_view trouve, std::string_view attendu) {
-    return fmt::format("invalid value: {}, expected {}", trouve, attendu);
-}
-std::string champ_manquant(std::string_view cle) { return fmt::format("missing field `{}`", cle); }
-
-Resultat<void> exiger_objet(const Json& v, std::string_view structure) {
-    if (v.is_object()) return {};
-    return echec(type_invalide(decrire(v), fmt::format("struct {}", structure)));
-}
-
-Resultat<std::string> lire_texte(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    return echec(type_invalide(decrire(v), "a string"));
-}
-
-Resultat<std::optional<std::string>> lire_texte_ou_null(const Json& v) {
-    if (v.is_null()) return std::optional<std::string>{};
-    auto texte = lire_texte(v);
-    if (!texte) return echec(std::move(texte.error()));
-    return std::optional<std::string>(std::move(*texte));
-}
-
-Resultat<bool> lire_booleen(const Json& v) {
-    if (v.is_boolean()) return v.get<bool>();
-    return echec(type_invalide(decrire(v), "a boolean"));
-}
-
-template <class U>
-Resultat<U> lire_non_signe(const Json& v, std::string_view nom_type) {
-    if (v.is_number_unsigned()) {
-        const auto n = v.get<std::uint64_t>();
-        if (n <= std::numeric_limits<U>::max()) return static_cast<U>(n);
-        return echec(valeur_invalide(decrire(v), nom_type));
-    }
-    if (v.is_number_integer()) return echec(valeur_invalide(decrire(v), nom_type));
-    return echec(type_invalide(decrire(v), nom_type));
-}
-
-// Runs `lire` on each member in the order of the object; the first failure ends the decoding.
-template <class Lire>
-Resultat<void> parcourir(const Json& objet, Lire&& lire) {
-    for (const auto& [cle, valeur] : objet.items()) {
-        auto r = lire(cle, valeur);
-        if (!r) return r;
-    }
-    return {};
-}
+using lecture::champ_manquant;
+using lecture::decrire;
+using lecture::exiger_objet;
+using lecture::type_invalide;
+using lecture::valeur_invalide;
 
 // Keeps the first error of a sequence of field reads.
 #define QIV_LIRE(cible, expression)                       \
@@ -93,12 +28,11 @@ Resultat<void> parcourir(const Json& objet, Lire&& lire) {
     } while (0)
 
 Resultat<Authentification> decoder_authentification(const Json& v) {
-    if (auto r = exiger_objet(v, "Authentification"); !r) return echec(std::move(r.error()));
     Authentification a;
     bool challenge = false, salt = false;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
-        if (cle == "challenge") { QIV_LIRE(a.challenge, lire_texte(valeur)); challenge = true; }
-        else if (cle == "salt") { QIV_LIRE(a.salt, lire_texte(valeur)); salt = true; }
+    auto r = lecture::parcourir(v, "Authentification", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+        if (cle == "challenge") { QIV_LIRE(a.challenge, lecture::texte(valeur)); challenge = true; }
+        else if (cle == "salt") { QIV_LIRE(a.salt, lecture::texte(valeur)); salt = true; }
         return {};
     });
     if (!r) return echec(std::move(r.error()));
@@ -108,13 +42,12 @@ Resultat<Authentification> decoder_authentification(const Json& v) {
 }
 
 Resultat<StatutRequete> decoder_statut(const Json& v) {
-    if (auto r = exiger_objet(v, "StatutRequete"); !r) return echec(std::move(r.error()));
     StatutRequete s;
     bool result = false;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
-        if (cle == "result") { QIV_LIRE(s.result, lire_booleen(valeur)); result = true; }
-        else if (cle == "code") QIV_LIRE(s.code, lire_non_signe<std::uint32_t>(valeur, "u32"));
-        else if (cle == "comment") QIV_LIRE(s.comment, lire_texte_ou_null(valeur));
+    auto r = lecture::parcourir(v, "StatutRequete", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+        if (cle == "result") { QIV_LIRE(s.result, lecture::booleen(valeur)); result = true; }
+        else if (cle == "code") QIV_LIRE(s.code, lecture::non_signe<std::uint32_t>(valeur));
+        else if (cle == "comment") QIV_LIRE(s.comment, lecture::texte_ou_null(valeur));
         return {};
     });
     if (!r) return echec(std::move(r.error()));
@@ -123,12 +56,11 @@ Resultat<StatutRequete> decoder_statut(const Json& v) {
 }
 
 Resultat<SceneItem> decoder_scene_item(const Json& v) {
-    if (auto r = exiger_objet(v, "SceneItem"); !r) return echec(std::move(r.error()));
     SceneItem s;
     bool nom = false;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
-        if (cle == "sceneName") { QIV_LIRE(s.sceneName, lire_texte(valeur)); nom = true; }
-        else if (cle == "sceneIndex") QIV_LIRE(s.sceneIndex, lire_non_signe<std::uint32_t>(valeur, "u32"));
+    auto r = lecture::parcourir(v, "SceneItem", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+        if (cle == "sceneName") { QIV_LIRE(s.sceneName, lecture::texte(valeur)); nom = true; }
+        else if (cle == "sceneIndex") QIV_LIRE(s.sceneIndex, lecture::non_signe<std::uint32_t>(valeur));
         return {};
     });
     if (!r) return echec(std::move(r.error()));
@@ -407,9 +339,8 @@ Resultat<ReponseObs> lire_enveloppe(std::string_view texte) {
 }
 
 Resultat<DonneesAuthentification> decoder_donnees_authentification(const Json& v) {
-    if (auto r = exiger_objet(v, "DonneesAuthentification"); !r) return echec(std::move(r.error()));
     DonneesAuthentification donnees;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+    auto r = lecture::parcourir(v, "DonneesAuthentification", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
         if (cle != "authentication") return {};
         if (valeur.is_null()) {
             donnees.authentication.reset();
@@ -427,8 +358,8 @@ Resultat<DonneesReponseRequete> decoder_reponse_requete(Json&& v) {
     DonneesReponseRequete reponse;
     bool type = false, id = false, statut = false;
     for (auto& [cle, valeur] : v.items()) {
-        if (cle == "requestType") { QIV_LIRE(reponse.requestType, lire_texte(valeur)); type = true; }
-        else if (cle == "requestId") { QIV_LIRE(reponse.requestId, lire_texte(valeur)); id = true; }
+        if (cle == "requestType") { QIV_LIRE(reponse.requestType, lecture::texte(valeur)); type = true; }
+        else if (cle == "requestId") { QIV_LIRE(reponse.requestId, lecture::texte(valeur)); id = true; }
         else if (cle == "requestStatus") { QIV_LIRE(reponse.requestStatus, decoder_statut(valeur)); statut = true; }
         else if (cle == "responseData") reponse.responseData = std::move(valeur);
     }
@@ -443,7 +374,7 @@ Resultat<DonneesEvenement> decoder_evenement(Json&& v) {
     DonneesEvenement evenement;
     bool type = false;
     for (auto& [cle, valeur] : v.items()) {
-        if (cle == "eventType") { QIV_LIRE(evenement.eventType, lire_texte(valeur)); type = true; }
+        if (cle == "eventType") { QIV_LIRE(evenement.eventType, lecture::texte(valeur)); type = true; }
         else if (cle == "eventData") evenement.eventData = std::move(valeur);
     }
     if (!type) return echec(champ_manquant("eventType"));
@@ -451,13 +382,12 @@ Resultat<DonneesEvenement> decoder_evenement(Json&& v) {
 }
 
 Resultat<EvenementStreamState> decoder_stream_state(const Json& v) {
-    if (auto r = exiger_objet(v, "EvenementStreamState"); !r) return echec(std::move(r.error()));
     EvenementStreamState e;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
-        if (cle == "outputActive") QIV_LIRE(e.outputActive, lire_booleen(valeur));
-        else if (cle == "outputState") QIV_LIRE(e.outputState, lire_texte(valeur));
-        else if (cle == "outputBytes") QIV_LIRE(e.outputBytes, lire_non_signe<std::uint64_t>(valeur, "u64"));
-        else if (cle == "outputDuration") QIV_LIRE(e.outputDuration, lire_non_signe<std::uint64_t>(valeur, "u64"));
+    auto r = lecture::parcourir(v, "EvenementStreamState", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+        if (cle == "outputActive") QIV_LIRE(e.outputActive, lecture::booleen(valeur));
+        else if (cle == "outputState") QIV_LIRE(e.outputState, lecture::texte(valeur));
+        else if (cle == "outputBytes") QIV_LIRE(e.outputBytes, lecture::non_signe<std::uint64_t>(valeur));
+        else if (cle == "outputDuration") QIV_LIRE(e.outputDuration, lecture::non_signe<std::uint64_t>(valeur));
         return {};
     });
     if (!r) return echec(std::move(r.error()));
@@ -465,17 +395,16 @@ Resultat<EvenementStreamState> decoder_stream_state(const Json& v) {
 }
 
 Resultat<EvenementRecordState> decoder_record_state(const Json& v) {
-    if (auto r = exiger_objet(v, "EvenementRecordState"); !r) return echec(std::move(r.error()));
     EvenementRecordState e;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
-        if (cle == "outputActive") QIV_LIRE(e.outputActive, lire_booleen(valeur));
-        else if (cle == "outputState") QIV_LIRE(e.outputState, lire_texte(valeur));
+    auto r = lecture::parcourir(v, "EvenementRecordState", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+        if (cle == "outputActive") QIV_LIRE(e.outputActive, lecture::booleen(valeur));
+        else if (cle == "outputState") QIV_LIRE(e.outputState, lecture::texte(valeur));
         else if (cle == "outputPath") {
             std::optional<std::string> chemin;
-            QIV_LIRE(chemin, lire_texte_ou_null(valeur));
+            QIV_LIRE(chemin, lecture::texte_ou_null(valeur));
             e.outputPath = chemin.value_or("");
-        } else if (cle == "outputBytes") QIV_LIRE(e.outputBytes, lire_non_signe<std::uint64_t>(valeur, "u64"));
-        else if (cle == "outputDuration") QIV_LIRE(e.outputDuration, lire_non_signe<std::uint64_t>(valeur, "u64"));
+        } else if (cle == "outputBytes") QIV_LIRE(e.outputBytes, lecture::non_signe<std::uint64_t>(valeur));
+        else if (cle == "outputDuration") QIV_LIRE(e.outputDuration, lecture::non_signe<std::uint64_t>(valeur));
         return {};
     });
     if (!r) return echec(std::move(r.error()));
@@ -483,11 +412,10 @@ Resultat<EvenementRecordState> decoder_record_state(const Json& v) {
 }
 
 Resultat<EvenementSceneChange> decoder_scene_change(const Json& v) {
-    if (auto r = exiger_objet(v, "EvenementSceneChange"); !r) return echec(std::move(r.error()));
     EvenementSceneChange e;
     bool nom = false;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
-        if (cle == "sceneName") { QIV_LIRE(e.sceneName, lire_texte(valeur)); nom = true; }
+    auto r = lecture::parcourir(v, "EvenementSceneChange", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+        if (cle == "sceneName") { QIV_LIRE(e.sceneName, lecture::texte(valeur)); nom = true; }
         return {};
     });
     if (!r) return echec(std::move(r.error()));
@@ -496,12 +424,11 @@ Resultat<EvenementSceneChange> decoder_scene_change(const Json& v) {
 }
 
 Resultat<ReponseScenes> decoder_reponse_scenes(const Json& v) {
-    if (auto r = exiger_objet(v, "ReponseScenes"); !r) return echec(std::move(r.error()));
     ReponseScenes reponse;
     bool courante = false, scenes = false;
-    auto r = parcourir(v, [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
+    auto r = lecture::parcourir(v, "ReponseScenes", [&](const std::string& cle, const Json& valeur) -> Resultat<void> {
         if (cle == "currentProgramSceneName") {
-            QIV_LIRE(reponse.currentProgramSceneName, lire_texte(valeur));
+            QIV_LIRE(reponse.currentProgramSceneName, lecture::texte(valeur));
             courante = true;
         } else if (cle == "scenes") {
             if (!valeur.is_array()) return echec(type_invalide(decrire(valeur), "a sequence"));

@@ -1,0 +1,46 @@
+#include "features/profils/commandes.hpp"
+
+#include "features/production/cadre.hpp"
+#include "features/profils/reponses.hpp"
+
+namespace profils {
+
+namespace {
+
+Json donnees_profil(std::string nom_profil) {
+    Json donnees = Json::object();
+    donnees["profileName"] = std::move(nom_profil);
+    return donnees;
+}
+
+}  // namespace
+
+asio::awaitable<Resultat<Json>> obs_lister_profils(std::shared_ptr<ObsClient> client) {
+    auto reponse = co_await production::interroger(*client, "GetProfileList", decoder_profile_list);
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    co_return vers_json(liste_profils(std::move(*reponse)));
+}
+
+asio::awaitable<Resultat<Json>> obs_changer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
+    Json donnees = donnees_profil(std::move(nom_profil));
+    co_return co_await production::agir(*client, "SetCurrentProfile", std::move(donnees));
+}
+
+asio::awaitable<Resultat<Json>> obs_creer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
+    Json donnees = donnees_profil(std::move(nom_profil));
+    co_return co_await production::agir(*client, "CreateProfile", std::move(donnees));
+}
+
+asio::awaitable<Resultat<Json>> obs_supprimer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
+    Json donnees = donnees_profil(std::move(nom_profil));
+    co_return co_await production::agir(*client, "RemoveProfile", std::move(donnees));
+}
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("obs_lister_profils", &obs_lister_profils);
+    registre.tache("obs_changer_profil", &obs_changer_profil);
+    registre.tache("obs_creer_profil", &obs_creer_profil);
+    registre.tache("obs_supprimer_profil", &obs_supprimer_profil);
+}
+
+}  // namespace profils

@@ -1,0 +1,42 @@
+#include "features/recording/commandes.hpp"
+
+#include "features/production/cadre.hpp"
+#include "features/recording/reponses.hpp"
+
+namespace recording {
+
+asio::awaitable<Resultat<Json>> obs_start_record(std::shared_ptr<ObsClient> client) {
+    co_return co_await production::agir_journalise(*client, cible, "StartRecord");
+}
+
+asio::awaitable<Resultat<Json>> obs_stop_record(std::shared_ptr<ObsClient> client) {
+    co_return co_await production::agir_journalise(*client, cible, "StopRecord");
+}
+
+asio::awaitable<Resultat<Json>> obs_pause_record(std::shared_ptr<ObsClient> client) {
+    co_return co_await production::agir_journalise(*client, cible, "PauseRecord");
+}
+
+asio::awaitable<Resultat<Json>> obs_reprendre_record(std::shared_ptr<ObsClient> client) {
+    co_return co_await production::agir_journalise(*client, cible, "ResumeRecord");
+}
+
+asio::awaitable<Resultat<Json>> obs_statut_record(std::shared_ptr<ObsClient> client) {
+    auto reponse = co_await production::interroger(*client, "GetRecordStatus", decoder_record_status);
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    co_return vers_json(statut_record(*reponse));
+}
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("obs_start_record", &obs_start_record);
+    registre.tache("obs_stop_record", &obs_stop_record);
+    registre.tache("obs_pause_record", &obs_pause_record);
+    registre.tache("obs_reprendre_record", &obs_reprendre_record);
+    registre.tache("obs_statut_record", &obs_statut_record);
+    registre.tache("obs_lire_parametre_profil", &obs_lire_parametre_profil);
+    registre.tache("obs_ecrire_parametre_profil", &obs_ecrire_parametre_profil);
+    registre.tache("obs_lire_dossier_record", &obs_lire_dossier_record);
+    registre.tache("obs_definir_dossier_record", &obs_definir_dossier_record);
+}
+
+}  // namespace recording
