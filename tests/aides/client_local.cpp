@@ -110,9 +110,17 @@ struct ClientWebSocket::Etat {
             contexte.run_one_until(limite);
         }
         if (fini()) return true;
+        // A read that a cancellation does not reach (Beast may be between frames, answering a ping) ends
+        // when its socket closes; either way the wait stays bounded.
         beast::get_lowest_layer(ws).cancel();
         contexte.restart();
-        contexte.run();
+        contexte.run_for(std::chrono::seconds(1));
+        if (lecture_en_cours && !lecture_finie) {
+            boost::system::error_code ignore;
+            beast::get_lowest_layer(ws).socket().close(ignore);
+            contexte.restart();
+            contexte.run_for(std::chrono::seconds(1));
+        }
         return false;
     }
 };
