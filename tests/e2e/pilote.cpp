@@ -218,6 +218,11 @@ Resultat<Json> Session::invoquer(std::string_view nom, Json arguments) {
     return echec(r.value("erreur", std::string()));
 }
 
+void Session::actions(const Json& sources) {
+    requete("POST", "/session/" + session_ + "/actions", {{"actions", sources}});
+    requete("DELETE", "/session/" + session_ + "/actions");
+}
+
 void Session::naviguer(std::string_view adresse) { requete("POST", "/session/" + session_ + "/url", {{"url", adresse}}); }
 
 fs::path Session::capture_ecran(std::string_view nom) {
