@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -85,6 +86,21 @@ std::string fenetres_titrees(const e2e::Session& session, std::string_view titre
         return xdotool.sortie();
     }
     return {};
+}
+
+// The whole virtual screen (the web view's own screenshots do not show native dialogs).
+void capturer_ecran_entier(const e2e::Session& session, std::string_view nom) {
+    const char* artefacts = std::getenv("QIV_ARTEFACTS");
+    const fs::path dossier = artefacts && *artefacts ? fs::path(artefacts) : fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
+    fs::create_directories(dossier);
+    for (const pid_t pid : session.processus_programme()) {
+        const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename().string();
+        if (!exe.starts_with("qiv-deck-2026")) continue;
+        aides::Processus import({"/usr/bin/import", "-window", "root", (dossier / (std::string(nom) + ".png")).string()},
+                                {"DISPLAY=" + lire_environ(pid, "DISPLAY"), "XAUTHORITY=" + lire_environ(pid, "XAUTHORITY")});
+        import.attendre(20s);
+        return;
+    }
 }
 
 void touche_fenetre(const e2e::Session& session, const std::string& fenetre, std::string_view touche) {
@@ -253,7 +269,7 @@ TEST(CadreE2E, ArretDemandeParUnDialogueNatif) {
         20s))
         << session.journal();
     dialogue = dialogue.substr(0, dialogue.find('\n'));
-    session.capture_ecran("cadre-arret-question");
+    capturer_ecran_entier(session, "cadre-arret-question");
     touche_fenetre(session, dialogue, "Escape");
     ASSERT_TRUE(aides::attendre_que([&] { return fenetres_titrees(session, "Confirmation").empty(); }, 20s));
     // Declined: nothing was asked of the core and the program runs on.
