@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
@@ -75,17 +76,21 @@ std::string lire_environ(pid_t pid, std::string_view nom) {
     return {};
 }
 
-// Windows of the program's display whose title is exactly `titre`, through xdotool.
-std::string fenetres_titrees(const e2e::Session& session, std::string_view titre) {
+// The display of the program's window ("DISPLAY=…", "XAUTHORITY=…"), for X tools run beside it.
+std::vector<std::string> affichage_programme(const e2e::Session& session) {
     for (const pid_t pid : session.processus_programme()) {
         const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename().string();
-        if (!exe.starts_with("qiv-deck-2026")) continue;
-        aides::Processus xdotool({"/usr/bin/xdotool", "search", "--name", "^" + std::string(titre) + "$"},
-                                 {"DISPLAY=" + lire_environ(pid, "DISPLAY"), "XAUTHORITY=" + lire_environ(pid, "XAUTHORITY")});
-        if (!xdotool.attendre(10s)) return {};
-        return xdotool.sortie();
+        if (exe.starts_with("qiv-deck-2026")) {
+            return {"DISPLAY=" + lire_environ(pid, "DISPLAY"), "XAUTHORITY=" + lire_environ(pid, "XAUTHORITY")};
+        }
     }
     return {};
+}
+
+// Windows of the program's display whose title is exactly `titre`, through xdotool.
+std::string fenetres_titrees(const e2e::Session& session, std::string_view titre) {
+    aides::Processus xdotool({"/usr/bin/xdotool", "search", "--name", "^" + std::string(titre) + "$"}, affichage_programme(session));
+    return xdotool.attendre(10s) ? xdotool.sortie() : std::string();
 }
 
 // The whole virtual screen (the web view's own screenshots do not show native dialogs).
@@ -93,26 +98,22 @@ void capturer_ecran_entier(const e2e::Session& session, std::string_view nom) {
     const char* artefacts = std::getenv("QIV_ARTEFACTS");
     const fs::path dossier = artefacts && *artefacts ? fs::path(artefacts) : fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
     fs::create_directories(dossier);
-    for (const pid_t pid : session.processus_programme()) {
-        const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename().string();
-        if (!exe.starts_with("qiv-deck-2026")) continue;
-        aides::Processus import({"/usr/bin/import", "-window", "root", (dossier / (std::string(nom) + ".png")).string()},
-                                {"DISPLAY=" + lire_environ(pid, "DISPLAY"), "XAUTHORITY=" + lire_environ(pid, "XAUTHORITY")});
-        import.attendre(20s);
-        return;
-    }
+    aides::Processus import({"/usr/bin/import", "-window", "root", (dossier / (std::string(nom) + ".png")).string()},
+                            affichage_programme(session));
+    import.attendre(20s);
 }
 
+// Focuses the window, then types into it as a keyboard would.
 void touche_fenetre(const e2e::Session& session, const std::string& fenetre, std::string_view touche) {
-    for (const pid_t pid : session.processus_programme()) {
-        const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename().string();
-        if (!exe.starts_with("qiv-deck-2026")) continue;
-        // Focus the dialog, then type into it as a keyboard would.
-        aides::Processus xdotool({"/usr/bin/xdotool", "windowfocus", fenetre, "key", std::string(touche)},
-                                 {"DISPLAY=" + lire_environ(pid, "DISPLAY"), "XAUTHORITY=" + lire_environ(pid, "XAUTHORITY")});
-        xdotool.attendre(10s);
-        return;
-    }
+    aides::Processus xdotool({"/usr/bin/xdotool", "windowfocus", fenetre, "key", std::string(touche)}, affichage_programme(session));
+    xdotool.attendre(10s);
+}
+
+// A settings file in which the welcome modal was already seen: the dashboard starts without it.
+void bienvenue_deja_vue(const fs::path& home) {
+    const auto dossier = home / "data" / "com.kestrune.qiv.dashboard";
+    fs::create_directories(dossier);
+    aides::ecrire_fichier(dossier / "qiv-config.dat", R"({"bienvenue-version":2,"onboarding-vu":true})");
 }
 
 Json fichier_parametres(const e2e::Session& session) {
@@ -203,12 +204,7 @@ TEST(CadreE2E, PremierDemarrageLangueThemeEtCaptures) {
 
 TEST(CadreE2E, CarteOuverteDeplaceeRedimensionneeFermeeRouverte) {
     aides::DossierTemporaire home;
-    {
-        // Seen welcome modal: the dashboard starts without it.
-        fs::create_directories(home.chemin() / "data" / "com.kestrune.qiv.dashboard");
-        aides::ecrire_fichier(home.chemin() / "data" / "com.kestrune.qiv.dashboard" / "qiv-config.dat",
-                              R"({"bienvenue-version":2,"onboarding-vu":true})");
-    }
+    bienvenue_deja_vue(home.chemin());
     e2e::Session session({.home = home.chemin()});
     ASSERT_TRUE(attendre_script(session, tableau_pret));
     ASSERT_TRUE(attendre_script(session, "return document.documentElement.lang === 'en'"));
@@ -253,9 +249,7 @@ TEST(CadreE2E, CarteOuverteDeplaceeRedimensionneeFermeeRouverte) {
 
 TEST(CadreE2E, ArretDemandeParUnDialogueNatif) {
     aides::DossierTemporaire home;
-    fs::create_directories(home.chemin() / "data" / "com.kestrune.qiv.dashboard");
-    aides::ecrire_fichier(home.chemin() / "data" / "com.kestrune.qiv.dashboard" / "qiv-config.dat",
-                          R"({"bienvenue-version":2,"onboarding-vu":true})");
+    bienvenue_deja_vue(home.chemin());
     e2e::Session session({.home = home.chemin()});
     ASSERT_TRUE(attendre_script(session, tableau_pret));
     ASSERT_TRUE(fenetres_titrees(session, "Confirmation").empty());
