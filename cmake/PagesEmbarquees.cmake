@@ -1,8 +1,9 @@
-# The page is built by Vite from interface/ into dist/, then every file of dist/ is compressed into a
-# table that the executable carries (served to the main window through the qiv scheme).
+# The page is built by Vite from interface/ into a "dist" folder beside the executable (where the setup
+# step looks for the overlay server's page files, as in an installed layout), then every file of it is
+# compressed into a table that the executable carries (served to the main window through the qiv scheme).
+# Each build folder has its own copy, so two builds never overwrite each other's pages.
 
 set(QIV_DOSSIER_GENERE ${CMAKE_BINARY_DIR}/genere)
-set(QIV_DIST ${CMAKE_SOURCE_DIR}/dist)
 file(MAKE_DIRECTORY ${QIV_DOSSIER_GENERE})
 
 file(GLOB_RECURSE QIV_SOURCES_PAGE CONFIGURE_DEPENDS
@@ -17,7 +18,7 @@ list(APPEND QIV_SOURCES_PAGE
 find_program(NPM npm REQUIRED)
 add_custom_command(
   OUTPUT ${QIV_DOSSIER_GENERE}/dist.stamp
-  COMMAND ${NPM} run --silent build
+  COMMAND ${CMAKE_COMMAND} -E env QIV_DIST=${QIV_DIST} ${NPM} run --silent build
   COMMAND ${CMAKE_COMMAND} -E touch ${QIV_DOSSIER_GENERE}/dist.stamp
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/interface
   DEPENDS ${QIV_SOURCES_PAGE}

@@ -14,7 +14,8 @@ export default defineConfig({
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   base: '/',
   build: {
-    outDir: resolve(ici, '../dist'),
+    // The build system puts the pages beside the executable; a hand-run build goes to ../dist.
+    outDir: process.env.QIV_DIST ?? resolve(ici, '../dist'),
     emptyOutDir: true,
     rollupOptions: {
       input: {

@@ -13,7 +13,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path dist = fs::path(QIV_SOURCES) / "dist";
+const fs::path dist = QIV_DIST;
 }
 
 TEST(ServicePages, CleDemandee) {

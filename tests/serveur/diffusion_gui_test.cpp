@@ -33,7 +33,7 @@ void fabriquer_medias(const std::filesystem::path& dossier) {
 }
 
 TEST(DiffusionNavigateur, PageRelaisEtMediasDansChromium) {
-    ASSERT_TRUE(std::filesystem::exists(sources / "dist/diffusion.html")) << "dist/ non construit";
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QIV_DIST) / "diffusion.html")) << "dist/ non construit";
     ASSERT_TRUE(std::filesystem::exists("/usr/bin/chromium"));
 
     aides::DossierTemporaire dossier;
@@ -44,7 +44,7 @@ TEST(DiffusionNavigateur, PageRelaisEtMediasDansChromium) {
     aides::ecrire_fichier(dossier / "secret.txt", "secret");
 
     Runtime runtime{2, 2};
-    auto serveur = ServeurDiffusion::nouveau(sources / "dist", dossier / "medias");
+    auto serveur = ServeurDiffusion::nouveau(std::filesystem::path(QIV_DIST), dossier / "medias");
     auto port = aides::demarrer_sur_port_libre(runtime, *serveur);
     ASSERT_TRUE(port.has_value()) << port.error();
 
