@@ -1,7 +1,8 @@
 // Requests through the OBS client: 10,000 GetVersion with 64 in flight, and one-at-a-time round trips
 // compared with a bare WebSocket client, against the loopback obs-websocket fake (its own thread, whose
 // CPU time is taken out of the client's). Counters: requests per second, p50/p99 latency (µs), the
-// client's CPU time per request (µs) and the process's peak resident memory (KiB).
+// client's CPU time per request (µs), the process's context switches per request (the fake's included:
+// each one is a thread put to sleep or woken) and the process's peak resident memory (KiB).
 //
 // Against a real OBS as well: QIV_OBS_URL=ws://127.0.0.1:4455 QIV_OBS_MOT_DE_PASSE=… (run the binary in
 // OBS's network namespace, e.g. `nsenter --net=$ESPACE bench_obs_requetes` with tests/peers/obs_headless.sh).
@@ -40,6 +41,40 @@ long rss_max_kio() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+long commutations() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+// The client's side of a measure: the process's CPU time less the fake's thread, and its context switches.
+struct Mesure {
+    explicit Mesure(const aides::ServeurObsFactice* f)
+        : factice(f), cpu(cpu_processus()), cpu_factice(cpu_du_factice()), commutations_avant(commutations()) {}
+
+    double cpu_us() const {
+        const auto client = (cpu_processus() - cpu) - (cpu_du_factice() - cpu_factice);
+        return std::chrono::duration<double, std::micro>(client).count();
+    }
+    double commutations_faites() const { return static_cast<double>(commutations() - commutations_avant); }
+
+private:
+    std::chrono::nanoseconds cpu_du_factice() const { return factice ? factice->temps_cpu() : std::chrono::nanoseconds{}; }
+
+    const aides::ServeurObsFactice* factice;
+    std::chrono::nanoseconds cpu;
+    std::chrono::nanoseconds cpu_factice;
+    long commutations_avant;
+};
+
+// p50 and p99 of latencies in µs.
+void quantiles(benchmark::State& state, std::vector<double> latences) {
+    if (latences.empty()) return;
+    std::sort(latences.begin(), latences.end());
+    state.counters["p50_us"] = latences[latences.size() / 2];
+    state.counters["p99_us"] = latences[latences.size() * 99 / 100];
 }
 
 template <class T>
@@ -95,8 +130,7 @@ void mesurer_en_vol(benchmark::State& state, const std::string& url, const std::
     for (auto _ : state) {
         std::vector<double> latences(total);
         std::atomic<int> restantes{total}, echecs{0};
-        const auto cpu_avant = cpu_processus();
-        const auto factice_avant = factice ? factice->temps_cpu() : std::chrono::nanoseconds{};
+        const Mesure mesure(factice);
         const auto debut = std::chrono::steady_clock::now();
         std::vector<std::future<void>> travailleurs;
         for (int i = 0; i < en_vol; ++i) {
@@ -106,12 +140,10 @@ void mesurer_en_vol(benchmark::State& state, const std::string& url, const std::
         }
         for (auto& t : travailleurs) t.get();
         const auto duree = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-        const auto cpu = (cpu_processus() - cpu_avant) - (factice ? factice->temps_cpu() - factice_avant : 0ns);
-        std::sort(latences.begin(), latences.end());
+        state.counters["cpu_client_us_par_requete"] = mesure.cpu_us() / total;
+        state.counters["commutations_par_requete"] = mesure.commutations_faites() / total;
         state.counters["requetes_par_s"] = total / duree;
-        state.counters["p50_us"] = latences[total / 2];
-        state.counters["p99_us"] = latences[total * 99 / 100];
-        state.counters["cpu_client_us_par_requete"] = std::chrono::duration<double, std::micro>(cpu).count() / total;
+        quantiles(state, std::move(latences));
         state.counters["echecs"] = echecs.load();
     }
     state.counters["rss_max_kio"] = static_cast<double>(rss_max_kio());
@@ -136,6 +168,13 @@ void BM_GetVersion_64_en_vol_obs_reel(benchmark::State& state) {
 }
 BENCHMARK(BM_GetVersion_64_en_vol_obs_reel)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void compter_aller_retour(benchmark::State& state, const Mesure& mesure, std::vector<double> latences) {
+    const auto n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpu_client_us_par_requete"] = mesure.cpu_us() / n;
+    state.counters["commutations_par_requete"] = mesure.commutations_faites() / n;
+    quantiles(state, std::move(latences));
+}
+
 // One request at a time through the OBS client.
 void BM_AllerRetour_client_obs(benchmark::State& state) {
     aides::ServeurObsFactice factice;
@@ -144,10 +183,15 @@ void BM_AllerRetour_client_obs(benchmark::State& state) {
         state.SkipWithError("connexion impossible");
         return;
     }
+    std::vector<double> latences;
+    const Mesure mesure(&factice);
     for (auto _ : state) {
+        const auto debut = std::chrono::steady_clock::now();
         auto r = attendre(banc.runtime, envoyer_requete(*banc.client, "GetVersion", Json::object()));
+        latences.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut).count());
         if (!r) state.SkipWithError("requête échouée");
     }
+    compter_aller_retour(state, mesure, std::move(latences));
 }
 BENCHMARK(BM_AllerRetour_client_obs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -168,9 +212,10 @@ asio::awaitable<std::unique_ptr<reseau::ConnexionWs>> ouvrir_identifie(std::stri
     co_return std::move(*connexion);
 }
 
+// The bare client on a runtime of `state.range(0)` workers (the OBS client's bench uses 4).
 void BM_AllerRetour_websocket_nu(benchmark::State& state) {
     aides::ServeurObsFactice factice;
-    Runtime runtime{1, 1};
+    Runtime runtime{static_cast<unsigned>(state.range(0)), 1};
     auto strand = asio::make_strand(runtime.executeur());
     auto connexion = asio::co_spawn(strand, ouvrir_identifie(factice.url()), asio::use_future).get();
     if (!connexion) {
@@ -178,16 +223,21 @@ void BM_AllerRetour_websocket_nu(benchmark::State& state) {
         return;
     }
     std::uint64_t n = 0;
+    std::vector<double> latences;
+    const Mesure mesure(&factice);
     for (auto _ : state) {
+        const auto debut = std::chrono::steady_clock::now();
         const std::string texte = R"({"op":6,"d":{"requestData":{},"requestId":"nu-)" + std::to_string(++n) +
                                   R"(","requestType":"GetVersion"}})";
         if (!asio::co_spawn(strand, aller_retour_nu(*connexion, texte), asio::use_future).get()) {
             state.SkipWithError("aller-retour échoué");
         }
+        latences.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut).count());
     }
+    compter_aller_retour(state, mesure, std::move(latences));
     asio::post(strand, [c = connexion.release()] { delete c; });
     std::this_thread::sleep_for(20ms);
 }
-BENCHMARK(BM_AllerRetour_websocket_nu)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AllerRetour_websocket_nu)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -3,15 +3,19 @@
 // in arrival order, each resumed on its own executor. `Cellule<T>` pairs one with the value it guards.
 //   auto acces = co_await cellule.verrouiller();
 //   acces->connecte = true;   // released when `acces` goes out of scope
+//
+// A free mutex is taken by `Cellule::verrouiller` without a round trip through the executor. A waiter is
+// resumed as a continuation of the releaser (`defer`): when the releaser runs on a thread of the waiter's
+// own pool, the waiter runs on that thread once the releaser's handler returns, instead of waking another.
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
 
-#include <functional>
-
 #include <boost/asio/async_result.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/system_executor.hpp>
 
@@ -54,7 +58,7 @@ public:
                 // The waiter resumes on its own executor, never inside the releaser's call.
                 Reveil reveil = [g = std::move(gestionnaire), t = std::move(travail)](Verrou v) mutable {
                     auto ex = t.get_executor();
-                    asio::post(ex, [g = std::move(g), v = std::move(v), t = std::move(t)]() mutable {
+                    asio::defer(ex, [g = std::move(g), v = std::move(v), t = std::move(t)]() mutable {
                         std::move(g)(std::move(v));
                     });
                 };
@@ -115,6 +119,7 @@ public:
     explicit Cellule(T valeur) : valeur_(std::move(valeur)) {}
 
     asio::awaitable<Acces> verrouiller() {
+        if (auto libre = mutex_.essayer()) co_return Acces(std::move(*libre), valeur_);
         auto verrou = co_await mutex_.verrouiller(asio::use_awaitable);
         co_return Acces(std::move(verrou), valeur_);
     }

@@ -75,6 +75,83 @@ std::string hote_nu(const std::string& hote) {
 
 ErreurWs erreur(GenreErreurWs genre, std::string message) { return ErreurWs{genre, std::move(message)}; }
 
+// Beneath the WebSocket layer: while a batch of messages is written, their frames (and any control frame
+// the library sends in between) are kept here and complete at once; the batch's last message then leaves
+// with all of them in one write. Outside a batch, writes go straight through.
+template <class Couche>
+class CoucheRegroupement {
+public:
+    using executor_type = typename Couche::executor_type;
+    using next_layer_type = Couche;
+
+    template <class... A>
+    explicit CoucheRegroupement(A&&... args) : couche_(std::forward<A>(args)...) {}
+
+    executor_type get_executor() noexcept { return couche_.get_executor(); }
+    Couche& next_layer() noexcept { return couche_; }
+    const Couche& next_layer() const noexcept { return couche_; }
+
+    void regrouper(bool actif) { regroupe_ = actif; }
+    // Ends a batch that will not be finished (a failed write, a cancelled writer): what it kept is dropped.
+    void abandonner() {
+        regroupe_ = false;
+        tampon_.clear();
+    }
+
+    template <class Tampons, class Jeton>
+    auto async_read_some(const Tampons& tampons, Jeton&& jeton) {
+        return couche_.async_read_some(tampons, std::forward<Jeton>(jeton));
+    }
+
+    template <class Tampons, class Jeton>
+    auto async_write_some(const Tampons& tampons, Jeton&& jeton) {
+        return asio::async_initiate<Jeton, void(error_code, std::size_t)>(
+            [this](auto gestionnaire, const Tampons& tampons) {
+                if (!regroupe_ && tampon_.empty()) {
+                    couche_.async_write_some(tampons, std::move(gestionnaire));
+                    return;
+                }
+                const std::size_t taille = asio::buffer_size(tampons);
+                const std::size_t avant = tampon_.size();
+                tampon_.resize(avant + taille);
+                asio::buffer_copy(asio::buffer(tampon_.data() + avant, taille), tampons);
+                auto ex = asio::get_associated_executor(gestionnaire, couche_.get_executor());
+                if (regroupe_) {
+                    asio::post(ex, beast::bind_front_handler(std::move(gestionnaire), error_code{}, taille));
+                    return;
+                }
+                // Everything kept, then these bytes: all of it is written before any is reported.
+                asio::async_write(couche_, asio::buffer(tampon_),
+                                  asio::bind_executor(ex, [this, taille, g = std::move(gestionnaire)](
+                                                              error_code ec, std::size_t) mutable {
+                                      tampon_.clear();
+                                      std::move(g)(ec, ec ? 0 : taille);
+                                  }));
+            },
+            jeton, tampons);
+    }
+
+private:
+    Couche couche_;
+    std::vector<char> tampon_;
+    bool regroupe_ = false;
+};
+
+// Closing the WebSocket closes the layer beneath; frames still kept are dropped with the connection.
+template <class Couche>
+void teardown(beast::role_type role, CoucheRegroupement<Couche>& couche, error_code& ec) {
+    couche.abandonner();
+    using websocket::teardown;
+    teardown(role, couche.next_layer(), ec);
+}
+
+template <class Couche, class Gestionnaire>
+void async_teardown(beast::role_type role, CoucheRegroupement<Couche>& couche, Gestionnaire&& gestionnaire) {
+    couche.abandonner();
+    using websocket::async_teardown;
+    async_teardown(role, couche.next_layer(), std::forward<Gestionnaire>(gestionnaire));
+}
+
 }  // namespace
 
 struct ConnexionWs::Etat {
@@ -85,6 +162,7 @@ struct ConnexionWs::Etat {
     virtual ~Etat() = default;
 
     virtual asio::awaitable<ResultatWs<void>> ecrire(std::string donnees, bool texte) = 0;
+    virtual asio::awaitable<ResultatWs<void>> ecrire_textes(std::vector<std::string> textes) = 0;
     virtual asio::awaitable<ResultatWs<void>> fermer(std::optional<std::uint16_t> code, std::string raison) = 0;
     virtual void fermer_socket() = 0;
 
@@ -107,6 +185,8 @@ namespace {
 
 template <class Ws>
 struct EtatFlux final : ConnexionWs::Etat, std::enable_shared_from_this<EtatFlux<Ws>> {
+    using Couche = typename Ws::next_layer_type::next_layer_type;
+
     template <class... A>
     EtatFlux(asio::any_io_executor ex, OptionsWs opts, A&&... args)
         : Etat(ex, opts), ws(std::forward<A>(args)...) {}
@@ -115,9 +195,34 @@ struct EtatFlux final : ConnexionWs::Etat, std::enable_shared_from_this<EtatFlux
         auto garde = this->shared_from_this();
         ws.text(texte);
         auto [ec, n] = co_await ws.async_write(asio::buffer(donnees), asio::as_tuple(asio::use_awaitable));
-        if (ec == websocket::error::closed || coupe) co_return std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
-        if (ec) co_return std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+        co_return bilan_ecriture(ec);
+    }
+
+    asio::awaitable<ResultatWs<void>> ecrire_textes(std::vector<std::string> textes) override {
+        auto garde = this->shared_from_this();
+        auto& couche = ws.next_layer();
+        // A batch left unfinished (an error, or the writer cancelled) keeps nothing for later writes.
+        struct FinLot {
+            CoucheRegroupement<Couche>& couche;
+            bool fini = false;
+            ~FinLot() {
+                if (!fini) couche.abandonner();
+            }
+        } fin{couche};
+        ws.text(true);
+        for (std::size_t i = 0; i < textes.size(); ++i) {
+            couche.regrouper(i + 1 < textes.size());
+            auto [ec, n] = co_await ws.async_write(asio::buffer(textes[i]), asio::as_tuple(asio::use_awaitable));
+            if (ec) co_return bilan_ecriture(ec);
+        }
+        fin.fini = true;
         co_return ResultatWs<void>{};
+    }
+
+    ResultatWs<void> bilan_ecriture(error_code ec) const {
+        if (ec == websocket::error::closed || coupe) return std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
+        if (ec) return std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+        return {};
     }
 
     asio::awaitable<ResultatWs<void>> fermer(std::optional<std::uint16_t> code, std::string raison) override {
@@ -138,8 +243,8 @@ struct EtatFlux final : ConnexionWs::Etat, std::enable_shared_from_this<EtatFlux
     Ws ws;
 };
 
-using FluxSimple = websocket::stream<beast::tcp_stream>;
-using FluxTls = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using FluxSimple = websocket::stream<CoucheRegroupement<beast::tcp_stream>>;
+using FluxTls = websocket::stream<CoucheRegroupement<beast::ssl_stream<beast::tcp_stream>>>;
 
 template <class Ws>
 asio::awaitable<void> lire_en_continu(std::shared_ptr<EtatFlux<Ws>> etat) {
@@ -191,7 +296,7 @@ asio::awaitable<ResultatWs<void>> ouvrir_flux(std::shared_ptr<EtatFlux<Ws>> etat
     auto [ec_con, point] = co_await couche.async_connect(points, asio::as_tuple(asio::use_awaitable));
     if (ec_con) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_con.message()));
     if constexpr (std::is_same_v<Ws, FluxTls>) {
-        auto& tls = etat->ws.next_layer();
+        auto& tls = etat->ws.next_layer().next_layer();
         if (!SSL_set_tlsext_host_name(tls.native_handle(), hote.c_str())) {
             co_return std::unexpected(erreur(GenreErreurWs::connexion, "SNI refusé"));
         }
@@ -273,6 +378,10 @@ asio::awaitable<ResultatWs<void>> ConnexionWs::envoyer_texte(std::string texte) 
     co_return co_await etat_->ecrire(std::move(texte), true);
 }
 
+asio::awaitable<ResultatWs<void>> ConnexionWs::envoyer_textes(std::vector<std::string> textes) {
+    co_return co_await etat_->ecrire_textes(std::move(textes));
+}
+
 asio::awaitable<ResultatWs<void>> ConnexionWs::envoyer_binaire(std::string octets) {
     co_return co_await etat_->ecrire(std::move(octets), false);
 }
@@ -294,6 +403,21 @@ asio::awaitable<ResultatWs<MessageWs>> ConnexionWs::recevoir() {
     }
     if (!element || element->genre == GenreMessageWs::fermeture) etat_->termine = true;
     co_return element;
+}
+
+std::optional<ResultatWs<MessageWs>> ConnexionWs::essayer_recevoir() {
+    if (etat_->termine) return std::unexpected(erreur(GenreErreurWs::fermee, "connexion terminée"));
+    std::optional<ResultatWs<MessageWs>> pris;
+    etat_->canal.try_receive([this, &pris](error_code ec, ResultatWs<MessageWs> element) {
+        if (ec) {
+            etat_->termine = true;
+            pris = std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
+            return;
+        }
+        if (!element || element->genre == GenreMessageWs::fermeture) etat_->termine = true;
+        pris = std::move(element);
+    });
+    return pris;
 }
 
 }  // namespace reseau

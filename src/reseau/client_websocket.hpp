@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/asio.hpp"
 
@@ -70,6 +71,9 @@ public:
     ConnexionWs& operator=(const ConnexionWs&) = delete;
 
     asio::awaitable<ResultatWs<void>> envoyer_texte(std::string texte);
+    // Several text messages, in order, written to the socket together (one write for the batch when the
+    // socket takes it): what a writer that finds several messages queued sends instead of one at a time.
+    asio::awaitable<ResultatWs<void>> envoyer_textes(std::vector<std::string> textes);
     asio::awaitable<ResultatWs<void>> envoyer_binaire(std::string octets);
     // Sends a close frame (none: a frame without code or reason) and waits at most `delai_fermeture`
     // for the peer's answer. Receiving then ends with `fermee`.
@@ -78,6 +82,8 @@ public:
     // The next frame received; after a close frame, the end of the stream or an error, that end comes
     // once as an error (`fin_de_flux`, `transport`) or as the close message, then `fermee` for ever.
     asio::awaitable<ResultatWs<MessageWs>> recevoir();
+    // The next frame if one is already queued, as `recevoir` would give it; none otherwise. Never waits.
+    std::optional<ResultatWs<MessageWs>> essayer_recevoir();
 
     struct Etat;
 

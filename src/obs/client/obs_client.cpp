@@ -32,6 +32,7 @@ std::shared_ptr<ObsClient> ObsClient::nouveau(obs::Reglages reglages) {
     client->config = std::make_shared<Cellule<std::optional<ConfigConnexion>>>();
     client->tache = std::make_shared<Cellule<std::optional<obs::TacheSuperviseur>>>();
     client->reglages = reglages;
+    client->echeances = std::make_shared<obs::Echeancier>();
     return client;
 }
 
@@ -79,10 +80,11 @@ asio::awaitable<Resultat<DonneesReponseRequete>> envoyer_requete(ObsClient& clie
     }
     const std::uint64_t numero = compteur_requetes.fetch_add(1, std::memory_order_relaxed);
     std::string id = fmt::format("qiv-{}", numero);
-    auto texte = obs::texte_requete(type_requete, id, donnees ? *donnees : Json(nullptr));
+    static const Json sans_donnees = nullptr;
+    auto texte = obs::texte_requete(type_requete, id, donnees ? *donnees : sans_donnees);
     if (!texte) co_return echec(std::move(texte.error()));
 
-    auto [emplacement, reponse] = obs::creer_reponse<DonneesReponseRequete>();
+    auto [emplacement, reponse] = obs::creer_reponse<DonneesReponseRequete>(client.echeances);
     {
         auto reponses = co_await prendre(*client.reponses_en_attente);
         reponses->emplace(id, std::move(emplacement));

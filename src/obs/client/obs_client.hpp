@@ -70,6 +70,9 @@ public:
 
     obs::Reglages reglages;
 
+    // The deadlines of the requests in flight: one timer for all of them.
+    std::shared_ptr<obs::Echeancier> echeances;
+
     // Serialises `obs_connecter` and `obs_deconnecter`, so that overlapping calls never leave a
     // supervisor that no disconnect can reach.
     MutexAsync serie_connexion;
@@ -89,11 +92,10 @@ asio::awaitable<Resultat<DonneesReponseRequete>> envoyer_requete(ObsClient& clie
 
 namespace obs {
 
-// Takes a cell's lock without a round trip through the executor when it is free.
+// Takes a cell's lock (at once, without a round trip through the executor, when it is free).
 template <class T>
 asio::awaitable<typename Cellule<T>::Acces> prendre(Cellule<T>& cellule) {
-    if (auto acces = cellule.essayer()) co_return std::move(*acces);
-    co_return co_await cellule.verrouiller();
+    return cellule.verrouiller();
 }
 
 }  // namespace obs

@@ -1,7 +1,9 @@
 #include "obs/client/session.hpp"
 
 #include <variant>
+#include <vector>
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include "lib/journal.hpp"
@@ -82,47 +84,76 @@ asio::awaitable<void> livrer_reponse(const CellulesSession& cellules, DonneesRep
     }
 }
 
-// Incoming frames until the connection ends.
+// One incoming frame; false when it ends the connection.
+asio::awaitable<bool> traiter_trame(reseau::ResultatWs<reseau::MessageWs>& recu, AppHandle& app,
+                                    const CellulesSession& cellules) {
+    if (!recu) {
+        if (recu.error().genre == reseau::GenreErreurWs::fin_de_flux || recu.error().genre == reseau::GenreErreurWs::fermee) {
+            journal::info(cible, "[OBS] Connexion fermée par OBS");
+        } else {
+            journal::erreur(cible, "[OBS] Erreur WebSocket : {}", recu.error().message);
+        }
+        co_return false;
+    }
+    auto& message = *recu;
+    if (message.genre == GenreMessageWs::fermeture) {
+        journal::attention(cible, "[OBS] Close frame reçu : {}", textes::description_fermeture(message.code, message.donnees));
+        co_return false;
+    }
+    // Pings are answered by the WebSocket client itself, with the same payload.
+    if (message.genre != GenreMessageWs::texte) co_return true;
+    auto enveloppe = lire_enveloppe(message.donnees);
+    if (!enveloppe) co_return true;
+    if (enveloppe->op == op_event) {
+        traiter_evenement_obs(app, std::move(enveloppe->d));
+    } else if (enveloppe->op == op_request_response) {
+        auto reponse = decoder_reponse_requete(std::move(enveloppe->d));
+        if (!reponse) co_return true;  // its request ends by time-out
+        co_await livrer_reponse(cellules, std::move(*reponse));
+    } else {
+        journal::debug(cible, "Message OBS op {} ignoré", enveloppe->op);
+    }
+    co_return true;
+}
+
+// Incoming frames until the connection ends; the frames already queued are handled without waiting.
 asio::awaitable<void> boucle_lecture(ConnexionWs& connexion, AppHandle& app, const CellulesSession& cellules) {
     for (;;) {
         auto recu = co_await connexion.recevoir();
-        if (!recu) {
-            if (recu.error().genre == reseau::GenreErreurWs::fin_de_flux ||
-                recu.error().genre == reseau::GenreErreurWs::fermee) {
-                journal::info(cible, "[OBS] Connexion fermée par OBS");
-            } else {
-                journal::erreur(cible, "[OBS] Erreur WebSocket : {}", recu.error().message);
-            }
-            co_return;
-        }
-        auto& message = *recu;
-        if (message.genre == GenreMessageWs::fermeture) {
-            journal::attention(cible, "[OBS] Close frame reçu : {}",
-                               textes::description_fermeture(message.code, message.donnees));
-            co_return;
-        }
-        // Pings are answered by the WebSocket client itself, with the same payload.
-        if (message.genre != GenreMessageWs::texte) continue;
-        auto enveloppe = lire_enveloppe(message.donnees);
-        if (!enveloppe) continue;
-        if (enveloppe->op == op_event) {
-            traiter_evenement_obs(app, std::move(enveloppe->d));
-        } else if (enveloppe->op == op_request_response) {
-            auto reponse = decoder_reponse_requete(std::move(enveloppe->d));
-            if (!reponse) continue;  // its request ends by time-out
-            co_await livrer_reponse(cellules, std::move(*reponse));
-        } else {
-            journal::debug(cible, "Message OBS op {} ignoré", enveloppe->op);
+        if (!co_await traiter_trame(recu, app, cellules)) co_return;
+        while (auto suivant = connexion.essayer_recevoir()) {
+            if (!co_await traiter_trame(*suivant, app, cellules)) co_return;
         }
     }
 }
 
-// Queued request texts, in order, until every sender is gone or a write fails.
+// Queued request texts, in order, until every sender is gone or a write fails. The texts queued while a
+// write was under way leave together: one write to the socket for the batch.
 asio::awaitable<void> boucle_ecriture(ConnexionWs& connexion, RecepteurCanal<std::string>& sortants) {
+    constexpr std::size_t textes_par_lot = 128;
+    constexpr std::size_t octets_par_lot = 256 * 1024;
+    const auto executeur = co_await asio::this_coro::executor;
     for (;;) {
         auto texte = co_await sortants.recevoir();
         if (!texte) co_return;
-        auto envoi = co_await connexion.envoyer_texte(std::move(*texte));
+        // Let the requests already runnable queue theirs first, so that they leave in the same write.
+        co_await asio::defer(executeur, asio::use_awaitable);
+        reseau::ResultatWs<void> envoi;
+        if (auto suivant = sortants.essayer()) {
+            std::vector<std::string> lot;
+            std::size_t octets = texte->size() + suivant->size();
+            lot.push_back(std::move(*texte));
+            lot.push_back(std::move(*suivant));
+            while (lot.size() < textes_par_lot && octets < octets_par_lot) {
+                auto autre = sortants.essayer();
+                if (!autre) break;
+                octets += autre->size();
+                lot.push_back(std::move(*autre));
+            }
+            envoi = co_await connexion.envoyer_textes(std::move(lot));
+        } else {
+            envoi = co_await connexion.envoyer_texte(std::move(*texte));
+        }
         if (!envoi) {
             journal::erreur(cible, "[OBS] Erreur envoi message : {}", envoi.error().message);
             co_return;

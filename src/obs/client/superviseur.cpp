@@ -20,6 +20,14 @@ void emettre_etat(AppHandle& app, std::string_view etat, std::optional<std::stri
     app.emettre("obs:connexion", etat_connexion(etat, erreur));
 }
 
+// The task's strand. Over the worker pool's own executor type rather than its type-erased form: such a
+// strand fits inside `any_io_executor`, so the socket's operations do not allocate a copy of it each time
+// they take or hand over work.
+asio::any_io_executor brin_de(const asio::any_io_executor& executeur) {
+    if (const auto* pool = executeur.target<asio::io_context::executor_type>()) return asio::make_strand(*pool);
+    return asio::make_strand(executeur);
+}
+
 // A stop, or a sender that is gone and can no longer change the signal.
 bool arret_demande(const RecepteurArret& arret) { return arret.lire() || !arret.emetteur_present(); }
 
@@ -76,7 +84,7 @@ bool est_erreur_silencieuse(std::string_view texte) {
 TacheSuperviseur lancer_superviseur(asio::any_io_executor executeur, AppHandle& app,
                                     std::shared_ptr<Cellule<std::optional<ConfigConnexion>>> config,
                                     RecepteurArret arret, CellulesSession cellules, Reglages reglages) {
-    TacheSuperviseur tache{asio::make_strand(executeur), std::make_shared<asio::cancellation_signal>()};
+    TacheSuperviseur tache{brin_de(executeur), std::make_shared<asio::cancellation_signal>()};
     asio::co_spawn(tache.executeur,
                    boucle_reconnexion(app, std::move(config), std::move(arret), std::move(cellules), reglages,
                                       tache.signal),

@@ -1,0 +1,119 @@
+// Many requests in flight at once against the loopback obs-websocket fake: their texts leave in batches,
+// their replies come back in any order, and each request ends once, with its own reply or its own
+// deadline.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <boost/asio/use_future.hpp>
+
+#include "fakes/serveur_obs_factice.hpp"
+#include "features/obs_connexion/commandes.hpp"
+#include "hote/app_handle_memoire.hpp"
+#include "lib/runtime.hpp"
+#include "obs/client/obs_client.hpp"
+
+using aides::ActionFactice;
+using aides::ScenarioObs;
+using aides::ServeurObsFactice;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RequetesEnVol : public ::testing::Test {
+protected:
+    void connecter(const ServeurObsFactice& obs, std::chrono::milliseconds delai_reponse = 10s) {
+        obs::Reglages reglages;
+        reglages.delai_reponse = delai_reponse;
+        reglages.pause_identifie = 10ms;
+        client = ObsClient::nouveau(reglages);
+        auto r = asio::co_spawn(runtime.executeur(), obs_connexion::obs_connecter(client, *app, obs.url(), ""),
+                                asio::use_future)
+                     .get();
+        ASSERT_TRUE(r) << r.error();
+        ASSERT_TRUE(ServeurObsFactice::attendre([&] {
+            for (const auto& e : app->evenements("obs:connexion")) {
+                if (e.charge["etat"] == "connecte") return true;
+            }
+            return false;
+        }));
+    }
+    void TearDown() override {
+        if (client) asio::co_spawn(runtime.executeur(), deconnecter(*client), asio::use_future).get();
+        std::this_thread::sleep_for(50ms);  // the supervisor's last steps run on the runtime
+    }
+    // `type` outlives the requests: a literal.
+    std::vector<std::future<Resultat<DonneesReponseRequete>>> lancer(int n, std::string_view type) {
+        std::vector<std::future<Resultat<DonneesReponseRequete>>> futurs;
+        for (int i = 0; i < n; ++i) {
+            futurs.push_back(asio::co_spawn(runtime.executeur(),
+                                            envoyer_requete(*client, type, Json{{"numero", i}}), asio::use_future));
+        }
+        return futurs;
+    }
+
+    Runtime runtime{4, 1};
+    std::shared_ptr<AppHandleMemoire> app = std::make_shared<AppHandleMemoire>();
+    std::shared_ptr<ObsClient> client;
+};
+
+}  // namespace
+
+TEST_F(RequetesEnVol, ChacuneRecoitSaReponse) {
+    ScenarioObs scenario;
+    scenario.gestionnaire = [](const std::string&, const Json& donnees) {
+        // Every fifth answer comes late, so replies come back out of order.
+        const auto numero = donnees.value("numero", 0);
+        return ActionFactice{.donnees = Json{{"numero", numero}},
+                             .delai = numero % 5 == 0 ? 20ms : 0ms};
+    };
+    ServeurObsFactice obs(scenario);
+    connecter(obs);
+    auto futurs = lancer(300, "Echo");
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < futurs.size(); ++i) {
+        ASSERT_EQ(futurs[i].wait_for(10s), std::future_status::ready);
+        auto r = futurs[i].get();
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->responseData["numero"], static_cast<int>(i));
+        EXPECT_EQ(r->requestId.rfind("qiv-", 0), 0u);
+        ids.insert(r->requestId);
+    }
+    EXPECT_EQ(ids.size(), 300u);
+    // Each text reached OBS once, whole.
+    std::size_t requetes = 0;
+    for (const auto& texte : obs.textes_recus()) requetes += Json::parse(texte).value("op", -1) == 6;
+    EXPECT_EQ(requetes, 300u);
+}
+
+TEST_F(RequetesEnVol, ChacuneAttendSonPropreDelai) {
+    ScenarioObs scenario;
+    scenario.gestionnaire = [](const std::string& type, const Json&) {
+        ActionFactice a;
+        a.ignorer = type == "Silence";
+        return a;
+    };
+    ServeurObsFactice obs(scenario);
+    connecter(obs, 500ms);
+    const auto debut = std::chrono::steady_clock::now();
+    auto premiers = lancer(20, "Silence");
+    std::this_thread::sleep_for(150ms);
+    auto seconds = lancer(20, "Silence");
+    auto repondues = lancer(20, "Reponse");
+    for (auto& f : repondues) {
+        ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
+        EXPECT_TRUE(f.get());
+    }
+    for (auto* lot : {&premiers, &seconds}) {
+        for (auto& f : *lot) {
+            ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
+            EXPECT_EQ(f.get().error(), "Timeout : OBS n'a pas répondu en 0.5s");
+        }
+    }
+    // The later ones waited their own 500 ms, counted from their own send.
+    EXPECT_GE(std::chrono::steady_clock::now() - debut, 650ms);
+    auto apres = lancer(1, "Reponse");
+    ASSERT_EQ(apres[0].wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(apres[0].get());
+}
