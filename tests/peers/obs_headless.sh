@@ -10,6 +10,7 @@
 # WebSocket server listens. Without --mot-de-passe, OBS generates the password itself on its first load
 # and writes it to its global.ini. Then DOSSIER/infos holds, and standard output shows:
 #   PORT=4455  MOT_DE_PASSE=…  ESPACE=/proc/PID/ns/net (or "aucun")  XDG_CONFIG_HOME=…  LOG=…
+#   ENREGISTREMENTS=… (the profile's recording folder)
 # OBS runs in a loopback-only network namespace (it fetches from the internet at start and its server
 # listens on every interface); a client joins it with setns(2) on ESPACE. When unshare is refused, OBS
 # runs without it, ESPACE=aucun, and a warning says so.
@@ -73,7 +74,9 @@ preparer_config() {
             printf 'FirstLoad=true\n'  # OBS generates the password and saves it
         fi
     } > "$obs_dir/global.ini"
-    printf '[General]\nName=P\n\n[Video]\nBaseCX=640\nBaseCY=360\nOutputCX=640\nOutputCY=360\nFPSType=0\nFPSCommon=30\n\n[Output]\nMode=Simple\n\n[SimpleOutput]\nFilePath=%s\nRecFormat=mkv\nRecQuality=Stream\nVBitrate=1000\nABitrate=128\nStreamEncoder=x264\nPreset=veryfast\n\n[Audio]\nSampleRate=48000\nChannelSetup=Stereo\n' \
+    # RecQuality=Small: the recording has its own encoder, so it can be paused (with "Stream" it shares the
+    # stream's encoder and OBS ignores a pause).
+    printf '[General]\nName=P\n\n[Video]\nBaseCX=640\nBaseCY=360\nOutputCX=640\nOutputCY=360\nFPSType=0\nFPSCommon=30\n\n[Output]\nMode=Simple\n\n[SimpleOutput]\nFilePath=%s\nRecFormat=mkv\nRecQuality=Small\nRecEncoder=x264\nVBitrate=1000\nABitrate=128\nStreamEncoder=x264\nPreset=veryfast\n\n[Audio]\nSampleRate=48000\nChannelSetup=Stereo\n' \
         "$dossier/enregistrements" > "$obs_dir/basic/profiles/P/basic.ini"
     printf '{"type":"rtmp_custom","settings":{"server":"rtmp://127.0.0.1:1935/live","key":"k","use_auth":false}}' \
         > "$obs_dir/basic/profiles/P/service.json"
@@ -147,6 +150,7 @@ demarrer() {
         echo "ESPACE=$espace"
         echo "XDG_CONFIG_HOME=$config"
         echo "LOG=$dossier/obs.log"
+        echo "ENREGISTREMENTS=$dossier/enregistrements"
     } > "$dossier/infos"
     cat "$dossier/infos"
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "lib/asio.hpp"
 #include "lib/json.hpp"

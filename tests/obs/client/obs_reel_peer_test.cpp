@@ -1,9 +1,5 @@
 // The OBS connection against the real OBS Studio of Debian (29, obs-websocket 5.1), started headless by
-// tests/peers/obs_headless.sh in a loopback-only network namespace that the test joins.
-
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
+// tests/peers/obs_headless.sh in a loopback-only network namespace that the test joins (aides::ObsReel).
 
 #include <gtest/gtest.h>
 
@@ -14,68 +10,16 @@
 
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
+#include "aides/capture_journal.hpp"
+#include "aides/obs_reel.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/obs_config/commandes.hpp"
 #include "features/obs_connexion/commandes.hpp"
-#include "aides/capture_journal.hpp"
 #include "obs/client/obs_client.hpp"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-const std::string script = std::string(QIV_SOURCES) + "/tests/peers/obs_headless.sh";
-
-// One OBS for one test. Built before the runtime: the threads created after it share its network
-// namespace, so the client reaches OBS's loopback.
-class ObsReel {
-public:
-    ObsReel() {
-        if (access("/usr/bin/obs", X_OK) != 0) return;
-        disponible_ = true;
-        demarrer();
-        if (infos_.count("ESPACE") && infos_["ESPACE"] != "aucun") {
-            origine_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-            const int espace = open(infos_["ESPACE"].c_str(), O_RDONLY | O_CLOEXEC);
-            if (espace < 0 || setns(espace, CLONE_NEWNET) != 0) ADD_FAILURE() << "setns impossible";
-            if (espace >= 0) close(espace);
-        }
-    }
-    ~ObsReel() {
-        if (!disponible_) return;
-        executer("detruire");
-        if (origine_ >= 0) {
-            setns(origine_, CLONE_NEWNET);
-            close(origine_);
-        }
-    }
-
-    bool disponible() const { return disponible_; }
-    std::string infos(const std::string& cle) { return infos_[cle]; }
-    void arreter() { executer("arreter"); }
-    void demarrer() {
-        const int code = executer("demarrer");
-        ASSERT_EQ(code, 0) << aides::lire_fichier(dossier_ / "sortie.txt");
-        std::istringstream lignes(aides::lire_fichier(dossier_ / "obs" / "infos"));
-        for (std::string ligne; std::getline(lignes, ligne);) {
-            const auto egal = ligne.find('=');
-            if (egal != std::string::npos) infos_[ligne.substr(0, egal)] = ligne.substr(egal + 1);
-        }
-    }
-
-private:
-    int executer(const std::string& action) {
-        const std::string commande = script + " " + action + " '" + (dossier_ / "obs").string() + "' >>'" +
-                                     (dossier_ / "sortie.txt").string() + "' 2>&1";
-        return std::system(commande.c_str());
-    }
-
-    aides::DossierTemporaire dossier_;
-    bool disponible_ = false;
-    int origine_ = -1;
-    std::map<std::string, std::string> infos_;
-};
-
 
 class ObsPair : public ::testing::Test {
 protected:
@@ -112,7 +56,7 @@ protected:
     }
 
     aides::CaptureJournal journal_;
-    ObsReel obs;  // before the runtime of `banc`
+    aides::ObsReel obs;  // before the runtime of `banc`
     aides::BancCommandes banc;
     std::shared_ptr<ObsClient> client;
 };
