@@ -5,6 +5,10 @@
 #include "features/medias/commandes.hpp"
 #include "features/obs_config/commandes.hpp"
 #include "features/obs_connexion/commandes.hpp"
+#include "features/profils/commandes.hpp"
+#include "features/recording/commandes.hpp"
+#include "features/sources/commandes.hpp"
+#include "features/streaming/commandes.hpp"
 #include "features/twitch/coffre_commandes.hpp"
 #include "features/twitch/commandes.hpp"
 #include "features/twitch_config/commandes.hpp"
@@ -18,6 +22,10 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     twitch_coffre::enregistrer_commandes(registre);
     obs_connexion::enregistrer_commandes(registre);
     obs_config::enregistrer_commandes(registre);
+    profils::enregistrer_commandes(registre);
+    recording::enregistrer_commandes(registre);
+    streaming::enregistrer_commandes(registre);
+    sources::enregistrer_commandes(registre);
     twitch::enregistrer_commandes(registre);
     twitch_config::enregistrer_commandes(registre);
     serveur_diffusion::enregistrer_commandes(registre);
