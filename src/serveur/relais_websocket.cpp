@@ -86,20 +86,23 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     beast::get_lowest_layer(s->ws).expires_never();
     s->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     s->ws.read_message_max(regles_http::limite_corps);
+    // The subscription exists before the client sees the handshake answer: whatever is published once
+    // its connection is open reaches it. Subscribing and reading the stored values happen in one step,
+    // so no publication is missed or sent twice.
+    std::vector<TexteDiffuse> initiaux;
+    if (genre == GenreRelais::etat) {
+        auto abonnement = etat->abonner_etat(reveiller(s));
+        s->abonnement = std::move(abonnement.abonnement);
+        initiaux = std::move(abonnement.initiaux);
+    } else {
+        s->abonnement = etat->canal_costream().abonner(reveiller(s));
+    }
     auto [ec_accept] = co_await s->ws.async_accept(requete, avec_tuple);
     if (ec_accept) co_return;
 
-    if (genre == GenreRelais::etat) {
-        // Subscribing and reading the stored values happen in one step: no publication is missed or
-        // sent twice.
-        auto abonnement = etat->abonner_etat(reveiller(s));
-        s->abonnement = std::move(abonnement.abonnement);
-        for (const auto& initial : abonnement.initiaux) {
-            if (!co_await envoyer(*s, initial)) co_return;
-        }
-    } else {
-        s->abonnement = etat->canal_costream().abonner(reveiller(s));
-        journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
+    if (genre == GenreRelais::costream) journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
+    for (const auto& initial : initiaux) {
+        if (!co_await envoyer(*s, initial)) co_return;
     }
 
     asio::co_spawn(s->ws.get_executor(), lire(s, genre, etat), asio::detached);
