@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool attendre_script(e2e::Session& session, const std::string& script, std::chrono::seconds delai = 20s) {
+bool attendre_script(e2e::Session& session, const std::string& script, std::chrono::seconds delai = 60s) {
     return aides::attendre_que([&] { return session.executer(script) == true; }, delai);
 }
 

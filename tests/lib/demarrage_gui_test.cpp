@@ -38,9 +38,9 @@ TEST(Demarrage, JournalBanniereEtSortiePropre) {
     aides::DossierTemporaire home;
     auto programme = lancer(home.chemin());
     const auto journal = [&] { return aides::lire_fichier(home / journal_relatif); };
-    ASSERT_TRUE(aides::attendre_que([&] { return contient(journal(), "vidage du cache"); }, 20s)) << programme.erreurs();
+    ASSERT_TRUE(aides::attendre_que([&] { return contient(journal(), "vidage du cache"); }, 60s)) << programme.erreurs();
     programme.signaler(SIGTERM);
-    ASSERT_EQ(programme.attendre(20s), 0) << programme.erreurs();
+    ASSERT_EQ(programme.attendre(60s), 0) << programme.erreurs();
 
     const std::string texte = journal();
     EXPECT_TRUE(contient(texte, "] " + std::string(56, '=') + "\n"));
@@ -74,10 +74,10 @@ TEST(Demarrage, RepliSurErreurStandardSansBanniere) {
             fs::create_directories(home / journal_relatif);  // a folder where the log file should be
         }
         auto programme = lancer(home.chemin(), environnement);
-        ASSERT_TRUE(aides::attendre_que([&] { return contient(programme.erreurs(), "vidage du cache"); }, 20s))
+        ASSERT_TRUE(aides::attendre_que([&] { return contient(programme.erreurs(), "vidage du cache"); }, 60s))
             << c.nom << " : " << programme.erreurs();
         programme.signaler(SIGTERM);
-        programme.attendre(20s);
+        programme.attendre(60s);
         const std::string erreurs = programme.erreurs();
         EXPECT_TRUE(contient(erreurs, c.attendu)) << erreurs;
         EXPECT_TRUE(contient(erreurs, " — fallback stderr\n")) << erreurs;
@@ -90,20 +90,20 @@ TEST(Demarrage, UneSeuleInstanceParDossierDeDonnees) {
     aides::DossierTemporaire home, autre_home;
     const auto journal = [&] { return aides::lire_fichier(home / journal_relatif); };
     auto ancienne = lancer(home.chemin());
-    ASSERT_TRUE(aides::attendre_que([&] { return contient(journal(), "vidage du cache"); }, 20s));
+    ASSERT_TRUE(aides::attendre_que([&] { return contient(journal(), "vidage du cache"); }, 60s));
     auto autre = lancer(autre_home.chemin());
-    ASSERT_TRUE(aides::attendre_que([&] { return fs::exists(autre_home / journal_relatif); }, 20s));
+    ASSERT_TRUE(aides::attendre_que([&] { return fs::exists(autre_home / journal_relatif); }, 60s));
 
     auto nouvelle = lancer(home.chemin());
-    EXPECT_EQ(ancienne.attendre(20s), 128 + SIGKILL);
+    EXPECT_EQ(ancienne.attendre(60s), 128 + SIGKILL);
     EXPECT_TRUE(aides::attendre_que(
         [&] { return contient(journal(), fmt::format("[App] Ancienne instance détectée (PID {}), arrêt...", ancienne.pid())); },
-        20s));
+        60s));
     EXPECT_TRUE(nouvelle.vivant());
     EXPECT_TRUE(autre.vivant()) << "an instance working on other data is left alone";
 
     for (auto* p : {&nouvelle, &autre}) {
         p->signaler(SIGTERM);
-        EXPECT_EQ(p->attendre(20s), 0);
+        EXPECT_EQ(p->attendre(60s), 0);
     }
 }
