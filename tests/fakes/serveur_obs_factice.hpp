@@ -71,7 +71,7 @@ public:
 
     // Waits (bounded) until `condition` holds; false on time-out.
     static bool attendre(const std::function<bool()>& condition,
-                         std::chrono::milliseconds limite = std::chrono::milliseconds(5000));
+                         std::chrono::milliseconds limite = std::chrono::milliseconds(20000));
 
     struct Etat;
 

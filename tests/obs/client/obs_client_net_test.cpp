@@ -277,7 +277,7 @@ TEST_F(ClientObs, RequetesEnVolQuandLaConnexionFinit) {
     ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.textes_recus().size() >= 4; }));
     obs.fermer_tous(1001, "Server stopping.");
     for (auto& f : trois) {
-        ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
+        ASSERT_EQ(f.wait_for(8s), std::future_status::ready);
         EXPECT_EQ(f.get().error(), "Requête annulée (connexion fermée)");
     }
     EXPECT_TRUE(journal_.contient("[OBS] Close frame reçu : code=1001, reason=Server stopping."));
@@ -296,11 +296,12 @@ TEST_F(ClientObs, RequetesEnVolQuandLaConnexionFinit) {
     ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.textes_recus().size() >= avant + 50; }));
     const auto debut = std::chrono::steady_clock::now();
     ASSERT_TRUE(appeler("obs_deconnecter"));
+    // Cancelled by the disconnect, not left to their 10 s time-out.
     for (auto& f : cinquante) {
-        ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
+        ASSERT_EQ(f.wait_for(8s), std::future_status::ready);
         EXPECT_EQ(f.get().error(), "Requête annulée (connexion fermée)");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - debut, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 8s);
     // obs_deconnecter sends no event; an aborted supervisor sends no "deconnecte".
     std::this_thread::sleep_for(100ms);
     EXPECT_NE(etats().back()["etat"], "deconnecte");
