@@ -20,7 +20,8 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$PROGRAMME" "$@" &
 PID=$!
 trap 'kill -TERM $PID 2>/dev/null; wait $PID' INT TERM
 for _ in $(seq 100); do
-  ADRESSE=$(tail -n +"$((DEBUT + 1))" "$JOURNAL" 2>/dev/null | grep -o 'Diffusion démarrée sur http://127.0.0.1:[0-9]*' | tail -1 | sed 's/.* sur //')
+  # Until the line is written, grep finds nothing: not a failure of the script.
+  ADRESSE=$(tail -n +"$((DEBUT + 1))" "$JOURNAL" 2>/dev/null | grep -o 'Diffusion démarrée sur http://127.0.0.1:[0-9]*' | tail -1 | sed 's/.* sur //' || true)
   [ -n "$ADRESSE" ] && break
   kill -0 $PID 2>/dev/null || break
   sleep 0.1
