@@ -129,7 +129,7 @@ describe('OBS store over the bridge', () => {
 
 describe('saved OBS settings', () => {
   it('moves a password kept in clear into the vault and removes it from the settings file', async () => {
-    const { memoire, reponses } = (await import('../test/pont-memoire')).magasinMemoire({
+    const { memoire, enregistre, reponses } = (await import('../test/pont-memoire')).magasinMemoire({
       obs_url: 'ws://127.0.0.1:4460',
       obs_password: 'ancien',
     });
@@ -144,6 +144,7 @@ describe('saved OBS settings', () => {
     }).installer();
     expect(await O.chargerConfigObsSauvee()).toEqual({ url: 'ws://127.0.0.1:4460', motDePasse: 'ancien' });
     expect(memoire.has('obs_password')).toBe(false);
+    expect(enregistre.has('obs_password')).toBe(false);
     expect(new TextDecoder().decode(Uint8Array.from(coffre.get('obs/mot-de-passe')!))).toBe('ancien');
     expect(pont.appels.find((a) => a.cmd === 'plugin:coffre|initialize')?.args).toEqual({
       snapshotPath: '/donnees/twitch.hold',

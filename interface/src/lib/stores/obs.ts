@@ -2,8 +2,8 @@
 // scene list and program scene, the scene thumbnails, and the operations that connect, switch scenes
 // and build the program's own OBS scene through the core's commands.
 import { derived, get, writable } from 'svelte/store';
-import { Coffre, Magasin, dossier, invoke, listen, type Desabonnement } from '../hote';
-import { FICHIER_PARAMETRES, enregistrerParametre, ouvrirParametres } from './parametres-ui';
+import { Coffre, dossier, invoke, listen, type Desabonnement } from '../hote';
+import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import { notifierErreur, notifierInfo } from './notifications';
 
 export type EtatConnexion = 'deconnecte' | 'en-cours' | 'connecte' | 'erreur';
@@ -208,9 +208,8 @@ export async function chargerConfigObsSauvee(): Promise<ConfigObs> {
     if (typeof ancien === 'string' && ancien !== '') {
       motDePasse = ancien;
       await ecrireMotDePasseCoffre(ancien);
-      const magasin = await Magasin.charger(FICHIER_PARAMETRES);
-      await magasin.delete(CLE_MDP_ANCIEN);
-      await magasin.save();
+      await fichier.delete(CLE_MDP_ANCIEN);
+      await fichier.save();
     } else {
       motDePasse = await lireMotDePasseCoffre();
     }

@@ -10,6 +10,8 @@ export const FICHIER_PARAMETRES = 'qiv-config.dat';
 export interface FichierParametres {
   get(cle: string): Promise<unknown>;
   set(cle: string, valeur: unknown): Promise<void>;
+  /** Removes a key; true when it was there. */
+  delete(cle: string): Promise<boolean>;
   save(): Promise<void>;
 }
 

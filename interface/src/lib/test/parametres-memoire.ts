@@ -6,7 +6,7 @@ export class ParametresMemoire implements FichierParametres {
   readonly valeurs = new Map<string, unknown>();
   readonly enregistre = new Map<string, unknown>();
   readonly journal: string[] = [];
-  echecs: { ouvrir?: unknown; get?: unknown; set?: unknown; save?: unknown } = {};
+  echecs: { ouvrir?: unknown; get?: unknown; set?: unknown; delete?: unknown; save?: unknown } = {};
 
   constructor(initiales: Record<string, unknown> = {}) {
     for (const [cle, valeur] of Object.entries(initiales)) {
@@ -29,6 +29,11 @@ export class ParametresMemoire implements FichierParametres {
     this.journal.push(`set ${cle}=${JSON.stringify(valeur)}`);
     if (this.echecs.set !== undefined) throw this.echecs.set;
     this.valeurs.set(cle, valeur);
+  }
+  async delete(cle: string): Promise<boolean> {
+    this.journal.push(`delete ${cle}`);
+    if (this.echecs.delete !== undefined) throw this.echecs.delete;
+    return this.valeurs.delete(cle);
   }
   async save(): Promise<void> {
     this.journal.push('save');
