@@ -1,6 +1,6 @@
 // The widget-creation card's sizes: presets with a fixed size, or the typed width and height kept on the
 // canvas.
-import { WIDGET_DIMENSIONS_PAR_TYPE, type TypeWidget } from '../stores/scenes';
+import { positionCentree, type Taille } from '../stores/scenes';
 
 export type IdPreset = 'defaut' | '360p' | '480p' | '720p' | '1080p' | 'custom';
 
@@ -12,10 +12,6 @@ export const PRESETS_TAILLE: readonly { id: IdPreset; taille: { largeur: number;
   { id: '1080p', taille: { largeur: 1920, hauteur: 1080 } },
   { id: 'custom', taille: null },
 ];
-
-export function tailleParDefaut(type: string): { largeur: number; hauteur: number } {
-  return WIDGET_DIMENSIONS_PAR_TYPE[type as TypeWidget] ?? WIDGET_DIMENSIONS_PAR_TYPE.vide;
-}
 
 function champ(valeur: unknown, defaut: number, max: number): number {
   const n = Math.round(Number(valeur));
@@ -34,6 +30,6 @@ export function motType(type: string): string {
 }
 
 /** Where the mascot delivers: the widget's top-left corner when centred on the canvas. */
-export function pointLivraison(taille: { largeur: number; hauteur: number }): { x: number; y: number } {
-  return { x: Math.round((1920 - taille.largeur) / 2), y: Math.round((1080 - taille.hauteur) / 2) };
+export function pointLivraison(taille: Taille): { x: number; y: number } {
+  return positionCentree(taille);
 }

@@ -54,9 +54,11 @@ describe('scene operations', () => {
   it('adds widgets at the default size, centred, above the others', () => {
     S.ajouterWidget('chat');
     S.ajouterWidget('camera', { titre: '', largeur: 0, x: 5 });
+    S.ajouterWidget('toString');
     expect(get(S.widgetsActifs).map((w) => [w.type, w.titre, w.x, w.y, w.largeur, w.hauteur, w.zIndex, w.trouObs])).toEqual([
       ['chat', 'Chat Twitch', 720, 270, 480, 540, 1, false],
       ['camera', 'Caméra', 5, 405, 480, 270, 2, true],
+      ['toString', 'Widget', 720, 405, 480, 270, 3, false],
     ]);
   });
 });

@@ -73,6 +73,20 @@ export const WIDGET_DIMENSIONS_PAR_TYPE: Readonly<Record<TypeWidget, { largeur: 
   speedrun: { largeur: 320, hauteur: 540 },
 };
 
+export type Taille = { largeur: number; hauteur: number };
+
+/** The type's default size; an unknown type takes the empty widget's. */
+export function tailleParDefaut(type: string): Taille {
+  return Object.hasOwn(WIDGET_DIMENSIONS_PAR_TYPE, type)
+    ? WIDGET_DIMENSIONS_PAR_TYPE[type as TypeWidget]
+    : WIDGET_DIMENSIONS_PAR_TYPE.vide;
+}
+
+/** The top-left corner that centres a widget of this size on the 1920x1080 canvas. */
+export function positionCentree(taille: Taille): { x: number; y: number } {
+  return { x: Math.round((1920 - taille.largeur) / 2), y: Math.round((1080 - taille.hauteur) / 2) };
+}
+
 const TITRES_PAR_TYPE: Readonly<Record<string, string>> = {
   media: 'Média',
   chat: 'Chat Twitch',
@@ -183,16 +197,16 @@ export function creerScene(nom = 'Scène'): Scene {
 }
 
 export function creerWidget(type: string = 'vide', options: Partial<Widget> = {}): Widget {
-  const taille = WIDGET_DIMENSIONS_PAR_TYPE[type as TypeWidget] ?? WIDGET_DIMENSIONS_PAR_TYPE.vide;
+  const taille = tailleParDefaut(type);
   const largeur = options.largeur ? options.largeur : taille.largeur;
   const hauteur = options.hauteur ? options.hauteur : taille.hauteur;
-  const titre = typeof options.titre === 'string' && options.titre !== '' ? options.titre : (TITRES_PAR_TYPE[type] ?? 'Widget');
+  const titreType = Object.hasOwn(TITRES_PAR_TYPE, type) ? TITRES_PAR_TYPE[type] : 'Widget';
+  const titre = typeof options.titre === 'string' && options.titre !== '' ? options.titre : titreType;
   const widget: Widget = {
     id: genererIdWidget(),
     type,
     titre,
-    x: Math.round((1920 - largeur) / 2),
-    y: Math.round((1080 - hauteur) / 2),
+    ...positionCentree({ largeur, hauteur }),
     largeur,
     hauteur,
     zIndex: 1,
