@@ -12,41 +12,10 @@ import {
   invoke,
   listen,
   open,
-  type EvenementHote,
 } from './hote';
+import { PontMemoire } from './test/pont-memoire';
 
-type Appel = { cmd: string; args: unknown };
-
-// A bridge as the host injects it: records calls, answers from a table, keeps listeners.
-function installerPont(reponses: Record<string, unknown> = {}) {
-  const appels: Appel[] = [];
-  const ecouteurs = new Map<string, Set<(e: EvenementHote) => void>>();
-  const p = {
-    invoke(cmd: string, args?: unknown) {
-      appels.push({ cmd, args });
-      if (cmd in reponses) {
-        const r = reponses[cmd];
-        return r instanceof Error ? Promise.reject(r.message) : Promise.resolve(r);
-      }
-      return Promise.resolve(null);
-    },
-    ecouter(nom: string, f: (e: EvenementHote) => void) {
-      const liste = ecouteurs.get(nom) ?? new Set();
-      ecouteurs.set(nom, liste);
-      liste.add(f);
-      return () => liste.delete(f);
-    },
-    recevoir(nom: string, payload: unknown) {
-      for (const f of ecouteurs.get(nom) ?? []) f({ event: nom, payload });
-    },
-  };
-  (globalThis as Record<string, unknown>).__QIV__ = p;
-  return { appels, recevoir: p.recevoir };
-}
-
-afterEach(() => {
-  delete (globalThis as Record<string, unknown>).__QIV__;
-});
+afterEach(() => PontMemoire.retirer());
 
 describe('hote without a bridge', () => {
   it('reports the host as absent and rejects calls with a text', async () => {
@@ -56,15 +25,15 @@ describe('hote without a bridge', () => {
 });
 
 describe('hote', () => {
-  let pont: ReturnType<typeof installerPont>;
+  let pont: PontMemoire;
   beforeEach(() => {
-    pont = installerPont({
+    pont = new PontMemoire({
       ouvrir_url: new Error("Impossible d'ouvrir l'URL : x"),
       'plugin:store|get': ['sombre', true],
       'plugin:coffre|get_store_record': [123, 34],
       'plugin:dialog|message': true,
       'plugin:path|resolve_directory': '/home/u/.local/share/com.kestrune.qiv.dashboard',
-    });
+    }).installer();
   });
 
   it('passes commands and their arguments through and rejects with the error text', async () => {
@@ -128,7 +97,7 @@ describe('hote', () => {
   });
 
   it('reads an absent store key as undefined', async () => {
-    installerPont({ 'plugin:store|get': [null, false] });
+    new PontMemoire({ 'plugin:store|get': [null, false] }).installer();
     const magasin = await Magasin.charger('qiv-config.dat');
     expect(await magasin.get('absente')).toBeUndefined();
   });
