@@ -1,6 +1,7 @@
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 
 #include "features/speedrun/engine/transpiler/budget.hpp"
+#include "features/speedrun/engine/transpiler/lecture.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
 
 namespace speedrun::transpiler {
@@ -62,22 +63,14 @@ std::optional<std::size_t> fermant_avec_chaines(std::string_view texte, std::siz
 }
 
 std::string strip_generic_args(std::string_view texte, std::string_view nom) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto trouve = texte.find(nom, i);
-        if (trouve == std::string_view::npos) break;
-        sortie.append(texte.substr(i, trouve + nom.size() - i));
-        i = trouve + nom.size();
-        if (i < texte.size() && texte[i] == '<') {
-            const auto fin = fermant_simple(texte, i + 1, '<', '>');
-            if (!fin) return sortie;
-            i = *fin + 1;
-        }
-    }
-    sortie.append(texte.substr(i));
-    return sortie;
+    return a_chaque(texte, nom, [&](std::size_t pos, std::string& sortie) {
+        sortie.append(nom);
+        const std::size_t apres = pos + nom.size();
+        if (apres >= texte.size() || texte[apres] != '<') return apres;
+        // An unclosed list drops the rest of the text.
+        const auto fin = fermant_simple(texte, apres + 1, '<', '>');
+        return fin ? *fin + 1 : texte.size();
+    });
 }
 
 std::string reecrire_appels(std::string_view texte, std::string_view mot,

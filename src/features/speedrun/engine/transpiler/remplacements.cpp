@@ -1,6 +1,7 @@
 #include "features/speedrun/engine/transpiler/remplacements.hpp"
 
 #include "features/speedrun/asl/caracteres/caracteres.hpp"
+#include "features/speedrun/engine/transpiler/lecture.hpp"
 
 namespace speedrun::transpiler {
 
@@ -9,18 +10,10 @@ namespace {
 // Every non-overlapping `de`, left to right; `garde(pos)` keeps an occurrence as it is.
 template <class Garde>
 std::string remplacer_sauf(std::string_view texte, std::string_view de, std::string_view par, Garde garde) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t pos = 0;
-    while (true) {
-        const auto trouve = texte.find(de, pos);
-        if (trouve == std::string_view::npos) break;
-        sortie.append(texte.substr(pos, trouve - pos));
-        sortie.append(garde(trouve) ? de : par);
-        pos = trouve + de.size();
-    }
-    sortie.append(texte.substr(pos));
-    return sortie;
+    return a_chaque(texte, de, [&](std::size_t pos, std::string& sortie) {
+        sortie.append(garde(pos) ? de : par);
+        return pos + de.size();
+    });
 }
 
 bool est_dans_nom(char32_t c) { return caracteres::est_alphanumerique(c) || c == '_'; }
