@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "features/speedrun/engine/transpiler/balayage.hpp"
+#include "features/speedrun/engine/transpiler/cas_passe.hpp"
 
 using namespace speedrun::transpiler;
 
@@ -27,17 +28,13 @@ TEST(TranspilerBalayage, StripGenericArgsEtUnwrapCall) {
 }
 
 TEST(TranspilerBalayage, StripLineComments) {
-    struct Cas {
-        std::string_view entree, sortie;
-    };
-    const Cas cas[] = {
+    verifier(strip_line_comments, {
         {"a, // note\nb", "a, \nb"},
         {"\"http://x\" // note", "\"http://x\" "},
         {"'/' // c", "'/' "},
         {"\"a\\\"//\" x", "\"a\\\"//\" x"},
         {"/* garde */ a", "/* garde */ a"},
-    };
-    for (const auto& c : cas) EXPECT_EQ(strip_line_comments(c.entree), c.sortie) << c.entree;
+    });
 }
 
 TEST(TranspilerBalayage, VirgulesEtAffectations) {

@@ -5,6 +5,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/capture_journal.hpp"
+#include "features/speedrun/engine/transpiler/cas_passe.hpp"
 #include "features/speedrun/engine/transpiler/transpiler.hpp"
 #include "lib/json.hpp"
 
@@ -53,10 +54,7 @@ TEST(Transpiler, TexteVideOuInconnu) {
 }
 
 TEST(Transpiler, RegleCommunesAuxPasses) {
-    struct Cas {
-        std::string_view entree, sortie;
-    };
-    const Cas cas[] = {
+    verifier(transpiler_asl, {
         // plain replacements act inside literals too
         {"print(\"a.Count\");", "print(\"a.length\");"},
         // the marker of declined occurrences comes out as "new "
@@ -67,17 +65,18 @@ TEST(Transpiler, RegleCommunesAuxPasses) {
         {"f(a, out b); g(ref c);", "f(a, b); g(c);"},
         // a longer name is not cut: ".Counter" is not ".Count"
         {"x = a.Count + b.Counter + c.Length + d.LengthSquared;", "x = a.length + b.Counter + c.length + d.LengthSquared;"},
-    };
-    for (const auto& c : cas) EXPECT_EQ(transpiler_asl(c.entree), c.sortie) << c.entree;
+    });
+    // a translation carries nothing over to the next one
     const std::string script = "foreach (var s in vars.names) { total += s.Count; }";
-    EXPECT_EQ(transpiler_asl(script), transpiler_asl(script));
+    const std::string attendu =
+        "for (const __s of vars.names.entries ? vars.names.entries() : vars.names) { var s = (__s instanceof Array) ? "
+        "{ Key: __s[0], Value: __s[1] } : __s; total += s.length; }";
+    EXPECT_EQ(transpiler_asl(script), attendu);
+    EXPECT_EQ(transpiler_asl(script), attendu);
 }
 
 TEST(Transpiler, FautesCorrigees) {
-    struct Cas {
-        std::string_view entree, sortie;
-    };
-    const Cas cas[] = {
+    verifier(transpiler_asl, {
         // "??" keeps its meaning (0, "" and false are values), and signature wildcards stay
         {"current.x = a ?? b;", "current.x = a ?? b;"},
         {" var t = new SigScanTarget(4, \"74 ?? 8B\");", " let t = new SigScanTarget(4, \"74 ?? 8B\");"},
@@ -96,8 +95,7 @@ TEST(Transpiler, FautesCorrigees) {
         {"if (v.GetType() == typeof(IntPtr)) x = (int)y;", "if (v.GetType() == typeof(IntPtr)) x = y;"},
         // a declaration at the start of a line or of the block is still one
         {"double epsilon = 0.01;\nint n = (int)epsilon;", "let epsilon = 0.01;\nlet n = epsilon;"},
-    };
-    for (const auto& c : cas) EXPECT_EQ(transpiler_asl(c.entree), c.sortie) << c.entree;
+    });
 }
 
 TEST(Transpiler, LimiteDesInitialiseursDObjets) {
