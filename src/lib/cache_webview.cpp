@@ -2,24 +2,21 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
-#include <sstream>
 
 #include "lib/identite.hpp"
 #include "lib/journal.hpp"
 #include "lib/utf8.hpp"
+#include "plateforme/fichier_atomique.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string version_precedente(const fs::path& marqueur) {
-    std::ifstream flux(marqueur, std::ios::binary);
-    if (!flux) return {};
-    std::ostringstream contenu;
-    contenu << flux.rdbuf();
-    std::string texte = contenu.str();
+    const auto lu = plateforme::lire_fichier_entier(marqueur);
+    if (!lu) return {};
+    const std::string& texte = *lu;
     if (!utf8_valide(texte)) return {};
     const auto debut = texte.find_first_not_of(" \t\r\n\f\v");
     if (debut == std::string::npos) return {};
