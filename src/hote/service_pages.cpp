@@ -5,32 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "lib/pourcent.hpp"
+
 namespace service_pages {
 namespace {
-
-int valeur_hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string decoder_pourcents(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (texte[i] == '%' && i + 2 < texte.size()) {
-            const int h = valeur_hex(texte[i + 1]), l = valeur_hex(texte[i + 2]);
-            if (h >= 0 && l >= 0) {
-                sortie += static_cast<char>(h * 16 + l);
-                i += 2;
-                continue;
-            }
-        }
-        sortie += texte[i];
-    }
-    return sortie;
-}
 
 std::optional<std::size_t> lire_nombre(std::string_view texte) {
     std::size_t valeur = 0;
@@ -51,7 +29,7 @@ std::string_view sans_espaces(std::string_view texte) {
 std::string cle_demandee(std::string_view chemin) {
     if (const auto q = chemin.find_first_of("?#"); q != std::string_view::npos) chemin = chemin.substr(0, q);
     if (chemin.ends_with('/')) chemin.remove_suffix(1);
-    const std::string decode = decoder_pourcents(chemin);
+    const std::string decode = pourcent::decoder(chemin);
     std::string_view reste = decode;
     if (reste.empty()) return "/index.html";
     std::string cle;

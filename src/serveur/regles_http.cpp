@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "hote/service_pages.hpp"
+#include "lib/pourcent.hpp"
 #include "lib/type_contenu.hpp"
 
 namespace regles_http {
@@ -23,13 +24,6 @@ bool origine_acceptee(const std::vector<std::string>& origines, std::optional<st
 }
 
 namespace {
-
-int valeur_hexa(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string_view sans_espaces(std::string_view texte) {
     while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t')) texte.remove_prefix(1);
@@ -66,21 +60,8 @@ std::chrono::system_clock::time_point a_la_seconde(std::chrono::system_clock::ti
 }  // namespace
 
 std::optional<std::string> decoder_pourcent(std::string_view chemin) {
-    std::string decode;
-    decode.reserve(chemin.size());
-    for (std::size_t i = 0; i < chemin.size(); ++i) {
-        char c = chemin[i];
-        if (c == '%') {
-            if (i + 2 >= chemin.size()) return std::nullopt;
-            const int haut = valeur_hexa(chemin[i + 1]);
-            const int bas = valeur_hexa(chemin[i + 2]);
-            if (haut < 0 || bas < 0) return std::nullopt;
-            c = static_cast<char>(haut * 16 + bas);
-            i += 2;
-        }
-        if (c == '\0') return std::nullopt;
-        decode.push_back(c);
-    }
+    auto decode = pourcent::decoder_strict(chemin);
+    if (decode && decode->find('\0') != std::string::npos) return std::nullopt;
     return decode;
 }
 
