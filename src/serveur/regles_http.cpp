@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "hote/service_pages.hpp"
 #include "lib/pourcent.hpp"
@@ -200,6 +201,17 @@ bool imbrication_acceptable(std::string_view texte_json, std::size_t maximum) {
         }
     }
     return true;
+}
+
+std::optional<std::string> json_client_normalise(std::string_view texte_json) {
+    if (!imbrication_acceptable(texte_json)) return std::nullopt;
+    const auto valeur = nlohmann::json::parse(texte_json, nullptr, false);
+    if (valeur.is_discarded()) return std::nullopt;
+    try {
+        return valeur.dump();
+    } catch (const nlohmann::json::exception&) {
+        return "{}";
+    }
 }
 
 }  // namespace regles_http

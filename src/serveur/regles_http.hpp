@@ -81,4 +81,8 @@ bool sans_cache(std::string_view type);
 // are refused before parsing, as writing them back out would recurse past the stack.
 bool imbrication_acceptable(std::string_view texte_json, std::size_t maximum = 512);
 
+// A client's JSON text (a POST to "/etat", a "/costream" message) written back compact with object
+// members sorted by key; nothing when it is not JSON or nests too deep.
+std::optional<std::string> json_client_normalise(std::string_view texte_json);
+
 }  // namespace regles_http

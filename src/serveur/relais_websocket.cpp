@@ -6,7 +6,6 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
-#include <nlohmann/json.hpp>
 
 #include "lib/journal.hpp"
 #include "serveur/regles_http.hpp"
@@ -40,16 +39,9 @@ std::function<void()> reveiller(const std::shared_ptr<SessionWs>& session) {
 }
 
 void publier_costream(ServeurDiffusion& etat, std::string_view texte) {
-    if (!regles_http::imbrication_acceptable(texte)) return;
-    const auto valeur = nlohmann::json::parse(texte, nullptr, false);
-    if (valeur.is_discarded()) return;
-    std::string serialise;
-    try {
-        serialise = valeur.dump();
-    } catch (const nlohmann::json::exception&) {
-        serialise = "{}";
-    }
-    etat.canal_costream().publier(std::make_shared<const std::string>(std::move(serialise)));
+    auto serialise = regles_http::json_client_normalise(texte);
+    if (!serialise) return;
+    etat.canal_costream().publier(std::make_shared<const std::string>(std::move(*serialise)));
 }
 
 // Reads the client's frames until the stream ends. Pings are answered by the WebSocket layer (a pong

@@ -16,7 +16,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "lib/journal.hpp"
 #include "serveur/regles_http.hpp"
@@ -207,10 +206,9 @@ Reponse post_etat(const Requete& requete, ServeurDiffusion& etat) {
     if (!beast::iequals(beast::string_view(essentiel.data(), essentiel.size()), "application/json")) {
         return reponse_texte(requete, http::status::unsupported_media_type);
     }
-    if (!regles_http::imbrication_acceptable(requete.body())) return reponse_texte(requete, http::status::bad_request);
-    const auto valeur = nlohmann::json::parse(requete.body(), nullptr, false);
-    if (valeur.is_discarded()) return reponse_texte(requete, http::status::bad_request);
-    etat.pousser_snapshot_texte(std::make_shared<const std::string>(valeur.dump()));
+    auto texte = regles_http::json_client_normalise(requete.body());
+    if (!texte) return reponse_texte(requete, http::status::bad_request);
+    etat.pousser_snapshot_texte(std::make_shared<const std::string>(std::move(*texte)));
     return reponse_texte(requete, http::status::ok);
 }
 

@@ -154,6 +154,16 @@ TEST(ReglesHttp, ImbricationBornee) {
     EXPECT_TRUE(imbrication_acceptable(R"(["\"[[[[[[", 1])", 1));
 }
 
+TEST(ReglesHttp, JsonClientNormalise) {
+    EXPECT_EQ(json_client_normalise(R"( {"z": 1, "a": {"y": [2, "é"], "b": null}} )"),
+              R"({"a":{"b":null,"y":[2,"é"]},"z":1})");
+    EXPECT_EQ(json_client_normalise("[1,"), std::nullopt);
+    EXPECT_EQ(json_client_normalise(""), std::nullopt);
+    EXPECT_EQ(json_client_normalise("\"\xff\""), std::nullopt);  // not UTF-8
+    EXPECT_EQ(json_client_normalise(std::string(600, '[') + std::string(600, ']')), std::nullopt);
+    EXPECT_EQ(json_client_normalise(std::string(500, '[') + std::string(500, ']')).value_or("").size(), 1000u);
+}
+
 TEST(ProprietairePort, LignesEnEcouteSurLePortExact) {
     // 0x10E1 = 4321, 0xA8CA = 43210; state 0A = LISTEN, 01 = ESTABLISHED.
     constexpr std::string_view table =
