@@ -1,14 +1,10 @@
 #include "hote/plugins/coffres.hpp"
 
+#include "hote/plugins/arguments.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-Resultat<std::string> texte(const Json& arguments, const char* cle) {
-    const auto it = arguments.find(cle);
-    if (it == arguments.end() || !it->is_string()) return echec(std::string("argument `") + cle + "` manquant");
-    return it->get<std::string>();
-}
 
 Json vers_json(const coffre::OctetsSecrets& octets) {
     Json tableau = Json::array();
@@ -34,7 +30,7 @@ Coffres::Coffres(fs::path fichier_sel, fs::path dossier_autorise, coffre::Parame
     : fichier_sel_(std::move(fichier_sel)), dossier_autorise_(std::move(dossier_autorise)), parametres_(parametres) {}
 
 Resultat<fs::path> Coffres::chemin_coffre(const Json& arguments) const {
-    auto chemin = texte(arguments, "snapshotPath");
+    auto chemin = plugins::texte_argument(arguments, "snapshotPath");
     if (!chemin) return echec(chemin.error());
     const fs::path normal = fs::path(*chemin).lexically_normal();
     const fs::path relatif = normal.lexically_relative(dossier_autorise_.lexically_normal());
@@ -49,7 +45,7 @@ Resultat<Json> Coffres::executer(std::string_view operation, const Json& argumen
     if (!chemin) return echec(chemin.error());
 
     if (operation == "initialize") {
-        auto mot_de_passe = texte(arguments, "password");
+        auto mot_de_passe = plugins::texte_argument(arguments, "password");
         if (!mot_de_passe) return echec(mot_de_passe.error());
         auto sel = coffre::lire_ou_creer_sel(fichier_sel_);
         if (!sel) return echec(sel.error());
@@ -70,7 +66,7 @@ Resultat<Json> Coffres::executer(std::string_view operation, const Json& argumen
         if (auto r = ouvert.enregistrer(*chemin); !r) return echec(r.error());
         return Json(nullptr);
     }
-    auto nom_client = texte(arguments, "client");
+    auto nom_client = plugins::texte_argument(arguments, "client");
     if (!nom_client) return echec(nom_client.error());
     if (operation == "load_client") {
         if (!ouvert.a_client(*nom_client)) return echec("Client introuvable dans le coffre : " + *nom_client);
@@ -82,7 +78,7 @@ Resultat<Json> Coffres::executer(std::string_view operation, const Json& argumen
     }
     coffre::Client* client = ouvert.trouver_client(*nom_client);
     if (client == nullptr) return echec("Client introuvable dans le coffre : " + *nom_client);
-    auto cle = texte(arguments, "key");
+    auto cle = plugins::texte_argument(arguments, "key");
     if (!cle) return echec(cle.error());
     const auto enregistrement = client->find(*cle);
     if (operation == "get_store_record") {

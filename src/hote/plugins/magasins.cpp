@@ -2,19 +2,10 @@
 
 #include <system_error>
 
+#include "hote/plugins/arguments.hpp"
 #include "plateforme/fichier_atomique.hpp"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-Resultat<std::string> texte_argument(const Json& arguments, const char* cle) {
-    const auto it = arguments.find(cle);
-    if (it == arguments.end() || !it->is_string()) return echec(std::string("argument `") + cle + "` manquant");
-    return it->get<std::string>();
-}
-
-}  // namespace
 
 Magasins::Magasins(fs::path dossier_base) : dossier_base_(std::move(dossier_base)) {}
 
@@ -58,7 +49,7 @@ Resultat<void> Magasins::sauvegarder(const Magasin& magasin) {
 }
 
 Resultat<Json> Magasins::executer(std::string_view operation, const Json& arguments) {
-    auto chemin = texte_argument(arguments, "path");
+    auto chemin = plugins::texte_argument(arguments, "path");
     if (!chemin) return echec(chemin.error());
     auto fichier = resoudre(*chemin);
     if (!fichier) return echec(fichier.error());
@@ -97,7 +88,7 @@ Resultat<Json> Magasins::executer(std::string_view operation, const Json& argume
         return liste;
     }
 
-    auto cle = texte_argument(arguments, "key");
+    auto cle = plugins::texte_argument(arguments, "key");
     if (!cle) return echec(cle.error());
     if (operation == "get") {
         const auto v = valeurs.find(*cle);
