@@ -80,24 +80,9 @@ asio::awaitable<Resultat<T>> sur_fil_trousseau(std::function<Resultat<T>()> trav
 }  // namespace
 
 std::string encoder_base64(std::span<const unsigned char> octets) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string texte;
-    texte.reserve(4 * ((octets.size() + 2) / 3));
-    std::size_t i = 0;
-    for (; i + 3 <= octets.size(); i += 3) {
-        const unsigned b0 = octets[i], b1 = octets[i + 1], b2 = octets[i + 2];
-        texte += alphabet[b0 >> 2];
-        texte += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        texte += alphabet[((b1 & 15) << 2) | (b2 >> 6)];
-        texte += alphabet[b2 & 63];
-    }
-    if (const auto reste = octets.size() - i; reste > 0) {
-        const unsigned b0 = octets[i], b1 = reste == 2 ? octets[i + 1] : 0;
-        texte += alphabet[b0 >> 2];
-        texte += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        texte += reste == 2 ? alphabet[(b1 & 15) << 2] : '=';
-        texte += '=';
-    }
+    std::string texte(sodium_base64_ENCODED_LEN(octets.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(texte.data(), texte.size(), octets.data(), octets.size(), sodium_base64_VARIANT_ORIGINAL);
+    texte.resize(texte.size() - 1);  // the terminating NUL
     return texte;
 }
 
