@@ -1,10 +1,8 @@
 #include "features/fenetre_diffusion/commandes.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include <fmt/format.h>
 
+#include "features/obs_connexion/url_whatwg.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
@@ -16,19 +14,6 @@ namespace {
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::fenetre_diffusion";
 constexpr std::string_view label = "diffusion";
-
-// An absolute address starts with a scheme ("http:"); the reason is the URL parser's usual wording.
-Resultat<void> verifier_url_absolue(std::string_view url) {
-    const auto deux_points = url.find(':');
-    const auto schema = url.substr(0, deux_points);
-    const bool valide = deux_points != std::string_view::npos && !schema.empty() &&
-                        std::isalpha(static_cast<unsigned char>(schema[0])) &&
-                        std::ranges::all_of(schema, [](unsigned char c) {
-                            return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-                        });
-    if (!valide) return echec("relative URL without a base");
-    return {};
-}
 
 }  // namespace
 
@@ -45,7 +30,7 @@ asio::awaitable<Resultat<Json>> ouvrir_fenetre_diffusion(AppHandle& app, std::sh
     }
     const std::string url = serveur->url_diffusion();
     // Without a port the address is relative: there is no server to show.
-    if (const auto analyse = verifier_url_absolue(url); !analyse) {
+    if (const auto analyse = obs_connexion::analyser_url(url); !analyse) {
         co_return echec(fmt::format("URL diffusion invalide : {}", analyse.error()));
     }
     OptionsFenetre options{

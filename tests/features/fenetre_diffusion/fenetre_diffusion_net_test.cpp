@@ -11,7 +11,6 @@
 #include "serveur/serveur_diffusion.hpp"
 
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 namespace {
 
@@ -67,7 +66,7 @@ protected:
 TEST_F(FenetreDiffusion, OuvrirAvantQueLeServeurAitUnPort) {
     auto reponse = appeler("ouvrir_fenetre_diffusion");
     ASSERT_FALSE(reponse.has_value());
-    EXPECT_THAT(reponse.error(), StartsWith("URL diffusion invalide : "));
+    EXPECT_EQ(reponse.error(), "URL diffusion invalide : relative URL without a base");
     EXPECT_EQ(appeler("fenetre_diffusion_ouverte"), Json(false));
     EXPECT_TRUE(banc.app->operations_fenetres().empty());
 }
