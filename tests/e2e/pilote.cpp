@@ -3,10 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include <sodium.h>
 
 #include "aides/aides.hpp"
+#include "aides/client_local.hpp"
 #include "aides/processus.hpp"
 
 extern char** environ;
@@ -24,18 +23,6 @@ using namespace std::chrono_literals;
 
 namespace e2e {
 namespace {
-
-int port_libre() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse);
-    socklen_t taille = sizeof adresse;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    ::close(s);
-    return ntohs(adresse.sin_port);
-}
 
 std::size_t ajouter(char* donnees, std::size_t taille, std::size_t n, void* cible) {
     static_cast<std::string*>(cible)->append(donnees, taille * n);
@@ -89,7 +76,7 @@ Session::Session(Options options) {
     }
     fs::create_directories(home_ / "run");
     fs::permissions(home_ / "run", fs::perms::owner_all);
-    port_ = port_libre();
+    port_ = aides::port_libre();
 
     std::vector<std::string> arguments;
     if (options.trousseau) {
