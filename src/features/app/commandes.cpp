@@ -31,7 +31,9 @@ asio::awaitable<Resultat<Json>> app_quitter(AppHandle& app) {
 asio::awaitable<Resultat<Json>> diffusion_rafraichir(AppHandle& app, std::shared_ptr<ObsClient> obs,
                                                      std::shared_ptr<ServeurDiffusion> serveur) {
     journal::info(cible, "[Diffusion] Rafraîchissement demandé");
-    if (co_await app.fenetre_existe("diffusion")) (void)co_await app.recharger_fenetre("diffusion");
+    // Named locals: this compiler may destroy twice a temporary string inside a co_await expression.
+    const std::string fenetre = "diffusion";
+    if (co_await app.fenetre_existe(fenetre)) (void)co_await app.recharger_fenetre(fenetre);
 
     // Without a port the address would be relative and break the browser source's working one.
     if (!serveur->port()) {
