@@ -328,6 +328,14 @@ std::unique_ptr<Transfert> preparer(RequeteHttp& requete, const OptionsClientHtt
     }
     // No "Expect: 100-continue" round trip before bodies.
     t->entetes = curl_slist_append(t->entetes, "Expect:");
+    // A POST, PUT, PATCH or DELETE without a body announces no type: libcurl would announce a form.
+    const auto nomme_type = [](const Entetes& entetes) {
+        return std::ranges::any_of(entetes, [](const auto& entete) { return minuscules(entete.first) == "content-type"; });
+    };
+    if (requete.methode != MethodeHttp::get && requete.corps.empty() && requete.multipart.empty() &&
+        !nomme_type(options.entetes_defaut) && !nomme_type(requete.entetes)) {
+        t->entetes = curl_slist_append(t->entetes, "Content-Type:");
+    }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->entetes);
 
     switch (requete.methode) {

@@ -42,7 +42,7 @@ struct RequeteHttp {
     MethodeHttp methode = MethodeHttp::get;
     std::string url;
     Entetes entetes;
-    std::string corps;                       // sent as is (with the caller's Content-Type)
+    std::string corps;                       // sent as is (with the caller's Content-Type; none when empty)
     std::vector<PartieMultipart> multipart;  // when not empty, a multipart/form-data body instead
     std::optional<std::chrono::milliseconds> delai;  // overrides the client's total time-out
 };

@@ -54,6 +54,24 @@ TEST_F(ClientHttpLocal, RequeteEtReponse) {
     EXPECT_EQ(recue.entete("expect"), "");
 }
 
+TEST_F(ClientHttpLocal, SansCorpsAucunTypeAnnonce) {
+    ServeurHttpFactice serveur([](const RequeteFactice&) { return ReponseFactice{204, ""}; });
+    using enum reseau::MethodeHttp;
+    for (const auto methode : {post, put, patch, delete_}) {
+        ASSERT_TRUE(executer(runtime, client(), {.methode = methode, .url = serveur.base() + "/vide"}).has_value());
+    }
+    // The caller's own type still goes, with or without a body.
+    RequeteHttp typee{.methode = post, .url = serveur.base() + "/type", .entetes = {{"Content-Type", "text/plain"}}};
+    ASSERT_TRUE(executer(runtime, client(), typee).has_value());
+    const auto recues = serveur.requetes();
+    ASSERT_EQ(recues.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(recues[i].entete("content-type"), "") << recues[i].methode;
+        EXPECT_EQ(recues[i].entete("content-length"), "0") << recues[i].methode;
+    }
+    EXPECT_EQ(recues[4].entete("content-type"), "text/plain");
+}
+
 TEST_F(ClientHttpLocal, EchecsTypes) {
     ServeurHttpFactice lent([](const RequeteFactice& r) {
         if (r.chemin() == "/gros") return ReponseFactice{200, std::string(4096, 'x')};

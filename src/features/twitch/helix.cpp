@@ -43,9 +43,6 @@ asio::awaitable<Resultat<std::string>> appeler_helix(const reseau::ClientHttp& c
     if (corps_json) {
         envoi.entetes.emplace_back("Content-Type", "application/json");
         envoi.corps = std::move(*corps_json);
-    } else if (operation.methode != reseau::MethodeHttp::get) {
-        // An empty value keeps libcurl from announcing a form body that is not there.
-        envoi.entetes.emplace_back("Content-Type", "");
     }
     const reseau::ClientHttp client_tenu = client;  // held for the time of the request
     auto reponse = co_await client_tenu.executer(std::move(envoi));

@@ -32,7 +32,6 @@ asio::awaitable<reseau::ResultatHttp> envoyer_oauth(const HttpClientPartage& htt
     reseau::RequeteHttp envoi{
         .methode = reseau::MethodeHttp::post,
         .url = reseau::url_avec_requete(parametres.base_oauth + std::string(chemin), paires),
-        .entetes = {{"Content-Type", ""}},  // an empty value keeps libcurl from announcing a form body
     };
     const reseau::ClientHttp client = http.client_twitch;  // held for the time of the request
     co_return co_await client.executer(std::move(envoi));
