@@ -8,8 +8,6 @@
 
 namespace twitch {
 
-constexpr std::string_view erreur_data_absent = "Helix /users : champ data absent";
-
 Json vers_json(const AvatarUtilisateur& avatar) {
     Json objet = Json::object();
     objet["user_id"] = avatar.user_id;
@@ -31,7 +29,7 @@ asio::awaitable<Resultat<std::vector<AvatarUtilisateur>>> helix_recuperer_avatar
     auto corps = co_await lire_json_helix(client, operation, token, std::move(requete));
     if (!corps) co_return echec(std::move(corps.error()));
     const auto data = corps->find("data");
-    if (data == corps->end() || !data->is_array()) co_return echec(std::string(erreur_data_absent));
+    if (data == corps->end() || !data->is_array()) co_return echec(std::string(erreur_users_data_absent));
     std::vector<AvatarUtilisateur> avatars;
     for (const auto& entree : *data) {
         std::string id = texte_ou_vide(entree, "id");

@@ -18,6 +18,9 @@ struct OperationHelix {
     std::string_view erreur_forme;
 };
 
+// The "/users" lookups' text for a reply whose "data" is not an array.
+inline constexpr std::string_view erreur_users_data_absent = "Helix /users : champ data absent";
+
 namespace operations {
 
 using enum reseau::MethodeHttp;
@@ -31,7 +34,7 @@ inline constexpr OperationHelix get_stream_info{get, "/streams", "Get Stream Inf
 inline constexpr OperationHelix search_categories{get, "/search/categories", "Search Categories",
                                                   "Erreur search categories : ",
                                                   "Réponse search categories invalide : ", "Désérialisation catégories : "};
-// Its wrong-shape text is the fixed "Helix /users : champ data absent".
+// Its wrong-shape text is the fixed `erreur_users_data_absent`.
 inline constexpr OperationHelix get_user_info{get, "/users", "Get Users", "Erreur get user info : ",
                                               "JSON user info invalide : ", ""};
 inline constexpr OperationHelix get_followers{get, "/channels/followers", "Get Followers", "Erreur get followers : ",
@@ -62,7 +65,7 @@ inline constexpr OperationHelix get_vips{get, "/channels/vips", "Get VIPs", "Err
 inline constexpr OperationHelix get_moderateurs{get, "/moderation/moderators", "Get Moderators",
                                                 "Erreur get moderateurs : ", "Réponse moderateurs invalide : ",
                                                 "Désérialisation moderateurs : "};
-// Its wrong-shape text is the fixed "Helix /users : champ data absent".
+// Its wrong-shape text is the fixed `erreur_users_data_absent`.
 inline constexpr OperationHelix recuperer_avatars{get, "/users", "Get Users", "Helix /users : ",
                                                   "JSON avatars invalide : ", ""};
 

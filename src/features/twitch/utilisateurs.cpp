@@ -10,7 +10,6 @@
 namespace twitch {
 namespace {
 
-constexpr std::string_view erreur_data_absent = "Helix /users : champ data absent";
 constexpr std::size_t ids_par_requete = 100;  // Helix's largest id list
 
 constexpr std::string_view textes_infos_utilisateur[] = {"id", "login", "display_name", "description",
@@ -34,7 +33,7 @@ asio::awaitable<Resultat<Json>> twitch_get_user_info(const HttpClientPartage& ht
     auto corps = co_await lire_json_helix(http.client_twitch, operation, access_token, std::move(requete));
     if (!corps) co_return echec(std::move(corps.error()));
     const auto data = corps->find("data");
-    if (data == corps->end() || !data->is_array()) co_return echec(std::string(erreur_data_absent));
+    if (data == corps->end() || !data->is_array()) co_return echec(std::string(erreur_users_data_absent));
     if (data->empty()) co_return echec("utilisateur_introuvable");
     co_return infos_utilisateur(data->front());
 }
