@@ -7,6 +7,9 @@
 #include "features/twitch/banc_twitch.hpp"
 
 using aides::BancTwitch;
+using aides::erreur;
+using aides::repondre;
+using aides::valeur_ou_erreur;
 using aides::ReponseFactice;
 using aides::RequeteFactice;
 using aides::TwitchFactice;
@@ -15,8 +18,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string erreur(const Resultat<Json>& r) { return r.has_value() ? "succès : " + r->dump() : r.error(); }
-
 const std::string token(TwitchFactice::token_initial);
 const std::string chaine(TwitchFactice::broadcaster_id);
 
@@ -24,8 +25,6 @@ const std::string chaine(TwitchFactice::broadcaster_id);
 std::optional<std::string> dernier_parametre(BancTwitch& banc, std::string_view cle) {
     return aides::valeur_requete(aides::paires_requete(banc.twitch().requetes().back().cible), cle);
 }
-
-std::optional<ReponseFactice> repondre(int statut, std::string corps) { return ReponseFactice{statut, std::move(corps)}; }
 
 }  // namespace
 
@@ -155,7 +154,7 @@ TEST(UtilisateursTwitch, PagesDeFollowers) {
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
         const auto page = banc.appeler("twitch_get_followers", Json{{"accessToken", token}, {"broadcasterId", chaine}});
-        EXPECT_EQ(page.has_value() ? page->dump() : page.error(), r.attendu) << r.corps;
+        EXPECT_EQ(valeur_ou_erreur(page), r.attendu) << r.corps;
     }
 }
 
@@ -199,7 +198,7 @@ TEST(AbonnementsTwitch, PagesDAbonnements) {
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
         const auto page = banc.appeler("twitch_get_subscriptions", Json{{"accessToken", token}, {"broadcasterId", chaine}});
-        EXPECT_EQ(page.has_value() ? page->dump() : page.error(), r.attendu) << r.corps;
+        EXPECT_EQ(valeur_ou_erreur(page), r.attendu) << r.corps;
     }
 }
 
@@ -246,7 +245,7 @@ TEST(AbonnementsTwitch, ClassementDesBits) {
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
         const auto resultat = banc.appeler("twitch_get_bits_leaderboard", Json{{"accessToken", token}});
-        std::string texte = resultat.has_value() ? resultat->dump() : resultat.error();
+        std::string texte = valeur_ou_erreur(resultat);
         if (resultat.has_value() && r.attendu.find('{') == std::string::npos) texte = (*resultat)["total_bits"].dump();
         EXPECT_EQ(texte, r.attendu) << r.corps;
     }
@@ -288,7 +287,7 @@ TEST(ClipsTwitch, UnePageDeClips) {
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
         const auto resultat = banc.appeler("twitch_get_clips", Json{{"accessToken", token}, {"broadcasterId", chaine}});
-        EXPECT_EQ(resultat.has_value() ? resultat->dump() : resultat.error(), r.attendu) << r.corps;
+        EXPECT_EQ(valeur_ou_erreur(resultat), r.attendu) << r.corps;
     }
 }
 
@@ -398,6 +397,6 @@ TEST(ModerationTwitch, VipsEtModerateurs) {
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
         const auto resultat = banc.appeler(r.commande, Json{{"accessToken", token}, {"broadcasterId", chaine}});
-        EXPECT_THAT(resultat.has_value() ? resultat->dump() : resultat.error(), testing::StartsWith(r.attendu)) << r.corps;
+        EXPECT_THAT(valeur_ou_erreur(resultat), testing::StartsWith(r.attendu)) << r.corps;
     }
 }

@@ -13,6 +13,7 @@
 #include "lib/journal_sortie.hpp"
 
 using aides::BancTwitch;
+using aides::erreur;
 using aides::ReponseFactice;
 using aides::RequeteFactice;
 using aides::TwitchFactice;
@@ -21,8 +22,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
-
-std::string erreur(const Resultat<Json>& r) { return r.has_value() ? "succès : " + r->dump() : r.error(); }
 
 const std::string token(TwitchFactice::token_initial);
 const std::string chaine(TwitchFactice::broadcaster_id);

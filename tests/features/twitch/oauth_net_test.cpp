@@ -5,17 +5,13 @@
 #include "features/twitch/banc_twitch.hpp"
 
 using aides::BancTwitch;
+using aides::erreur;
+using aides::valeur_ou_erreur;
 using aides::ReponseFactice;
 using aides::RequeteFactice;
 using aides::TwitchFactice;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-namespace {
-
-std::string erreur(const Resultat<Json>& r) { return r.has_value() ? "succès : " + r->dump() : r.error(); }
-
-}  // namespace
 
 TEST(OAuthTwitch, ConnexionCompleteParCodeAppareil) {
     BancTwitch banc;
@@ -155,7 +151,7 @@ TEST(OAuthTwitch, RepliquesDeTwitch) {
             reponse = c.reponse;
         }
         const auto resultat = banc.appeler(c.commande, c.arguments.is_null() ? Json::object() : c.arguments);
-        const std::string texte = resultat.has_value() ? resultat->dump() : resultat.error();
+        const std::string texte = valeur_ou_erreur(resultat);
         EXPECT_THAT(texte, HasSubstr(c.attendu)) << c.commande << " " << c.reponse.statut << " " << c.reponse.corps;
         if (c.attendu == "rate_limite" || c.attendu == "token_invalide" || c.attendu == "en_attente") {
             EXPECT_EQ(texte, c.attendu);

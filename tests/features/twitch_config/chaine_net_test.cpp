@@ -5,6 +5,8 @@
 #include "features/twitch/banc_twitch.hpp"
 
 using aides::BancTwitch;
+using aides::repondre;
+using aides::valeur_ou_erreur;
 using aides::ReponseFactice;
 using aides::RequeteFactice;
 using aides::TwitchFactice;
@@ -13,10 +15,6 @@ namespace {
 
 const std::string token(TwitchFactice::token_initial);
 const std::string chaine(TwitchFactice::broadcaster_id);
-
-std::optional<ReponseFactice> repondre(int statut, std::string corps) { return ReponseFactice{statut, std::move(corps)}; }
-
-std::string texte(const Resultat<Json>& r) { return r.has_value() ? r->dump() : r.error(); }
 
 }  // namespace
 
@@ -63,7 +61,7 @@ TEST(ChaineTwitch, LireEtModifierLaChaine) {
     };
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
-        EXPECT_THAT(texte(banc.appeler("twitch_get_channel_info", chaine_seule)), testing::StartsWith(r.attendu)) << r.corps;
+        EXPECT_THAT(valeur_ou_erreur(banc.appeler("twitch_get_channel_info", chaine_seule)), testing::StartsWith(r.attendu)) << r.corps;
     }
     // The body is decoded by the charset its Content-Type names.
     banc.twitch().intercepter([entree](const RequeteFactice&) {
@@ -99,7 +97,7 @@ TEST(ChaineTwitch, EtatDuDirect) {
     };
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
-        EXPECT_THAT(texte(banc.appeler("twitch_get_stream_info", chaine_seule)), testing::HasSubstr(r.attendu)) << r.corps;
+        EXPECT_THAT(valeur_ou_erreur(banc.appeler("twitch_get_stream_info", chaine_seule)), testing::HasSubstr(r.attendu)) << r.corps;
     }
 }
 
@@ -128,6 +126,6 @@ TEST(ChaineTwitch, RechercheDeCategories) {
     };
     for (const auto& r : reponses) {
         banc.twitch().intercepter([corps = r.corps](const RequeteFactice&) { return repondre(200, corps); });
-        EXPECT_EQ(texte(banc.appeler("twitch_search_categories", Json{{"accessToken", token}, {"query", "x"}})), r.attendu);
+        EXPECT_EQ(valeur_ou_erreur(banc.appeler("twitch_search_categories", Json{{"accessToken", token}, {"query", "x"}})), r.attendu);
     }
 }
