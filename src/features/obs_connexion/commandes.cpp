@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "features/obs_connexion/url_whatwg.hpp"
+#include "features/production/cadre.hpp"
 #include "obs/client/superviseur.hpp"
 #include "obs/client/textes.hpp"
 
@@ -49,10 +50,8 @@ asio::awaitable<Resultat<Json>> obs_deconnecter(std::shared_ptr<ObsClient> clien
 }
 
 asio::awaitable<Resultat<Json>> obs_lister_scenes(std::shared_ptr<ObsClient> client) {
-    auto reponse = co_await envoyer_requete(*client, "GetSceneList", Json::object());
-    if (!reponse) co_return echec(std::move(reponse.error()));
-    auto scenes = obs::decoder_reponse_scenes(reponse->responseData);
-    if (!scenes) co_return echec(fmt::format("GetSceneList invalide : {}", scenes.error()));
+    auto scenes = co_await production::interroger(*client, "GetSceneList", obs::decoder_reponse_scenes);
+    if (!scenes) co_return echec(std::move(scenes.error()));
     Json noms = Json::array();
     for (auto& scene : scenes->scenes) noms.push_back(std::move(scene.sceneName));
     Json liste = Json::object();
@@ -64,9 +63,7 @@ asio::awaitable<Resultat<Json>> obs_lister_scenes(std::shared_ptr<ObsClient> cli
 asio::awaitable<Resultat<Json>> obs_changer_scene(std::shared_ptr<ObsClient> client, std::string nom_scene) {
     Json donnees = Json::object();
     donnees["sceneName"] = std::move(nom_scene);
-    auto reponse = co_await envoyer_requete(*client, "SetCurrentProgramScene", std::move(donnees));
-    if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return Json(nullptr);
+    co_return co_await production::agir(*client, "SetCurrentProgramScene", std::move(donnees));
 }
 
 void enregistrer_commandes(Registre& registre) {
