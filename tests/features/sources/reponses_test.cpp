@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "features/production/production_commun.hpp"
 #include "features/sources/reponses.hpp"
 
 using namespace sources;
@@ -14,9 +15,8 @@ struct Cas {
 };
 
 std::string lister(std::string_view donnees) {
-    auto lu = decoder_scene_items(Json::parse(donnees));
-    if (!lu) return "! " + lu.error();
-    return vers_json(entrees_sources(std::move(*lu))).dump();
+    return aides::repondre_depuis(
+        decoder_scene_items, [](ReponseSceneItems r) { return vers_json(entrees_sources(std::move(r))); }, donnees);
 }
 
 }  // namespace
