@@ -20,6 +20,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "aides/banc_commandes.hpp"
+#include "aides/processus.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/obs_connexion/commandes.hpp"
 #include "hote/app_handle_memoire.hpp"
@@ -28,6 +30,7 @@
 #include "reseau/client_websocket.hpp"
 
 using namespace std::chrono_literals;
+using aides::attendre;
 
 namespace {
 
@@ -77,11 +80,6 @@ void quantiles(benchmark::State& state, std::vector<double> latences) {
     state.counters["p99_us"] = latences[latences.size() * 99 / 100];
 }
 
-template <class T>
-T attendre(Runtime& runtime, asio::awaitable<T> tache) {
-    return asio::co_spawn(runtime.executeur(), std::move(tache), asio::use_future).get();
-}
-
 // A connected client for one benchmark.
 struct Banc {
     Runtime runtime{4, 1};
@@ -91,13 +89,14 @@ struct Banc {
     bool connecter(const std::string& url, const std::string& mot_de_passe) {
         auto r = attendre(runtime, obs_connexion::obs_connecter(client, *app, url, mot_de_passe));
         if (!r) return false;
-        for (int i = 0; i < 500; ++i) {
-            for (const auto& e : app->evenements("obs:connexion")) {
-                if (e.charge["etat"] == "connecte") return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        return aides::attendre_que(
+            [&] {
+                for (const auto& e : app->evenements("obs:connexion")) {
+                    if (e.charge["etat"] == "connecte") return true;
+                }
+                return false;
+            },
+            5s);
     }
     ~Banc() {
         attendre(runtime, deconnecter(*client));

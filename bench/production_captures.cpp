@@ -13,7 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <boost/asio/use_future.hpp>
 
+#include "aides/banc_commandes.hpp"
 #include "aides/obs_reel.hpp"
+#include "aides/processus.hpp"
 #include "features/obs_connexion/commandes.hpp"
 #include "features/sources/commandes.hpp"
 #include "hote/app_handle_memoire.hpp"
@@ -21,13 +23,9 @@
 #include "obs/client/obs_client.hpp"
 
 using namespace std::chrono_literals;
+using aides::attendre;
 
 namespace {
-
-template <class T>
-T attendre(Runtime& runtime, asio::awaitable<T> tache) {
-    return asio::co_spawn(runtime.executeur(), std::move(tache), asio::use_future).get();
-}
 
 asio::awaitable<double> capture_chronometree(std::shared_ptr<ObsClient> client, std::string nom, std::atomic<int>& echecs) {
     const auto debut = std::chrono::steady_clock::now();
@@ -49,11 +47,14 @@ void BM_30_captures_simultanees_obs_reel(benchmark::State& state) {
     auto client = ObsClient::nouveau();
     attendre(runtime, obs_connexion::obs_connecter(client, *app, "ws://127.0.0.1:" + obs.infos("PORT"),
                                                    obs.infos("MOT_DE_PASSE")));
-    bool connecte = false;
-    for (int i = 0; i < 2000 && !connecte; ++i) {
-        for (const auto& e : app->evenements("obs:connexion")) connecte = connecte || e.charge["etat"] == "connecte";
-        if (!connecte) std::this_thread::sleep_for(10ms);
-    }
+    const bool connecte = aides::attendre_que(
+        [&] {
+            for (const auto& e : app->evenements("obs:connexion")) {
+                if (e.charge["etat"] == "connecte") return true;
+            }
+            return false;
+        },
+        20s);
     if (!connecte) {
         state.SkipWithError("connexion impossible");
         for (auto _ : state) {
