@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <idn2.h>
 
+#include "lib/pourcent.hpp"
+
 namespace obs_connexion {
 
 namespace {
@@ -70,22 +72,6 @@ int valeur_hexa(char c) {
     c = minuscule(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-std::string decoder_pourcent(std::string_view texte) {
-    std::string sortie;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (texte[i] == '%' && i + 2 < texte.size()) {
-            const int haut = valeur_hexa(texte[i + 1]), bas = valeur_hexa(texte[i + 2]);
-            if (haut >= 0 && bas >= 0) {
-                sortie += static_cast<char>(haut * 16 + bas);
-                i += 2;
-                continue;
-            }
-        }
-        sortie += texte[i];
-    }
-    return sortie;
 }
 
 // ---- IPv4 ----
@@ -229,7 +215,7 @@ Resultat<std::string> analyser_hote(std::string_view entree, bool non_special) {
         }
         return encoder(entree, Jeu::controle);
     }
-    auto ascii = domaine_vers_ascii(decoder_pourcent(entree));
+    auto ascii = domaine_vers_ascii(pourcent::decoder(entree));
     if (!ascii) return ascii;
     for (const char c : *ascii) {
         if (interdit_domaine(static_cast<unsigned char>(c))) return echec(std::string(caractere_domaine));
