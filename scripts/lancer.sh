@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 
 installer_paquets
 installer_page
-construire "$RACINE/build" RelWithDebInfo -DQIV_TESTS=OFF -DQIV_BENCH=OFF
+construire "$RACINE/build" RelWithDebInfo -DQIV_TESTS=OFF -DQIV_BENCH=OFF -DQIV_FUZZ=OFF
 
 PROGRAMME="$RACINE/build/src/qiv-deck-2026"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

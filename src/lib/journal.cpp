@@ -101,9 +101,17 @@ Filtre Filtre::depuis_texte(std::string_view texte) {
         filtre.directives_.push_back({std::string(morceau.substr(0, egal)), *niveau});
     }
     if (filtre.directives_.empty()) filtre.directives_.push_back({"", 1});
-    std::ranges::stable_sort(filtre.directives_, [](const Directive& a, const Directive& b) {
-        return a.cible.size() > b.cible.size();
+    // Longest target first; among equal lengths, the order they were written in (a plain sort on the
+    // position keeps that without libstdc++'s temporary buffer, which clang reports as deprecated).
+    std::vector<std::pair<std::size_t, Directive>> rangees;
+    rangees.reserve(filtre.directives_.size());
+    for (auto& directive : filtre.directives_) rangees.emplace_back(rangees.size(), std::move(directive));
+    std::ranges::sort(rangees, [](const auto& a, const auto& b) {
+        if (a.second.cible.size() != b.second.cible.size()) return a.second.cible.size() > b.second.cible.size();
+        return a.first < b.first;
     });
+    filtre.directives_.clear();
+    for (auto& [position, directive] : rangees) filtre.directives_.push_back(std::move(directive));
     return filtre;
 }
 

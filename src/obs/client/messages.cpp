@@ -295,7 +295,8 @@ void ecrire_trie_dans(const Json& v, std::string& sortie) {
         std::vector<const std::pair<const std::string, Json>*> membres;
         membres.reserve(v.size());
         for (const auto& membre : v.get_ref<const Json::object_t&>()) membres.push_back(&membre);
-        std::stable_sort(membres.begin(), membres.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        // An object's keys are unique, so a plain sort gives the one order.
+        std::sort(membres.begin(), membres.end(), [](auto* a, auto* b) { return a->first < b->first; });
         sortie += '{';
         bool premier = true;
         for (const auto* membre : membres) {

@@ -38,7 +38,7 @@ std::string dans_methode(std::string_view nom, std::string_view code) {
 
 // The engine's syntax error for a text, or "" when it parses.
 std::string erreur_syntaxe(JSGlobalContextRef contexte, const std::string& source) {
-    const SansControleDeFuites sans_controle;
+    [[maybe_unused]] const SansControleDeFuites sans_controle;
     JSStringRef script = JSStringCreateWithUTF8CString(source.c_str());
     JSValueRef exception = nullptr;
     const bool valide = JSCheckScriptSyntax(contexte, script, nullptr, 1, &exception);
@@ -55,7 +55,7 @@ std::string erreur_syntaxe(JSGlobalContextRef contexte, const std::string& sourc
 // checker (its classes carry no type information for it), and a syntax check leaves nothing behind.
 JSGlobalContextRef contexte_js() {
     static const JSGlobalContextRef contexte = [] {
-        const SansControleDeFuites sans_controle;
+        [[maybe_unused]] const SansControleDeFuites sans_controle;
         return JSGlobalContextCreate(nullptr);
     }();
     return contexte;
