@@ -11,6 +11,8 @@ namespace {
 using hote_gtk::sur_fil_principal;
 
 // Runs `travail` on the GTK main loop and resumes the calling coroutine on its executor with the result.
+// Callers name the function and the awaitable before `co_await`: no temporary with a destructor may live
+// inside a co_await expression (g++ 12 destroyed such temporaries twice and crashed the host).
 template <class T>
 asio::awaitable<T> sur_principal(std::move_only_function<T()> travail) {
     co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(T)>(
@@ -54,37 +56,47 @@ void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
 Resultat<std::filesystem::path> AppHandleGtk::dossier(DossierApp quel) const { return dossier_application(quel); }
 
 asio::awaitable<bool> AppHandleGtk::fenetre_existe(std::string label) {
-    co_return co_await sur_principal<bool>([this, label] { return hote_.fenetre(label) != nullptr; });
+    std::move_only_function<bool()> travail = [this, label] { return hote_.fenetre(label) != nullptr; };
+    auto operation = sur_principal<bool>(std::move(travail));
+    co_return co_await std::move(operation);
 }
 
 asio::awaitable<Resultat<void>> AppHandleGtk::ouvrir_fenetre(OptionsFenetre options) {
-    co_return co_await sur_principal<Resultat<void>>([this, options] { return hote_.ouvrir_fenetre_externe(options); });
+    std::move_only_function<Resultat<void>()> travail = [this, options] { return hote_.ouvrir_fenetre_externe(options); };
+    auto operation = sur_principal<Resultat<void>>(std::move(travail));
+    co_return co_await std::move(operation);
 }
 
 asio::awaitable<Resultat<void>> AppHandleGtk::focaliser_fenetre(std::string label) {
-    co_return co_await sur_principal<Resultat<void>>([this, label]() -> Resultat<void> {
+    std::move_only_function<Resultat<void>()> travail = [this, label]() -> Resultat<void> {
         auto* f = hote_.fenetre(label);
         if (!f) return echec("fenêtre introuvable : " + label);
         gtk_window_present(GTK_WINDOW(f->fenetre));
         return {};
-    });
+    };
+    auto operation = sur_principal<Resultat<void>>(std::move(travail));
+    co_return co_await std::move(operation);
 }
 
 asio::awaitable<Resultat<void>> AppHandleGtk::fermer_fenetre(std::string label) {
-    co_return co_await sur_principal<Resultat<void>>([this, label]() -> Resultat<void> {
+    std::move_only_function<Resultat<void>()> travail = [this, label]() -> Resultat<void> {
         if (!hote_.fenetre(label)) return echec("fenêtre introuvable : " + label);
         hote_.fermer_fenetre(label);
         return {};
-    });
+    };
+    auto operation = sur_principal<Resultat<void>>(std::move(travail));
+    co_return co_await std::move(operation);
 }
 
 asio::awaitable<Resultat<void>> AppHandleGtk::recharger_fenetre(std::string label) {
-    co_return co_await sur_principal<Resultat<void>>([this, label]() -> Resultat<void> {
+    std::move_only_function<Resultat<void>()> travail = [this, label]() -> Resultat<void> {
         auto* f = hote_.fenetre(label);
         if (!f) return echec("fenêtre introuvable : " + label);
         webkit_web_view_evaluate_javascript(f->vue, "location.reload();", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
         return {};
-    });
+    };
+    auto operation = sur_principal<Resultat<void>>(std::move(travail));
+    co_return co_await std::move(operation);
 }
 
 void AppHandleGtk::quitter(int code) {
