@@ -13,120 +13,14 @@
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
+#include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-namespace {
-
-bool attendre_script(e2e::Session& session, const std::string& script, std::chrono::seconds delai = 60s) {
-    return aides::attendre_que([&] { return session.executer(script) == true; }, delai);
-}
-
-void cliquer(e2e::Session& session, std::string_view selecteur) {
-    const Json r = session.executer(
-        "const e = document.querySelector(arguments[0]); if (!e) return false; e.click(); return true;",
-        Json::array({selecteur}));
-    ASSERT_EQ(r, true) << selecteur;
-}
-
-struct Boite {
-    double x, y, largeur, hauteur;
-};
-
-Boite boite(e2e::Session& session, std::string_view selecteur) {
-    const Json r = session.executer(
-        "const e = document.querySelector(arguments[0]); if (!e) return null;"
-        "const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height];",
-        Json::array({selecteur}));
-    if (!r.is_array()) return {-1, -1, -1, -1};
-    return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
-}
-
-// Press at (x, y) of the view, move by (dx, dy) in a few steps, release: real pointer input.
-void glisser(e2e::Session& session, int x, int y, int dx, int dy) {
-    Json etapes = Json::array({Json{{"type", "pointerMove"}, {"origin", "viewport"}, {"x", x}, {"y", y}, {"duration", 0}},
-                               Json{{"type", "pointerDown"}, {"button", 0}}});
-    for (int i = 1; i <= 4; ++i) {
-        etapes.push_back({{"type", "pointerMove"}, {"origin", "viewport"}, {"x", x + dx * i / 4}, {"y", y + dy * i / 4},
-                          {"duration", 30}});
-    }
-    etapes.push_back({{"type", "pointerUp"}, {"button", 0}});
-    session.actions(Json::array(
-        {Json{{"type", "pointer"}, {"id", "souris"}, {"parameters", {{"pointerType", "mouse"}}}, {"actions", etapes}}}));
-}
-
-std::string lire_environ(pid_t pid, std::string_view nom) {
-    std::string environnement;
-    try {
-        environnement = aides::lire_fichier("/proc/" + std::to_string(pid) + "/environ");
-    } catch (...) {
-        return {};
-    }
-    const std::string cle = std::string(nom) + "=";
-    for (std::size_t debut = 0; debut < environnement.size();) {
-        const auto fin = environnement.find('\0', debut);
-        const auto entree = environnement.substr(debut, fin - debut);
-        if (entree.starts_with(cle)) return entree.substr(cle.size());
-        if (fin == std::string::npos) break;
-        debut = fin + 1;
-    }
-    return {};
-}
-
-// The display of the program's window ("DISPLAY=…", "XAUTHORITY=…"), for X tools run beside it.
-std::vector<std::string> affichage_programme(const e2e::Session& session) {
-    for (const pid_t pid : session.processus_programme()) {
-        const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename().string();
-        if (exe.starts_with("qiv-deck-2026")) {
-            return {"DISPLAY=" + lire_environ(pid, "DISPLAY"), "XAUTHORITY=" + lire_environ(pid, "XAUTHORITY")};
-        }
-    }
-    return {};
-}
-
-// Windows of the program's display whose title is exactly `titre`, through xdotool.
-std::string fenetres_titrees(const e2e::Session& session, std::string_view titre) {
-    aides::Processus xdotool({"/usr/bin/xdotool", "search", "--name", "^" + std::string(titre) + "$"}, affichage_programme(session));
-    return xdotool.attendre(10s) ? xdotool.sortie() : std::string();
-}
-
-// The whole virtual screen (the web view's own screenshots do not show native dialogs).
-void capturer_ecran_entier(const e2e::Session& session, std::string_view nom) {
-    const char* artefacts = std::getenv("QIV_ARTEFACTS");
-    const fs::path dossier = artefacts && *artefacts ? fs::path(artefacts) : fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
-    fs::create_directories(dossier);
-    aides::Processus import({"/usr/bin/import", "-window", "root", (dossier / (std::string(nom) + ".png")).string()},
-                            affichage_programme(session));
-    import.attendre(20s);
-}
-
-// Focuses the window, then types into it as a keyboard would.
-void touche_fenetre(const e2e::Session& session, const std::string& fenetre, std::string_view touche) {
-    aides::Processus xdotool({"/usr/bin/xdotool", "windowfocus", fenetre, "key", std::string(touche)}, affichage_programme(session));
-    xdotool.attendre(10s);
-}
-
-// A settings file in which the welcome modal was already seen: the dashboard starts without it.
-void bienvenue_deja_vue(const fs::path& home) {
-    const auto dossier = home / "data" / "com.kestrune.qiv.dashboard";
-    fs::create_directories(dossier);
-    aides::ecrire_fichier(dossier / "qiv-config.dat", R"({"bienvenue-version":2,"onboarding-vu":true})");
-}
-
-Json fichier_parametres(const e2e::Session& session) {
-    try {
-        return lire_json(aides::lire_fichier(session.dossier_donnees() / "qiv-config.dat"));
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-constexpr const char* tableau_pret = "return document.querySelector('.app .sidebar') !== null";
-
-}  // namespace
+using namespace e2e;
 
 TEST(CadreE2E, PremierDemarrageLangueThemeEtCaptures) {
     e2e::Session session;

@@ -210,6 +210,11 @@ void Session::actions(const Json& sources) {
     requete("DELETE", "/session/" + session_ + "/actions");
 }
 
+Json Session::element(std::string_view selecteur) {
+    const Json r = requete("POST", "/session/" + session_ + "/element", {{"using", "css selector"}, {"value", selecteur}});
+    return r.is_object() && r.contains("element-6066-11e4-a52e-4f735466cecf") ? r : Json(nullptr);
+}
+
 void Session::naviguer(std::string_view adresse) { requete("POST", "/session/" + session_ + "/url", {{"url", adresse}}); }
 
 fs::path Session::capture_ecran(std::string_view nom) {

@@ -43,6 +43,9 @@ public:
     // Calls a command or plugin operation through the page bridge: its value, or its error text.
     Resultat<Json> invoquer(std::string_view nom, Json arguments = Json::object());
     void naviguer(std::string_view adresse);
+    // The driver's reference of the first element matching a CSS selector ("" when none), for input
+    // sources that aim at an element rather than at coordinates.
+    Json element(std::string_view selecteur);
     // Real input through the driver: a list of WebDriver input sources ("pointer", "key"), then released.
     void actions(const Json& sources);
     // Saves a PNG of the window under the artefacts folder (QIV_ARTEFACTS, else the build's

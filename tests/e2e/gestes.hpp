@@ -1,0 +1,53 @@
+#pragma once
+// What end-to-end tests do to the real program beyond the driver's own calls: wait for a page condition,
+// click, measure and drag by real pointer input, type real keys, reach the program's X display (native
+// dialogs, xdotool, whole-screen captures), and read or seed its settings file.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/pilote.hpp"
+#include "lib/json.hpp"
+
+namespace e2e {
+
+// Whether `script` (a function body) answers true within `delai`.
+bool attendre_script(Session& session, const std::string& script, std::chrono::seconds delai = std::chrono::seconds(60));
+
+// Clicks the first element matching `selecteur` through the DOM (fails the test when there is none).
+void cliquer(Session& session, std::string_view selecteur);
+
+struct Boite {
+    double x, y, largeur, hauteur;
+};
+// The element's box in the view, or all −1 when there is none.
+Boite boite(Session& session, std::string_view selecteur);
+
+// Real pointer input: press at (x, y) of the view, move by (dx, dy) in a few steps, release.
+void glisser(Session& session, int x, int y, int dx, int dy);
+// Real pointer input: a click at the centre of the first element matching `selecteur`.
+void cliquer_pointeur(Session& session, std::string_view selecteur);
+// Real keyboard input: focuses the field matching `selecteur` by a pointer click, clears it, types `texte`.
+void saisir(Session& session, std::string_view selecteur, std::string_view texte);
+
+// "DISPLAY=…" and "XAUTHORITY=…" of the program's window, for X tools run beside it.
+std::vector<std::string> affichage_programme(const Session& session);
+// Windows of the program's display whose title is exactly `titre` (xdotool ids, one per line).
+std::string fenetres_titrees(const Session& session, std::string_view titre);
+// The whole virtual screen as a PNG in the artefacts folder (the web view's own captures miss native windows).
+void capturer_ecran_entier(const Session& session, std::string_view nom);
+// Focuses an X window, then sends it a key as a keyboard would.
+void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche);
+
+// A settings file in which the welcome modal was already seen: the dashboard starts without it.
+void bienvenue_deja_vue(const std::filesystem::path& home);
+// The program's settings file, or null while it cannot be read.
+Json fichier_parametres(const Session& session);
+
+// True once the frame of the dashboard is drawn.
+inline constexpr const char* tableau_pret = "return document.querySelector('.app .sidebar') !== null";
+
+}  // namespace e2e
