@@ -9,7 +9,17 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "aides/banc_commandes.hpp"
+#include "aides/processus.hpp"
+#include "features/obs_connexion/commandes.hpp"
+#include "obs/client/obs_client.hpp"
+
 namespace aides {
+
+struct ObsReel::Connexion {
+    BancCommandes banc;
+    std::shared_ptr<ObsClient> client = ObsClient::nouveau();
+};
 
 namespace {
 
@@ -30,6 +40,10 @@ ObsReel::ObsReel() {
 }
 
 ObsReel::~ObsReel() {
+    if (connexion_) {
+        attendre(connexion_->banc.runtime, deconnecter(*connexion_->client));
+        connexion_.reset();
+    }
     if (!disponible_) return;
     executer("detruire");
     if (origine_ >= 0) {
@@ -39,6 +53,32 @@ ObsReel::~ObsReel() {
 }
 
 void ObsReel::arreter() { executer("arreter"); }
+
+Resultat<Json> ObsReel::requete(const std::string& type, Json donnees) {
+    if (!connexion_) {
+        // Created here, after the constructor joined OBS's network namespace: its threads are inside it.
+        auto connexion = std::make_unique<Connexion>();
+        connexion->banc.etats.enregistrer(connexion->client);
+        obs_connexion::enregistrer_commandes(connexion->banc.registre);
+        const auto connecte = connexion->banc.appeler(
+            "obs_connecter", Json{{"url", "ws://127.0.0.1:" + infos("PORT")}, {"motDePasse", infos("MOT_DE_PASSE")}});
+        if (!connecte || !*connecte) return echec("connexion de test à OBS impossible");
+        auto& app = *connexion->banc.app;
+        const bool pret = attendre_que(
+            [&] {
+                for (const auto& e : app.evenements("obs:connexion")) {
+                    if (e.charge.value("etat", "") == "connecte") return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(20));
+        if (!pret) return echec("OBS n'a pas accepté la connexion de test");
+        connexion_ = std::move(connexion);
+    }
+    auto reponse = attendre(connexion_->banc.runtime, envoyer_requete(*connexion_->client, type, std::move(donnees)));
+    if (!reponse) return echec(reponse.error());
+    return reponse->responseData;
+}
 
 void ObsReel::demarrer() {
     const int code = executer("demarrer");

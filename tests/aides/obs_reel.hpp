@@ -6,12 +6,16 @@
 //   aides::ObsReel obs;
 //   if (!obs.disponible()) GTEST_SKIP() << "obs absent";
 //   connect to "ws://127.0.0.1:" + obs.infos("PORT") with obs.infos("MOT_DE_PASSE")
+//   obs.requete("GetCurrentProgramScene")                // the test's own view of OBS
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "aides/aides.hpp"
+#include "lib/json.hpp"
+#include "lib/resultat.hpp"
 
 namespace aides {
 
@@ -28,14 +32,19 @@ public:
     std::filesystem::path dossier() const { return dossier_ / "obs"; }
     void arreter();
     void demarrer();
+    // A request of the test's own, through a client of its own (connected at the first call): what OBS
+    // answered in `responseData` (null when none), or its error text.
+    Resultat<Json> requete(const std::string& type, Json donnees = Json::object());
 
 private:
+    struct Connexion;
     int executer(const std::string& action);
 
     DossierTemporaire dossier_;
     bool disponible_ = false;
     int origine_ = -1;
     std::map<std::string, std::string> infos_;
+    std::unique_ptr<Connexion> connexion_;
 };
 
 }  // namespace aides
