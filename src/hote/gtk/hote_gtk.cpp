@@ -12,6 +12,7 @@
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/arguments.hpp"
+#include "plateforme/rendu.hpp"
 
 extern char** environ;
 
@@ -79,10 +80,22 @@ Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int l
         "enable-javascript", TRUE, "enable-developer-extras", FALSE, "javascript-can-access-clipboard", TRUE,
         "enable-media", TRUE, "enable-webaudio", TRUE, "enable-webrtc", TRUE, "media-playback-requires-user-gesture",
         FALSE, nullptr);
+    // Without a graphics processor, WebKit composites every frame of the whole window in software OpenGL
+    // (tens of milliseconds each): the dashboard, open all day, would cost a core for a blinking dot or
+    // a ticking clock. Drawing it without compositing repaints only what changed. The broadcast window
+    // keeps compositing: what viewers see must look the same everywhere.
+    if (fenetre->label == "main" && !plateforme::rendu_materiel_disponible()) {
+        webkit_settings_set_hardware_acceleration_policy(reglages, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    // The pages start their own clips with sound (the welcome clip, video widgets, the broadcast's media):
+    // WebKitGTK allows that only without sound unless told otherwise.
+    WebKitWebsitePolicies* politiques = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     fenetre->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte_web_,
                                                 "user-content-manager", contenu, "settings", reglages,
+                                                "website-policies", politiques,
                                                 "is-controlled-by-automation", automatisation_ && fenetre->label == "main",
                                                 nullptr));
+    g_object_unref(politiques);
     g_object_unref(reglages);
     fenetre->contenu = contenu;
     if (pont) installer_pont(*this, contenu);
