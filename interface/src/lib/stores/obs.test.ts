@@ -157,4 +157,13 @@ describe('saved OBS settings', () => {
     new PontMemoire({ 'plugin:store|load': new Error('non') }).installer();
     expect(await O.chargerConfigObsSauvee()).toEqual({ url: 'ws://127.0.0.1:4455', motDePasse: '' });
   });
+
+  it('tells the user when the password cannot be kept, with the credential store\'s own text', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const { reponses } = (await import('../test/pont-memoire')).magasinMemoire({});
+    const texte = 'Keyring : lecture clé échouée : The name org.freedesktop.secrets was not provided by any .service files';
+    new PontMemoire({ ...reponses, twitch_obtenir_cle_coffre: new Error(texte), 'plugin:path|resolve_directory': '/d' }).installer();
+    await O.sauvegarderConfigObs('ws://127.0.0.1:4455', 'secret');
+    expect(get(notifications).map((n) => [n.type, n.message])).toEqual([['erreur', texte]]);
+  });
 });

@@ -225,7 +225,10 @@ export async function sauvegarderConfigObs(url: string, motDePasse: string): Pro
     await enregistrerParametre(CLE_URL, url);
     await ecrireMotDePasseCoffre(motDePasse);
   } catch (erreur) {
+    // Usually the credential store (no Secret Service, or a locked one): the user must know that the
+    // password will not be there at the next start.
     console.warn('[connexion-utils] Sauvegarde config OBS échouée:', erreur);
+    notifierErreur(String(erreur));
   }
 }
 
