@@ -15,14 +15,17 @@ mkdir -p "$RAPPORTS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$RACINE/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Readable stacks in sanitizer reports.
+export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer
 export QIV_ARTEFACTS="$RACINE/test-artefacts"
 mkdir -p "$QIV_ARTEFACTS"
 
 set +e
 (cd "$BUILD" && dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
   ctest --output-on-failure --timeout 600 -j "$(nproc)" --output-junit "$RAPPORTS/ctest.xml")
-(cd "$RACINE/interface" && npx vitest run --reporter=default --reporter=json --outputFile="$RAPPORTS/vitest.json")
-(cd "$RACINE/interface" && npm run --silent check)
+# No colours from the page's tools: their last escape codes would otherwise stick to the closing line.
+(cd "$RACINE/interface" && NO_COLOR=1 FORCE_COLOR=0 npx vitest run --reporter=default --reporter=json --outputFile="$RAPPORTS/vitest.json")
+(cd "$RACINE/interface" && NO_COLOR=1 FORCE_COLOR=0 npm run --silent check -- --no-color)
 CHECK=$?
 set -e
 
@@ -52,5 +55,5 @@ else:
 print(passes, echecs)
 PY
 )
-echo "$PASSES passed, $ECHECS failed"
+printf '\n%s passed, %s failed\n' "$PASSES" "$ECHECS"
 [ "$ECHECS" -eq 0 ]

@@ -48,15 +48,15 @@ void reinitialiser_cache_webview(const fs::path& dossier, const SuppressionDossi
     const std::string precedente = version_precedente(marqueur);
     if (precedente == version_app) return;
 
-    journal::info(journal::cible_racine, "[App] Version changée ({} → {}), vidage du cache WebView2...",
+    journal::info(journal::cible_racine, "[App] Version changée ({} → {}), vidage du cache WebKitGTK...",
                   precedente.empty() ? "nouvelle installation" : precedente, version_app);
     const auto cache = dossier / nom_dossier_webview;
     std::error_code present;
     if (fs::exists(fs::symlink_status(cache, present))) {
         if (const auto erreur = supprimer(cache); !erreur) {
-            journal::info(journal::cible_racine, "[App] Cache WebView2 supprimé avec succès");
+            journal::info(journal::cible_racine, "[App] Cache WebKitGTK supprimé avec succès");
         } else {
-            journal::attention(journal::cible_racine, "[App] Impossible de supprimer le cache WebView2 : {}",
+            journal::attention(journal::cible_racine, "[App] Impossible de supprimer le cache WebKitGTK : {}",
                                erreur.message());
             // What can still go goes: sub-folders one by one; plain files at the top stay.
             std::error_code liste;

@@ -46,9 +46,9 @@ TEST(CacheWebview, VersionDifferenteOuAbsenteVideLeCache) {
         reinitialiser_cache_webview(d.temporaire.chemin());
         EXPECT_FALSE(fs::exists(d.cache()));
         EXPECT_EQ(aides::lire_fichier(d.marqueur()), "1.8.1");
-        EXPECT_TRUE(journal.contient(fmt::format("[App] Version changée ({} → 1.8.1), vidage du cache WebView2...",
+        EXPECT_TRUE(journal.contient(fmt::format("[App] Version changée ({} → 1.8.1), vidage du cache WebKitGTK...",
                                                  c.ancienne)));
-        EXPECT_TRUE(journal.contient("[App] Cache WebView2 supprimé avec succès"));
+        EXPECT_TRUE(journal.contient("[App] Cache WebKitGTK supprimé avec succès"));
     }
 }
 
@@ -70,7 +70,7 @@ TEST(CacheWebview, DossierIndeletableEntreeParEntree) {
     };
     aides::CaptureJournal journal;
     reinitialiser_cache_webview(d.temporaire.chemin(), supprimer);
-    EXPECT_TRUE(journal.contient("[App] Impossible de supprimer le cache WebView2 : "));
+    EXPECT_TRUE(journal.contient("[App] Impossible de supprimer le cache WebKitGTK : "));
     EXPECT_FALSE(fs::exists(d.cache() / "Default"));
     EXPECT_FALSE(fs::exists(d.cache() / "GPUCache"));
     EXPECT_TRUE(fs::exists(d.cache() / "fichier-racine")) << "plain files at the top stay";

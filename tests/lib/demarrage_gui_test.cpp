@@ -46,7 +46,7 @@ TEST(Demarrage, JournalBanniereEtSortiePropre) {
     EXPECT_TRUE(contient(texte, "] " + std::string(56, '=') + "\n"));
     EXPECT_TRUE(contient(texte, "INFO  qiv_deck_2026_lib] [App] Démarrage — QIV Dashboard v1.8.1\n"));
     EXPECT_TRUE(contient(texte, "[App] Fichier de log : " + (home / journal_relatif).string()));
-    EXPECT_TRUE(contient(texte, "[App] Version changée (nouvelle installation → 1.8.1), vidage du cache WebView2..."));
+    EXPECT_TRUE(contient(texte, "[App] Version changée (nouvelle installation → 1.8.1), vidage du cache WebKitGTK..."));
     EXPECT_TRUE(contient(texte, "[App] ExitRequested — nettoyage en cours"));
     const std::regex ligne(R"(\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ (ERROR|WARN |INFO |DEBUG|TRACE) [a-z0-9_:]+\] .*)");
     std::istringstream lignes(texte);

@@ -684,7 +684,7 @@ export const en = {
     connexionsTexte3: "Important: if you already have an OBS setup with Streamlabs or other tools, QIV won't touch your existing scenes. The \"Tessaron\" scene and \"QIV\" source are created only if OBS is empty or if you recreate them manually.",
     diffusionTitre: "How does it get into OBS?",
     diffusionTexte: "QIV Dashboard runs a local HTTP + WebSocket server (port 4321 by default). The \"QIV\" source in OBS is a browser_source that loads this server's URL. The dashboard pushes scene snapshots to OBS via WebSocket.",
-    diffusionTexte2: "Native transparency, reliable on Windows 10 and 11. No window capture, no black screen. You can also open a local preview window from the sidebar to see your broadcast without OBS.",
+    diffusionTexte2: "Native transparency in OBS's browser source, no black screen; an OBS without a browser source captures the broadcast window instead. You can also open a local preview window from the sidebar to see your broadcast without OBS.",
     featuresTitre: "Beyond the basics",
     featuresTexte: "Input viewer with global capture, speedrun auto-splitter with its script engine, music player routed to OBS, waiting screen (BRB) with timer, stream schedule, streamer presentation, Twitch goals and broadcast-chain diagnostic.",
     featuresTexte2: "Explore the sidebar to discover everything. Each section has its floating card with detailed options.",

@@ -684,7 +684,7 @@ export const fr: TableTextes = {
     connexionsTexte3: "Important : si tu as déjà un setup OBS avec Streamlabs ou d'autres outils, QIV ne touchera pas à tes scènes existantes. La scène « Tessaron » et la source « QIV » sont créées seulement si OBS est vide ou si tu les recrées manuellement.",
     diffusionTitre: "Comment ça arrive dans OBS ?",
     diffusionTexte: "QIV Dashboard fait tourner un serveur local HTTP + WebSocket (port 4321 par défaut). La source « QIV » dans OBS est un browser_source qui charge l'URL de ce serveur. Le dashboard pousse les snapshots de scène vers OBS via WebSocket.",
-    diffusionTexte2: "Transparence native, fiable sur Windows 10 et 11. Pas de capture de fenêtre, pas d'écran noir. Tu peux aussi ouvrir une fenêtre d'aperçu locale depuis la sidebar pour voir ta diffusion sans OBS.",
+    diffusionTexte2: "Transparence native dans la source navigateur d'OBS, pas d'écran noir ; un OBS sans source navigateur capture la fenêtre de diffusion à la place. Tu peux aussi ouvrir une fenêtre d'aperçu locale depuis la sidebar pour voir ta diffusion sans OBS.",
     featuresTitre: "Au-delà des bases",
     featuresTexte: "Input viewer avec capture globale, auto-splitter speedrun avec son moteur de scripts, lecteur musical routé vers OBS, écran d'attente (BRB) avec minuteur, planning des streams, présentation de streamers, objectifs Twitch et diagnostic de la chaîne de diffusion.",
     featuresTexte2: "Explore la sidebar pour tout découvrir. Chaque section a sa carte flottante avec ses options détaillées.",
