@@ -1,0 +1,94 @@
+// The host's encrypted vault and the core's two vault commands, in memory, for tests of the Twitch store:
+// files on "disk" by path, each sealed with its password (another password fails with "BadFileKey", as
+// the host does), the copies the host keeps open, and failures injected per plugin operation.
+import type { Reponse } from './pont-memoire';
+
+type Clients = Map<string, Map<string, number[]>>;
+
+interface Fichier {
+  motDePasse: string;
+  clients: Clients;
+}
+
+const copie = (clients: Clients): Clients => new Map([...clients].map(([n, r]) => [n, new Map(r)]));
+
+export class CoffreMemoire {
+  static readonly DOSSIER = '/donnees';
+  static readonly CHEMIN = `${CoffreMemoire.DOSSIER}/twitch.hold`;
+
+  readonly fichiers = new Map<string, Fichier>();
+  private readonly ouverts = new Map<string, Fichier>();
+  /** The password the core hands out. */
+  motDePasse = 'Q0xFLUNPRkZSRS1URVNULTAwMDAwMDAwMDAwMDAwMDA=';
+  /** Operation ("save", "remove_store_record"…) → the error text it fails with. */
+  echecs: Record<string, string> = {};
+  reinitialisations = 0;
+
+  /** A file sealed with `motDePasse` (another password gives "BadFileKey"), holding the tokens record. */
+  deposerTokens(tokens: unknown, motDePasse = this.motDePasse): void {
+    const octets = [...new TextEncoder().encode(JSON.stringify(tokens))];
+    this.fichiers.set(CoffreMemoire.CHEMIN, { motDePasse, clients: new Map([['twitch_client', new Map([['tokens', octets]])]]) });
+  }
+
+  /** The tokens record's text as saved on disk, or null. */
+  texteTokens(): string | null {
+    const octets = this.fichiers.get(CoffreMemoire.CHEMIN)?.clients.get('twitch_client')?.get('tokens');
+    return octets ? new TextDecoder().decode(Uint8Array.from(octets)) : null;
+  }
+
+  reponses(): Record<string, Reponse> {
+    type Args = Record<string, unknown>;
+    const echouer = (operation: string) => (this.echecs[operation] ? new Error(this.echecs[operation]) : null);
+    const ouvert = (a: Args) => {
+      const f = this.ouverts.get(a.snapshotPath as string);
+      if (!f) throw new Error(`Coffre non initialisé : ${a.snapshotPath}`);
+      return f;
+    };
+    const client = (a: Args) => {
+      const c = ouvert(a).clients.get(a.client as string);
+      if (!c) throw new Error(`Client introuvable dans le coffre : ${a.client}`);
+      return c;
+    };
+    const operation = (nom: string, faire: (a: Args) => unknown) => (a: Args) => echouer(nom) ?? faire(a);
+    return {
+      twitch_obtenir_cle_coffre: () => this.motDePasse,
+      twitch_reinitialiser_stronghold: () => {
+        this.reinitialisations += 1;
+        this.fichiers.delete(CoffreMemoire.CHEMIN);
+        return null;
+      },
+      'plugin:path|resolve_directory': CoffreMemoire.DOSSIER,
+      'plugin:coffre|initialize': operation('initialize', (a) => {
+        const chemin = a.snapshotPath as string;
+        const fichier = this.fichiers.get(chemin);
+        if (fichier && fichier.motDePasse !== a.password) {
+          return new Error('Coffre illisible (BadFileKey) : déchiffrement refusé');
+        }
+        this.ouverts.set(chemin, { motDePasse: a.password as string, clients: fichier ? copie(fichier.clients) : new Map() });
+        return null;
+      }),
+      'plugin:coffre|load_client': operation('load_client', (a) => (client(a), null)),
+      'plugin:coffre|create_client': operation('create_client', (a) => {
+        const f = ouvert(a);
+        if (!f.clients.has(a.client as string)) f.clients.set(a.client as string, new Map());
+        return null;
+      }),
+      'plugin:coffre|get_store_record': operation('get_store_record', (a) => client(a).get(a.key as string) ?? null),
+      'plugin:coffre|save_store_record': operation('save_store_record', (a) => {
+        client(a).set(a.key as string, [...(a.value as number[])]);
+        return null;
+      }),
+      'plugin:coffre|remove_store_record': operation('remove_store_record', (a) => {
+        const c = client(a);
+        const ancien = c.get(a.key as string) ?? null;
+        c.delete(a.key as string);
+        return ancien;
+      }),
+      'plugin:coffre|save': operation('save', (a) => {
+        const f = ouvert(a);
+        this.fichiers.set(a.snapshotPath as string, { motDePasse: f.motDePasse, clients: copie(f.clients) });
+        return null;
+      }),
+    };
+  }
+}
