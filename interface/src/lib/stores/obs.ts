@@ -2,9 +2,10 @@
 // scene list and program scene, the scene thumbnails, and the operations that connect, switch scenes
 // and build the program's own OBS scene through the core's commands.
 import { derived, get, writable } from 'svelte/store';
-import { Coffre, dossier, invoke, listen, type Desabonnement } from '../hote';
+import { invoke, listen, type Desabonnement } from '../hote';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import { notifierErreur, notifierInfo } from './notifications';
+import { ouvrirCoffre } from './twitch/coffre';
 
 export type EtatConnexion = 'deconnecte' | 'en-cours' | 'connecte' | 'erreur';
 
@@ -164,17 +165,14 @@ export async function autoConfigurerOBS(): Promise<ResultatAutoConfig | null> {
 
 // ---------------------------------------------------------------------------------------------------
 // Saved and detected connection settings. The password never lands in the settings file: it is kept in
-// the encrypted vault, under its own client, so that a full reset (which deletes the vault) removes it.
+// the encrypted vault, under its own client, so that a full reset (which deletes the vault) removes it. The
+// vault is opened once for the page, with the Twitch account's tokens: a second opening would replace
+// the host's copy under a write of the other.
 
 const CLE_URL = 'obs_url';
 const CLE_MDP_ANCIEN = 'obs_password';
 const CLIENT_COFFRE = 'obs';
 const CLE_COFFRE_MDP = 'mot-de-passe';
-
-async function ouvrirCoffre(): Promise<Coffre> {
-  const [cle, donnees] = await Promise.all([invoke<string>('twitch_obtenir_cle_coffre'), dossier('AppData')]);
-  return Coffre.charger(`${donnees}/twitch.hold`, cle);
-}
 
 async function lireMotDePasseCoffre(): Promise<string> {
   const coffre = await ouvrirCoffre();
@@ -291,6 +289,19 @@ export async function autoConnecter(): Promise<void> {
       void autoConnecter();
     }, delaiReessai(echecsAuto));
   }
+}
+
+export async function deconnecterOBS(): Promise<void> {
+  annulerReessai();
+  try {
+    await invoke('obs_deconnecter');
+  } catch (erreur) {
+    console.error('Erreur déconnexion OBS:', erreur);
+  }
+  etatConnexion.set('deconnecte');
+  scenes.set([]);
+  sceneActive.set(null);
+  miniaturesScenes.set([]);
 }
 
 /** What follows a new connection: OBS's scenes, then the program's scene when OBS has none of its own. */

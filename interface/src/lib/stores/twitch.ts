@@ -43,12 +43,13 @@ export {
 /** Twitch's device-activation page: shown and opened when a code comes without a usable address. */
 export const PAGE_ACTIVATION_TWITCH = 'https://www.twitch.tv/activate';
 
-/** The activation address to show and open: Twitch's own when it is https, else the default page. */
-export function adresseActivation(uri: string): string {
+/** The activation address to show and open. It comes from the network: only an https address is taken,
+ * anything else gives the default page. */
+export function adresseActivation(uri: string, defaut = PAGE_ACTIVATION_TWITCH): string {
   try {
     if (new URL(uri).protocol === 'https:') return uri;
   } catch {
     // Not an address: the default page.
   }
-  return PAGE_ACTIVATION_TWITCH;
+  return defaut;
 }

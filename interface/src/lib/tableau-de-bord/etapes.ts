@@ -13,6 +13,7 @@ import { changerPlage, declencherTouchePad, padNumeriqueStore } from '../stores/
 import { ouvrirParametres } from '../stores/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerTheme } from '../stores/theme';
+import { verifierConnexionTwitch } from '../stores/twitch';
 import { Arrets, type Arret, type Etape } from './demarrage';
 import { genreFichier, nomFichier, versCanvas, type DepotEnAttente } from './depot-fichier';
 import { actionPave } from './pave-numerique';
@@ -82,6 +83,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '5 langue', lancer: chargerLangue },
     { nom: '6 thème', lancer: chargerTheme },
     { nom: '7 onboarding', lancer: chargerOnboarding },
+    { nom: '43 Twitch', lancer: verifierConnexionTwitch },
     {
       nom: '45 schéma, scènes, OBS',
       lancer: async () => {

@@ -1,0 +1,7 @@
+// The Twitch chat's state as the connection cards show it. The chat's connection and its messages come
+// with the chat page; until then the chat is not connected and holds no message.
+import { writable } from 'svelte/store';
+
+export const chatConnecte = writable(false);
+export const chatConnexionEnCours = writable(false);
+export const chatMessages = writable<readonly unknown[]>([]);
