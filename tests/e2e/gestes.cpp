@@ -74,6 +74,7 @@ void cliquer_pointeur(Session& session, std::string_view selecteur) {
     // between a measure and the click (a message appearing above a form) cannot make it miss.
     const Json cible = session.element(selecteur);
     ASSERT_FALSE(cible.is_null()) << selecteur;
+    session.executer("document.querySelector(arguments[0])?.scrollIntoView({block: 'nearest'})", Json::array({selecteur}));
     session.actions(pointeur(Json::array({Json{{"type", "pointerMove"}, {"origin", cible}, {"x", 0}, {"y", 0}, {"duration", 0}},
                                           Json{{"type", "pointerDown"}, {"button", 0}},
                                           Json{{"type", "pointerUp"}, {"button", 0}}})));

@@ -28,7 +28,7 @@ Boite boite(Session& session, std::string_view selecteur);
 
 // Real pointer input: press at (x, y) of the view, move by (dx, dy) in a few steps, release.
 void glisser(Session& session, int x, int y, int dx, int dy);
-// Real pointer input: a click at the centre of the first element matching `selecteur`.
+// Real pointer input: a click at the centre of the first element matching `selecteur`, scrolled into view.
 void cliquer_pointeur(Session& session, std::string_view selecteur);
 // Real keyboard input: focuses the field matching `selecteur` by a pointer click, clears it, types `texte`.
 void saisir(Session& session, std::string_view selecteur, std::string_view texte);

@@ -175,6 +175,14 @@ std::string Session::journal() const {
     }
 }
 
+std::string Session::sortie() const {
+    try {
+        return aides::lire_fichier(home_ / "pilote.sortie");
+    } catch (...) {
+        return {};
+    }
+}
+
 std::string Session::erreurs() const {
     try {
         return aides::lire_fichier(home_ / "pilote.erreurs");

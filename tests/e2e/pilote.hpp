@@ -37,6 +37,8 @@ public:
     const std::filesystem::path& home() const { return home_; }
     std::filesystem::path dossier_donnees() const;  // XDG_DATA_HOME/com.kestrune.qiv.dashboard
     std::string journal() const;                    // the program's log file
+    std::string sortie() const;                     // what the driver chain and the program wrote on standard output
+                                                    // (the page's console, under automation)
 
     // Runs `script` (a function body; `arguments` in `arguments`; a returned Promise is awaited).
     Json executer(std::string_view script, Json arguments = Json::array());

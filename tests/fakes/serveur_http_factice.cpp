@@ -1,5 +1,7 @@
 #include "fakes/serveur_http_factice.hpp"
 
+#include <future>
+#include <set>
 #include <thread>
 
 #include <boost/asio/as_tuple.hpp>
@@ -19,7 +21,11 @@ namespace aides {
 struct ServeurHttpFactice::Etat {
     Gestionnaire gestionnaire;
     asio::io_context contexte;
+    // Keeps the thread running while the service is interrupted (nothing to accept then).
+    asio::executor_work_guard<asio::io_context::executor_type> garde = asio::make_work_guard(contexte);
     tcp::acceptor accepteur{contexte};
+    std::uint16_t port = 0;
+    std::set<tcp::socket*> sockets;  // the open connections; touched on the server's thread only
     std::thread fil;
     mutable std::mutex mutex;
     std::vector<RequeteFactice> requetes;
@@ -30,6 +36,12 @@ namespace {
 
 asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket) {
     const std::uint64_t numero = ++etat->connexions;
+    etat->sockets.insert(&socket);
+    const struct Retrait {
+        ServeurHttpFactice::Etat* etat;
+        tcp::socket* socket;
+        ~Retrait() { etat->sockets.erase(socket); }
+    } retrait{etat, &socket};
     beast::flat_buffer tampon;
     for (;;) {
         http::request_parser<http::string_body> analyseur;
@@ -68,6 +80,26 @@ asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket)
     }
 }
 
+void ecouter(ServeurHttpFactice::Etat* etat) {
+    const tcp::endpoint adresse(asio::ip::make_address("127.0.0.1"), etat->port);
+    etat->accepteur.open(adresse.protocol());
+    etat->accepteur.set_option(tcp::acceptor::reuse_address(true));
+    etat->accepteur.bind(adresse);
+    etat->accepteur.listen();
+    etat->port = etat->accepteur.local_endpoint().port();
+}
+
+// Runs `travail` on the server's thread and waits for it.
+template <class F>
+void sur_le_fil(ServeurHttpFactice::Etat* etat, F travail) {
+    std::promise<void> fait;
+    asio::post(etat->contexte, [&] {
+        travail();
+        fait.set_value();
+    });
+    fait.get_future().wait();
+}
+
 asio::awaitable<void> accepter(ServeurHttpFactice::Etat* etat) {
     for (;;) {
         auto [erreur, socket] = co_await etat->accepteur.async_accept(asio::as_tuple(asio::use_awaitable));
@@ -87,11 +119,7 @@ std::string RequeteFactice::entete(std::string_view nom) const {
 
 ServeurHttpFactice::ServeurHttpFactice(Gestionnaire gestionnaire) : etat_(std::make_unique<Etat>()) {
     etat_->gestionnaire = std::move(gestionnaire);
-    const tcp::endpoint adresse(asio::ip::make_address("127.0.0.1"), 0);
-    etat_->accepteur.open(adresse.protocol());
-    etat_->accepteur.set_option(tcp::acceptor::reuse_address(true));
-    etat_->accepteur.bind(adresse);
-    etat_->accepteur.listen();
+    ecouter(etat_.get());
     asio::co_spawn(etat_->contexte, accepter(etat_.get()), asio::detached);
     etat_->fil = std::thread([e = etat_.get()] { e->contexte.run(); });
 }
@@ -101,7 +129,7 @@ ServeurHttpFactice::~ServeurHttpFactice() {
     etat_->fil.join();
 }
 
-std::uint16_t ServeurHttpFactice::port() const { return etat_->accepteur.local_endpoint().port(); }
+std::uint16_t ServeurHttpFactice::port() const { return etat_->port; }
 
 std::string ServeurHttpFactice::base() const { return fmt::format("http://127.0.0.1:{}", port()); }
 
@@ -111,5 +139,20 @@ std::vector<RequeteFactice> ServeurHttpFactice::requetes() const {
 }
 
 std::uint64_t ServeurHttpFactice::connexions() const { return etat_->connexions.load(); }
+
+void ServeurHttpFactice::interrompre() {
+    sur_le_fil(etat_.get(), [e = etat_.get()] {
+        boost::system::error_code ignoree;
+        e->accepteur.close(ignoree);
+        for (tcp::socket* socket : e->sockets) socket->close(ignoree);
+    });
+}
+
+void ServeurHttpFactice::reprendre() {
+    sur_le_fil(etat_.get(), [e = etat_.get()] {
+        ecouter(e);
+        asio::co_spawn(e->contexte, accepter(e), asio::detached);
+    });
+}
 
 }  // namespace aides

@@ -51,6 +51,11 @@ public:
     std::vector<RequeteFactice> requetes() const;  // received so far, in order
     std::uint64_t connexions() const;
 
+    // The service going away and coming back on the same port: `interrompre` stops listening and closes
+    // every open connection (a client then meets a refused connection), `reprendre` listens again.
+    void interrompre();
+    void reprendre();
+
     struct Etat;
 
 private:

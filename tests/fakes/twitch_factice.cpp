@@ -142,6 +142,27 @@ bool TwitchFactice::token_actif(std::string_view access_token) const {
     return tokens_actifs_.contains(access_token);
 }
 
+bool TwitchFactice::refresh_actif(std::string_view refresh_token) const {
+    std::lock_guard verrou(mutex_);
+    return refresh_actifs_.contains(refresh_token);
+}
+
+std::vector<std::string> TwitchFactice::secrets_emis() const {
+    std::lock_guard verrou(mutex_);
+    return secrets_emis_;
+}
+
+void TwitchFactice::expirer_acces() {
+    std::lock_guard verrou(mutex_);
+    tokens_actifs_.clear();
+}
+
+void TwitchFactice::oublier_jetons() {
+    std::lock_guard verrou(mutex_);
+    tokens_actifs_.clear();
+    refresh_actifs_.clear();
+}
+
 void TwitchFactice::intercepter(Interception interception) {
     std::lock_guard verrou(mutex_);
     interception_ = std::move(interception);
@@ -170,6 +191,7 @@ ReponseFactice TwitchFactice::emettre_jetons(const std::string& user_id, const s
     const std::string refresh = fmt::format("rafraichir{:04}+secret=", compteur_);
     tokens_actifs_[access] = Jetons{user_id, scopes};
     refresh_actifs_[refresh] = Jetons{user_id, scopes};
+    secrets_emis_.insert(secrets_emis_.end(), {access, refresh});
     return json(200, Json{{"access_token", access},
                           {"expires_in", 14124},
                           {"refresh_token", refresh},
@@ -199,6 +221,7 @@ ReponseFactice TwitchFactice::oauth(const RequeteFactice& requete, std::string_v
         const std::string device = fmt::format("appareil-{}-secretdevicecode", compteur_);
         const std::string user_code = fmt::format("CODE{:04}", compteur_);
         codes_[device] = CodeAppareil{user_code};
+        secrets_emis_.push_back(device);
         codes_[device].scopes = decouper(valeur_requete(paires, "scopes").value_or(""));
         return json(200, Json{{"device_code", device},
                               {"expires_in", 1800},

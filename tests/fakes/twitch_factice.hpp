@@ -57,6 +57,18 @@ public:
     void fixer_audience(int followers, int abonnes);
 
     bool token_actif(std::string_view access_token) const;
+    bool refresh_actif(std::string_view refresh_token) const;
+    // Every access token, refresh token and device code handed out so far (to look for them in logs).
+    std::vector<std::string> secrets_emis() const;
+
+    // Twitch's side of a token's life: every access token expires (refresh tokens still serve), or every
+    // token and refresh token is revoked (a refresh is then refused).
+    void expirer_acces();
+    void oublier_jetons();
+
+    // Twitch out of reach and back (connections refused meanwhile), on the same address.
+    void interrompre() { serveur_.interrompre(); }
+    void reprendre() { serveur_.reprendre(); }
 
     // Answers a request instead of the fake when it returns a reply.
     using Interception = std::function<std::optional<ReponseFactice>(const RequeteFactice&)>;
@@ -87,6 +99,7 @@ private:
     std::map<std::string, CodeAppareil, std::less<>> codes_;             // by device code
     std::map<std::string, Jetons, std::less<>> tokens_actifs_;           // by access token
     std::map<std::string, Jetons, std::less<>> refresh_actifs_;          // by refresh token
+    std::vector<std::string> secrets_emis_;
     int followers_ = 0;
     int abonnes_ = 0;
     std::set<std::string, std::less<>> vips_;

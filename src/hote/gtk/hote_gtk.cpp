@@ -80,6 +80,8 @@ Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int l
         "enable-javascript", TRUE, "enable-developer-extras", FALSE, "javascript-can-access-clipboard", TRUE,
         "enable-media", TRUE, "enable-webaudio", TRUE, "enable-webrtc", TRUE, "media-playback-requires-user-gesture",
         FALSE, nullptr);
+    // Under automation the page's console goes to standard output, where end-to-end tests read it.
+    webkit_settings_set_enable_write_console_messages_to_stdout(reglages, automatisation_ ? TRUE : FALSE);
     // Without a graphics processor, WebKit composites every frame of the whole window in software OpenGL
     // (tens of milliseconds each): the dashboard, open all day, would cost a core for a blinking dot or
     // a ticking clock. Drawing it without compositing repaints only what changed. The broadcast window
