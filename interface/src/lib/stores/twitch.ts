@@ -23,6 +23,7 @@ export {
   deconnecterTwitch,
   demarrerConnexionTwitch,
   demarrerPollingTokenTwitch,
+  lancerConnexionTwitch,
   pollerTokenTwitch,
   verifierConnexionTwitch,
   type ReponseDeviceCode,

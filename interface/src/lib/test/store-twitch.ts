@@ -1,6 +1,6 @@
 // What the Twitch store tests share: a fresh store module over the in-memory bridge and vault, the
 // notifications raised (kept even after their timers removed them), and the commands sent.
-import { vi } from 'vitest';
+import { afterEach, beforeEach, vi } from 'vitest';
 import { CoffreMemoire } from './coffre-memoire';
 import { PontMemoire, type Reponse } from './pont-memoire';
 
@@ -27,6 +27,20 @@ export const TOUS_LES_SCOPES = [
   'channel:read:subscriptions',
   'bits:read',
 ];
+
+/** The hooks of every Twitch store test: a fake clock, a quiet console, the bridge removed after. */
+export function preparerTestsTwitch(): void {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    for (const niveau of ['info', 'warn', 'error'] as const) vi.spyOn(console, niveau).mockImplementation(() => {});
+  });
+  afterEach(() => {
+    PontMemoire.retirer();
+    vi.restoreAllMocks();
+    vi.useRealTimers();
+    document.body.innerHTML = '';
+  });
+}
 
 /** Twitch's answer to a validation of `TOKENS`. */
 export const VALIDATION = { user_id: '424242', login: 'streameuse', expires_in: 5000, scopes: TOUS_LES_SCOPES };

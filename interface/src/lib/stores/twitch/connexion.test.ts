@@ -1,19 +1,11 @@
 import { get } from 'svelte/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
-import { PontMemoire, type Reponse } from '../../test/pont-memoire';
-import { TOKENS, VALIDATION, chargerStore, enregistrement, refreshRotatif } from '../../test/store-twitch';
+import type { Reponse } from '../../test/pont-memoire';
+import { TOKENS, VALIDATION, chargerStore, enregistrement, refreshRotatif, preparerTestsTwitch } from '../../test/store-twitch';
 import { estMotToken, messageErreurTwitch, refreshRefuse, validationRefusee } from './erreurs';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  for (const niveau of ['info', 'warn', 'error'] as const) vi.spyOn(console, niveau).mockImplementation(() => {});
-});
-afterEach(() => {
-  PontMemoire.retirer();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-});
+preparerTestsTwitch();
 
 const CLES = ['access_token', 'refresh_token', 'broadcaster_id', 'login', 'expires_in'];
 const EXPIREE = 'attention: Session Twitch expirée. Reconnectez-vous pour utiliser les fonctionnalités communauté.';

@@ -126,6 +126,13 @@ export function demarrerPollingTokenTwitch({ deviceCode, ...options }: OptionsPo
   return planifierPolling(() => pollerTokenTwitch(deviceCode), options);
 }
 
+/** A sign-in from a card: the code asked for, then polled every 3 s. Null when no code came (the store
+ * has shown why); `onFin` when the attempt ends by itself. */
+export async function lancerConnexionTwitch(onFin: () => void): Promise<PollingTwitch | null> {
+  const reponse = await demarrerConnexionTwitch();
+  return reponse && demarrerPollingTokenTwitch({ deviceCode: reponse.device_code, onFin });
+}
+
 /**
  * Signs out: the record leaves the vault first, then the token is revoked. When the record cannot be
  * removed nothing else changes and the failure is shown: the page keeps matching the file, which the

@@ -1,18 +1,10 @@
 import { get } from 'svelte/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
 import { PontMemoire } from '../../test/pont-memoire';
-import { TOKENS, chargerStore, enregistrement, refreshRotatif } from '../../test/store-twitch';
+import { TOKENS, chargerStore, enregistrement, refreshRotatif, preparerTestsTwitch } from '../../test/store-twitch';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  for (const niveau of ['info', 'warn', 'error'] as const) vi.spyOn(console, niveau).mockImplementation(() => {});
-});
-afterEach(() => {
-  PontMemoire.retirer();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-});
+preparerTestsTwitch();
 
 /** A store signed in with `TOKENS`, whose Twitch accepts only the access token `valide`. */
 async function signe(options: { refresh?: (a: Record<string, unknown>) => unknown; valide?: string } = {}) {

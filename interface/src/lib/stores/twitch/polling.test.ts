@@ -1,18 +1,9 @@
 import { get } from 'svelte/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { PontMemoire } from '../../test/pont-memoire';
-import { VALIDATION, chargerStore } from '../../test/store-twitch';
+import { describe, expect, it, vi } from 'vitest';
+import { VALIDATION, chargerStore, preparerTestsTwitch } from '../../test/store-twitch';
 import { planifierPolling, type ResultatPoll } from './polling';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  for (const niveau of ['info', 'warn', 'error'] as const) vi.spyOn(console, niveau).mockImplementation(() => {});
-});
-afterEach(() => {
-  PontMemoire.retirer();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-});
+preparerTestsTwitch();
 
 /** Polls answering `reponses` in turn, each after `duree` ms; the times (ms from start) they began. */
 function sondeur(reponses: ResultatPoll[], duree = 0) {

@@ -1,20 +1,11 @@
 import { get } from 'svelte/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../../test/coffre-memoire';
-import { PontMemoire, type Reponse } from '../../../test/pont-memoire';
-import { TOKENS, VALIDATION, chargerStore } from '../../../test/store-twitch';
+import type { Reponse } from '../../../test/pont-memoire';
+import { TOKENS, VALIDATION, chargerStore, preparerTestsTwitch } from '../../../test/store-twitch';
 import { cleMessages, segmentsEmphase, statutConnexion, statutObs } from './connexions';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  for (const niveau of ['info', 'warn', 'error'] as const) vi.spyOn(console, niveau).mockImplementation(() => {});
-});
-afterEach(() => {
-  PontMemoire.retirer();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-  document.body.innerHTML = '';
-});
+preparerTestsTwitch();
 
 const CODE = { device_code: 'appareil', user_code: 'CODE0001', verification_uri: 'https://www.twitch.tv/activate?device-code=CODE0001', expires_in: 1800, interval: 5 };
 
