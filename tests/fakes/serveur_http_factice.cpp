@@ -20,12 +20,14 @@ namespace aides {
 
 struct ServeurHttpFactice::Etat {
     Gestionnaire gestionnaire;
+    // The open connections, touched on the server's thread only. Declared before the context: destroying
+    // the context ends the connections' coroutines, which take themselves out of it.
+    std::set<tcp::socket*> sockets;
     asio::io_context contexte;
     // Keeps the thread running while the service is interrupted (nothing to accept then).
     asio::executor_work_guard<asio::io_context::executor_type> garde = asio::make_work_guard(contexte);
     tcp::acceptor accepteur{contexte};
     std::uint16_t port = 0;
-    std::set<tcp::socket*> sockets;  // the open connections; touched on the server's thread only
     std::thread fil;
     mutable std::mutex mutex;
     std::vector<RequeteFactice> requetes;
