@@ -163,7 +163,11 @@ describe('saved OBS settings', () => {
     const { reponses } = (await import('../test/pont-memoire')).magasinMemoire({});
     const texte = 'Keyring : lecture clé échouée : The name org.freedesktop.secrets was not provided by any .service files';
     new PontMemoire({ ...reponses, twitch_obtenir_cle_coffre: new Error(texte), 'plugin:path|resolve_directory': '/d' }).installer();
-    await O.sauvegarderConfigObs('ws://127.0.0.1:4455', 'secret');
-    expect(get(notifications).map((n) => [n.type, n.message])).toEqual([['erreur', texte]]);
+    // Fresh modules: the vault opening of an earlier test is kept for the page's life.
+    vi.resetModules();
+    const obs = await import('./obs');
+    const { notifications: notes } = await import('./notifications');
+    await obs.sauvegarderConfigObs('ws://127.0.0.1:4455', 'secret');
+    expect(get(notes).map((n) => [n.type, n.message])).toEqual([['erreur', texte]]);
   });
 });
