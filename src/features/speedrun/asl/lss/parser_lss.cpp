@@ -86,12 +86,26 @@ TempsPb temps_record_personnel(std::string_view contenu) {
             if (fermant == std::string_view::npos) return {};
             interieur = contenu.substr(fin_balise + 1, fermant - fin_balise - 1);
         }
-        const auto temps = [&](std::string_view nom) -> std::optional<double> {
-            const auto brut = extraire_balise(interieur, nom);
+        const auto reel = extraire_balise(interieur, "RealTime");
+        const auto jeu = extraire_balise(interieur, "GameTime");
+        const auto temps = [](std::optional<std::string_view> brut) {
             return brut ? parser_temps_lss(caracteres::rogner(*brut)) : std::nullopt;
         };
-        return {temps("RealTime"), temps("GameTime")};
+        // Older files write the time itself, with no RealTime or GameTime child: it is the real time.
+        if (!reel && !jeu) return {temps(interieur), std::nullopt};
+        return {temps(reel), temps(jeu)};
     }
+}
+
+// The personal-best times of a segment: its "Personal Best" split time, or the element that files of
+// the first format wrote instead (its text is the real time).
+TempsPb temps_personnels(std::string_view contenu) {
+    auto temps = temps_record_personnel(contenu);
+    if (temps.reel || temps.jeu) return temps;
+    if (const auto ancien = extraire_balise(contenu, "PersonalBestSplitTime")) {
+        temps.reel = parser_temps_lss(caracteres::rogner(*ancien));
+    }
+    return temps;
 }
 
 // The first 200 bytes (whole characters only) written as a quoted string with escapes.
@@ -180,7 +194,7 @@ Resultat<RunLss> parser_lss(std::string_view texte) {
         const auto fermant = chercher(texte, "</segment>", fin_balise + 1);
         if (fermant == std::string_view::npos) break;
         const auto contenu = texte.substr(fin_balise + 1, fermant - fin_balise - 1);
-        const auto temps = temps_record_personnel(contenu);
+        const auto temps = temps_personnels(contenu);
         run.segments.push_back({nom_lisible(contenu, "Name"), temps.reel, temps.jeu});
         depuis = fermant + 10;
     }

@@ -53,9 +53,11 @@ Resultat<std::int32_t> lire_nombre_asl(std::string_view texte, std::size_t& pos)
     while (pos < texte.size() && valeur_chiffre(texte[pos], base) >= 0) ++pos;
     auto valeur = convertir(texte.substr(debut_chiffres, pos - debut_chiffres), negatif, signe_ecrit, base);
     if (valeur) return valeur;
+    // The offset where the number begins, as every other parser error gives one: a line whose address
+    // is missing ("long FNamePool: ;") is then found in a script of hundreds of lines.
     const auto ecrit = texte.substr(debut, pos - debut);
-    if (hexadecimal) return echec(fmt::format("Nombre hex invalide '{}': {}", ecrit, valeur.error()));
-    return echec(fmt::format("Nombre invalide '{}': {}", ecrit, valeur.error()));
+    if (hexadecimal) return echec(fmt::format("Nombre hex invalide '{}': {} à {}", ecrit, valeur.error(), debut));
+    return echec(fmt::format("Nombre invalide '{}': {} à {}", ecrit, valeur.error(), debut));
 }
 
 }  // namespace speedrun

@@ -2,6 +2,7 @@
 
 #include "features/speedrun/engine/transpiler/budget.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
 
 namespace speedrun::transpiler {
@@ -13,33 +14,12 @@ int variation_profondeur(char c) {
     return 0;
 }
 
-// Literals as the string-aware scans see them: a quote opens one, the same quote not directly after a
-// backslash closes it.
-struct SuiviLitteral {
-    char ouvert = 0;
-
-    // True when the byte at `i` belongs to a literal (its quotes included).
-    bool dans(std::string_view texte, std::size_t i) {
-        const char c = texte[i];
-        if (ouvert == 0) {
-            if (c == '"' || c == '\'') ouvert = c;
-            return ouvert != 0;
-        }
-        if (c == ouvert && texte[i - 1] != '\\') ouvert = 0;
-        return true;
-    }
-};
-
-}  // namespace
-
-namespace {
-
 std::optional<std::size_t> fermant(std::string_view texte, std::size_t debut, char ouvrant, char fermant,
                                    bool avec_chaines) {
     int profondeur = 1;
-    SuiviLitteral litteral;
+    Lexique lexique;
     for (std::size_t i = debut; i < texte.size(); ++i) {
-        if (avec_chaines && litteral.dans(texte, i)) continue;
+        if (avec_chaines && !lexique.lire(texte[i])) continue;
         if (texte[i] == ouvrant) {
             ++profondeur;
         } else if (texte[i] == fermant && --profondeur == 0) {
@@ -90,22 +70,16 @@ std::string unwrap_call(std::string_view texte, std::string_view prefixe) {
 std::string strip_line_comments(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size());
-    char ouvert = 0;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        const char c = texte[i];
-        if (ouvert != 0) {
-            sortie += c;
-            if (c == ouvert && texte[i - 1] != '\\') ouvert = 0;
-        } else if (c == '"' || c == '\'') {
-            sortie += c;
-            ouvert = c;
-        } else if (c == '/' && i + 1 < texte.size() && texte[i + 1] == '/') {
-            const auto fin = texte.find('\n', i);
-            if (fin == std::string_view::npos) break;
-            i = fin - 1;
-        } else {
-            sortie += c;
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const std::size_t fin = fin_litteral(texte, i);
+        if (fin == i) {
+            sortie += texte[i++];
+            continue;
         }
+        // A "//" comment goes, up to its line feed; literals and "/*" comments stay.
+        if (!texte.substr(i).starts_with("//")) sortie.append(texte.substr(i, fin - i));
+        i = fin;
     }
     return sortie;
 }
@@ -121,9 +95,9 @@ Virgule find_top_level_comma(std::string_view texte) {
 
 std::optional<std::size_t> find_assignment(std::string_view texte) {
     int profondeur = 0;
-    SuiviLitteral litteral;
+    Lexique lexique;
     for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (litteral.dans(texte, i)) continue;
+        if (!lexique.lire(texte[i])) continue;
         if (texte[i] != '=' || profondeur != 0) {
             profondeur += variation_profondeur(texte[i]);
             continue;
@@ -143,10 +117,10 @@ std::optional<std::size_t> find_assignment(std::string_view texte) {
 std::vector<std::string_view> split_top_level_commas(std::string_view texte) {
     std::vector<std::string_view> morceaux;
     int profondeur = 0;
-    SuiviLitteral litteral;
+    Lexique lexique;
     std::size_t debut = 0;
     for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (litteral.dans(texte, i)) continue;
+        if (!lexique.lire(texte[i])) continue;
         if (texte[i] == ',' && profondeur == 0) {
             morceaux.push_back(texte.substr(debut, i - debut));
             debut = i + 1;

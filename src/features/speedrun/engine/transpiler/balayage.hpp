@@ -15,8 +15,8 @@ namespace speedrun::transpiler {
 // the closing bracket that brings the depth to 0, or nothing when the text ends first.
 // Plain matching counts only the one pair of brackets.
 std::optional<std::size_t> fermant_simple(std::string_view texte, std::size_t debut, char ouvrant, char fermant);
-// String-aware matching also skips literals: a double or single quote opens one, which closes at the
-// same quote unless the byte just before it is a backslash.
+// String-aware matching also skips literals and comments (see Lexique): a brace in a string or an
+// apostrophe in a "// can't" note does not count.
 std::optional<std::size_t> fermant_avec_chaines(std::string_view texte, std::size_t debut, char ouvrant,
                                                 char fermant);
 
@@ -29,7 +29,7 @@ std::string unwrap_call(std::string_view texte, std::string_view prefixe);
 // `mot` that ends the text.
 std::string reecrire_appels(std::string_view texte, std::string_view mot,
                             const std::function<std::string(std::string_view)>& reecrire);
-// "//" comments outside literals removed up to (not including) the line feed.
+// "//" comments outside literals removed up to (not including) the line feed; "/*" comments stay.
 std::string strip_line_comments(std::string_view texte);
 
 struct Virgule {
@@ -38,10 +38,11 @@ struct Virgule {
 };
 // The first "," outside brackets; literals are not recognised.
 Virgule find_top_level_comma(std::string_view texte);
-// The first "=" outside brackets and literals that is an assignment (not "==", "=>", "!=", "<=", ">=",
-// "+=", "-=", "*=", "/=").
+// The first "=" outside brackets, literals and comments that is an assignment (not "==", "=>", "!=",
+// "<=", ">=", "+=", "-=", "*=", "/=").
 std::optional<std::size_t> find_assignment(std::string_view texte);
-// The pieces between the commas outside brackets and literals, untrimmed; always at least one piece.
+// The pieces between the commas outside brackets, literals and comments, untrimmed; always at least one
+// piece.
 std::vector<std::string_view> split_top_level_commas(std::string_view texte);
 // The first ";" at or after `depuis` that stands outside parentheses and braces.
 std::optional<std::size_t> fin_instruction(std::string_view texte, std::size_t depuis);

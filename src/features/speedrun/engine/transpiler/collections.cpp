@@ -8,6 +8,7 @@
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/budget.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
 #include "features/speedrun/engine/transpiler/remplacements.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
@@ -102,8 +103,9 @@ std::vector<std::string> entrees_dictionnaire(std::string_view corps) {
 
 std::string transpile_memory_watchers(std::string_view texte) {
     constexpr std::string_view tete = "new MemoryWatcher<";
+    const CarteCode carte(texte);
     return a_chaque(texte, tete, [&](std::size_t pos, std::string& sortie) {
-        auto reecrit = surveillant(texte, pos);
+        auto reecrit = carte.code(pos) ? surveillant(texte, pos) : std::nullopt;
         if (!reecrit) {
             sortie.append("new MemoryWatcher");
             return pos + tete.size() - 1;
@@ -166,7 +168,12 @@ std::string transpile_tuples(std::string_view texte) {
 }
 
 std::string transpile_array_allocations(std::string_view texte) {
+    const CarteCode carte(texte);
     return a_chaque(texte, "new ", [&](std::size_t pos, std::string& sortie) {
+        if (!carte.code(pos)) {
+            sortie += 'n';
+            return pos + 1;
+        }
         const std::size_t debut_nom = sauter_espaces_unicode(texte, pos + 4);
         const std::size_t fin_nom = lire_tant_que(texte, debut_nom, est_caractere_identifiant);
         std::optional<std::size_t> fermant;

@@ -4,6 +4,7 @@
 
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
 #include "features/speedrun/engine/transpiler/remplacements.hpp"
 
@@ -54,39 +55,27 @@ std::size_t fin_declaration(std::string_view texte, std::size_t apres_type, std:
     return i;
 }
 
-// The walk that passes 4 and 5 share: at each `candidat` character that starts a statement, a dotted
-// name is read; `queue_type` says where its type syntax (generic arguments or "[]", then blanks) ends, or
-// nothing when the name is no type. A type followed by a variable name is a declaration.
+// The walk that passes 4 and 5 share: at each `candidat` character in code (not in a literal or comment)
+// that starts a statement, a dotted name is read; `queue_type` says where its type syntax (generic
+// arguments or "[]", then blanks) ends, or nothing when the name is no type. A type followed by a
+// variable name is a declaration.
 template <class Candidat, class QueueType>
 std::string declarer_variables(std::string_view texte, Candidat candidat, QueueType queue_type) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto c = caracteres::lire(texte, i);
-        if (!candidat(c.valeur) || !debut_instruction(texte, i)) {
-            sortie.append(texte.substr(i, c.taille));
-            i += c.taille;
-            continue;
-        }
-        const std::size_t debut = i;
-        const std::size_t fin_nom = lire_tant_que(texte, i, est_caractere_nom_pointe);
+    const auto debut = [&](std::size_t pos, char32_t c) { return candidat(c) && debut_instruction(texte, pos); };
+    return reecrire_le_code(texte, debut, [&](std::size_t pos, std::string& sortie) {
+        const std::size_t fin_nom = lire_tant_que(texte, pos, est_caractere_nom_pointe);
         if (fin_nom >= texte.size()) {
-            sortie.append(texte.substr(debut));
-            break;
+            sortie.append(texte.substr(pos));
+            return texte.size();
         }
         const auto apres = queue_type(texte, fin_nom);
-        const std::size_t suite = apres ? fin_declaration(texte, *apres, sortie, debut) : std::string_view::npos;
-        if (suite != std::string_view::npos) {
-            i = suite;
-            continue;
-        }
+        const std::size_t suite = apres ? fin_declaration(texte, *apres, sortie, pos) : std::string_view::npos;
+        if (suite != std::string_view::npos) return suite;
         // Not a declaration: the name stays; what its type syntax took (generic arguments, "[]", blanks)
         // is dropped.
-        sortie.append(texte.substr(debut, fin_nom - debut));
-        i = apres.value_or(fin_nom);
-    }
-    return sortie;
+        sortie.append(texte.substr(pos, fin_nom - pos));
+        return apres.value_or(fin_nom);
+    });
 }
 
 }  // namespace
@@ -208,13 +197,12 @@ std::string strip_named_arguments(std::string_view texte) {
     // Per open parenthesis, the "?" of conditional expressions still waiting for their ":": in
     // "(a ? b: c)" the "b:" is the conditional's, not a named argument.
     std::vector<int> conditions_ouvertes;
+    const CarteCode carte(texte);
     std::size_t i = 0;
     while (i < texte.size()) {
-        // Literals and comments are copied whole: "Found: x" keeps its words.
-        const std::size_t fin_lit = fin_litteral(texte, i);
-        if (fin_lit != i) {
-            sortie.append(texte.substr(i, fin_lit - i));
-            i = fin_lit;
+        // Literals and comments are copied as they are: "Found: x" keeps its words.
+        if (!carte.code(i)) {
+            sortie += texte[i++];
             continue;
         }
         const auto c = caracteres::lire(texte, i);

@@ -7,6 +7,7 @@
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/budget.hpp"
 #include "features/speedrun/engine/transpiler/journal_transpiler.hpp"
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
 #include "lib/journal.hpp"
@@ -43,7 +44,8 @@ std::string initialiseur(std::string_view type, std::string_view arguments, std:
     const bool objet = find_assignment(interieur).has_value();
     if (objet) {
         for (const auto morceau : split_top_level_commas(interieur)) {
-            const auto piece = rogner(morceau);
+            const auto sans_commentaire = strip_line_comments(rogner(morceau));
+            const auto piece = rogner(sans_commentaire);
             const auto egal = piece.empty() ? std::nullopt : find_assignment(piece);
             if (!egal) continue;
             instructions.push_back(
@@ -68,6 +70,19 @@ bool apres_commentaire(const TexteReecrit& t) {
     return passe.find("//", debut_ligne) != std::string_view::npos;
 }
 
+// From `pos`, past ASCII blanks and the comments between them: a note may stand between a constructor's
+// arguments and its initialiser.
+std::size_t sauter_blancs_et_commentaires(std::string_view texte, std::size_t pos) {
+    while (true) {
+        pos = caracteres::sauter_espaces_ascii(texte, pos);
+        const bool commentaire = texte.substr(pos).starts_with("//") || texte.substr(pos).starts_with("/*");
+        if (!commentaire) return pos;
+        const auto fin = fin_litteral(texte, pos);
+        depenser(fin - pos);
+        pos = fin;
+    }
+}
+
 // The rewrite of the initialiser that starts with the "new " at the front of `reste`, with the length it
 // replaces; nothing when the occurrence is declined.
 std::optional<std::pair<std::string, std::size_t>> reecrire(std::string_view reste) {
@@ -75,14 +90,18 @@ std::optional<std::pair<std::string, std::size_t>> reecrire(std::string_view res
     depenser(ouvrant == std::string_view::npos ? reste.size() : ouvrant);
     if (ouvrant == std::string_view::npos) return std::nullopt;
     const auto type = rogner(reste.substr(4, ouvrant - 4));
-    if (type.empty() || type_specialise(type)) return std::nullopt;
+    // An allocation ends at its own statement: «new byte[0];» is followed by other code, whose
+    // parentheses and block are not its constructor and initialiser.
+    if (type.empty() || type_specialise(type) || type.find_first_of(";)}") != std::string_view::npos) {
+        return std::nullopt;
+    }
     std::string_view arguments;
     std::size_t accolade = ouvrant;
     if (reste[ouvrant] == '(') {
         const auto fermant = fermant_simple(reste, ouvrant + 1, '(', ')');
         if (!fermant) return std::nullopt;
         arguments = reste.substr(ouvrant + 1, *fermant - ouvrant - 1);
-        accolade = caracteres::sauter_espaces_ascii(reste, *fermant + 1);
+        accolade = sauter_blancs_et_commentaires(reste, *fermant + 1);
         if (accolade >= reste.size() || reste[accolade] != '{') return std::nullopt;
     }
     const auto fin = fermant_avec_chaines(reste, accolade + 1, '{', '}');
@@ -105,7 +124,7 @@ std::string transpile_object_initializer(std::string_view texte) {
         const auto pos = t.chercher("new ");
         if (pos == std::string_view::npos) break;
         t.avancer(pos);
-        auto reecriture = apres_commentaire(t) ? std::nullopt : reecrire(t.reste());
+        auto reecriture = !t.au_code() || apres_commentaire(t) ? std::nullopt : reecrire(t.reste());
         if (reecriture) {
             t.remplacer(reecriture->second, std::move(reecriture->first));
         } else {

@@ -9,6 +9,7 @@
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/budget.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
 
@@ -167,8 +168,14 @@ std::string transpile_using(std::string_view texte) {
     // "using ("), so this loop simply searches the whole text again after each rewrite.
     std::string t(texte);
     while (true) {
-        auto pos = t.find("using(");
-        if (pos == std::string::npos) pos = t.find("using (");
+        const CarteCode carte(t);
+        const auto dans_le_code = [&](std::string_view motif) {
+            auto p = t.find(motif);
+            while (p != std::string::npos && !carte.code(p)) p = t.find(motif, p + 1);
+            return p;
+        };
+        auto pos = dans_le_code("using(");
+        if (pos == std::string::npos) pos = dans_le_code("using (");
         depenser(t.size());
         if (pos == std::string::npos) break;
         const auto ouvrant = t.find('(', pos);
@@ -195,14 +202,15 @@ std::string transpile_using(std::string_view texte) {
 }
 
 std::string transpile_event_handlers(std::string_view texte) {
+    const CarteCode carte(texte);
     std::string sortie;
     sortie.reserve(texte.size());
     std::size_t i = 0;
     while (i < texte.size()) {
         const auto pos = texte.find_first_of("+-", i);
         if (pos == std::string_view::npos) break;
-        const bool operateur = pos > 0 && texte[pos - 1] == ' ' && pos + 2 < texte.size() && texte[pos + 1] == '=' &&
-                               texte[pos + 2] == ' ' && pos + 3 < texte.size();
+        const bool operateur = carte.code(pos) && pos > 0 && texte[pos - 1] == ' ' && pos + 2 < texte.size() &&
+                               texte[pos + 1] == '=' && texte[pos + 2] == ' ' && pos + 3 < texte.size();
         sortie.append(texte.substr(i, pos - i));
         i = pos;
         if (!operateur) {

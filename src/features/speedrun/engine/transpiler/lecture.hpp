@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "features/speedrun/asl/caracteres/caracteres.hpp"
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 
 namespace speedrun::transpiler {
 
@@ -52,6 +53,28 @@ std::string a_chaque(std::string_view texte, std::string_view motif, Traiter tra
         i = traiter(pos, sortie);
     }
     sortie.append(texte.substr(std::min(i, texte.size())));
+    return sortie;
+}
+
+// The walk of the character-level passes that rewrite code only: each character is copied, except where
+// `debut(pos, c)` holds for a character in code (never inside a literal or comment); there
+// `traiter(pos, sortie)` writes what the construct at `pos` becomes and returns where the walk goes on
+// (after `pos`).
+template <class Debut, class Traiter>
+std::string reecrire_le_code(std::string_view texte, Debut debut, Traiter traiter) {
+    const CarteCode carte(texte);
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto c = caracteres::lire(texte, i);
+        if (carte.code(i) && debut(i, c.valeur)) {
+            i = traiter(i, sortie);
+            continue;
+        }
+        sortie.append(texte.substr(i, c.taille));
+        i += c.taille;
+    }
     return sortie;
 }
 

@@ -7,6 +7,14 @@
 
 namespace speedrun::transpiler {
 
+// C# forms JavaScript cannot parse: preprocessor lines become comments, numeric literals lose their type
+// suffix, generic argument lists written with spaces are joined to their name, typed constants lose their
+// type.
+std::string comment_preprocessor_lines(std::string_view texte);
+std::string strip_numeric_suffixes(std::string_view texte);
+std::string join_spaced_generics(std::string_view texte);
+std::string declare_constants(std::string_view texte);
+
 // Declarations, casts and type syntax.
 std::string strip_delegate_casts(std::string_view texte);
 std::string declare_typed_variables(std::string_view texte);

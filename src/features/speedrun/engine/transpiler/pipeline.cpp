@@ -23,9 +23,13 @@ struct Remplacement {
 struct RemplacementCode {
     std::string_view de, par;
 };
-// Plain replacements that must not cut into a longer name.
+// Plain replacements that must not cut into a longer name: "IntPtr.Zero" is not in "UIntPtr.Zero".
 struct RemplacementNom {
     std::string_view de, par;
+};
+// A table of replacements of names.
+struct Noms {
+    std::span<const Remplacement> table;
 };
 // Removals of casts, which must keep the argument of typeof(int) and the like.
 struct Casts {
@@ -33,7 +37,7 @@ struct Casts {
 };
 using Table = std::span<const Remplacement>;
 using Fonction = std::string (*)(std::string_view);
-using Passe = std::variant<Remplacement, RemplacementCode, RemplacementNom, Table, Casts, Fonction>;
+using Passe = std::variant<Remplacement, RemplacementCode, RemplacementNom, Table, Noms, Casts, Fonction>;
 
 constexpr Remplacement membres_tuple[] = {{".Item1", "[0]"}, {".Item2", "[1]"}, {".Item3", "[2]"}, {".Item4", "[3]"},
                                           {".Item5", "[4]"}, {".Item6", "[5]"}, {".Item7", "[6]"}};
@@ -53,8 +57,14 @@ constexpr Remplacement fonctions_math[] = {{"Math.Ceiling(", "Math.ceil("}, {"Ma
                                            {"Math.Round(", "Math.round("}};
 
 const std::array pipeline = std::to_array<Passe>({
+    // C# forms the passes below do not expect go first: then none of them meets "#region", "0.5f" or
+    // «Func < int, bool >», and no type keyword of a constant becomes "let".
+    comment_preprocessor_lines,
+    strip_numeric_suffixes,
+    join_spaced_generics,
     strip_delegate_casts,                                                               // 1
     Remplacement{"(Action)", ""},                                                       // 2
+    declare_constants,
     declare_typed_variables,                                                            // 3
     declare_class_typed_variables,                                                      // 4
     declare_array_variables,                                                            // 5
@@ -87,57 +97,57 @@ const std::array pipeline = std::to_array<Passe>({
     Table{types_tableaux},                                                              // 32
     transpile_array_allocations,                                                        // 33
     transpile_foreach,                                                                  // 34
-    Remplacement{"var.Key", "__kv.Key"},                                                // 35
-    Remplacement{"var.Value", "__kv.Value"},                                            // 36
+    RemplacementNom{"var.Key", "__kv.Key"},                                             // 35
+    RemplacementNom{"var.Value", "__kv.Value"},                                         // 36
     Remplacement{".Count()", ".length"},                                                // 37
     RemplacementNom{".Count", ".length"},                                               // 38
     Remplacement{".Length()", ".length"},                                               // 39
     RemplacementNom{".Length", ".length"},                                              // 40
     Remplacement{".Clear()", ".clear()"},                                               // 41
     Remplacement{".RemoveRange(", ".splice("},                                          // 42
-    Remplacement{"String.Empty", "\"\""},                                               // 43
-    Remplacement{"string.Empty", "\"\""},                                               // 44
+    RemplacementNom{"String.Empty", "\"\""},                                            // 43
+    RemplacementNom{"string.Empty", "\"\""},                                            // 44
     Remplacement{".Equals(", "?.equals("},                                              // 45
     transpile_verbatim_strings,                                                         // 46
-    Remplacement{"DateTime.Now", "new Date()"},                                         // 47
-    Remplacement{"DateTime.UtcNow", "new Date()"},                                      // 48
+    RemplacementNom{"DateTime.Now", "new Date()"},                                      // 47
+    RemplacementNom{"DateTime.UtcNow", "new Date()"},                                   // 48
     transpile_date_seconds,                                                             // 49
     Remplacement{".AddMilliseconds(", ".addMilliseconds("},                             // 50
     Remplacement{".AddSeconds(", ".addSeconds("},                                       // 51
-    Remplacement{"IntPtr.Zero", "0"},                                                   // 52
+    RemplacementNom{"IntPtr.Zero", "0"},                                                // 52
     transpile_intptr_add,                                                               // 53
     transpile_default_values,                                                           // 54
     Casts{casts},                                                                       // 55
     transpile_using,                                                                    // 56
     transpile_event_handlers,                                                           // 57
-    Table{fonctions_math},                                                              // 58
-    Remplacement{"Convert.ToInt32(", "parseInt("},                                      // 59
-    Remplacement{"Convert.ToDouble(", "parseFloat("},                                   // 60
-    Remplacement{"Convert.ToBoolean(", "Boolean("},                                     // 61
-    Remplacement{"Convert.ToString(", "String("},                                       // 62
-    Remplacement{"Convert.ToByte(", "parseInt("},                                       // 63
-    Remplacement{"Convert.FromBase64String(", "atob("},                                 // 64
-    Remplacement{"Console.WriteLine(", "print("},                                       // 65
-    Remplacement{"Console.Write(", "print("},                                           // 66
+    Noms{fonctions_math},                                                               // 58
+    RemplacementNom{"Convert.ToInt32(", "parseInt("},                                   // 59
+    RemplacementNom{"Convert.ToDouble(", "parseFloat("},                                // 60
+    RemplacementNom{"Convert.ToBoolean(", "Boolean("},                                  // 61
+    RemplacementNom{"Convert.ToString(", "String("},                                    // 62
+    RemplacementNom{"Convert.ToByte(", "parseInt("},                                    // 63
+    RemplacementNom{"Convert.FromBase64String(", "atob("},                              // 64
+    RemplacementNom{"Console.WriteLine(", "print("},                                    // 65
+    RemplacementNom{"Console.Write(", "print("},                                        // 66
     Remplacement{"return;", "return null;"},                                            // 67
     // 68: " ?? " stays: JavaScript has the same operator, and "||" would also replace 0, "" and false
     // (and the "??" wildcards of signature strings must stay as they are).
     strip_as_casts,                                                                     // 69
-    Remplacement{"System.IO.StreamWriter", "__StreamWriterStub"},                       // 70
-    Remplacement{"Directory.Exists(", "__dir_exists("},                                 // 71
-    Remplacement{"Directory.CreateDirectory(", "__dir_create("},                        // 72
-    Remplacement{"MemPageType.MEM_MAPPED", "0x40000"},                                  // 73
-    Remplacement{"MemPageType.MEM_PRIVATE", "0x20000"},                                 // 74
-    Remplacement{"MemPageType.MEM_IMAGE", "0x1000000"},                                 // 75
-    Remplacement{"MemPageState.MEM_COMMIT", "0x1000"},                                  // 76
+    RemplacementNom{"System.IO.StreamWriter", "__StreamWriterStub"},                    // 70
+    RemplacementNom{"Directory.Exists(", "__dir_exists("},                              // 71
+    RemplacementNom{"Directory.CreateDirectory(", "__dir_create("},                     // 72
+    RemplacementNom{"MemPageType.MEM_MAPPED", "0x40000"},                               // 73
+    RemplacementNom{"MemPageType.MEM_PRIVATE", "0x20000"},                              // 74
+    RemplacementNom{"MemPageType.MEM_IMAGE", "0x1000000"},                              // 75
+    RemplacementNom{"MemPageState.MEM_COMMIT", "0x1000"},                               // 76
     Remplacement{"(UIntPtr)", ""},                                                      // 77
     Remplacement{".ToString(\"T\")", ".toLocaleTimeString()"},                          // 78
     Remplacement{".ToString(\"t\")", ".toLocaleTimeString()"},                          // 79
     Remplacement{".ToString(", "?.ToString("},                                          // 80
     [](std::string_view t) { return unwrap_call(t, "new EntryWrittenEventHandler("); }, // 81
     [](std::string_view t) { return unwrap_call(t, "new EventHandler("); },            // 82
-    Remplacement{"LiveSplit.Model.Input.EventHandlerT<", ""},                           // 83
-    Remplacement{"EventHandler<", ""},                                                  // 84
+    RemplacementNom{"LiveSplit.Model.Input.EventHandlerT<", ""},                        // 83
+    RemplacementNom{"EventHandler<", ""},                                               // 84
     strip_generic_cast_leftovers,                                                       // 85
     fill_empty_parentheses,                                                             // 86
     RemplacementCode{" out ", " "},                                                     // 87
@@ -164,6 +174,11 @@ struct Appliquer {
     std::string operator()(const Table& table) const {
         std::string resultat(texte);
         for (const auto& r : table) resultat = remplacer_tout(resultat, r.de, r.par);
+        return resultat;
+    }
+    std::string operator()(const Noms& noms) const {
+        std::string resultat(texte);
+        for (const auto& r : noms.table) resultat = remplacer_nom_entier(resultat, r.de, r.par);
         return resultat;
     }
     std::string operator()(const Casts& c) const {

@@ -2,6 +2,7 @@
 
 #include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 
 namespace speedrun::transpiler {
 
@@ -25,8 +26,14 @@ std::string remplacer_tout(std::string_view texte, std::string_view de, std::str
 }
 
 std::string remplacer_nom_entier(std::string_view texte, std::string_view de, std::string_view par) {
+    const bool debut_de_nom = est_dans_nom(caracteres::lire(de, 0).valeur);
+    const bool fin_de_nom = est_dans_nom(caracteres::lire(de, caracteres::debut_precedent(de, de.size())).valeur);
     return remplacer_sauf(texte, de, par, [&](std::size_t pos) {
-        return est_dans_nom(caracteres::lire(texte, pos + de.size()).valeur);
+        const bool colle_avant =
+            debut_de_nom && pos > 0 &&
+            est_dans_nom(caracteres::lire(texte, caracteres::debut_precedent(texte, pos)).valeur);
+        const bool colle_apres = fin_de_nom && est_dans_nom(caracteres::lire(texte, pos + de.size()).valeur);
+        return colle_avant || colle_apres;
     });
 }
 
@@ -36,48 +43,9 @@ std::string remplacer_hors_appel(std::string_view texte, std::string_view de, st
     });
 }
 
-std::size_t fin_litteral(std::string_view texte, std::size_t pos) {
-    if (pos >= texte.size()) return pos;
-    const char c = texte[pos];
-    const char suivant = pos + 1 < texte.size() ? texte[pos + 1] : '\0';
-    if (c == '/' && suivant == '/') {
-        const auto fin = texte.find('\n', pos);
-        return fin == std::string_view::npos ? texte.size() : fin;
-    }
-    if (c == '/' && suivant == '*') {
-        const auto fin = texte.find("*/", pos + 2);
-        return fin == std::string_view::npos ? texte.size() : fin + 2;
-    }
-    if (c != '"' && c != '\'') return pos;
-    std::size_t i = pos + 1;
-    while (i < texte.size() && texte[i] != '\n') {
-        if (texte[i] == '\\') {
-            i += 2;
-            continue;
-        }
-        if (texte[i] == c) return i + 1;
-        ++i;
-    }
-    return std::min(i, texte.size());
-}
-
 std::string remplacer_dans_le_code(std::string_view texte, std::string_view de, std::string_view par) {
-    std::string sortie;
-    sortie.reserve(texte.size());
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const std::size_t fin = fin_litteral(texte, i);
-        if (fin != i) {
-            sortie.append(texte.substr(i, fin - i));
-            i = fin;
-        } else if (texte.substr(i).starts_with(de)) {
-            sortie.append(par);
-            i += de.size();
-        } else {
-            sortie += texte[i++];
-        }
-    }
-    return sortie;
+    const CarteCode carte(texte);
+    return remplacer_sauf(texte, de, par, [&](std::size_t pos) { return !carte.code(pos); });
 }
 
 }  // namespace speedrun::transpiler

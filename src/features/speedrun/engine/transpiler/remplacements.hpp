@@ -16,16 +16,13 @@ std::string remplacer_tout(std::string_view texte, std::string_view de, std::str
 // C# parameter keywords must not change what a script prints or compares.
 std::string remplacer_dans_le_code(std::string_view texte, std::string_view de, std::string_view par);
 
-// The same as remplacer_tout, except where the match runs on into a longer name (".Count" in ".Counter").
+// The same as remplacer_tout, except where the match is part of a longer name: a name's character
+// directly before a match that starts with one ("IntPtr.Zero" in "UIntPtr.Zero"), or directly after a
+// match that ends with one (".Count" in ".Counter").
 std::string remplacer_nom_entier(std::string_view texte, std::string_view de, std::string_view par);
 
 // The same as remplacer_tout, except where the match directly follows a name's character: "(int)" is a
 // cast in "(int)x" but the argument of typeof(int).
 std::string remplacer_hors_appel(std::string_view texte, std::string_view de, std::string_view par);
-
-// Where a string or character literal or a comment starts at `pos`, the offset just past its end;
-// otherwise `pos` itself. A double- or single-quoted literal ends at its unescaped closing quote or, when
-// left open, at the end of its line.
-std::size_t fin_litteral(std::string_view texte, std::size_t pos);
 
 }  // namespace speedrun::transpiler

@@ -54,6 +54,21 @@ void TexteReecrit::remplacer(std::size_t n, std::string par) {
     std::memcpy(tampon_.data() + apres_, par.data(), par.size());
 }
 
+bool TexteReecrit::au_code() {
+    if (lu_ > avant_) {
+        // The cursor moved back: restart from the state before its byte, or from the start when that
+        // state is no longer kept.
+        const bool garde = lu_ - avant_ <= memoire;
+        lexique_ = garde ? avant_octet_[avant_ % memoire] : Lexique{};
+        lu_ = garde ? avant_ : 0;
+    }
+    for (; lu_ < avant_; ++lu_) {
+        avant_octet_[lu_ % memoire] = lexique_;
+        lexique_.lire(tampon_[lu_]);
+    }
+    return lexique_.en_code();
+}
+
 std::string TexteReecrit::texte() const {
     std::string resultat;
     resultat.reserve(avant_ + tampon_.size() - apres_);

@@ -5,11 +5,14 @@
 // after it is what the next search looks at, and a rewrite replaces the front of that remainder.
 // Searches and moves draw on the translation's work budget.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+
+#include "features/speedrun/engine/transpiler/lexique.hpp"
 
 namespace speedrun::transpiler {
 
@@ -29,12 +32,21 @@ public:
     // Replaces the first `n` bytes of reste() by `par`; the cursor stays in front of `par`.
     void remplacer(std::size_t n, std::string par);
 
+    // The cursor stands in code: no literal or comment of the settled text is open there.
+    bool au_code();
+
     std::string texte() const;
 
 private:
     std::string tampon_;  // [0, avant_) settled text, [apres_, size) remainder, free space between
     std::size_t avant_ = 0;
     std::size_t apres_ = 0;
+    // The scan of the settled text, read up to `lu_`; the states before its last bytes are kept so that
+    // moving the cursor back does not rescan from the start.
+    Lexique lexique_;
+    std::size_t lu_ = 0;
+    static constexpr std::size_t memoire = 64;
+    std::array<Lexique, memoire> avant_octet_{};  // the state before byte i, at i % memoire
 };
 
 // What a rewriting loop does with the occurrence at the front of the remainder.
@@ -47,7 +59,8 @@ struct Arreter {};  // end the loop
 using Decision = std::variant<Remplacer, Passer, Arreter>;
 
 // Finds `mot` again and again from the start of the text (in effect: from the last rewrite on) and lets
-// `decider` choose for each occurrence; `decider` receives the remainder, which starts with `mot`.
+// `decider` choose for each occurrence that stands in code; `decider` receives the remainder, which starts
+// with `mot`. Occurrences inside literals and comments are passed.
 template <class Decider>
 std::string reecrire_occurrences(std::string_view texte, std::string_view mot, Decider decider) {
     TexteReecrit t(texte);
@@ -55,6 +68,10 @@ std::string reecrire_occurrences(std::string_view texte, std::string_view mot, D
         const auto pos = t.chercher(mot);
         if (pos == std::string_view::npos) break;
         t.avancer(pos);
+        if (!t.au_code()) {
+            t.avancer(mot.size());
+            continue;
+        }
         Decision decision = decider(t.reste());
         if (std::holds_alternative<Arreter>(decision)) break;
         if (std::holds_alternative<Passer>(decision)) {

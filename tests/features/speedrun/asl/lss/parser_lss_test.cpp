@@ -88,6 +88,41 @@ TEST(LssReader, SegmentsEtTempsPersonnels) {
     EXPECT_EQ(json["segments"][2].dump(), R"({"nom":"Trois","pb_real_time":null,"pb_game_time":null})");
 }
 
+TEST(LssReader, FormesDuTempsPersonnel) {
+    // The time written inside the split time itself, and the element of the first format: both are the
+    // real time; the modern children read as before.
+    struct Cas {
+        std::string_view forme;
+        std::string contenu;
+        std::optional<double> reel, jeu;
+    };
+    const Cas cas[] = {
+        {"moderne", R"(<SplitTimes><SplitTime name="Personal Best"><RealTime>00:01:39.39</RealTime><GameTime>1:30</GameTime></SplitTime></SplitTimes>)", 99.39, 90.0},
+        {"moderne sans temps", R"(<SplitTimes><SplitTime name="Personal Best" /></SplitTimes>)", std::nullopt, std::nullopt},
+        {"ancienne", R"(<SplitTimes><SplitTime name="Personal Best">00:01:39.39</SplitTime></SplitTimes>)", 99.39, std::nullopt},
+        {"ancienne illisible", R"(<SplitTimes><SplitTime name="Personal Best">abc</SplitTime></SplitTimes>)", std::nullopt, std::nullopt},
+        {"1.0", "<PersonalBestSplitTime>\n 00:01:39.39 \n</PersonalBestSplitTime>", 99.39, std::nullopt},
+        {"1.0 vide", "<PersonalBestSplitTime>\n</PersonalBestSplitTime>", std::nullopt, std::nullopt},
+    };
+    std::string fichier = "<Segments>";
+    for (const auto& c : cas) {
+        const auto seul = parser_lss(fmt::format("<Segment><Name>{}</Name>{}</Segment>", c.forme, c.contenu));
+        ASSERT_TRUE(seul) << c.forme;
+        EXPECT_EQ(seul->segments[0].pb_real_time, c.reel) << c.forme;
+        EXPECT_EQ(seul->segments[0].pb_game_time, c.jeu) << c.forme;
+        fichier += fmt::format("<Segment><Name>{}</Name>{}</Segment>", c.forme, c.contenu);
+    }
+    // one file mixing them: each segment reads in its own form
+    const auto run = parser_lss(fichier + "</Segments>");
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->segments.size(), std::size(cas));
+    for (std::size_t i = 0; i < std::size(cas); ++i) {
+        EXPECT_EQ(run->segments[i].nom, cas[i].forme);
+        EXPECT_EQ(run->segments[i].pb_real_time, cas[i].reel) << cas[i].forme;
+        EXPECT_EQ(run->segments[i].pb_game_time, cas[i].jeu) << cas[i].forme;
+    }
+}
+
 TEST(LssReader, MajusculesEtMarqueDOrdre) {
     const std::string usuel = "<GameName>Jeu</GameName>" + segment("A", R"(<SplitTime name="Personal Best"><RealTime>1.5</RealTime></SplitTime>)");
     std::string capitales = "<GAMENAME>Jeu</GAMENAME><SEGMENT><NAME>A</NAME><SPLITTIME NAME=\"PERSONAL BEST\"><REALTIME>1.5</REALTIME></SPLITTIME></SEGMENT>";
@@ -150,6 +185,18 @@ TEST(LssReader, FichiersReels) {
         ASSERT_TRUE(run) << c.fichier << " : " << run.error();
         EXPECT_EQ(run->nom_jeu, c.jeu) << c.fichier;
         EXPECT_EQ(run->segments.size(), c.segments) << c.fichier;
+    }
+}
+
+TEST(LssReader, TempsPersonnelsDuPremierFormat) {
+    const auto run = parser_lss(aides::lire_fichier(aides::fixtures() / "lss" / "livesplit1.0.lss"));
+    ASSERT_TRUE(run) << run.error();
+    const std::optional<double> attendus[] = {std::nullopt, 9.3873318, 13.384439, 16.3653213};
+    ASSERT_EQ(run->segments.size(), std::size(attendus));
+    for (std::size_t i = 0; i < std::size(attendus); ++i) {
+        ASSERT_EQ(run->segments[i].pb_real_time.has_value(), attendus[i].has_value()) << i;
+        if (attendus[i]) EXPECT_NEAR(*run->segments[i].pb_real_time, *attendus[i], 1e-9) << i;
+        EXPECT_EQ(run->segments[i].pb_game_time, std::nullopt) << i;
     }
 }
 

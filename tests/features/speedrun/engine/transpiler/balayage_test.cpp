@@ -34,6 +34,8 @@ TEST(TranspilerBalayage, StripLineComments) {
         {"'/' // c", "'/' "},
         {"\"a\\\"//\" x", "\"a\\\"//\" x"},
         {"/* garde */ a", "/* garde */ a"},
+        {"/* a // b */ c // d", "/* a // b */ c "},
+        {"\"\\\\\" // c", "\"\\\\\" "},
     });
 }
 
@@ -61,6 +63,8 @@ TEST(TranspilerBalayage, VirgulesEtAffectations) {
     EXPECT_EQ(split_top_level_commas(""), (V{""}));
     EXPECT_EQ(split_top_level_commas("a,"), (V{"a", ""}));
     EXPECT_EQ(split_top_level_commas("{a, b}, \"c\\\",d\""), (V{"{a, b}", " \"c\\\",d\""}));
+    EXPECT_EQ(split_top_level_commas("a, // it's, b\nc"), (V{"a", " // it's, b\nc"}));
+    EXPECT_EQ(find_assignment("a // x = y\n== b"), std::nullopt);
 }
 
 TEST(TranspilerBalayage, FermerInstruction) {
@@ -89,6 +93,12 @@ TEST(TranspilerBalayage, Correspondances) {
     EXPECT_EQ(fermant_simple("((", 0, '(', ')'), std::nullopt);
     EXPECT_EQ(fermant_avec_chaines("\")\")", 0, '(', ')'), 3u);
     EXPECT_EQ(fermant_avec_chaines("'}' }", 0, '{', '}'), 4u);
-    // only the byte before a quote is looked at: "\\" is taken as still open
-    EXPECT_EQ(fermant_avec_chaines("\"\\\\\") \")", 0, '(', ')'), 7u);
+    // an escaped backslash ends a literal like any other character
+    EXPECT_EQ(fermant_avec_chaines("\"\\\\\") \")", 0, '(', ')'), 4u);
+    // comments are skipped, quotes and brackets in them included; a literal left open ends with its line
+    EXPECT_EQ(fermant_avec_chaines("a, // can't }\n b }", 0, '{', '}'), 17u);
+    EXPECT_EQ(fermant_avec_chaines("a /* } \" */ }", 0, '{', '}'), 12u);
+    EXPECT_EQ(fermant_avec_chaines("'\n}", 0, '{', '}'), 2u);
+    // a verbatim literal spans lines and doubles its quotes
+    EXPECT_EQ(fermant_avec_chaines("@\"a\"\"}\n\\\" }", 0, '{', '}'), 10u);
 }
