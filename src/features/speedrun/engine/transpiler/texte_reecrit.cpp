@@ -56,15 +56,31 @@ void TexteReecrit::remplacer(std::size_t n, std::string par) {
 
 bool TexteReecrit::au_code() {
     if (lu_ > avant_) {
-        // The cursor moved back: restart from the state before its byte, or from the start when that
-        // state is no longer kept.
-        const bool garde = lu_ - avant_ <= memoire;
-        lexique_ = garde ? avant_octet_[avant_ % memoire] : Lexique{};
-        lu_ = garde ? avant_ : 0;
+        // The cursor moved back: resume from the latest step that began at or before it, or from the start
+        // when none is kept.
+        lexique_ = Lexique{};
+        lu_ = 0;
+        const std::size_t gardees = std::min(etapes_, memoire);
+        std::size_t k = 0;
+        while (k < gardees && reprises_[(etapes_ - 1 - k) % memoire].pos > avant_) ++k;
+        if (k < gardees) {
+            lexique_ = reprises_[(etapes_ - 1 - k) % memoire].etat;
+            lu_ = reprises_[(etapes_ - 1 - k) % memoire].pos;
+            etapes_ -= k + 1;
+        } else {
+            etapes_ = 0;
+        }
     }
-    for (; lu_ < avant_; ++lu_) {
-        avant_octet_[lu_ % memoire] = lexique_;
-        lexique_.lire(tampon_[lu_]);
+    const std::string_view lu(tampon_.data(), avant_);
+    while (lu_ < avant_) {
+        reprises_[etapes_++ % memoire] = {lu_, lexique_};
+        const std::size_t fin = lexique_.sauter(lu, lu_);
+        if (fin >= avant_) {
+            lu_ = avant_;
+            break;
+        }
+        lexique_.lire(lu[fin]);
+        lu_ = fin + 1;
     }
     return lexique_.en_code();
 }

@@ -41,12 +41,17 @@ private:
     std::string tampon_;  // [0, avant_) settled text, [apres_, size) remainder, free space between
     std::size_t avant_ = 0;
     std::size_t apres_ = 0;
-    // The scan of the settled text, read up to `lu_`; the states before its last bytes are kept so that
-    // moving the cursor back does not rescan from the start.
+    // The scan of the settled text, read up to `lu_`. The states where its last steps began are kept, so
+    // that moving the cursor back resumes from the latest one before it instead of the start.
+    struct Reprise {
+        std::size_t pos = 0;
+        Lexique etat;
+    };
     Lexique lexique_;
     std::size_t lu_ = 0;
     static constexpr std::size_t memoire = 64;
-    std::array<Lexique, memoire> avant_octet_{};  // the state before byte i, at i % memoire
+    std::array<Reprise, memoire> reprises_{};  // a ring: the step numbered n at n % memoire
+    std::size_t etapes_ = 0;
 };
 
 // What a rewriting loop does with the occurrence at the front of the remainder.
