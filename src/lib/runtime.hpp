@@ -62,7 +62,11 @@ auto executer_bloquant(asio::thread_pool& pool, Fonction fonction, Jeton jeton =
             asio::post(pool, [g = std::move(gestionnaire), t = std::move(travail), f = std::move(f)]() mutable {
                 R resultat = f();
                 auto ex = t.get_executor();
-                asio::dispatch(ex, [g = std::move(g), r = std::move(resultat)]() mutable { std::move(g)(std::move(r)); });
+                // The guard goes with the result and ends on the caller's executor: ended here, on the pool,
+                // it could outlive a runtime that the caller destroyed as soon as it had the result.
+                asio::dispatch(ex, [g = std::move(g), t = std::move(t), r = std::move(resultat)]() mutable {
+                    std::move(g)(std::move(r));
+                });
             });
         },
         jeton, std::move(fonction));

@@ -74,7 +74,7 @@ TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePas
         saisir(session, "[data-bloc=obs] input[type=password]", obs.infos("MOT_DE_PASSE"));
         cliquer_pointeur(session, "[data-bloc=obs] button.principal");
         ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-bloc=obs] .pastille.verte') !== null", 30s))
-            << session.journal();
+            << session.journal() << "\n--- console ---\n" << session.sortie();
         ASSERT_TRUE(attendre_script(session, obs_connecte));
         session.capture_ecran("parcours-obs-connecte");
 

@@ -168,6 +168,33 @@ TEST_F(ClientObs, AuthentificationJusteFausseEtAbsente) {
     EXPECT_EQ(texte.find("MhQ3gWcjL/FzIRZuu5a4NEu4u6dhBwEiyNsDPHtKJTE="), std::string::npos);
 }
 
+// The streamer types the password while the automatic attempts without one wait between tries: the
+// new connection replaces them at once, whatever moment of the wait the click falls on.
+TEST_F(ClientObs, ConnexionDemandeePendantLAttenteDesEssais) {
+    ScenarioObs scenario;
+    scenario.mot_de_passe = "spike-secret-123";
+    ServeurObsFactice obs(scenario);
+    for (int essai = 0; essai < 12; ++essai) {
+        std::size_t erreurs = 0;
+        for (const auto& e : etats()) erreurs += e["etat"] == "erreur";
+        connecter(obs.url(), "");
+        ASSERT_TRUE(ServeurObsFactice::attendre([&] { return !premiere_erreur_apres(erreurs + essai % 3).empty(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(7 * essai));  // somewhere in the wait
+        const auto avant = etats().size();
+        connecter(obs.url(), "spike-secret-123");
+        ASSERT_TRUE(ServeurObsFactice::attendre(
+            [&] {
+                const auto tous = etats();
+                for (std::size_t i = avant; i < tous.size(); ++i) {
+                    if (tous[i]["etat"] == "connecte") return true;
+                }
+                return false;
+            },
+            5000ms))
+            << "essai " << essai << "\n" << journal_.texte();
+    }
+}
+
 TEST_F(ClientObs, EchecsDuHandshake) {
     struct Cas {
         const char* nom;
