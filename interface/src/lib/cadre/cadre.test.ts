@@ -86,6 +86,7 @@ describe('application controls', () => {
         return commande;
       },
       attendre: async (ms) => void journal.push(`attendre ${ms}`),
+      sauverAvantFin: async () => void journal.push('sauver'),
     };
     const occupee = (a: string | null) => journal.push(`occupee ${a}`);
     return { journal, dependances, occupee };
@@ -102,12 +103,13 @@ describe('application controls', () => {
     await changerLangue('en');
   });
 
-  it('runs a confirmed restart: busy, command, busy cleared 400 ms after it settled', async () => {
+  it('runs a confirmed restart: busy, pending saves written, command, busy cleared 400 ms after it settled', async () => {
     const { journal, dependances, occupee } = banc(true);
     await executerAction(action('restart'), occupee, dependances);
     expect(journal).toEqual([
       'demander Restart the entire Tessaron application? | Confirmation | warning',
       'occupee restart',
+      'sauver',
       'invoquer app_redemarrer',
       'attendre 400',
       'occupee null',

@@ -2,6 +2,7 @@
 // the action asks, mark busy, invoke, clear the busy mark 400 ms after the command settled).
 import { ask, invoke } from '../hote';
 import { traduire } from '../i18n';
+import { flushSauvegardeScenes } from '../stores/scenes';
 
 export type ActionApp = 'refresh' | 'stop' | 'restart';
 
@@ -55,12 +56,15 @@ export interface Dependances {
   demander: (message: string, options: { title: string; kind: 'warning' }) => Promise<boolean>;
   invoquer: (commande: string) => Promise<unknown>;
   attendre: (ms: number) => Promise<void>;
+  /** Stop and restart end the program without tearing the page down: what waits to be saved goes first. */
+  sauverAvantFin?: () => Promise<void>;
 }
 
 const dependancesHote: Dependances = {
   demander: ask,
   invoquer: (commande) => invoke(commande),
   attendre: (ms) => new Promise((fin) => setTimeout(fin, ms)),
+  sauverAvantFin: flushSauvegardeScenes,
 };
 
 export async function executerAction(
@@ -76,6 +80,7 @@ export async function executerAction(
   }
   marquerOccupee(def.action);
   try {
+    if (def.action !== 'refresh') await dependances.sauverAvantFin?.().catch(() => {});
     await dependances.invoquer(def.commande);
   } catch (erreur) {
     console.error(`[ControlesApp] Erreur ${def.action} :`, erreur);

@@ -1,4 +1,4 @@
-// Where the overlay server serves imported media.
+// Where the overlay server serves imported media, and the address of one media file under it.
 import { writable } from 'svelte/store';
 import { invoke } from '../hote';
 
@@ -6,9 +6,18 @@ export const urlBaseMedias = writable<string | null>(null);
 
 export async function chargerUrlMedias(): Promise<void> {
   try {
-    urlBaseMedias.set(await invoke<string>('url_medias'));
+    const url = await invoke<string>('url_medias');
+    console.log('[Médias] url_medias reçu :', url);
+    urlBaseMedias.set(url ?? null);
   } catch (erreur) {
-    console.warn('[Médias] Impossible de récupérer url_medias :', erreur);
+    console.error('[Médias] Impossible de récupérer url_medias :', erreur);
     urlBaseMedias.set(null);
   }
+}
+
+/** A full http(s) address stays as it is; a file name needs the base. */
+export function construireUrlMedia(nom: string | null | undefined, base: string | null | undefined): string | null {
+  if (!nom) return null;
+  if (nom.startsWith('http://') || nom.startsWith('https://')) return nom;
+  return base ? `${base}/${nom}` : null;
 }

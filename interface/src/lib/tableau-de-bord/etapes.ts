@@ -12,6 +12,7 @@ import { chargerOnboarding } from '../stores/onboarding';
 import { changerPlage, declencherTouchePad, padNumeriqueStore } from '../stores/pad-numerique';
 import { ouvrirParametres } from '../stores/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
+import { chargerEtAppliquerScenes, flushSauvegardeScenes } from '../stores/scenes';
 import { chargerTheme } from '../stores/theme';
 import { verifierConnexionTwitch } from '../stores/twitch';
 import { Arrets, type Arret, type Etape } from './demarrage';
@@ -88,6 +89,11 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
       nom: '45 schéma, scènes, OBS',
       lancer: async () => {
         await poserVersionSchema();
+        try {
+          await chargerEtAppliquerScenes();
+        } catch (erreur) {
+          console.warn('[App] Chargement des scènes échoué :', erreur);
+        }
         arrets.garder('obs', await initialiserEcouteurEvenements());
       },
     },
@@ -123,6 +129,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
 
 export function arretsDemontage(arrets: Arrets): Arret[] {
   return [
+    { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
     arrets.arret('obs'),
     arrets.arret('visibilite'),
     arrets.arret('glisser-deposer'),
