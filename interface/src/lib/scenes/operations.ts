@@ -79,7 +79,7 @@ export function apresDuplication(etat: EtatScenes, id: string): EtatScenes {
 type EnregistrementScene = 'cadreWidget' | 'cadreApp' | 'transformationsFond' | 'filtresFond';
 
 /** Merges fields into one record of the active scene. */
-export function apresFusionScene(etat: EtatScenes, cle: EnregistrementScene, champs: Record<string, unknown>): EtatScenes {
+export function apresFusionScene(etat: EtatScenes, cle: EnregistrementScene, champs: object): EtatScenes {
   return avecScene(etat, etat.sceneActiveId, (s) => ({ ...s, [cle]: { ...(s[cle] ?? {}), ...champs } }));
 }
 
@@ -147,7 +147,7 @@ export const apresMiseAJourWidget = (etat: EtatScenes, id: string, champs: Parti
 
 type EnregistrementWidget = 'contenu' | 'transformations' | 'filtres' | 'bordure' | 'ombre';
 
-export const apresFusionWidget = (etat: EtatScenes, id: string, cle: EnregistrementWidget, champs: Record<string, unknown>) =>
+export const apresFusionWidget = (etat: EtatScenes, id: string, cle: EnregistrementWidget, champs: object) =>
   avecWidget(etat, id, (w) => ({ ...w, [cle]: { ...((w[cle] as object | null | undefined) ?? {}), ...champs } }));
 
 export const apresModeFusion = (etat: EtatScenes, id: string, modeFusion: string) =>

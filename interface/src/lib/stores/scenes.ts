@@ -40,11 +40,11 @@ export function selectionnerScene(id: string): void {
 export const dupliquerScene = (id: string) => appliquer((e) => O.apresDuplication(e, id));
 export const basculerPriveeScene = (id: string) => appliquer((e) => O.apresBasculePrivee(e, id));
 export const basculerMiseEnAvantScene = (id: string) => appliquer((e) => O.apresBasculeMiseEnAvant(e, id));
-export const mettreAJourCadreScene = (champs: Record<string, unknown>) => appliquer((e) => O.apresFusionScene(e, 'cadreWidget', champs));
-export const mettreAJourCadreApp = (champs: Record<string, unknown>) => appliquer((e) => O.apresFusionScene(e, 'cadreApp', champs));
-export const mettreAJourTransformationsFond = (champs: Record<string, unknown>) =>
+export const mettreAJourCadreScene = (champs: object) => appliquer((e) => O.apresFusionScene(e, 'cadreWidget', champs));
+export const mettreAJourCadreApp = (champs: object) => appliquer((e) => O.apresFusionScene(e, 'cadreApp', champs));
+export const mettreAJourTransformationsFond = (champs: object) =>
   appliquer((e) => O.apresFusionScene(e, 'transformationsFond', champs));
-export const mettreAJourFiltresFond = (champs: Record<string, unknown>) => appliquer((e) => O.apresFusionScene(e, 'filtresFond', champs));
+export const mettreAJourFiltresFond = (champs: object) => appliquer((e) => O.apresFusionScene(e, 'filtresFond', champs));
 export const basculerScanlinesFond = () => appliquer(O.apresBasculeScanlinesFond);
 export const definirFondScene = (fond: ReferenceMedia | null) => appliquer((e) => O.apresFond(e, fond));
 
@@ -64,15 +64,15 @@ export const basculerScanlinesWidget = (id: string) => appliquer((e) => O.apresB
 export const mettreAJourTitre = (id: string, titre: string) => appliquer((e) => O.apresTitre(e, id, titre));
 export const viderWidget = (id: string) => appliquer((e) => O.apresVidage(e, id));
 export const mettreAJourWidget = (id: string, champs: Partial<Widget>) => appliquer((e) => O.apresMiseAJourWidget(e, id, champs));
-export const mettreAJourContenuWidget = (id: string, champs: Record<string, unknown>) =>
+export const mettreAJourContenuWidget = (id: string, champs: object) =>
   appliquer((e) => O.apresFusionWidget(e, id, 'contenu', champs));
-export const mettreAJourTransformationsWidget = (id: string, champs: Record<string, unknown>) =>
+export const mettreAJourTransformationsWidget = (id: string, champs: object) =>
   appliquer((e) => O.apresFusionWidget(e, id, 'transformations', champs));
-export const mettreAJourFiltresWidget = (id: string, champs: Record<string, unknown>) =>
+export const mettreAJourFiltresWidget = (id: string, champs: object) =>
   appliquer((e) => O.apresFusionWidget(e, id, 'filtres', champs));
-export const mettreAJourBordureWidget = (id: string, champs: Record<string, unknown>) =>
+export const mettreAJourBordureWidget = (id: string, champs: object) =>
   appliquer((e) => O.apresFusionWidget(e, id, 'bordure', champs));
-export const mettreAJourOmbreWidget = (id: string, champs: Record<string, unknown>) =>
+export const mettreAJourOmbreWidget = (id: string, champs: object) =>
   appliquer((e) => O.apresFusionWidget(e, id, 'ombre', champs));
 export const mettreAJourModeFusionWidget = (id: string, mode: string) => appliquer((e) => O.apresModeFusion(e, id, mode));
 export const viderTousWidgets = () => appliquer(O.apresViderTous);
