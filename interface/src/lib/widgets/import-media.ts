@@ -1,0 +1,74 @@
+// The options panel's media import: the native file dialog, the refusal of containers the broadcast
+// engine cannot decode (before anything is copied), then the core's import into the media folder.
+import { invoke, message, open } from '../hote';
+import { traduire } from '../i18n';
+import type { ReferenceMedia } from '../scenes/modele';
+
+export const EXTENSIONS_IMPORT = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'mp4', 'webm', 'm4v', 'mov', 'ogv'];
+export const VIDEOS_NON_DECODABLES = new Set(['mkv', 'avi', 'wmv', 'flv', 'ts', 'mpg', 'mpeg']);
+const VIDEOS = new Set(['mp4', 'webm', 'm4v', 'mov', 'ogv']);
+
+export function extension(chemin: string): string {
+  const point = chemin.lastIndexOf('.');
+  return point < 0 ? '' : chemin.slice(point + 1).toLowerCase();
+}
+
+export function nomDeChemin(chemin: string): string {
+  return chemin.split(/[/\\]/).pop() || 'média';
+}
+
+export interface Dependances {
+  ouvrir: typeof open;
+  avertir: (texte: string, titre: string) => Promise<void>;
+  importer: (chemin: string) => Promise<string>;
+}
+
+const dependancesHote: Dependances = {
+  ouvrir: open,
+  avertir: (texte, titre) => message(texte, { title: titre, kind: 'warning' }),
+  importer: (chemin) => invoke<string>('importer_media', { cheminSource: chemin }),
+};
+
+/** The imported media as a full reference, or null (cancelled, refused or failed). */
+export async function importerMediaPanneau(dependances: Dependances = dependancesHote): Promise<ReferenceMedia | null> {
+  try {
+    const choix = await dependances.ouvrir({
+      multiple: false,
+      filters: [{ name: 'Images & Vidéos', extensions: EXTENSIONS_IMPORT }],
+    });
+    const chemin = Array.isArray(choix) ? choix[0] : choix;
+    if (!chemin) return null;
+    const ext = extension(chemin);
+    if (VIDEOS_NON_DECODABLES.has(ext)) {
+      await dependances.avertir(
+        traduire('widgetOptionsPanel.formatVideoNonSupporteMsg', { ext }),
+        traduire('widgetOptionsPanel.formatVideoNonSupporteTitle'),
+      );
+      return null;
+    }
+    const nom = await dependances.importer(chemin);
+    return { kind: VIDEOS.has(ext) ? 'video' : 'image', cheminAbsolu: nom, nomFichier: nomDeChemin(chemin), boucle: true, muet: true, volume: 1 };
+  } catch (erreur) {
+    console.error('[WidgetOptions] Erreur import média :', erreur);
+    return null;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sound of a video media widget.
+
+export function sonActif(contenu: Record<string, unknown> | null): boolean {
+  const volume = typeof contenu?.volume === 'number' ? contenu.volume : 1;
+  return volume > 0 && contenu?.muet !== true;
+}
+
+/** Mutes a playing sound; otherwise unmutes at the current volume, or 1 when it is 0. */
+export function basculeSon(contenu: Record<string, unknown> | null): { muet: boolean; volume?: number } {
+  const volume = typeof contenu?.volume === 'number' ? contenu.volume : 1;
+  if (sonActif(contenu)) return { muet: true };
+  return { muet: false, volume: volume > 0 ? volume : 1 };
+}
+
+export function volumeDepuisCurseur(volume: number): { volume: number; muet: boolean } {
+  return { volume, muet: volume === 0 };
+}
