@@ -6,6 +6,7 @@ import { chargerLangue, traduire } from '../i18n';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
 import { desactiverDragDrop, dragDropActif } from '../stores/drag-drop';
 import { chargerUrlMedias } from '../stores/medias';
+import { chargerPreferencesMiniLecteur } from '../stores/mini-lecteur';
 import { notifierErreur } from '../stores/notifications';
 import { initialiserEcouteurEvenements } from '../stores/obs';
 import { chargerOnboarding } from '../stores/onboarding';
@@ -84,6 +85,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '5 langue', lancer: chargerLangue },
     { nom: '6 thème', lancer: chargerTheme },
     { nom: '7 onboarding', lancer: chargerOnboarding },
+    { nom: '8 mini-lecteur', lancer: chargerPreferencesMiniLecteur },
     { nom: '43 Twitch', lancer: verifierConnexionTwitch },
     {
       nom: '45 schéma, scènes, OBS',
