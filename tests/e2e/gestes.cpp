@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "aides/aides.hpp"
@@ -31,12 +32,18 @@ std::string lire_environ(pid_t pid, std::string_view nom) {
     return {};
 }
 
+void xdotool(const Session& session, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+    aides::Processus processus(std::move(arguments), affichage_programme(session));
+    processus.attendre(10s);
+}
+
+}  // namespace
+
 Json pointeur(Json etapes) {
     return Json::array(
         {Json{{"type", "pointer"}, {"id", "souris"}, {"parameters", {{"pointerType", "mouse"}}}, {"actions", std::move(etapes)}}});
 }
-
-}  // namespace
 
 bool attendre_script(Session& session, const std::string& script, std::chrono::seconds delai) {
     return aides::attendre_que([&] { return session.executer(script) == true; }, delai);
@@ -58,12 +65,12 @@ Boite boite(Session& session, std::string_view selecteur) {
     return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
 }
 
-void glisser(Session& session, int x, int y, int dx, int dy) {
+void glisser(Session& session, int x, int y, int dx, int dy, int pas, int duree_ms) {
     Json etapes = Json::array({Json{{"type", "pointerMove"}, {"origin", "viewport"}, {"x", x}, {"y", y}, {"duration", 0}},
                                Json{{"type", "pointerDown"}, {"button", 0}}});
-    for (int i = 1; i <= 4; ++i) {
-        etapes.push_back({{"type", "pointerMove"}, {"origin", "viewport"}, {"x", x + dx * i / 4}, {"y", y + dy * i / 4},
-                          {"duration", 30}});
+    for (int i = 1; i <= pas; ++i) {
+        etapes.push_back({{"type", "pointerMove"}, {"origin", "viewport"}, {"x", x + dx * i / pas}, {"y", y + dy * i / pas},
+                          {"duration", duree_ms}});
     }
     etapes.push_back({{"type", "pointerUp"}, {"button", 0}});
     session.actions(pointeur(std::move(etapes)));
@@ -120,15 +127,73 @@ void capturer_ecran_entier(const Session& session, std::string_view nom) {
     import.attendre(20s);
 }
 
-void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche) {
-    aides::Processus xdotool({"/usr/bin/xdotool", "windowfocus", fenetre, "key", std::string(touche)}, affichage_programme(session));
-    xdotool.attendre(10s);
+std::string attendre_fenetre(const Session& session, std::string_view titre, std::chrono::seconds delai) {
+    std::string fenetre;
+    aides::attendre_que(
+        [&] {
+            fenetre = fenetres_titrees(session, titre);
+            return !fenetre.empty();
+        },
+        delai);
+    return fenetre.substr(0, fenetre.find('\n'));
 }
 
-void bienvenue_deja_vue(const fs::path& home) {
+std::vector<std::string> fenetres_visibles(const Session& session) {
+    aides::Processus recherche({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", ""}, affichage_programme(session));
+    std::vector<std::string> ids;
+    if (!recherche.attendre(10s)) return ids;
+    const std::string sortie = recherche.sortie();
+    for (std::size_t debut = 0; debut < sortie.size();) {
+        const auto fin = std::min(sortie.find('\n', debut), sortie.size());
+        if (fin > debut) ids.push_back(sortie.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+    return ids;
+}
+
+std::string attendre_nouvelle_fenetre(const Session& session, const std::vector<std::string>& avant, std::chrono::seconds delai) {
+    std::string nouvelle;
+    aides::attendre_que(
+        [&] {
+            for (const auto& id : fenetres_visibles(session)) {
+                if (std::find(avant.begin(), avant.end(), id) == avant.end()) {
+                    nouvelle = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        delai);
+    return nouvelle;
+}
+
+void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche) {
+    xdotool(session, {"windowfocus", fenetre, "key", std::string(touche)});
+}
+
+void taper_fenetre(const Session& session, const std::string& fenetre, std::string_view texte) {
+    xdotool(session, {"windowfocus", "--sync", fenetre, "type", "--delay", "5", std::string(texte)});
+}
+
+void cliquer_fenetre(const Session& session, const std::string& fenetre, double fx, double fy) {
+    aides::Processus geometrie({"/usr/bin/xdotool", "getwindowgeometry", "--shell", fenetre}, affichage_programme(session));
+    if (!geometrie.attendre(10s)) return;
+    const std::string sortie = geometrie.sortie();
+    const auto valeur = [&](std::string_view cle) {
+        const auto p = sortie.find(std::string(cle) + "=");
+        return p == std::string::npos ? 0 : std::atoi(sortie.c_str() + p + cle.size() + 1);
+    };
+    const int x = static_cast<int>(valeur("WIDTH") * fx);
+    const int y = static_cast<int>(valeur("HEIGHT") * fy);
+    xdotool(session, {"mousemove", "--window", fenetre, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void bienvenue_deja_vue(const fs::path& home, const Json& autres) {
     const auto dossier = home / "data" / "com.kestrune.qiv.dashboard";
     fs::create_directories(dossier);
-    aides::ecrire_fichier(dossier / "qiv-config.dat", R"({"bienvenue-version":2,"onboarding-vu":true})");
+    Json parametres = {{"bienvenue-version", 2}, {"onboarding-vu", true}};
+    parametres.update(autres);
+    aides::ecrire_fichier(dossier / "qiv-config.dat", parametres.dump());
 }
 
 Json fichier_parametres(const Session& session) {

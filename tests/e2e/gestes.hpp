@@ -26,8 +26,11 @@ struct Boite {
 // The element's box in the view, or all −1 when there is none.
 Boite boite(Session& session, std::string_view selecteur);
 
-// Real pointer input: press at (x, y) of the view, move by (dx, dy) in a few steps, release.
-void glisser(Session& session, int x, int y, int dx, int dy);
+// Real pointer input: press at (x, y) of the view, move by (dx, dy) in `etapes` steps of `duree_ms`
+// each, release.
+void glisser(Session& session, int x, int y, int dx, int dy, int etapes = 4, int duree_ms = 30);
+// One mouse as a WebDriver input source performing `etapes`.
+Json pointeur(Json etapes);
 // Real pointer input: a click at the centre of the first element matching `selecteur`, scrolled into view.
 void cliquer_pointeur(Session& session, std::string_view selecteur);
 // Real keyboard input: focuses the field matching `selecteur` by a pointer click, clears it, types `texte`.
@@ -39,11 +42,23 @@ std::vector<std::string> affichage_programme(const Session& session);
 std::string fenetres_titrees(const Session& session, std::string_view titre);
 // The whole virtual screen as a PNG in the artefacts folder (the web view's own captures miss native windows).
 void capturer_ecran_entier(const Session& session, std::string_view nom);
+// Waits (bounded) for a window titled exactly `titre` and answers its id, or an empty text.
+std::string attendre_fenetre(const Session& session, std::string_view titre, std::chrono::seconds delai = std::chrono::seconds(20));
+// Ids of the visible windows of the program's display.
+std::vector<std::string> fenetres_visibles(const Session& session);
+// Waits (bounded) for a visible window that is not among `avant` (a dialog without a title).
+std::string attendre_nouvelle_fenetre(const Session& session, const std::vector<std::string>& avant,
+                                      std::chrono::seconds delai = std::chrono::seconds(20));
 // Focuses an X window, then sends it a key as a keyboard would.
 void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche);
+// Focuses an X window, then types the text in it.
+void taper_fenetre(const Session& session, const std::string& fenetre, std::string_view texte);
+// Clicks an X window at a fraction of its size ((0.75, 0.85): right half, near the bottom).
+void cliquer_fenetre(const Session& session, const std::string& fenetre, double fx, double fy);
 
-// A settings file in which the welcome modal was already seen: the dashboard starts without it.
-void bienvenue_deja_vue(const std::filesystem::path& home);
+// A settings file in which the welcome modal was already seen: the dashboard starts without it. `autres`
+// adds keys to it.
+void bienvenue_deja_vue(const std::filesystem::path& home, const Json& autres = Json::object());
 // The program's settings file, or null while it cannot be read.
 Json fichier_parametres(const Session& session);
 

@@ -213,9 +213,9 @@ Resultat<Json> Session::invoquer(std::string_view nom, Json arguments) {
     return echec(r.value("erreur", std::string()));
 }
 
-void Session::actions(const Json& sources) {
+void Session::actions(const Json& sources, bool relacher) {
     requete("POST", "/session/" + session_ + "/actions", {{"actions", sources}});
-    requete("DELETE", "/session/" + session_ + "/actions");
+    if (relacher) requete("DELETE", "/session/" + session_ + "/actions");
 }
 
 Json Session::element(std::string_view selecteur) {

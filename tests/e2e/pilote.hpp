@@ -48,8 +48,9 @@ public:
     // The driver's reference of the first element matching a CSS selector ("" when none), for input
     // sources that aim at an element rather than at coordinates.
     Json element(std::string_view selecteur);
-    // Real input through the driver: a list of WebDriver input sources ("pointer", "key"), then released.
-    void actions(const Json& sources);
+    // Real input through the driver: a list of WebDriver input sources ("pointer", "key"), then released
+    // unless told otherwise (a drag held while the test looks at the page; the next release ends it).
+    void actions(const Json& sources, bool relacher = true);
     // Saves a PNG of the window under the artefacts folder (QIV_ARTEFACTS, else the build's
     // test-artefacts) and answers its path.
     std::filesystem::path capture_ecran(std::string_view nom);
