@@ -63,8 +63,13 @@ describe('canvas component', () => {
   const pointeur = (cible: EventTarget, type: string, x: number, y: number) =>
     cible.dispatchEvent(new MouseEvent(type, { clientX: x, clientY: y, button: 0, bubbles: true }));
 
-  beforeEach(() => S.scenesStore.set(S.etatInitial()));
+  beforeEach(() => {
+    S.scenesStore.set(S.etatInitial());
+    // Frames at once: each move lands before the test looks.
+    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => (f(0), 0));
+  });
   afterEach(async () => {
+    vi.unstubAllGlobals();
     if (monte) await unmount(monte);
     monte = null;
     document.body.innerHTML = '';
