@@ -145,12 +145,16 @@ TEST(ScenesE2E, CompositionImportEtRedemarrage) {
                                 {{"type", "pointerMove"}, {"origin", "viewport"}, {"x", x + 30}, {"y", y}, {"duration", 50}},
                             })),
                             false);
-            const std::string pixel =
+            // The guides' bitmap has the displayed size: look a few pixels around the canvas point.
+            const std::string couleur_proche =
                 "const c = document.querySelector('.guides-alignement'); if (!c || getComputedStyle(c).visibility !== 'visible') return null;"
-                "return [...c.getContext('2d').getImageData(arguments[0], arguments[1], 1, 1).data].slice(0, 3);";
+                "const k = c.width / 1920, x = Math.round(arguments[0] * k) - 2, y = Math.round(arguments[1] * k);"
+                "const d = c.getContext('2d').getImageData(x, y, 5, 1).data;"
+                "for (let i = 0; i < d.length; i += 4) if (d[i + 3] > 60 && [0, 1, 2].every(j => Math.abs(d[i + j] - arguments[2][j]) <= 12)) return true;"
+                "return [...d];";
             const Json gauche = coque(session, crees[4][0]);
-            EXPECT_EQ(session.executer(pixel, Json::array({960, 150})), Json::array({255, 238, 0})) << "centre mark";
-            EXPECT_EQ(session.executer(pixel, Json::array({gauche[2].get<int>(), 1000})), Json::array({231, 76, 60})) << gauche.dump();
+            EXPECT_EQ(session.executer(couleur_proche, Json::array({960, 150, Json::array({255, 238, 0})})), true) << "centre mark";
+            EXPECT_EQ(session.executer(couleur_proche, Json::array({gauche[2], 1000, Json::array({231, 76, 60})})), true) << gauche.dump();
             session.capture_ecran("scenes-guides-mi-glisser");
             session.actions(pointeur(Json::array({{{"type", "pointerUp"}, {"button", 0}}})));
             EXPECT_TRUE(attendre_script(session, "return getComputedStyle(document.querySelector('.guides-alignement')).visibility === 'hidden'"));
@@ -235,5 +239,6 @@ TEST(ScenesE2E, CompositionImportEtRedemarrage) {
     EXPECT_EQ(retrouve, attendu);
     EXPECT_EQ(session.executer("return document.querySelector(\".coque-widget[data-widget-id='w_ancien'] .corps\").style.filter"),
               "contrast(105%) saturate(90%) hue-rotate(4.5deg) sepia(12%)");
+    ASSERT_TRUE(attendre_script(session, "return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))"));
     session.capture_ecran("scenes-apres-redemarrage");
 }
