@@ -198,6 +198,7 @@ void BM_Charger20x50EtGlisser50(benchmark::State& etat) {
             break;
         }
         etat.counters["chargement_ms"] = mesures[0].get<double>();
+        etat.counters["octets_fichier"] = static_cast<double>(fs::file_size(session.dossier_donnees() / "qiv-config.dat"));
         etat.counters["fin_chargement_depuis_navigation_ms"] = mesures[1].get<double>();
         glisser_3s(etat, session, 50);
     }
