@@ -1,5 +1,7 @@
 #include "hote/app_handle_memoire.hpp"
 
+#include <algorithm>
+
 #include "hote/plugins/magasins.hpp"
 
 AppHandleMemoire::AppHandleMemoire(std::filesystem::path racine)
@@ -75,6 +77,21 @@ std::vector<AppHandleMemoire::Evenement> AppHandleMemoire::evenements(std::strin
         if (e.nom == nom) choisis.push_back(e);
     }
     return choisis;
+}
+
+std::vector<Json> AppHandleMemoire::charges(std::string_view nom) const {
+    std::lock_guard verrou(mutex_);
+    std::vector<Json> charges;
+    for (const auto& e : evenements_) {
+        if (e.nom == nom) charges.push_back(e.charge);
+    }
+    return charges;
+}
+
+std::size_t AppHandleMemoire::nombre(std::string_view nom, const Json& charge) const {
+    std::lock_guard verrou(mutex_);
+    return static_cast<std::size_t>(
+        std::ranges::count_if(evenements_, [&](const Evenement& e) { return e.nom == nom && e.charge == charge; }));
 }
 
 std::map<std::string, OptionsFenetre> AppHandleMemoire::fenetres() const {

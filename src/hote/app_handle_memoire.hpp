@@ -30,6 +30,8 @@ public:
 
     std::vector<Evenement> evenements() const;
     std::vector<Evenement> evenements(std::string_view nom) const;
+    std::vector<Json> charges(std::string_view nom) const;  // the payloads of that event, in order
+    std::size_t nombre(std::string_view nom, const Json& charge) const;
     std::map<std::string, OptionsFenetre> fenetres() const;
     std::vector<std::string> operations_fenetres() const;  // "ouvrir diffusion", "recharger diffusion"…
     std::optional<int> code_sortie() const;

@@ -2,10 +2,12 @@
 
 #include "features/app/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"
+#include "features/input_viewer/commandes.hpp"
 #include "features/medias/commandes.hpp"
 #include "features/obs_config/commandes.hpp"
 #include "features/obs_connexion/commandes.hpp"
 #include "features/profils/commandes.hpp"
+#include "features/raccourcis_clavier/commandes.hpp"
 #include "features/recording/commandes.hpp"
 #include "features/sources/commandes.hpp"
 #include "features/streaming/commandes.hpp"
@@ -31,4 +33,6 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     serveur_diffusion::enregistrer_commandes(registre);
     fenetre_diffusion::enregistrer_commandes(registre);
     medias::enregistrer_commandes(registre);
+    input_viewer::enregistrer_commandes(registre);
+    raccourcis_clavier::enregistrer_commandes(registre);
 }

@@ -5,7 +5,7 @@
 //   registre.tache("obs_changer_scene", &obs_changer_scene);
 // where the body is a free function whose parameters are the shared states it needs, by type
 // (`std::shared_ptr<ObsClient>`, `std::shared_ptr<ChatManager>`, `const HttpClientPartage&`,
-// `std::shared_ptr<ServeurDiffusion>`, `AppHandle&`), in any order, and its JSON arguments in the order
+// `std::shared_ptr<ServeurDiffusion>`, `AppHandle&` or `std::shared_ptr<AppHandle>`), in any order, and its JSON arguments in the order
 // of the catalogue, typed as their decoders say (`std::string`, `double`, `std::uint16_t`,
 // `std::optional<std::string>`, `Json`…). Registration checks the signature against the catalogue and
 // stops the program on a mismatch (a programming fault, found by the first test that registers it).
@@ -113,6 +113,14 @@ struct TraitParametre<AppHandle&> {
     using stockage = std::shared_ptr<AppHandle>;
     static constexpr GenreParametre genre = GenreParametre::app;
     static AppHandle& passer(stockage& s) { return *s; }
+};
+
+// For bodies that keep the handle beyond the call (threads that emit events).
+template <>
+struct TraitParametre<std::shared_ptr<AppHandle>> {
+    using stockage = std::shared_ptr<AppHandle>;
+    static constexpr GenreParametre genre = GenreParametre::app;
+    static std::shared_ptr<AppHandle> passer(stockage& s) { return s; }
 };
 
 template <class P>

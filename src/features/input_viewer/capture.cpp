@@ -1,0 +1,174 @@
+#include "features/input_viewer/capture.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+#include "features/capture_clavier/moteur.hpp"
+#include "features/input_viewer/manettes.hpp"
+#include "features/input_viewer/subscriber_input_viewer.hpp"
+#include "hote/app_handle.hpp"
+#include "lib/fils_detaches.hpp"
+#include "lib/journal.hpp"
+#include "plateforme/souris_x11.hpp"
+
+namespace input_viewer {
+
+namespace {
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::features::input_viewer";
+// How often the pointer position is read; button events wake the thread at once.
+constexpr auto periode_souris = std::chrono::milliseconds(8);
+
+struct EtatViewer {
+    std::mutex mutex;  // the handle, the subscriber, the start and stop of a capture
+    std::shared_ptr<AppHandle> app;
+    std::shared_ptr<SubscriberInputViewer> subscriber;
+    std::uint64_t derniere_generation = 0;
+    std::atomic<std::uint64_t> generation{0};  // of the running capture; 0 while inactive
+
+    std::mutex mutex_boutons;
+    BoutonsSouris boutons;  // last known state of the three buttons
+};
+
+// Never destroyed: a capture thread may still run while the statics go away at exit.
+EtatViewer& etat() {
+    static auto* e = new EtatViewer;
+    return *e;
+}
+
+void arreter_threads() { etat().generation = 0; }
+
+BoutonsSouris lire_boutons() {
+    auto& e = etat();
+    std::lock_guard verrou(e.mutex_boutons);
+    return e.boutons;
+}
+
+void ecrire_boutons(const BoutonsSouris& boutons) {
+    auto& e = etat();
+    std::lock_guard verrou(e.mutex_boutons);
+    e.boutons = boutons;
+}
+
+void appliquer(BoutonsSouris& boutons, const plateforme::BoutonSourisX11& evenement) {
+    switch (evenement.bouton) {
+        case 1: boutons.gauche = evenement.enfonce; break;
+        case 2: boutons.milieu = evenement.enfonce; break;
+        case 3: boutons.droite = evenement.enfonce; break;
+        default: break;  // wheel and side buttons leave the three buttons as they are
+    }
+}
+
+void thread_hook_souris(std::uint64_t generation) {
+    auto souris = plateforme::SourisX11::ouvrir();
+    if (!souris) {
+        journal::erreur(cible, "[InputViewer] Échec installation hook souris X11");
+        journal::debug(cible, "[InputViewer] Souris : {}", souris.error());
+        return;
+    }
+    journal::info(cible, "[InputViewer] Hook souris X11 installé");
+    // Buttons released while no capture ran would otherwise show as held until their next release.
+    std::optional<plateforme::PointeurX11> pointeur;
+    if (auto lu = souris->pointeur()) {
+        pointeur = *lu;
+        ecrire_boutons({lu->gauche, lu->milieu, lu->droite});
+    }
+    const auto emettre = [&](const BoutonsSouris& boutons) {
+        const EtatSouris etat_souris{boutons, pointeur ? pointeur->x : 0, pointeur ? pointeur->y : 0};
+        emettre_si_courant(generation, evenement_souris, vers_json(etat_souris));
+    };
+    while (capture_courante(generation) && !souris->perdue()) {
+        for (const auto& evenement : souris->attendre(periode_souris)) {
+            // One notch of the wheel is one press and one release: one event.
+            if (evenement.bouton >= 4 && evenement.bouton <= 7 && !evenement.enfonce) continue;
+            auto boutons = lire_boutons();
+            appliquer(boutons, evenement);
+            if (auto lu = souris->pointeur()) pointeur = *lu;
+            emettre(boutons);
+            ecrire_boutons(boutons);
+        }
+        if (auto lu = souris->pointeur(); lu && (!pointeur || lu->x != pointeur->x || lu->y != pointeur->y)) {
+            pointeur = *lu;
+            emettre(lire_boutons());
+        }
+    }
+    if (souris->perdue()) journal::erreur(cible, "[InputViewer] Connexion à l'affichage X11 perdue (souris)");
+    journal::info(cible, "[InputViewer] Hook souris X11 désinstallé");
+}
+
+}  // namespace
+
+Json vers_json(const EtatSouris& etat_souris) {
+    return Json{{"boutons",
+                 {{"gauche", etat_souris.boutons.gauche},
+                  {"milieu", etat_souris.boutons.milieu},
+                  {"droite", etat_souris.boutons.droite}}},
+                {"x", etat_souris.x},
+                {"y", etat_souris.y}};
+}
+
+bool capture_courante(std::uint64_t generation) { return generation != 0 && etat().generation.load() == generation; }
+
+void emettre_si_courant(std::uint64_t generation, std::string_view evenement, const Json& charge) {
+    auto& e = etat();
+    // Under the lock: once a stop has returned, no thread of the stopped capture emits any more.
+    std::lock_guard verrou(e.mutex);
+    if (e.app && e.generation.load() == generation) e.app->emettre(evenement, charge);
+}
+
+Resultat<Json> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
+    auto& e = etat();
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard verrou(e.mutex);
+        if (e.generation.load() != 0) return Json(nullptr);
+        generation = ++e.derniere_generation;
+        e.app = app;
+        e.generation = generation;
+    }
+    journal::info(cible, "[InputViewer] Démarrage capture globale");
+    auto subscriber = std::make_shared<SubscriberInputViewer>(generation);
+    if (auto enregistre = capture_clavier::enregistrer_subscriber(app, subscriber); !enregistre) {
+        std::lock_guard verrou(e.mutex);
+        e.generation = 0;
+        e.app.reset();
+        return echec(std::move(enregistre.error()));
+    }
+    {
+        std::lock_guard verrou(e.mutex);
+        e.subscriber = subscriber;
+    }
+    journal::info(cible, "[InputViewer] Subscriber clavier enregistré auprès du moteur capture_clavier");
+    arreter_a_la_sortie(&arreter_threads);
+    for (const auto& [nom, corps] : {std::pair{"qiv-souris", &thread_hook_souris}, {"qiv-manettes", &thread_manettes}}) {
+        auto lance = lancer_fil_detache(nom, [corps, generation] { corps(generation); });
+        if (!lance) {
+            input_viewer_arreter();
+            return echec("Capture : création du thread " + std::string(nom) + " impossible : " + lance.error());
+        }
+    }
+    return Json(nullptr);
+}
+
+Resultat<Json> input_viewer_arreter() {
+    auto& e = etat();
+    std::shared_ptr<SubscriberInputViewer> subscriber;
+    {
+        std::lock_guard verrou(e.mutex);
+        if (e.generation.load() == 0) return Json(nullptr);
+        e.generation = 0;
+        subscriber = std::move(e.subscriber);
+    }
+    journal::info(cible, "[InputViewer] Arrêt capture globale");
+    if (subscriber) {
+        (void)capture_clavier::desenregistrer_subscriber(subscriber);
+        journal::info(cible, "[InputViewer] Subscriber clavier désenregistré du moteur capture_clavier");
+    }
+    std::lock_guard verrou(e.mutex);
+    e.app.reset();
+    return Json(nullptr);
+}
+
+}  // namespace input_viewer

@@ -1,0 +1,42 @@
+#pragma once
+// The input viewer's gamepad: every 16 ms the first connected pad is read and "input-viewer:manette"
+// is sent when its state changed. Sticks keep one convention from the pad to the page: right and down
+// are positive, as SDL and the browsers' Gamepad API report them.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "lib/json.hpp"
+#include "plateforme/manettes_sdl.hpp"
+
+namespace input_viewer {
+
+// The payload of "input-viewer:manette": {connectee, id, boutons[20], axes[6], vendor_id?}. Buttons in
+// the standard order: A/south, B/east, X/west, Y/north, left and right shoulders, left and right
+// triggers, back, start, left and right stick presses, D-pad up, down, left, right, then four unused.
+// Axes: left stick x and y, right stick x and y, left and right triggers.
+struct EtatManette {
+    bool connectee = false;
+    std::string id;
+    std::array<bool, 20> boutons{};
+    std::array<float, 6> axes{};
+    std::optional<std::uint16_t> vendor_id;
+};
+
+Json vers_json(const EtatManette& etat);
+EtatManette etat_manette_deconnectee();
+
+// Equal for the page: same buttons, same axes (exact comparison; not-a-number is never equal), same id.
+bool meme_etat(const EtatManette& a, const EtatManette& b);
+
+// The state shown for a pad as read. A pad without D-pad buttons shows its D-pad axes as the D-pad, and
+// a retro pad (8BitDo vendor, or a name of the retro list) without either shows its left stick as the
+// D-pad (the stick then reads as centred).
+EtatManette construire_etat(const plateforme::LectureManette& lecture);
+
+// The body of the gamepad thread of capture `generation`: it ends by itself once that capture stops.
+void thread_manettes(std::uint64_t generation);
+
+}  // namespace input_viewer

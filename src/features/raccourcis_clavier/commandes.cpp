@@ -1,0 +1,15 @@
+#include "features/raccourcis_clavier/commandes.hpp"
+
+#include "features/raccourcis_clavier/raccourcis.hpp"
+#include "hote/app_handle.hpp"
+#include "lib/commandes/registre.hpp"
+
+namespace raccourcis_clavier {
+
+void enregistrer_commandes(Registre& registre) {
+    registre.fil_principal("raccourcis_definir", &raccourcis_definir);
+    registre.fil_principal("raccourcis_demarrer", &raccourcis_demarrer);
+    registre.fil_principal("raccourcis_arreter", &raccourcis_arreter);
+}
+
+}  // namespace raccourcis_clavier
