@@ -1,9 +1,16 @@
 #include "plateforme/affichage_x11.hpp"
 
+#include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <poll.h>
 #include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace plateforme {
@@ -36,6 +43,65 @@ int sur_perte_globale(Display* affichage) {
     std::exit(1);
 }
 
+struct Connexion {
+    std::string nom;  // the DISPLAY it was opened for
+    std::unique_ptr<AffichageX11> affichage;
+    int operation_xi = 0;
+    bool xinput = false;  // XInput 2.2 raw events can be had
+    std::string erreur;   // why this display cannot serve the reader
+};
+
+// What each reader keeps for the life of the process.
+struct Lecteur {
+    std::timed_mutex pret;     // held by the borrower
+    std::mutex creation;       // guards `connexion`
+    Connexion* connexion = nullptr;
+    int reveil = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+};
+
+Lecteur& lecteur(LecteurX11 quel) {
+    static auto* lecteurs = new Lecteur[2];  // never destroyed, like the connections
+    return lecteurs[quel == LecteurX11::clavier ? 0 : 1];
+}
+
+Resultat<Connexion*> connexion(LecteurX11 quel) {
+    auto& l = lecteur(quel);
+    std::lock_guard verrou(l.creation);
+    // A connection whose server went away, or to another display than DISPLAY names now, is left as it
+    // is (see the header) and replaced.
+    const char* nom = std::getenv("DISPLAY");
+    if (l.connexion && !l.connexion->affichage->perdu() && nom && l.connexion->nom == nom) {
+        // A server that went away unnoticed shows itself on this round trip.
+        XSync(l.connexion->affichage->affichage(), False);
+        if (!l.connexion->affichage->perdu()) return l.connexion;
+    }
+    auto affichage = AffichageX11::ouvrir();
+    if (!affichage) return echec(std::move(affichage.error()));
+    auto* nouvelle = new Connexion{.nom = nom, .affichage = std::move(*affichage)};
+    Display* d = nouvelle->affichage->affichage();
+    int evenement = 0, erreur = 0, majeure = 2, mineure = 2;
+    // XInput 2 events travel as generic events: a server without that extension never delivers them.
+    // From 2.1 on, raw events also come while another program grabs the device (a game often does).
+    nouvelle->xinput = XQueryExtension(d, "Generic Event Extension", &evenement, &evenement, &erreur) &&
+                       XQueryExtension(d, "XInputExtension", &nouvelle->operation_xi, &evenement, &erreur) &&
+                       XIQueryVersion(d, &majeure, &mineure) == Success && (majeure > 2 || (majeure == 2 && mineure >= 2));
+    if (quel == LecteurX11::souris && !nouvelle->xinput) {
+        nouvelle->erreur = "extension XInput 2.2 absente de l'affichage X11";
+    } else if (int op = 0, ev = 0, er = 0, ma = XkbMajorVersion, mi = XkbMinorVersion;
+               quel == LecteurX11::clavier && !XkbQueryExtension(d, &op, &ev, &er, &ma, &mi)) {
+        nouvelle->erreur = "extension XKB absente de l'affichage X11";
+    }
+    l.connexion = nouvelle;
+    return l.connexion;
+}
+
+void selectionner(Display* d, std::span<const int> evenements) {
+    unsigned char masque[XIMaskLen(XI_LASTEVENT)] = {};
+    for (const int e : evenements) XISetMask(masque, e);
+    XIEventMask selection{.deviceid = XIAllMasterDevices, .mask_len = sizeof masque, .mask = masque};
+    XISelectEvents(d, DefaultRootWindow(d), &selection, 1);
+}
+
 }  // namespace
 
 Resultat<std::unique_ptr<AffichageX11>> AffichageX11::ouvrir() {
@@ -65,5 +131,66 @@ AffichageX11::~AffichageX11() {
 }
 
 void AffichageX11::sur_perte(Display*, void* moi) { static_cast<AffichageX11*>(moi)->perdu_ = true; }
+
+struct PretX11::Pret {
+    LecteurX11 lecteur;
+    std::unique_lock<std::timed_mutex> exclusivite;
+    Connexion* connexion = nullptr;
+
+    ~Pret() {
+        if (!connexion || !connexion->xinput || connexion->affichage->perdu()) return;
+        // Between two borrowers the server sends nothing that would pile up unread.
+        selectionner(connexion->affichage->affichage(), {});
+        XFlush(connexion->affichage->affichage());
+    }
+};
+
+Resultat<void> PretX11::verifier(LecteurX11 quel) {
+    auto c = connexion(quel);
+    if (!c) return echec(std::move(c.error()));
+    if (!(*c)->erreur.empty()) return echec((*c)->erreur);
+    return {};
+}
+
+Resultat<PretX11> PretX11::emprunter(LecteurX11 quel, std::span<const int> evenements) {
+    std::unique_lock exclusivite(lecteur(quel).pret, std::defer_lock);
+    if (!exclusivite.try_lock_for(std::chrono::seconds(2))) return echec("affichage X11 occupé par un autre fil");
+    auto c = connexion(quel);
+    if (!c) return echec(std::move(c.error()));
+    if (!(*c)->erreur.empty()) return echec((*c)->erreur);
+    Display* d = (*c)->affichage->affichage();
+    if ((*c)->xinput) selectionner(d, evenements);
+    // What the previous borrower left unread is not news.
+    XSync(d, True);
+    return PretX11(std::make_unique<Pret>(quel, std::move(exclusivite), *c));
+}
+
+void PretX11::reveiller(LecteurX11 quel) {
+    const std::uint64_t un = 1;
+    [[maybe_unused]] const auto ecrit = ::write(lecteur(quel).reveil, &un, sizeof un);
+}
+
+PretX11::PretX11(std::unique_ptr<Pret> pret) : pret_(std::move(pret)) {}
+PretX11::PretX11(PretX11&&) noexcept = default;
+PretX11& PretX11::operator=(PretX11&&) noexcept = default;
+PretX11::~PretX11() = default;
+
+Display* PretX11::affichage() const { return pret_->connexion->affichage->affichage(); }
+int PretX11::operation_xi() const { return pret_->connexion->operation_xi; }
+bool PretX11::xinput() const { return pret_->connexion->xinput; }
+bool PretX11::perdu() const { return pret_->connexion->affichage->perdu(); }
+
+void PretX11::attendre(std::chrono::milliseconds delai) {
+    Display* d = affichage();
+    if (perdu() || XPending(d) > 0) return;
+    const int reveil = lecteur(pret_->lecteur).reveil;
+    pollfd attente[2] = {{.fd = ConnectionNumber(d), .events = POLLIN, .revents = 0},
+                         {.fd = reveil, .events = POLLIN, .revents = 0}};
+    ::poll(attente, 2, static_cast<int>(std::max<std::chrono::milliseconds::rep>(delai.count(), 0)));
+    if (attente[1].revents & POLLIN) {
+        std::uint64_t valeur = 0;
+        [[maybe_unused]] const auto lu = ::read(reveil, &valeur, sizeof valeur);
+    }
+}
 
 }  // namespace plateforme

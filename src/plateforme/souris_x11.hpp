@@ -1,8 +1,8 @@
 #pragma once
 // The global mouse as the X server sees it, whatever window has the focus; nothing is grabbed. Button
 // presses and releases come as XInput 2 raw events (the wheel is buttons 4 to 7, the side buttons 8
-// and 9); the pointer position is read on demand. One reader at a time: opening waits (bounded) until
-// the previous reader is closed.
+// and 9), and so does the news that the mouse moved; the pointer position is read on demand. One reader
+// at a time: opening waits (bounded) until the previous reader is closed (see affichage_x11.hpp).
 
 #include <chrono>
 #include <memory>
@@ -30,15 +30,21 @@ struct PointeurX11 {
 
 class SourisX11 {
 public:
-    // Fails without a display, or when the server lacks XInput 2 (or the generic events it rides on).
+    // Fails without a display, or when the server lacks XInput 2.2 (or the generic events it rides on).
     static Resultat<SourisX11> ouvrir();
+    // Ends the current reader's `attendre` at once.
+    static void reveiller();
 
     SourisX11(SourisX11&&) noexcept;
     SourisX11& operator=(SourisX11&&) noexcept;
     ~SourisX11();
 
-    // The button events that arrive within `delai` (returns as soon as some are there), in order.
-    std::vector<BoutonSourisX11> attendre(std::chrono::milliseconds delai);
+    struct Lecture {
+        std::vector<BoutonSourisX11> boutons;  // in order
+        bool mouvement = false;                 // the device moved (the pointer may have)
+    };
+    // What arrives within `delai`; returns as soon as something is there.
+    Lecture attendre(std::chrono::milliseconds delai);
     Resultat<PointeurX11> pointeur();
     bool perdue() const;
 

@@ -16,7 +16,11 @@ namespace capture_clavier {
 namespace {
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::capture_clavier";
+// The keyboard state is read at most every 8 ms (about 125 times a second), when the server announces
+// a key change, and every 100 ms in any case: an idle keyboard costs next to nothing. A server that
+// announces nothing is read every 8 ms.
 constexpr auto periode = std::chrono::milliseconds(8);
+constexpr auto secours = std::chrono::milliseconds(100);
 
 struct Moteur {
     std::mutex mutex;  // the list, the handle, and the start and stop of polling
@@ -34,19 +38,38 @@ Moteur& moteur() {
     return *m;
 }
 
-void arreter_polling() { moteur().generation_active = 0; }
+void arreter_polling() {
+    moteur().generation_active = 0;
+    plateforme::ClavierX11::reveiller();
+}
 
 bool surveille(const std::optional<std::vector<std::uint32_t>>& codes, std::uint32_t code) {
     return !codes || std::ranges::find(*codes, code) != codes->end();
 }
 
-void boucle_poll_clavier(std::uint64_t generation, plateforme::ClavierX11& clavier) {
+void arreter_si_courant(std::uint64_t generation) {
     auto& m = moteur();
+    std::lock_guard verrou(m.mutex);
+    if (m.generation_active.load() == generation) m.generation_active = 0;
+}
+
+void boucle_poll_clavier(std::uint64_t generation) {
+    auto& m = moteur();
+    // Waits for the keyboard until the thread of an earlier start has let it go.
+    auto clavier = plateforme::ClavierX11::ouvrir();
+    if (!clavier) {
+        journal::erreur(cible, "[CaptureClavier] Clavier illisible : {}", clavier.error());
+        arreter_si_courant(generation);
+        return;
+    }
     // Last state seen of each usage: every new thread starts with all keys up, so a key already held
     // is reported going down in its first cycle.
     std::array<bool, 256> table{};
     journal::info(cible, "[CaptureClavier] Thread de poll démarré (XQueryKeymap, ~{}Hz)", 1000 / periode.count());
-    for (;; std::this_thread::sleep_for(periode)) {
+    auto derniere_lecture = std::chrono::steady_clock::now() - periode;
+    // A server that does not announce key changes is polled every cycle.
+    const auto attente = clavier->annonce_les_touches() ? secours : periode;
+    for (;; clavier->attendre_touche(attente)) {
         std::vector<std::shared_ptr<SubscriberClavier>> subscribers;
         std::shared_ptr<AppHandle> app;
         {
@@ -68,11 +91,13 @@ void boucle_poll_clavier(std::uint64_t generation, plateforme::ClavierX11& clavi
         }
         if (a_lire.none()) continue;
 
-        const auto etat = clavier.lire();
+        // One reading per cycle at the most, however fast keys come.
+        std::this_thread::sleep_until(derniere_lecture + periode);
+        derniere_lecture = std::chrono::steady_clock::now();
+        const auto etat = clavier->lire();
         if (!etat) {
             journal::erreur(cible, "[CaptureClavier] Lecture du clavier impossible : {}", etat.error());
-            std::lock_guard verrou(m.mutex);
-            if (m.generation_active.load() == generation) m.generation_active = 0;
+            arreter_si_courant(generation);
             break;
         }
         const auto modificateurs = lire_modificateurs(*etat);
@@ -109,21 +134,23 @@ Resultat<void> enregistrer_subscriber(std::shared_ptr<AppHandle> app, std::share
     auto& m = moteur();
     std::lock_guard verrou(m.mutex);
     // Polling is stopped: the keyboard must be readable before anything changes.
-    std::shared_ptr<plateforme::ClavierX11> clavier;
-    if (m.generation_active.load() == 0) {
-        auto ouvert = plateforme::ClavierX11::ouvrir();
-        if (!ouvert) return echec("Capture clavier indisponible : " + ouvert.error());
-        clavier = std::make_shared<plateforme::ClavierX11>(std::move(*ouvert));
+    const bool demarrer = m.generation_active.load() == 0;
+    if (demarrer) {
+        if (auto lisible = plateforme::ClavierX11::verifier(); !lisible) {
+            return echec("Capture clavier indisponible : " + lisible.error());
+        }
     }
     if (!m.app) m.app = std::move(app);
     const bool ajoute = std::ranges::find(m.subscribers, subscriber) == m.subscribers.end();
     if (ajoute) m.subscribers.push_back(subscriber);
-    if (!clavier) return {};
+    if (!demarrer) return {};
 
     arreter_a_la_sortie(&arreter_polling);
     const auto generation = ++m.derniere_generation;
     m.generation_active = generation;
-    auto lance = lancer_fil_detache("qiv-clavier", [generation, clavier] { boucle_poll_clavier(generation, *clavier); });
+    // A thread of an earlier start still waiting for keys ends now and lets the keyboard go.
+    plateforme::ClavierX11::reveiller();
+    auto lance = lancer_fil_detache("qiv-clavier", [generation] { boucle_poll_clavier(generation); });
     if (!lance) {
         m.generation_active = 0;
         if (ajoute) std::erase(m.subscribers, subscriber);
@@ -140,6 +167,7 @@ Resultat<void> desenregistrer_subscriber(const std::shared_ptr<SubscriberClavier
     if (m.subscribers.empty()) {
         m.generation_active = 0;
         m.app.reset();
+        plateforme::ClavierX11::reveiller();
     }
     return {};
 }

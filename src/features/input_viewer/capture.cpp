@@ -1,9 +1,11 @@
 #include "features/input_viewer/capture.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "features/capture_clavier/moteur.hpp"
 #include "features/input_viewer/manettes.hpp"
@@ -18,8 +20,11 @@ namespace input_viewer {
 namespace {
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::input_viewer";
-// How often the pointer position is read; button events wake the thread at once.
-constexpr auto periode_souris = std::chrono::milliseconds(8);
+// The pointer position is read when the mouse moved, at most once a frame (the overlay shows no more),
+// and every 100 ms in any case: a pointer moved by a program (a warp, a synthetic move) makes no raw
+// event. Button events are sent at once.
+constexpr auto periode_position = std::chrono::milliseconds(16);
+constexpr auto periode_secours = std::chrono::milliseconds(100);
 
 struct EtatViewer {
     std::mutex mutex;  // the handle, the subscriber, the start and stop of a capture
@@ -30,6 +35,9 @@ struct EtatViewer {
 
     std::mutex mutex_boutons;
     BoutonsSouris boutons;  // last known state of the three buttons
+
+    std::mutex mutex_reveil;
+    std::condition_variable reveil;  // a capture stopped: its threads stop waiting
 };
 
 // Never destroyed: a capture thread may still run while the statics go away at exit.
@@ -38,7 +46,18 @@ EtatViewer& etat() {
     return *e;
 }
 
-void arreter_threads() { etat().generation = 0; }
+// The threads of a capture that is no longer the running one stop waiting and end.
+void reveiller_threads() {
+    plateforme::SourisX11::reveiller();
+    auto& e = etat();
+    std::lock_guard verrou(e.mutex_reveil);
+    e.reveil.notify_all();
+}
+
+void arreter_threads() {
+    etat().generation = 0;
+    reveiller_threads();
+}
 
 BoutonsSouris lire_boutons() {
     auto& e = etat();
@@ -79,8 +98,16 @@ void thread_hook_souris(std::uint64_t generation) {
         const EtatSouris etat_souris{boutons, pointeur ? pointeur->x : 0, pointeur ? pointeur->y : 0};
         emettre_si_courant(generation, evenement_souris, vers_json(etat_souris));
     };
+    using Horloge = std::chrono::steady_clock;
+    auto derniere_lecture = Horloge::now();
+    bool bouge = false;
     while (capture_courante(generation) && !souris->perdue()) {
-        for (const auto& evenement : souris->attendre(periode_souris)) {
+        const auto echeance = derniere_lecture + (bouge ? periode_position : periode_secours);
+        // While the mouse moves its device sends hundreds of events a second: they are collected once a
+        // frame rather than waking the thread for each (a click then waits at most that frame).
+        if (bouge) std::this_thread::sleep_until(echeance);
+        const auto lecture = souris->attendre(std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now()));
+        for (const auto& evenement : lecture.boutons) {
             // One notch of the wheel is one press and one release: one event.
             if (evenement.bouton >= 4 && evenement.bouton <= 7 && !evenement.enfonce) continue;
             auto boutons = lire_boutons();
@@ -89,6 +116,10 @@ void thread_hook_souris(std::uint64_t generation) {
             emettre(boutons);
             ecrire_boutons(boutons);
         }
+        bouge = bouge || lecture.mouvement;
+        if (Horloge::now() < derniere_lecture + (bouge ? periode_position : periode_secours)) continue;
+        derniere_lecture = Horloge::now();
+        bouge = false;
         if (auto lu = souris->pointeur(); lu && (!pointeur || lu->x != pointeur->x || lu->y != pointeur->y)) {
             pointeur = *lu;
             emettre(lire_boutons());
@@ -111,6 +142,12 @@ Json vers_json(const EtatSouris& etat_souris) {
 
 bool capture_courante(std::uint64_t generation) { return generation != 0 && etat().generation.load() == generation; }
 
+bool attendre_pendant_capture(std::uint64_t generation, std::chrono::milliseconds delai) {
+    auto& e = etat();
+    std::unique_lock verrou(e.mutex_reveil);
+    return !e.reveil.wait_for(verrou, delai, [&] { return !capture_courante(generation); });
+}
+
 void emettre_si_courant(std::uint64_t generation, std::string_view evenement, const Json& charge) {
     auto& e = etat();
     // Under the lock: once a stop has returned, no thread of the stopped capture emits any more.
@@ -131,9 +168,12 @@ Resultat<Json> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
     journal::info(cible, "[InputViewer] Démarrage capture globale");
     auto subscriber = std::make_shared<SubscriberInputViewer>(generation);
     if (auto enregistre = capture_clavier::enregistrer_subscriber(app, subscriber); !enregistre) {
-        std::lock_guard verrou(e.mutex);
-        e.generation = 0;
-        e.app.reset();
+        {
+            std::lock_guard verrou(e.mutex);
+            e.generation = 0;
+            e.app.reset();
+        }
+        reveiller_threads();
         return echec(std::move(enregistre.error()));
     }
     {
@@ -161,6 +201,7 @@ Resultat<Json> input_viewer_arreter() {
         e.generation = 0;
         subscriber = std::move(e.subscriber);
     }
+    reveiller_threads();
     journal::info(cible, "[InputViewer] Arrêt capture globale");
     if (subscriber) {
         (void)capture_clavier::desenregistrer_subscriber(subscriber);

@@ -4,6 +4,7 @@
 // and subscribers of an earlier capture end by themselves and never speak for a later one, so a quick
 // stop and start leaves exactly one set of threads and one subscriber.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -41,6 +42,8 @@ Resultat<Json> input_viewer_arreter();
 
 // True while `generation` is the running capture.
 bool capture_courante(std::uint64_t generation);
+// Waits `delai`, or less when that capture stops; true when it still runs.
+bool attendre_pendant_capture(std::uint64_t generation, std::chrono::milliseconds delai);
 // Emits to every window when `generation` is still the running capture; nothing otherwise.
 void emettre_si_courant(std::uint64_t generation, std::string_view evenement, const Json& charge);
 

@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -24,6 +23,8 @@ using plateforme::BoutonManette;
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::input_viewer";
 constexpr auto periode = std::chrono::milliseconds(16);
+// Without any pad, new pads are looked for four times a second: an unused gamepad thread costs little.
+constexpr auto periode_sans_manette = std::chrono::milliseconds(250);
 constexpr std::uint16_t vendor_8bitdo = 0x2DC8;
 
 constexpr std::string_view noms_axes[plateforme::nombre_axes_manette] = {
@@ -166,7 +167,9 @@ void thread_manettes(std::uint64_t generation) {
     std::uint64_t compteur_cycles = 0;
     const auto emettre = [&](const EtatManette& e) { emettre_si_courant(generation, evenement_manette, vers_json(e)); };
 
-    for (; capture_courante(generation); std::this_thread::sleep_for(periode)) {
+    bool manette_presente = false;
+    for (bool encore = capture_courante(generation); encore;
+         encore = attendre_pendant_capture(generation, manette_presente ? periode : periode_sans_manette)) {
         while (auto evenement = manettes->prochain_evenement()) {
             using Genre = plateforme::EvenementManette::Genre;
             switch (evenement->genre) {
@@ -193,6 +196,7 @@ void thread_manettes(std::uint64_t generation) {
         }
 
         const auto ids = manettes->connectees();
+        manette_presente = !ids.empty();
         if (journal::actif(journal::Niveau::debug, cible)) {
             journal::debug(cible, "[InputViewer] Manettes connues: {}", decrire_manettes(*manettes));
         }
