@@ -53,9 +53,8 @@ struct Connexion {
 
 // What each reader keeps for the life of the process.
 struct Lecteur {
-    std::timed_mutex pret;     // held by the borrower
-    std::mutex creation;       // guards `connexion`
-    Connexion* connexion = nullptr;
+    std::timed_mutex pret;  // held by the borrower
+    Connexion* connexion = nullptr;  // under creation()
     int reveil = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 };
 
@@ -64,9 +63,16 @@ Lecteur& lecteur(LecteurX11 quel) {
     return lecteurs[quel == LecteurX11::clavier ? 0 : 1];
 }
 
+// One for both readers: libXi sets itself up without a lock at its first use, so two threads must not
+// make their first XInput calls at once.
+std::mutex& creation() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 Resultat<Connexion*> connexion(LecteurX11 quel) {
     auto& l = lecteur(quel);
-    std::lock_guard verrou(l.creation);
+    std::lock_guard verrou(creation());
     // A connection whose server went away, or to another display than DISPLAY names now, is left as it
     // is (see the header) and replaced.
     const char* nom = std::getenv("DISPLAY");

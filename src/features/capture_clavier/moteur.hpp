@@ -1,9 +1,9 @@
 #pragma once
 // The one keyboard engine of the program. Its subscribers (the input viewer, the global shortcuts) say
-// which keys they watch; a thread of its own polls the global keyboard state every 8 ms (about
-// 125 times a second) while at least one subscriber is registered, and tells each interested
-// subscriber of every change of a watched key, with the four modifiers of that moment. Polling works
-// whatever window has the focus and never consumes a key.
+// which keys they watch; while at least one is registered, a thread of its own reads the global
+// keyboard state (whenever the server announces a key change, at most every 8 ms, and every 100 ms in
+// any case) and tells each interested subscriber of every change of a watched key, with the four
+// modifiers of that moment. It works whatever window has the focus and never consumes a key.
 //
 // Keys are physical keys numbered by their USB HID usage, 0 to 255 (see touches.hpp for their names).
 
