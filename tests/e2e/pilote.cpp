@@ -84,9 +84,9 @@ Session::Session(Options options) {
     } else {
         arguments = {"/usr/bin/dbus-run-session", "--"};
     }
-    if (const char* affichage = std::getenv("DISPLAY"); affichage == nullptr || *affichage == '\0') {
-        arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x800x24"});
-    }
+    // A display of its own: sessions run side by side, and a test that looks for the window it opened
+    // (a native dialog) must not find another session's.
+    arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset"});
     arguments.insert(arguments.end(), {"/usr/bin/WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port_)});
 
     std::vector<std::string> variables;

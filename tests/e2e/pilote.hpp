@@ -1,6 +1,6 @@
 #pragma once
 // End-to-end harness: the real program driven by WebKitWebDriver, each session in its own session bus
-// (with an unlocked gnome-keyring unless told otherwise), under Xvfb when no display is given, with a
+// (with an unlocked gnome-keyring unless told otherwise), on a virtual display (Xvfb) of its own, with a
 // temporary HOME. Every wait is bounded; the destructor ends the whole process group.
 //
 //   e2e::Session session;                                    // dashboard loaded, page bridge ready
