@@ -198,7 +198,9 @@ TEST_F(ProductionObsReel, EnregistrementPauseRepriseEtDossier) {
     EXPECT_EQ(appeler_ok("obs_statut_record")["pause"], false);
     ASSERT_TRUE(appeler_ok("obs_stop_record").is_null());
     std::optional<Json> arrete;
-    ASSERT_TRUE(attendre([&] { return (arrete = etat_apres("obs:record-change", depuis, "OBS_WEBSOCKET_OUTPUT_STOPPED")).has_value(); }));
+    // OBS finishes encoding and writing the file first: on a loaded machine that takes a while.
+    ASSERT_TRUE(attendre([&] { return (arrete = etat_apres("obs:record-change", depuis, "OBS_WEBSOCKET_OUTPUT_STOPPED")).has_value(); },
+                         60s));
     const fs::path fichier = (*arrete)["chemin"].get<std::string>();
     EXPECT_EQ(fichier.parent_path(), fs::path(dossier));
     ASSERT_TRUE(fs::is_regular_file(fichier)) << fichier;
