@@ -132,7 +132,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
 export function arretsDemontage(arrets: Arrets): Arret[] {
   return [
     { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
-    arrets.arret('obs'),
+    arrets.arret('obs', true),
     arrets.arret('visibilite'),
     arrets.arret('glisser-deposer'),
     arrets.arret('pave'),
