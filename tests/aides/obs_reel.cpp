@@ -80,6 +80,11 @@ Resultat<Json> ObsReel::requete(const std::string& type, Json donnees) {
     return reponse->responseData;
 }
 
+std::string ObsReel::scene_programme() {
+    const auto r = requete("GetCurrentProgramScene");
+    return r ? r->value("currentProgramSceneName", std::string()) : "erreur : " + r.error();
+}
+
 void ObsReel::demarrer() {
     const int code = executer("demarrer");
     ASSERT_EQ(code, 0) << lire_fichier(dossier_ / "sortie.txt");

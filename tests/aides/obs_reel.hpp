@@ -35,6 +35,8 @@ public:
     // A request of the test's own, through a client of its own (connected at the first call): what OBS
     // answered in `responseData` (null when none), or its error text.
     Resultat<Json> requete(const std::string& type, Json donnees = Json::object());
+    // OBS's program scene by the test's own request, or the request's error text after "erreur : ".
+    std::string scene_programme();
 
 private:
     struct Connexion;

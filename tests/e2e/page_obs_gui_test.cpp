@@ -69,11 +69,6 @@ void taper(Session& session, const std::vector<std::string>& touches) {
     session.actions(Json::array({Json{{"type", "key"}, {"id", "clavier"}, {"actions", std::move(actions)}}}));
 }
 
-std::string scene_programme(aides::ObsReel& obs) {
-    const auto r = obs.requete("GetCurrentProgramScene");
-    return r ? r->value("currentProgramSceneName", std::string()) : "erreur : " + r.error();
-}
-
 std::vector<fs::path> fichiers(const fs::path& dossier) {
     std::vector<fs::path> liste;
     std::error_code ec;
@@ -140,7 +135,7 @@ TEST(PageObsE2E, ConnexionScenesEnregistrementStreamingEtProfilsAvecUnVraiObs) {
     ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.tuile img').length >= 2", 30s));
     session.capture_ecran("obs-carte-scenes");
     cliquer_pointeur(session, ".tuile[aria-label='Scène Jeu']");
-    ASSERT_TRUE(aides::attendre_que([&] { return scene_programme(obs) == "Jeu"; }, 20s)) << scene_programme(obs);
+    ASSERT_TRUE(aides::attendre_que([&] { return obs.scene_programme() == "Jeu"; }, 20s)) << obs.scene_programme();
     ASSERT_TRUE(attendre_texte(session, ".tuile.active .nom", "Jeu"));
     ouvrir(session, "connexions", "sources-obs");
     ASSERT_TRUE(attendre_texte(session, ".sources figcaption", "Couleur"));

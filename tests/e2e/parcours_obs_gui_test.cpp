@@ -40,11 +40,6 @@ bool journal_contient(const Session& session, std::string_view texte, std::chron
     return aides::attendre_que([&] { return session.journal().find(texte) != std::string::npos; }, delai);
 }
 
-std::string scene_programme(aides::ObsReel& obs) {
-    const auto r = obs.requete("GetCurrentProgramScene");
-    return r ? r->value("currentProgramSceneName", std::string()) : "erreur : " + r.error();
-}
-
 }  // namespace
 
 TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePasseGarde) {
@@ -68,6 +63,12 @@ TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePas
                    .dump()
             << session.erreurs().substr(session.erreurs().size() > 20000 ? session.erreurs().size() - 20000 : 0);
         session.capture_ecran("parcours-bienvenue");
+
+        // The automatic attempt found no password: the block explains it and keeps explaining it while the
+        // core retries, without an error notification the user did not cause.
+        ASSERT_TRUE(attendre_script(
+            session, "return document.querySelector('[data-bloc=obs] .erreur strong')?.textContent === 'OBS requiert un mot de passe'", 20s));
+        EXPECT_EQ(session.executer("return document.querySelectorAll('.notification.type-erreur').length"), 0);
 
         // The address and the password OBS wrote, typed; "Connect OBS" clicked.
         saisir(session, "[data-bloc=obs] input[type=text]", url);
@@ -95,7 +96,7 @@ TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePas
         ASSERT_TRUE(attendre_script(session, "return document.querySelector(\"" + tuile_jeu + "\") !== null", 30s))
             << session.executer("return document.querySelector('.carte-flottante')?.outerHTML ?? null").dump();
         cliquer_pointeur(session, tuile_jeu);
-        ASSERT_TRUE(aides::attendre_que([&] { return scene_programme(obs) == "Jeu"; }, 20s)) << scene_programme(obs);
+        ASSERT_TRUE(aides::attendre_que([&] { return obs.scene_programme() == "Jeu"; }, 20s)) << obs.scene_programme();
         ASSERT_TRUE(attendre_script(session, "return document.querySelector('.tuile.active .nom')?.textContent === 'Jeu'"));
         session.capture_ecran("parcours-scenes-obs");
 
@@ -111,7 +112,7 @@ TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePas
         EXPECT_EQ(session.invoquer("fenetre_diffusion_ouverte"), Resultat<Json>(Json(false)));
         // Seconds later, the card still shows OBS's program scene as the active one.
         EXPECT_EQ(session.executer("return document.querySelector('.tuile.active .nom')?.textContent"), "Jeu");
-        EXPECT_EQ(scene_programme(obs), "Jeu");
+        EXPECT_EQ(obs.scene_programme(), "Jeu");
 
         // Quit: the exit handling disconnects OBS and the program ends.
         (void)session.invoquer("app_quitter");  // the answer may not arrive before the window closes
