@@ -3,6 +3,7 @@ import { get } from 'svelte/store';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { chargerObs, preparerTestsObs } from '../../../test/store-obs';
 import type { Reponse } from '../../../test/pont-memoire';
+import { CoffreMemoire } from '../../../test/coffre-memoire';
 
 preparerTestsObs();
 
@@ -22,8 +23,13 @@ async function monter(composant: Component<Record<string, unknown>>, props: Reco
 }
 
 /** A fresh store over the bridge, then the card built against it, in French. */
-async function carte(chemin: string, reponses: Record<string, Reponse> = {}, parametres: Record<string, unknown> = {}) {
-  const monde = await chargerObs(reponses, { parametres });
+async function carte(
+  chemin: string,
+  reponses: Record<string, Reponse> = {},
+  parametres: Record<string, unknown> = {},
+  coffre = new CoffreMemoire(),
+) {
+  const monde = await chargerObs(reponses, { parametres, coffre });
   svelte = await import('svelte');
   (await import('../../../i18n')).langueStore.set('fr');
   const module = (await import(/* @vite-ignore */ chemin)) as { default: Component<Record<string, unknown>> };
@@ -350,10 +356,71 @@ describe('streaming card', () => {
   });
 });
 
+describe('streaming card, Twitch tab', () => {
+  it('edits the channel: filled from Twitch, category searched from two characters 300 ms after typing, tags filtered, saved', async () => {
+    const coffre = new CoffreMemoire();
+    coffre.deposerTokens({ access_token: 'a', refresh_token: 'r', broadcaster_id: '42', login: 'moi', expires_in: 1 });
+    const monde = await carte(
+      '../PanelStreaming.svelte',
+      {
+        obs_statut_stream: { actif: false, octets: 0, duree: 0, congestion: 0, reconnect: false },
+        twitch_search_categories: [{ id: '33214', name: 'Fortnite', box_art_url: 'https://img/{width}x{height}.jpg' }],
+      },
+      {},
+      coffre,
+    );
+    const store = await import('../../../stores/twitch');
+    store.twitchConnecte.set(true);
+    store.twitchChannelInfo.set({
+      broadcaster_id: '42',
+      broadcaster_login: 'moi',
+      broadcaster_name: 'Moi',
+      game_id: '509658',
+      game_name: 'Just Chatting',
+      title: 'Mon live',
+      broadcaster_language: 'de',
+      tags: ['Francais'],
+    });
+    flushSync();
+    await cliquer(bouton('Dashboard Twitch'));
+    const champ = (placeholder: string) => $<HTMLInputElement>(`.onglet-twitch input[placeholder="${placeholder}"]`)!;
+    expect(champ('Titre de votre live').value).toBe('Mon live');
+    expect($<HTMLImageElement>('.puce img')!.src).toBe('https://static-cdn.jtvnw.net/ttv-boxart/509658-144x192.jpg');
+
+    await saisir('.onglet-twitch input[placeholder="Rechercher une catégorie…"]', 'f');
+    await vi.advanceTimersByTimeAsync(1000);
+    await saisir('.onglet-twitch input[placeholder="Rechercher une catégorie…"]', 'fo');
+    await vi.advanceTimersByTimeAsync(299);
+    expect(monde.pont.commandes()).not.toContain('twitch_search_categories');
+    await vi.advanceTimersByTimeAsync(1);
+    flushSync();
+    expect(monde.pont.appels.filter((a) => a.cmd === 'twitch_search_categories').map((a) => a.args)).toEqual([{ accessToken: 'a', query: 'fo' }]);
+    expect($<HTMLImageElement>('.resultats img')!.src).toBe('https://img/52x72.jpg');
+    await cliquer($('.resultats button')!);
+
+    await saisir('.onglet-twitch input[placeholder="Ajouter un tag…"]', 'deux mots!');
+    champ('Ajouter un tag…').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    flushSync();
+    expect($$('.tag').map((x) => x.firstChild?.textContent?.trim())).toEqual(['Francais', 'deuxmots']);
+    await cliquer(bouton('Mettre à jour sur Twitch'));
+    expect(monde.pont.appels.find((a) => a.cmd === 'twitch_modify_channel_info')?.args).toEqual({
+      accessToken: 'a',
+      broadcasterId: '42',
+      titre: 'Mon live',
+      gameId: '33214',
+      langue: 'de',
+      tags: ['Francais', 'deuxmots'],
+    });
+  });
+});
+
 describe('stream statistics card', () => {
-  it('asks to connect OBS, collects, then shows the live badge, the bitrate and the levels', async () => {
+  it('asks to connect OBS, collects, then shows the live badge, the bitrate, the levels and every 10th poll the viewers', async () => {
     let octets = 0;
-    const { obs } = await carte('../StatsStream.svelte', {
+    const coffre = new CoffreMemoire();
+    coffre.deposerTokens({ access_token: 'a', refresh_token: 'r', broadcaster_id: '42', login: 'moi', expires_in: 1 });
+    const { obs, pont } = await carte('../StatsStream.svelte', {
+      twitch_get_stream_info: { type: 'live', viewer_count: 3 },
       obs_stats_stream: () => ({
         cpu: 60,
         fps: 30,
@@ -368,7 +435,7 @@ describe('stream statistics card', () => {
         streamCongestion: 0.125,
         streamReconnect: false,
       }),
-    });
+    }, {}, coffre);
     expect(texte('.stats-stream p')).toBe('Connectez OBS pour voir la santé de votre stream.');
     obs.etatConnexion.set('connecte');
     flushSync();
@@ -384,5 +451,10 @@ describe('stream statistics card', () => {
       'ok Congestion réseau 13%',
     ]);
     expect($('svg path.ligne')).not.toBeNull();
+    expect($('.viewers')).toBeNull();
+    await vi.advanceTimersByTimeAsync(8000);
+    flushSync();
+    expect(pont.appels.filter((a) => a.cmd === 'twitch_get_stream_info').map((a) => a.args)).toEqual([{ accessToken: 'a', broadcasterId: '42' }]);
+    expect(texte('.viewers')).toBe('3 viewers');
   });
 });

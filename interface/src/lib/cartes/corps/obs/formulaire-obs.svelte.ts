@@ -1,13 +1,19 @@
 // The OBS connection form shared by the connection card and the welcome modal's block: its fields, the
 // detection of OBS's own settings, the connection (one at a time, settings saved first) and the
 // rebuilding of the program's OBS scene. Each owner keeps one for as long as it is shown.
+import { invoke } from '../../../hote';
+import { traduire } from '../../../i18n';
+import { notifierInfo, notifierSucces } from '../../../stores/notifications';
 import {
   URL_OBS_DEFAUT,
   autoConfigurerOBS,
+  autoConnecter,
   connecterOBSAvecConfig,
+  etatConnexion,
   recupererMdpOBSAuto,
   type ConfigObsDetectee,
 } from '../../../stores/obs';
+import { get } from 'svelte/store';
 
 export class FormulaireObs {
   url = $state(URL_OBS_DEFAUT);
@@ -53,5 +59,27 @@ export class FormulaireObs {
     } finally {
       this.recreation = false;
     }
+  }
+}
+
+export const cleModeObs = (source: string) => (source === 'portable' ? 'panelConnexions.modePortable' : 'panelConnexions.modeStandard');
+
+/** A card's detection: the form filled from OBS's settings, and a notification saying what was found. */
+export async function detecterEtAnnoncer(formulaire: FormulaireObs): Promise<void> {
+  const config = await formulaire.detecter();
+  if (!config) notifierInfo(traduire('panelConnexions.notifObsNonDetecte'));
+  else if (config.motDePasse) notifierSucces(traduire('panelConnexions.notifConfigObsTrouvee', { mode: traduire(cleModeObs(config.source)) }));
+  else notifierInfo(traduire('panelConnexions.notifConfigObsSansAuth'));
+}
+
+/** A card's refresh: OBS connected again when it is not, then the broadcast reloaded; a failure of the
+ * latter is only logged, under the card's tag. */
+export async function rafraichirObsEtDiffusion(etiquette: string): Promise<void> {
+  notifierInfo(traduire('panelConnexions.notifRafraichissement'));
+  if (get(etatConnexion) !== 'connecte') await autoConnecter();
+  try {
+    await invoke('diffusion_rafraichir');
+  } catch (e) {
+    console.warn(`${etiquette} Rafraîchissement diffusion échoué :`, e);
   }
 }
