@@ -53,9 +53,9 @@ void ouvrir(Session& session, const std::string& groupe, const std::string& cart
     const std::string entree = ".sidebar .entree[data-carte=" + carte + "]";
     if (!present(session, entree)) cliquer_pointeur(session, "[data-groupe=" + groupe + "]");
     cliquer_pointeur(session, entree);
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante[data-carte=" + carte +
-                                             "] .carte-obs, .carte-flottante[data-carte=" + carte + "] .miniatures') !== null",
-                                20s))
+    ASSERT_TRUE(attendre_script(
+        session, "return document.querySelector('.carte-flottante[data-carte=" + carte + "] .corps > :is(.carte-obs, .miniatures, .connexions)') !== null",
+        20s))
         << carte;
 }
 
@@ -118,17 +118,17 @@ TEST(PageObsE2E, ConnexionScenesEnregistrementStreamingEtProfilsAvecUnVraiObs) {
 
     // The connection card: a wrong password typed gives its explanation; the right one connects again.
     ouvrir(session, "connexions", "connexions-obs");
-    ASSERT_TRUE(attendre_texte(session, ".connexions-obs .pastille", "Connecté"));
+    ASSERT_TRUE(attendre_texte(session, "[data-carte=connexions-obs] [data-bloc=obs] .statut", "Connecté"));
     session.capture_ecran("obs-carte-connexion-connecte");
-    cliquer_pointeur(session, ".connexions-obs button.danger");
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.connexions-obs input[type=password]') !== null"));
-    saisir(session, ".connexions-obs input[type=password]", "pas-le-bon-mot-de-passe");
-    cliquer_pointeur(session, ".connexions-obs button.principal");
-    ASSERT_TRUE(attendre_texte(session, ".connexions-obs .erreur strong", "Mot de passe incorrect")) << session.journal();
+    cliquer_pointeur(session, "[data-carte=connexions-obs] [data-action=deconnecter-obs]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-carte=connexions-obs] [data-bloc=obs] input[type=password]') !== null"));
+    saisir(session, "[data-carte=connexions-obs] [data-bloc=obs] input[type=password]", "pas-le-bon-mot-de-passe");
+    cliquer_pointeur(session, "[data-carte=connexions-obs] [data-action=connecter-obs]");
+    ASSERT_TRUE(attendre_texte(session, "[data-carte=connexions-obs] [data-bloc=obs] .erreur strong", "Mot de passe incorrect")) << session.journal();
     session.capture_ecran("obs-carte-connexion-mauvais-mot-de-passe");
-    saisir(session, ".connexions-obs input[type=password]", obs.infos("MOT_DE_PASSE"));
-    cliquer_pointeur(session, ".connexions-obs button.principal");
-    ASSERT_TRUE(attendre_texte(session, ".connexions-obs .pastille", "Connecté", 30s));
+    saisir(session, "[data-carte=connexions-obs] [data-bloc=obs] input[type=password]", obs.infos("MOT_DE_PASSE"));
+    cliquer_pointeur(session, "[data-carte=connexions-obs] [data-action=connecter-obs]");
+    ASSERT_TRUE(attendre_texte(session, "[data-carte=connexions-obs] [data-bloc=obs] .statut", "Connecté", 30s));
 
     // Scenes: a click makes "Jeu" OBS's program scene, and the card follows; its sources are shown.
     ouvrir(session, "connexions", "scenes-obs");

@@ -66,7 +66,7 @@ describe('OBS connection card', () => {
     const portable = { source: 'portable', urlSuggeree: 'ws://127.0.0.1:4460', serverSecret: 'detecte', authActive: true, port: 4460 };
     const { pont, notifications } = await carte('../PanelConnexionsObs.svelte', { obs_lire_config_websocket: portable });
     expect($<HTMLInputElement>('input[type=text]')!.value).toBe('ws://127.0.0.1:4455');
-    await cliquer(bouton('Récupérer auto'));
+    await cliquer($('[data-action=recuperer-auto]')!);
     expect(texte('.detectee')).toBe('✓ Config OBS détectée (mode portable + auth).');
     expect([$<HTMLInputElement>('input[type=text]')!.value, $<HTMLInputElement>('input[type=password]')!.value]).toEqual([
       'ws://127.0.0.1:4460',
@@ -76,7 +76,7 @@ describe('OBS connection card', () => {
 
     pont.reponses.obs_lire_config_websocket = { ...portable, source: 'standard', serverSecret: null, authActive: false, urlSuggeree: 'ws://127.0.0.1:4455' };
     await saisir('input[type=password]', 'tape');
-    await cliquer(bouton('Récupérer auto'));
+    await cliquer($('[data-action=recuperer-auto]')!);
     expect(texte('.detectee')).toBe('✓ Config OBS détectée (standard).');
     expect($<HTMLInputElement>('input[type=password]')!.value).toBe('tape');
     expect(notifications.at(-1)).toBe("info 4000: Config OBS trouvée, mais aucune authentification n'est activée.");
@@ -88,7 +88,7 @@ describe('OBS connection card', () => {
       obs_connecter: () => new Promise<null>((fin) => (repondre = () => fin(null))),
     });
     await saisir('input[type=password]', 's3cret');
-    const connecter = bouton('Connecter OBS');
+    const connecter = $('[data-action=connecter-obs]')!;
     connecter.click();
     connecter.click();
     flushSync();
@@ -102,7 +102,7 @@ describe('OBS connection card', () => {
   it('disables connecting with an empty address, and explains a timeout', async () => {
     const { obs } = await carte('../PanelConnexionsObs.svelte');
     await saisir('input[type=text]', '');
-    expect(bouton('Connecter OBS').hasAttribute('disabled')).toBe(true);
+    expect($('[data-action=connecter-obs]')!.hasAttribute('disabled')).toBe(true);
     obs.erreurConnexion.set("Timeout : OBS n'a pas répondu en 10s");
     obs.etatConnexion.set('erreur');
     flushSync();
@@ -116,14 +116,15 @@ describe('OBS connection card', () => {
     });
     obs.etatConnexion.set('connecte');
     flushSync();
-    expect(texte('.pastille')).toBe('Connecté');
-    await cliquer(bouton('Recréer la scène + source QIV'));
-    expect(texte('.action')).toBe('• Scène « Tessaron » créée');
-    await cliquer(bouton('Rafraîchir OBS + QIV'));
+    expect([texte('[data-bloc=obs] .statut'), texte('.groupe h3')]).toEqual(['Connecté', 'Diffusion']);
+    expect($('[data-bloc=twitch]')).toBeNull();
+    await cliquer($('[data-action=recreer]')!);
+    expect(texte('.actions')).toBe('• Scène « Tessaron » créée');
+    await cliquer($('[data-action=rafraichir-obs]')!);
     expect(notifications).toEqual(['info 4000: Rafraîchissement OBS + QIV en cours…']);
     expect(console.warn).toHaveBeenCalledWith('[Connexions OBS] Rafraîchissement diffusion échoué :', 'fenêtre absente');
     expect(pont.commandes()).not.toContain('obs_connecter');
-    await cliquer(bouton('Déconnecter OBS'));
+    await cliquer($('[data-action=deconnecter-obs]')!);
     expect([get(obs.etatConnexion), pont.commandes().at(-1)]).toEqual(['deconnecte', 'obs_deconnecter']);
   });
 });
