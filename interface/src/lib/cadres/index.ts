@@ -14,3 +14,12 @@ export function cadreActif(cadre: ReglagesCadre | null | undefined): cadre is Re
 export function formeDecoupe(_cadre: ReglagesCadre, _largeur: number, _hauteur: number): string | null {
   return null;
 }
+
+// Interim lookup until the frames catalogue lands here with its full entries: only these frames take the
+// two colours of the frame setting.
+const CADRES_PERSONNALISABLES = new Set(['arrondis', 'carre', 'automnal']);
+
+/** Whether the frame of this style uses the setting's own colours (false for an unknown style). */
+export function personnalisable(idStyle: string): boolean {
+  return CADRES_PERSONNALISABLES.has(idStyle);
+}

@@ -5,3 +5,5 @@ import { writable } from 'svelte/store';
 export const chatConnecte = writable(false);
 export const chatConnexionEnCours = writable(false);
 export const chatMessages = writable<readonly unknown[]>([]);
+/** How the chat widget draws messages (the chat style card's settings). */
+export const chatStyle = writable<Record<string, unknown>>({});

@@ -1,6 +1,7 @@
 // The numeric-keypad soundboard's state as the dashboard's key handler reads it: on or off, the range
 // of assignments in use (0..2) and the assignments per "<key>_<range>".
 import { get, writable } from 'svelte/store';
+import type { MediaPad } from './overlays-diffusion';
 
 export interface EtatPadNumerique {
   actif: boolean;
@@ -9,6 +10,9 @@ export interface EtatPadNumerique {
 }
 
 export const padNumeriqueStore = writable<EtatPadNumerique>({ actif: false, plageActuelle: 0, touches: {} });
+
+/** The picture or video of the key pressed last, while it shows on stream. */
+export const mediaEnLecturePad = writable<MediaPad | null>(null);
 
 export function changerPlage(plage: number): void {
   if (!Number.isInteger(plage) || plage < 0 || plage > 2) return;

@@ -1,7 +1,7 @@
 // The speedrun engine as the widget's options reach it: load a script or splits, start, stop, and the
 // automatic actions. The speedrun feature grows this store; failures of load, start and stop are kept
 // here and thrown to the caller.
-import { writable } from 'svelte/store';
+import { get, writable } from 'svelte/store';
 import { invoke } from '../hote';
 
 export interface ReglageAsl {
@@ -48,4 +48,19 @@ export async function majActionsAuto(actions: ActionsAuto): Promise<void> {
   } catch (erreur) {
     erreurSpeedrun.set(String(erreur));
   }
+}
+
+/** The timer's state as the widget draws it (phase, current split…); the speedrun feature fills it. */
+export const etatSpeedrun = writable<Record<string, unknown>>({});
+
+export function snapshotSpeedrun(): Record<string, unknown> {
+  return { ...get(etatSpeedrun), actif: get(estActif) };
+}
+
+/** On the broadcast page: the received members laid over the widget's state. */
+export function hydrerSpeedrunDiffusion(valeur: unknown): void {
+  if (valeur === null || typeof valeur !== 'object') return;
+  etatSpeedrun.update((etat) => ({ ...etat, ...(valeur as Record<string, unknown>) }));
+  const actif = (valeur as { actif?: unknown }).actif;
+  if (typeof actif === 'boolean') estActif.set(actif);
 }

@@ -16,6 +16,21 @@ import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerEtAppliquerScenes, flushSauvegardeScenes } from '../stores/scenes';
 import { chargerTheme } from '../stores/theme';
 import { verifierConnexionTwitch } from '../stores/twitch';
+import {
+  syncBandeauPremierMessage,
+  syncClipBienvenue,
+  syncCommandeOverlay,
+  syncEcranAttente,
+  syncJustChatting,
+  syncObjectifs,
+  syncPadNumerique,
+  syncPlanning,
+  syncPresentation,
+} from '../sync/canaux';
+import { arreterSyncChat, demarrerSyncChat } from '../sync/chat';
+import { arreterSyncInputViewer, demarrerSyncInputViewer } from '../sync/input-viewer';
+import { arreterSyncOverlays, demarrerSyncOverlays } from '../sync/overlays';
+import { arreterSyncDashboard, demarrerSyncDashboard } from '../sync/snapshot';
 import { Arrets, type Arret, type Etape } from './demarrage';
 import { genreFichier, nomFichier, versCanvas, type DepotEnAttente } from './depot-fichier';
 import { actionPave } from './pave-numerique';
@@ -86,7 +101,24 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '6 thème', lancer: chargerTheme },
     { nom: '7 onboarding', lancer: chargerOnboarding },
     { nom: '8 mini-lecteur', lancer: chargerPreferencesMiniLecteur },
+    { nom: '19 sync écran d’attente', lancer: syncEcranAttente.demarrer },
+    { nom: '20 sync clip de bienvenue', lancer: syncClipBienvenue.demarrer },
+    { nom: '21 sync bandeau premier message', lancer: syncBandeauPremierMessage.demarrer },
+    { nom: '22 sync commande viewer', lancer: syncCommandeOverlay.demarrer },
+    { nom: '23 sync pad numérique', lancer: syncPadNumerique.demarrer },
+    { nom: '27 sync planning', lancer: syncPlanning.demarrer },
+    { nom: '29 sync présentation', lancer: syncPresentation.demarrer },
+    { nom: '31 sync Just Chatting', lancer: syncJustChatting.demarrer },
+    { nom: '34 sync objectifs', lancer: syncObjectifs.demarrer },
+    { nom: '39 sync overlays', lancer: demarrerSyncOverlays },
     { nom: '43 Twitch', lancer: verifierConnexionTwitch },
+    {
+      nom: '44 sync chat et input viewer',
+      lancer: () => {
+        demarrerSyncChat();
+        demarrerSyncInputViewer();
+      },
+    },
     {
       nom: '45 schéma, scènes, OBS',
       lancer: async () => {
@@ -96,7 +128,9 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
         } catch (erreur) {
           console.warn('[App] Chargement des scènes échoué :', erreur);
         }
-        arrets.garder('obs', await initialiserEcouteurEvenements());
+        const ecouteursObs = initialiserEcouteurEvenements();
+        demarrerSyncDashboard();
+        arrets.garder('obs', await ecouteursObs);
       },
     },
     {
@@ -131,10 +165,23 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
 
 export function arretsDemontage(arrets: Arrets): Arret[] {
   return [
+    { nom: 'sync dashboard', arreter: arreterSyncDashboard },
+    { nom: 'sync clip de bienvenue', arreter: syncClipBienvenue.arreter },
+    { nom: 'sync bandeau premier message', arreter: syncBandeauPremierMessage.arreter },
+    { nom: 'sync commande viewer', arreter: syncCommandeOverlay.arreter },
+    { nom: 'sync overlays', arreter: arreterSyncOverlays },
+    { nom: 'sync Just Chatting', arreter: syncJustChatting.arreter },
     { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
     arrets.arret('obs', true),
     arrets.arret('visibilite'),
+    { nom: 'sync chat', arreter: arreterSyncChat },
+    { nom: 'sync input viewer', arreter: arreterSyncInputViewer },
     arrets.arret('glisser-deposer'),
+    { nom: 'sync écran d’attente', arreter: syncEcranAttente.arreter },
+    { nom: 'sync pad numérique', arreter: syncPadNumerique.arreter },
+    { nom: 'sync planning', arreter: syncPlanning.arreter },
+    { nom: 'sync présentation', arreter: syncPresentation.arreter },
+    { nom: 'sync objectifs', arreter: syncObjectifs.arreter },
     arrets.arret('pave'),
     arrets.arret('pad'),
     { nom: 'capture', arreter: arreterCaptureInput },

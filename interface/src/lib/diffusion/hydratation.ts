@@ -1,0 +1,96 @@
+// The broadcast page's receiving halves: a chat, input-viewer or overlays value from the dashboard
+// written into the page's stores. A member present (even as null) is applied; an absent one leaves its
+// store as it was.
+import type { Writable } from 'svelte/store';
+import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
+import { captureActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/input-viewer';
+import {
+  bandeauPremierDiffusionStore,
+  clipDiffusionStore,
+  commandeDiffusionStore,
+  ecranAttenteDiffusionStore,
+  justChattingDiffusionStore,
+  objectifsDiffusionStore,
+  objectifsVides,
+  padNumeriqueDiffusionStore,
+  planningDiffusionStore,
+  presentationDiffusionStore,
+  TITRE_JUST_CHATTING_DEFAUT,
+  type SnapshotObjectifs,
+} from '../stores/overlays-diffusion';
+import { hydrerSpeedrunDiffusion } from '../stores/speedrun';
+import { estDefini } from './role';
+
+type Objet = Record<string, unknown>;
+const estObjet = (v: unknown): v is Objet => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+export function hydrerChatDiffusion(chat: unknown): void {
+  if (!estDefini(chat) || !estObjet(chat)) return;
+  if (Array.isArray(chat.messages)) chatMessages.set(chat.messages);
+  if (estObjet(chat.style)) chatStyle.set(chat.style);
+  if (typeof chat.connecte === 'boolean') chatConnecte.set(chat.connecte);
+  const n = Array.isArray(chat.messages) ? chat.messages.length : 0;
+  console.log(`[ChatSync] Hydratation diffusion : ${n} message(s), connecte=${chat.connecte}`);
+}
+
+const storesInputViewer: [string, Writable<unknown>][] = [
+  ['touchesPressees', touchesPressees],
+  ['etatSouris', etatSouris],
+  ['etatManette', etatManette],
+  ['numpadFlash', numpadFlash],
+  ['captureActive', captureActive],
+];
+
+export function hydrerInputViewerDiffusion(etat: unknown): void {
+  if (!estDefini(etat) || !estObjet(etat)) return;
+  for (const [cle, store] of storesInputViewer) if (cle in etat) store.set(etat[cle]);
+}
+
+// Each member: its store and how the received value becomes the stored one (undefined: left as it was).
+const regles: [string, Writable<never>, (v: unknown) => unknown][] = [
+  ['clip', clipDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
+  ['bandeau', bandeauPremierDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
+  ['commande', commandeDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
+  ['pad', padNumeriqueDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
+  ['ecranAttente', ecranAttenteDiffusionStore as Writable<never>, (v) => v],
+  ['planning', planningDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : undefined)],
+  ['presentation', presentationDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : undefined)],
+  [
+    'justChatting',
+    justChattingDiffusionStore as Writable<never>,
+    (v) =>
+      estDefini(v)
+        ? {
+            justChattingActif: (v as Objet).justChattingActif ?? false,
+            titrePersonnalise: (v as Objet).titrePersonnalise ?? TITRE_JUST_CHATTING_DEFAUT,
+          }
+        : undefined,
+  ],
+  ['objectifs', objectifsDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : objectifsVides())],
+];
+
+export function hydrerOverlaysDiffusion(overlays: unknown): void {
+  if (!estDefini(overlays) || !estObjet(overlays)) return;
+  for (const [cle, store, regle] of regles) {
+    if (!(cle in overlays)) continue;
+    const valeur = regle(overlays[cle]);
+    if (valeur !== undefined) store.set(valeur as never);
+  }
+  if ('speedrun' in overlays) hydrerSpeedrunDiffusion(overlays.speedrun);
+
+  const o = overlays as {
+    ecranAttente?: { actif?: unknown };
+    planning?: { actif?: unknown };
+    presentation?: { actif?: unknown };
+    justChatting?: { justChattingActif?: unknown };
+    objectifs?: Partial<SnapshotObjectifs> | null;
+    speedrun?: { actif?: unknown };
+  };
+  const objectifs = !!o.objectifs && ((o.objectifs.goals?.length ?? 0) > 0 || estDefini(o.objectifs.encartViewers?.actif));
+  console.log(
+    `[OverlaysSync] Hydratation diffusion : clip=${estDefini(overlays.clip)}, bandeau=${estDefini(overlays.bandeau)}, ` +
+      `commande=${estDefini(overlays.commande)}, pad=${estDefini(overlays.pad)}, ecranAttente=${o.ecranAttente?.actif}, ` +
+      `planning=${o.planning?.actif}, presentation=${o.presentation?.actif}, justChatting=${o.justChatting?.justChattingActif}, ` +
+      `objectifs=${objectifs}, speedrun=${o.speedrun?.actif}`,
+  );
+}

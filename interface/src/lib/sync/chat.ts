@@ -1,0 +1,48 @@
+// The chat (messages, style, connection) to every overlay page: a new style or connection state at
+// once, new messages at most every 100 ms.
+import { get } from 'svelte/store';
+import { invoke } from '../hote';
+import { estDiffusion } from '../diffusion/role';
+import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
+import { abonnerTous, creerLimiteur } from './limiteur';
+
+export const PERIODE_CHAT_MS = 100;
+
+export function pousserChat(): void {
+  if (estDiffusion) return;
+  const chat = { messages: get(chatMessages), style: get(chatStyle), connecte: get(chatConnecte) };
+  console.log(`[ChatSync] Push chat diffusion : ${chat.messages.length} message(s), connecte=${chat.connecte}`);
+  let appel: Promise<unknown>;
+  try {
+    appel = invoke('pousser_chat_diffusion', { chat });
+  } catch (erreur) {
+    console.warn('[ChatSync] Erreur import invoke :', erreur);
+    return;
+  }
+  appel.catch((erreur) => console.warn('[ChatSync] Erreur push chat diffusion :', erreur));
+}
+
+const limiteur = creerLimiteur(PERIODE_CHAT_MS, pousserChat);
+let desabonner: (() => void) | null = null;
+
+export function demarrerSyncChat(): void {
+  if (estDiffusion) return;
+  arreterSyncChat();
+  console.log('[ChatSync] démarrage sync chat vers diffusion (WebSocket)');
+  pousserChat();
+  // The subscriptions' first calls are not changes: the value was just sent.
+  let pret = false;
+  const immediat = abonnerTous([chatStyle, chatConnecte], () => pret && pousserChat());
+  const messages = abonnerTous([chatMessages], () => pret && limiteur.demander());
+  pret = true;
+  desabonner = () => {
+    immediat();
+    messages();
+  };
+}
+
+export function arreterSyncChat(): void {
+  desabonner?.();
+  desabonner = null;
+  limiteur.annuler();
+}

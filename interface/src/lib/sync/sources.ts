@@ -1,0 +1,81 @@
+// What the dashboard sends to the broadcast page, built from its stores: the nine channel values and the
+// overlays value that carries them all (with the speedrun state) to every overlay page. Features that
+// have not landed yet give null here, which the broadcast page treats as "nothing to show".
+import { get, readable, type Readable } from 'svelte/store';
+import { ecranAttenteStore } from '../stores/ecran-attente';
+import { commandeAffichee, snapshotClip } from '../stores/interactions-viewer';
+import { nombreViewers, objectifsStore, snapshotObjectifs, totalAbonnes, totalFollowers } from '../stores/objectifs';
+import { bandeauPremierDiffusionStore, type EtatEcranAttente } from '../stores/overlays-diffusion';
+import { mediaEnLecturePad } from '../stores/pad-numerique';
+import { evenementsStore, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
+import { configPresentation, presenceViewers, snapshotPresentation, streamersPresentation } from '../stores/presentation';
+import { etatSpeedrun, snapshotSpeedrun } from '../stores/speedrun';
+
+// The Just Chatting preset's store and snapshot; the Just Chatting module takes this place.
+const justChattingStore: Readable<unknown> = readable(null);
+const snapshotJustChatting = (): unknown => null;
+
+export function valeurEcranAttente(): EtatEcranAttente {
+  const { actif, enPause, tempsRestant, dureeInitiale, afficherMinuteur, configuration, positions } = get(ecranAttenteStore);
+  return { actif, enPause, tempsRestant, dureeInitiale, afficherMinuteur, configuration, positions };
+}
+
+/** The channel values, by overlays member. */
+export const valeurs = {
+  clip: () => get(snapshotClip),
+  bandeau: () => get(bandeauPremierDiffusionStore),
+  commande: () => get(commandeAffichee),
+  pad: () => get(mediaEnLecturePad),
+  ecranAttente: valeurEcranAttente,
+  planning: snapshotPlanning,
+  presentation: snapshotPresentation,
+  justChatting: snapshotJustChatting,
+  objectifs: snapshotObjectifs,
+};
+
+export const sourcesCanaux = {
+  ecranAttente: [ecranAttenteStore],
+  clip: [snapshotClip],
+  bandeau: [bandeauPremierDiffusionStore],
+  commande: [commandeAffichee],
+  pad: [mediaEnLecturePad],
+  planning: [planningDiffusionConfig, evenementsStore],
+  presentation: [streamersPresentation, configPresentation, presenceViewers],
+  justChatting: [justChattingStore],
+  objectifs: [objectifsStore, nombreViewers, totalFollowers, totalAbonnes],
+} satisfies Record<keyof typeof valeurs, Readable<unknown>[]>;
+
+/** The sixteen stores whose changes resend the overlays value. */
+export const sourcesOverlays: Readable<unknown>[] = [
+  snapshotClip,
+  bandeauPremierDiffusionStore,
+  commandeAffichee,
+  mediaEnLecturePad,
+  ecranAttenteStore,
+  planningDiffusionConfig,
+  evenementsStore,
+  streamersPresentation,
+  configPresentation,
+  presenceViewers,
+  justChattingStore,
+  objectifsStore,
+  nombreViewers,
+  totalFollowers,
+  totalAbonnes,
+  etatSpeedrun,
+];
+
+export function construireOverlays(): Record<string, unknown> {
+  return {
+    clip: valeurs.clip(),
+    bandeau: valeurs.bandeau(),
+    commande: valeurs.commande(),
+    pad: valeurs.pad(),
+    ecranAttente: valeurs.ecranAttente(),
+    planning: valeurs.planning(),
+    presentation: valeurs.presentation(),
+    justChatting: valeurs.justChatting(),
+    objectifs: valeurs.objectifs(),
+    speedrun: snapshotSpeedrun(),
+  };
+}
