@@ -43,7 +43,7 @@ interface Enregistrement {
   dureeMs: number;
 }
 
-export function creerOrchestrateur(maintenant: () => number = Date.now) {
+export function creerOrchestrateur(maintenant: () => number = () => Date.now()) {
   const parViewer = new Map<string, Enregistrement>();
   const parCle = new Map<string, Enregistrement>();
   let enCours: Entree | null = null;

@@ -7,7 +7,7 @@ export interface Limiteur {
   annuler(): void;
 }
 
-export function creerLimiteur(periodeMs: number, envoyer: () => void, maintenant: () => number = Date.now): Limiteur {
+export function creerLimiteur(periodeMs: number, envoyer: () => void, maintenant: () => number = () => Date.now()): Limiteur {
   let dernier = Number.NEGATIVE_INFINITY;
   let minuterie: ReturnType<typeof setTimeout> | null = null;
   const annuler = () => {
@@ -23,7 +23,8 @@ export function creerLimiteur(periodeMs: number, envoyer: () => void, maintenant
     demander() {
       const ecoule = maintenant() - dernier;
       annuler();
-      if (ecoule >= periodeMs) tirer();
+      // A clock set back (elapsed below 0) must not hold the next send for long.
+      if (ecoule >= periodeMs || ecoule < 0) tirer();
       else minuterie = setTimeout(tirer, periodeMs - ecoule);
     },
     annuler,
