@@ -1,5 +1,8 @@
 #include "serveur/serveur_diffusion.hpp"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -174,6 +177,9 @@ Resultat<tcp::acceptor> lier(const asio::any_io_executor& executeur, std::uint16
     // Lets a restarted program take its port while old connections linger in TIME_WAIT; a socket that
     // still listens there keeps refusing the bind. SO_REUSEPORT is never set: two instances must not share.
     if (!ec) accepteur.set_option(tcp::acceptor::reuse_address(true), ec);
+    // A child process (a restarted program, a launched application, yt-dlp) must not inherit the
+    // listening socket: it would hold the port after we are gone.
+    if (!ec && ::fcntl(accepteur.native_handle(), F_SETFD, FD_CLOEXEC) != 0) ec.assign(errno, boost::system::system_category());
     if (!ec) accepteur.bind(adresse, ec);
     if (!ec) accepteur.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return echec(ec.message());

@@ -268,6 +268,7 @@ private:
             }
             boost::system::error_code ignore;
             socket.set_option(tcp::no_delay(true), ignore);
+            ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);  // never inherited by a child process
             auto session = std::make_shared<SessionHttp>(std::move(socket));
             soi->inscrire(session);
             auto executeur = session->flux.get_executor();

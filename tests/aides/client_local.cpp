@@ -30,7 +30,11 @@ std::uint16_t port_libre() {
 }
 
 Resultat<std::uint16_t> demarrer_sur_port_libre(Runtime& runtime, ServeurDiffusion& serveur) {
-    OptionsDemarrage options{.port_prefere = port_libre(), .liberation = {}, .pause_apres_liberation = {}};
+    return demarrer_sur_port(runtime, serveur, port_libre());
+}
+
+Resultat<std::uint16_t> demarrer_sur_port(Runtime& runtime, ServeurDiffusion& serveur, std::uint16_t port) {
+    OptionsDemarrage options{.port_prefere = port, .liberation = {}, .pause_apres_liberation = {}};
     auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant(), std::move(options)),
                                 asio::use_future);
     if (futur.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return echec("démarrage sans fin");

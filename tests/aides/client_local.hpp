@@ -23,6 +23,8 @@ std::uint16_t port_libre();
 
 // Starts the server with a free port as its preferred one and no older instance to end.
 Resultat<std::uint16_t> demarrer_sur_port_libre(Runtime& runtime, ServeurDiffusion& serveur);
+// The same on a given port (a server coming back where its clients knew it).
+Resultat<std::uint16_t> demarrer_sur_port(Runtime& runtime, ServeurDiffusion& serveur, std::uint16_t port);
 
 struct ReponseBrute {
     int statut = 0;

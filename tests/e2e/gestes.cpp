@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
@@ -125,6 +126,35 @@ void capturer_ecran_entier(const Session& session, std::string_view nom) {
     aides::Processus import({"/usr/bin/import", "-window", "root", (dossier / (std::string(nom) + ".png")).string()},
                             affichage_programme(session));
     import.attendre(20s);
+}
+
+fs::path capturer_fenetre(const Session& session, const std::string& fenetre, std::string_view nom) {
+    const char* artefacts = std::getenv("QIV_ARTEFACTS");
+    const fs::path dossier = artefacts && *artefacts ? fs::path(artefacts) : fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
+    const auto chemin = dossier / (std::string(nom) + ".png");
+    fs::create_directories(chemin.parent_path());
+    aides::Processus import({"/usr/bin/import", "-window", fenetre, chemin.string()}, affichage_programme(session));
+    import.attendre(20s);
+    return chemin;
+}
+
+std::vector<int> couleur_pixel(const fs::path& png, int x, int y) {
+    aides::Processus convert({"/usr/bin/convert", png.string(), "-format",
+                              "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.r)],"
+                              "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.g)],"
+                              "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.b)]",
+                              "info:"});
+    if (convert.attendre(20s) != 0) return {};
+    std::vector<int> rgb;
+    std::stringstream flux(convert.sortie());
+    for (std::string partie; std::getline(flux, partie, ',');) {
+        try {
+            rgb.push_back(std::stoi(partie));
+        } catch (...) {
+            return {};
+        }
+    }
+    return rgb.size() == 3 ? rgb : std::vector<int>{};
 }
 
 std::string attendre_fenetre(const Session& session, std::string_view titre, std::chrono::seconds delai) {

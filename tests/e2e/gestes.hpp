@@ -42,6 +42,10 @@ std::vector<std::string> affichage_programme(const Session& session);
 std::string fenetres_titrees(const Session& session, std::string_view titre);
 // The whole virtual screen as a PNG in the artefacts folder (the web view's own captures miss native windows).
 void capturer_ecran_entier(const Session& session, std::string_view nom);
+// One X window (`import -window`) as a PNG in the artefacts folder; answers its path.
+std::filesystem::path capturer_fenetre(const Session& session, const std::string& fenetre, std::string_view nom);
+// The colour {r, g, b} of a pixel of a PNG (ImageMagick), or an empty list when it cannot be read.
+std::vector<int> couleur_pixel(const std::filesystem::path& png, int x, int y);
 // Waits (bounded) for a window titled exactly `titre` and answers its id, or an empty text.
 std::string attendre_fenetre(const Session& session, std::string_view titre, std::chrono::seconds delai = std::chrono::seconds(20));
 // Ids of the visible windows of the program's display.

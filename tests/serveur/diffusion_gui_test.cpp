@@ -1,9 +1,12 @@
-// The overlay server under a real headless Chromium (tests/e2e/diffusion.mjs): the page files of the
-// built dist/, the "/etat" relay across a reconnection, media files, and a page of another site.
+// The overlay server under a real headless Chromium: the page files of the built dist/, the "/etat" relay
+// across a reconnection, media files and a page of another site (tests/e2e/diffusion.mjs); the broadcast
+// page's drawing checked on its pixels, its overlays, its hidden state and its return after the server
+// went away (tests/e2e/diffusion_rendu.mjs).
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <mutex>
 
 #include "aides/aides.hpp"
 #include "aides/client_local.hpp"
@@ -67,6 +70,74 @@ TEST(DiffusionNavigateur, PageRelaisEtMediasDansChromium) {
     // The other site's POST never reached the stored snapshot.
     EXPECT_EQ(serveur->snapshot()->find("pirate"), std::string::npos);
     serveur->arreter();
+}
+
+// Solid-colour pictures whose pixels the page checks.
+void fabriquer_aplats(const std::filesystem::path& dossier) {
+    for (const auto& [nom, couleur] : {std::pair{"rouge.png", "0xff0000"}, {"vert.png", "0x00ff00"}, {"fond.png", "0xff00ff"}}) {
+        aides::Processus ffmpeg({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 std::string("color=c=") + couleur + ":s=64x36", "-frames:v", "1", (dossier / nom).string()});
+        ASSERT_EQ(ffmpeg.attendre(std::chrono::seconds(60)), 0) << ffmpeg.erreurs();
+    }
+}
+
+// One overlay server on its own runtime: stopping it ends its runtime, which closes every connection
+// (as the end of the program does), and a new one can start on the same port.
+struct ServeurEnCours {
+    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(2, 2);
+    std::shared_ptr<ServeurDiffusion> serveur;
+    ServeurEnCours(const std::filesystem::path& medias)
+        : serveur(ServeurDiffusion::nouveau(std::filesystem::path(QIV_DIST), medias)) {}
+    ~ServeurEnCours() {
+        serveur->arreter();
+        runtime.reset();
+    }
+};
+
+TEST(DiffusionNavigateur, RenduPixelsOverlaysEtRetourDuServeur) {
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QIV_DIST) / "diffusion.html")) << "dist/ non construit";
+    aides::DossierTemporaire dossier;
+    std::filesystem::create_directories(dossier / "medias");
+    fabriquer_aplats(dossier / "medias");
+
+    std::mutex mutex;
+    auto courant = std::make_unique<ServeurEnCours>(dossier / "medias");
+    auto port = aides::demarrer_sur_port_libre(*courant->runtime, *courant->serveur);
+    ASSERT_TRUE(port.has_value()) << port.error();
+    std::string erreur_relance;
+
+    aides::ServeurHttpFactice controle([&](const aides::RequeteFactice& requete) {
+        const auto chemin = requete.chemin();
+        const Json corps = Json::parse(requete.corps.empty() ? "null" : requete.corps, nullptr, false);
+        std::lock_guard verrou(mutex);
+        if (chemin == "/snapshot" && courant) {
+            courant->serveur->pousser_snapshot(corps);
+        } else if (chemin == "/overlays" && courant) {
+            courant->serveur->pousser_overlays(Json{{"__overlays", corps}});
+        } else if (chemin == "/couper") {
+            courant.reset();
+        } else if (chemin == "/relancer") {
+            courant = std::make_unique<ServeurEnCours>(dossier / "medias");
+            courant->serveur->pousser_snapshot(corps);
+            const auto relance = aides::demarrer_sur_port(*courant->runtime, *courant->serveur, *port);
+            if (relance != Resultat<std::uint16_t>(*port)) erreur_relance = relance ? "autre port" : relance.error();
+        } else {
+            return aides::ReponseFactice{404, ""};
+        }
+        return aides::ReponseFactice{200, "{}"};
+    });
+
+    std::filesystem::create_directories(dossier / "maison");
+    aides::Processus node({"/usr/bin/node", (sources / "tests/e2e/diffusion_rendu.mjs").string(), "verifier",
+                           "http://127.0.0.1:" + std::to_string(*port), controle.base()},
+                          {"HOME=" + (dossier / "maison").string()});
+    const auto statut = node.attendre(std::chrono::seconds(180));
+    std::cout << node.sortie();
+    EXPECT_EQ(statut, 0) << node.sortie() << node.erreurs();
+    EXPECT_NE(node.sortie().find("SUCCÈS"), std::string::npos) << node.sortie();
+    EXPECT_EQ(erreur_relance, "");
+    std::lock_guard verrou(mutex);
+    courant.reset();
 }
 
 }  // namespace
