@@ -2,7 +2,10 @@
 // bench_diffusion_rendu):
 //   node bench/diffusion_chromium.mjs images <page address> <seconds> <widget id>
 //     frame timestamps (requestAnimationFrame) and, for every new place of the widget, the wall-clock
-//     time of the first frame that shows it: {"images": [ms…], "dessins": [[x, y, epoch ms]…]}
+//     time of the first frame that shows it, and every value relayed on "/etat" with its kind:
+//     {"images": [ms…], "dessins": [[x, y, epoch ms]…], "recus": [[epoch ms, kind]…]}
+//   node bench/diffusion_chromium.mjs repos <page address> <seconds>
+//     the renderer's main-thread work while nothing changes: {"tache_ms_par_s", "mises_en_page", "styles"}
 //   node bench/diffusion_chromium.mjs memoire <page address> <minutes>
 //     the page's JavaScript heap and the renderer's DOM node count after a garbage collection, once a
 //     minute: {"memoire": [[minute, heap bytes, nodes]…]}
@@ -23,6 +26,16 @@ try {
   await page.addStyleTag({ content: 'body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: hidden; }' });
   await page.waitForFunction(() => document.querySelectorAll('.coque-widget').length > 0, null, { timeout: 30000 });
   if (mode === 'images') {
+    // Every value the server relays on "/etat", by kind: one per push command of the dashboard.
+    await page.evaluate(() => {
+      window.__recus = [];
+      const ws = new WebSocket(`ws://${location.host}/etat`);
+      ws.onmessage = (e) => {
+        const v = JSON.parse(e.data);
+        const genre = Array.isArray(v?.widgets) ? 'snapshot' : Object.keys(v ?? {})[0] ?? 'autre';
+        window.__recus.push([performance.timeOrigin + performance.now(), genre]);
+      };
+    });
     const resultat = await page.evaluate(
       ([secondes, id]) =>
         new Promise((fin) => {
@@ -44,7 +57,21 @@ try {
         }),
       [Number(duree), widget],
     );
+    resultat.recus = await page.evaluate(() => window.__recus);
     console.log(JSON.stringify(resultat));
+  } else if (mode === 'repos') {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    await page.waitForTimeout(2000);
+    const mesure = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const avant = await mesure();
+    await page.waitForTimeout(Number(duree) * 1000);
+    const apres = await mesure();
+    console.log(JSON.stringify({
+      tache_ms_par_s: (1000 * (apres.TaskDuration - avant.TaskDuration)) / Number(duree),
+      mises_en_page: apres.LayoutCount - avant.LayoutCount,
+      styles: apres.RecalcStyleCount - avant.RecalcStyleCount,
+    }));
   } else {
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable');

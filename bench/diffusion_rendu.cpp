@@ -6,6 +6,7 @@
 //   shows it (p50/p95);
 // - the real dashboard during a 3 s real-pointer drag: push commands per second (snapshots, overlays)
 //   and the time from the dashboard drawing the widget at a place to a Chromium page drawing it there;
+// - Chromium on a still scene of 100 widgets: the page's main-thread work per second;
 // - BM_MemoireChromium30min (filter it in by name): the Chromium page's heap once a minute during 30
 //   minutes of snapshots at 30/s and overlays at 10/s.
 #include <benchmark/benchmark.h>
@@ -145,6 +146,27 @@ void BM_Chromium(benchmark::State& etat) {
 }
 BENCHMARK(BM_Chromium)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Nothing changes: what the page's main thread still does (it must not burn a core).
+void BM_ChromiumAuRepos(benchmark::State& etat) {
+    for (auto _ : etat) {
+        ServeurBanc banc;
+        banc.serveur->pousser_snapshot(snapshot(static_cast<int>(etat.range(0)), 860, 1));
+        aides::DossierTemporaire maison;
+        aides::Processus node({"/usr/bin/node", (sources / "bench/diffusion_chromium.mjs").string(), "repos", banc.adresse(), "10"},
+                              {"HOME=" + maison.chemin().string()});
+        if (node.attendre(90s) != 0) {
+            etat.SkipWithError(node.erreurs().c_str());
+            return;
+        }
+        const Json repos = lire_json(node.sortie());
+        etat.counters["widgets"] = static_cast<double>(etat.range(0));
+        etat.counters["tache_ms_par_s"] = repos["tache_ms_par_s"].get<double>();
+        etat.counters["mises_en_page"] = repos["mises_en_page"].get<double>();
+        etat.counters["styles"] = repos["styles"].get<double>();
+    }
+}
+BENCHMARK(BM_ChromiumAuRepos)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The program's own web view (WebKitGTK, 1280x720 like the broadcast window) on the broadcast page;
 // the snapshots come through POST "/etat", as a push would store and publish them.
 void BM_WebKitGTK(benchmark::State& etat) {
@@ -183,7 +205,6 @@ BENCHMARK(BM_WebKitGTK)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchma
 void BM_GlisserTableau(benchmark::State& etat) {
     for (auto _ : etat) {
         aides::DossierTemporaire home;
-        Json liste = Json::array();
         const Json s = snapshot(10, 860, 1);
         e2e::bienvenue_deja_vue(home.chemin(), {{"scenes", {{"schemaVersion", 9}, {"sceneActiveId", "s0"}, {"version", 1},
                                                              {"scenes", Json::array({{{"id", "s0"}, {"nom", "S"}, {"fond", nullptr},
@@ -202,8 +223,6 @@ void BM_GlisserTableau(benchmark::State& etat) {
         std::this_thread::sleep_for(4s);  // Chromium started and drawing
 
         session.executer(
-            "window.__commandes = []; const pont = window.__QIV__; const invoquer = pont.invoke.bind(pont);"
-            "pont.invoke = (cmd, args) => { window.__commandes.push([cmd, performance.now()]); return invoquer(cmd, args); };"
             "window.__places = []; const e = document.querySelector('.coque-widget[data-widget-id=\"w_mobile\"]');"
             "new MutationObserver(() => requestAnimationFrame(t => window.__places.push([parseFloat(e.style.left), parseFloat(e.style.top),"
             " performance.timeOrigin + t]))).observe(e, {attributes: true, attributeFilter: ['style']});");
@@ -219,10 +238,10 @@ void BM_GlisserTableau(benchmark::State& etat) {
                               {"y", cy + static_cast<int>(100 * (1 - std::cos(a)))}, {"duration", 16}});
         }
         etapes.push_back({{"type", "pointerUp"}, {"button", 0}});
-        const double debut = session.executer("return performance.now()").get<double>();
+        const double debut = session.executer("return performance.timeOrigin + performance.now()").get<double>();
         session.actions(Json::array({Json{{"type", "pointer"}, {"id", "souris"}, {"parameters", {{"pointerType", "mouse"}}}, {"actions", etapes}}}));
-        const double fin = session.executer("return performance.now()").get<double>();
-        const Json releve = lire_json(session.executer("return JSON.stringify({c: window.__commandes, p: window.__places})").get<std::string>());
+        const double fin = session.executer("return performance.timeOrigin + performance.now()").get<double>();
+        const Json releve = lire_json(session.executer("return JSON.stringify({p: window.__places})").get<std::string>());
         if (node.attendre(60s) != 0) {
             etat.SkipWithError(node.erreurs().c_str());
             return;
@@ -231,17 +250,24 @@ void BM_GlisserTableau(benchmark::State& etat) {
 
         const double secondes = (fin - debut) / 1000.0;
         int snapshots = 0, overlays = 0;
-        for (const auto& c : releve["c"]) {
-            if (c[1].get<double>() < debut || c[1].get<double>() > fin) continue;
-            if (c[0] == "pousser_snapshot_diffusion") ++snapshots;
-            if (c[0] == "pousser_overlays_diffusion") ++overlays;
+        // Each relayed value is one push command of the dashboard (the server publishes every push).
+        for (const auto& r : chromium["recus"]) {
+            if (r[0].get<double>() < debut || r[0].get<double>() > fin + 100) continue;
+            if (r[1] == "snapshot") ++snapshots;
+            if (r[1] == "__overlays") ++overlays;
         }
-        std::map<std::pair<int, int>, double> dessine_tableau;
+        // A place drawn by Chromium against the latest time the dashboard drew that place before it.
+        std::multimap<std::pair<int, int>, double> dessine_tableau;
         for (const auto& p : releve["p"]) dessine_tableau.emplace(std::pair{static_cast<int>(p[0].get<double>()), static_cast<int>(p[1].get<double>())}, p[2].get<double>());
         std::vector<double> latences;
         for (const auto& d : chromium["dessins"]) {
-            const auto it = dessine_tableau.find({static_cast<int>(d[0].get<double>()), static_cast<int>(d[1].get<double>())});
-            if (it != dessine_tableau.end() && d[2].get<double>() >= it->second) latences.push_back(d[2].get<double>() - it->second);
+            const double t = d[2].get<double>();
+            double meilleur = -1;
+            const auto [debut_place, fin_place] = dessine_tableau.equal_range({static_cast<int>(d[0].get<double>()), static_cast<int>(d[1].get<double>())});
+            for (auto it = debut_place; it != fin_place; ++it) {
+                if (it->second <= t) meilleur = std::max(meilleur, it->second);
+            }
+            if (meilleur >= 0) latences.push_back(t - meilleur);
         }
         etat.counters["glisser_s"] = secondes;
         etat.counters["snapshots_par_s"] = snapshots / secondes;
