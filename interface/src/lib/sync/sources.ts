@@ -4,7 +4,8 @@
 import { get, readable, type Readable } from 'svelte/store';
 import { ecranAttenteStore } from '../stores/ecran-attente';
 import { commandeAffichee, snapshotClip } from '../stores/interactions-viewer';
-import { nombreViewers, objectifsStore, snapshotObjectifs, totalAbonnes, totalFollowers } from '../stores/objectifs';
+import { nombreViewers } from '../stores/communaute';
+import { objectifsStore, snapshotObjectifs, totalAbonnes, totalFollowers } from '../stores/objectifs';
 import { bandeauPremierDiffusionStore, type EtatEcranAttente } from '../stores/overlays-diffusion';
 import { mediaEnLecturePad } from '../stores/pad-numerique';
 import { evenementsStore, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
