@@ -22,3 +22,11 @@ export function adresseMediaSure(nom: unknown, base: string | null | undefined):
   if (!NOM_FICHIER.test(nom) || nom === '.' || nom === '..') return null;
   return construireUrlMedia(nom, base);
 }
+
+/** A picture that fails to load leaves its place empty (no broken-picture sign on stream). */
+export function cacherSiEchec(e: Event): void {
+  (e.currentTarget as HTMLElement).style.visibility = 'hidden';
+}
+export function montrerSiCharge(e: Event): void {
+  (e.currentTarget as HTMLElement).style.visibility = '';
+}

@@ -158,7 +158,10 @@ describe('overlays drawn from their stores', () => {
     expect(style).toContain('--rgb-fond: 38, 20, 0');
     expect(style).toContain('--taille-vellimo: 200px');
     expect($('.bandeau .avatar')).toBeNull();
-    expect($('.bandeau .vellimo')!.getAttribute('src')).toBe('/vellimo/vellimo-welcome.png');
+    const vellimo = $('.bandeau .vellimo')!;
+    expect(vellimo.getAttribute('src')).toBe('/vellimo/vellimo-welcome.png');
+    vellimo.dispatchEvent(new Event('error'));
+    expect(vellimo.style.visibility).toBe('hidden');
   });
 
   it('waiting screen: countdown text, paused label, visual variant', () => {
