@@ -19,6 +19,7 @@ namespace {
 
 const fs::path sources = QIV_SOURCES;
 
+
 Json document_scenes() {
     return Json::parse(R"({
       "schemaVersion": 9, "sceneActiveId": "s_direct", "version": 1,
@@ -95,10 +96,11 @@ TEST(DiffusionE2E, GlisserDansLeTableauMontreLaPlaceDansLesDeuxPagesDeDiffusion)
         << fin.dump() << " " << ::testing::PrintToString(nouveau) << " " << ::testing::PrintToString(ancien);
 
     // A Chromium page on the same server (OBS's browser source) draws it at the same place.
+    fs::create_directories(dossier_artefacts());
     aides::DossierTemporaire maison_node;
     aides::Processus node({"/usr/bin/node", (sources / "tests/e2e/diffusion_rendu.mjs").string(), "widget",
                            "http://127.0.0.1:" + std::to_string(port->get<int>()), "w_rouge", fin[0].dump(), fin[1].dump(), "255,0,0"},
-                          {"HOME=" + maison_node.chemin().string()});
+                          {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
     EXPECT_EQ(node.attendre(120s), 0) << node.sortie() << node.erreurs();
     EXPECT_NE(node.sortie().find("SUCCÈS"), std::string::npos) << node.sortie();
 }

@@ -53,6 +53,9 @@ async function pixels(page, points) {
     return pts.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data]);
   }, [png, points]);
 }
+// Screenshots for a person to look at, when the test names a folder.
+const capturer = (page, nom) =>
+  process.env.QIV_ARTEFACTS ? page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/diffusion-${nom}.png` }) : null;
 const proche = (p, [r, g, b], tolerance = 10) =>
   p[3] > 245 && Math.abs(p[0] - r) <= tolerance && Math.abs(p[1] - g) <= tolerance && Math.abs(p[2] - b) <= tolerance;
 
@@ -120,6 +123,7 @@ async function verifierTout(controle) {
     verifier(chat2[3] === 255 && chat2[0] < 240, `${nom} : le chat en z 2 sur le fond hors du trou`, JSON.stringify(chat2));
     const echelle = await p.evaluate(() => document.querySelector('.canvas-1920').style.transform);
     verifier(echelle.includes(`scale(${s === 1 ? 1 : 0.666667})`) || echelle.includes(`scale(${s})`), `${nom} : canvas à l'échelle ${s}`, echelle);
+    await capturer(p, `scene-${nom}`);
     lignes.push(...consoleLignes);
     if (largeur === 1920) page = p;
     else await p.close();
@@ -138,6 +142,7 @@ async function verifierTout(controle) {
   await page.waitForFunction(() => document.querySelector('.bandeau') && document.querySelector('.minuteur .temps')?.textContent === '10:00');
   await page.waitForTimeout(600); // the banner's entrance slide
   const haut = await page.evaluate(() => document.querySelector('.bandeau').getBoundingClientRect().top);
+  await capturer(page, 'attente-et-bandeau');
   const [sousAttente, bordure, fondBandeau] = await pixels(page, [[300, 200], [960, haut + 1], [20, haut + 60]]);
   verifier(sousAttente[3] === 255 && sousAttente[0] < 40 && sousAttente[2] < 60, "l'écran d'attente (920) couvre la scène", JSON.stringify(sousAttente));
   verifier(proche(bordure, [0xff, 0x88, 0x00]), 'bandeau (930) : couleur primaire du cadre cyberpunk orange-cyan', JSON.stringify(bordure));
@@ -147,6 +152,7 @@ async function verifierTout(controle) {
   await envoyer('/overlays', { ecranAttente: attente, bandeau, pad: { type: 'image', url: 'vert.png', bounce: false, zoom: false } });
   await page.waitForFunction(() => document.querySelector('.pad img')?.complete);
   const [pad, bordureSousPad] = await pixels(page, [[960, 540], [960, haut + 1]]);
+  await capturer(page, 'pad');
   verifier(proche(pad, [0, 255, 0]), 'pad (940) : son image au centre, au-dessus de tout', JSON.stringify(pad));
   verifier(bordureSousPad[3] === 255 && bordureSousPad[0] < 60 && bordureSousPad[0] > 20, 'le bandeau assombri sous le voile du pad',
     JSON.stringify(bordureSousPad));
@@ -212,7 +218,7 @@ async function verifierWidget(id, x, y, couleur) {
   verifier(place, `Chromium : le widget ${id} dessiné en (${x}, ${y})`);
   const [p] = await pixels(page, [[x + 20, y + 20]]);
   verifier(proche(p, couleur), `Chromium : sa couleur à sa nouvelle place`, JSON.stringify(p));
-  await page.screenshot({ path: process.env.QIV_CAPTURE ?? '/dev/null' }).catch(() => {});
+  await capturer(page, 'chromium-apres-glisser');
 }
 
 try {

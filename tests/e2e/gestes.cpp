@@ -120,8 +120,7 @@ std::string fenetres_titrees(const Session& session, std::string_view titre) {
 }
 
 void capturer_ecran_entier(const Session& session, std::string_view nom) {
-    const char* artefacts = std::getenv("QIV_ARTEFACTS");
-    const fs::path dossier = artefacts && *artefacts ? fs::path(artefacts) : fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
+    const fs::path dossier = dossier_artefacts();
     fs::create_directories(dossier);
     aides::Processus import({"/usr/bin/import", "-window", "root", (dossier / (std::string(nom) + ".png")).string()},
                             affichage_programme(session));
@@ -129,9 +128,7 @@ void capturer_ecran_entier(const Session& session, std::string_view nom) {
 }
 
 fs::path capturer_fenetre(const Session& session, const std::string& fenetre, std::string_view nom) {
-    const char* artefacts = std::getenv("QIV_ARTEFACTS");
-    const fs::path dossier = artefacts && *artefacts ? fs::path(artefacts) : fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
-    const auto chemin = dossier / (std::string(nom) + ".png");
+    const auto chemin = dossier_artefacts() / (std::string(nom) + ".png");
     fs::create_directories(chemin.parent_path());
     aides::Processus import({"/usr/bin/import", "-window", fenetre, chemin.string()}, affichage_programme(session));
     import.attendre(20s);

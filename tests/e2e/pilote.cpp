@@ -50,11 +50,6 @@ std::optional<std::string> http(std::string_view methode, const std::string& url
     return reponse;
 }
 
-fs::path dossier_artefacts() {
-    if (const char* d = std::getenv("QIV_ARTEFACTS"); d && *d) return d;
-    return fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
-}
-
 std::string lire_proc(pid_t pid, const char* fichier) {
     try {
         return aides::lire_fichier(fs::path("/proc") / std::to_string(pid) / fichier);
@@ -64,6 +59,11 @@ std::string lire_proc(pid_t pid, const char* fichier) {
 }
 
 }  // namespace
+
+fs::path dossier_artefacts() {
+    if (const char* d = std::getenv("QIV_ARTEFACTS"); d && *d) return d;
+    return fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
+}
 
 Session::Session(Options options) {
     if (options.home) {

@@ -27,6 +27,9 @@ struct Options {
     bool charger_tableau = true;                // open qiv://localhost/index.html and wait for the bridge
 };
 
+// Where tests leave pictures for a person to look at (QIV_ARTEFACTS, else the build's test-artefacts).
+std::filesystem::path dossier_artefacts();
+
 class Session {
 public:
     explicit Session(Options options = {});

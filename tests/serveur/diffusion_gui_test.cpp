@@ -11,6 +11,7 @@
 #include "aides/aides.hpp"
 #include "aides/client_local.hpp"
 #include "aides/processus.hpp"
+#include "e2e/pilote.hpp"
 #include "fakes/serveur_http_factice.hpp"
 #include "lib/runtime.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -18,6 +19,7 @@
 namespace {
 
 const std::filesystem::path sources = QIV_SOURCES;
+
 
 // Small real media made by ffmpeg: a picture, a VP8 video and an Opus sound.
 void fabriquer_medias(const std::filesystem::path& dossier) {
@@ -127,10 +129,11 @@ TEST(DiffusionNavigateur, RenduPixelsOverlaysEtRetourDuServeur) {
         return aides::ReponseFactice{200, "{}"};
     });
 
+    std::filesystem::create_directories(e2e::dossier_artefacts());
     std::filesystem::create_directories(dossier / "maison");
     aides::Processus node({"/usr/bin/node", (sources / "tests/e2e/diffusion_rendu.mjs").string(), "verifier",
                            "http://127.0.0.1:" + std::to_string(*port), controle.base()},
-                          {"HOME=" + (dossier / "maison").string()});
+                          {"HOME=" + (dossier / "maison").string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
     const auto statut = node.attendre(std::chrono::seconds(180));
     std::cout << node.sortie();
     EXPECT_EQ(statut, 0) << node.sortie() << node.erreurs();
