@@ -1,18 +1,29 @@
-// Frames, as the canvas and the widget shell reach them: the clip shape a frame gives a box of a size,
-// and the frame overlay drawn around it. The frames feature fills these in; until then a frame clips
-// nothing and draws nothing.
+// Frames, as the canvas, the widget shell, the gallery and the broadcast overlays reach them: the
+// catalogue, the clip shape a frame gives a box of a size, and the frame overlay drawn around it.
 import type { ReglagesCadre } from '../scenes/modele';
+import { decoupeCadre } from './dessin';
 
 export { default as CadreSvg } from './CadreSvg.svelte';
+export {
+  CATALOGUE_CADRES,
+  CATEGORIES_CADRES,
+  couleurPastille,
+  entreeCadre,
+  personnalisable,
+  resoudreStyle,
+  type EntreeCadre,
+  type VarianteCadre,
+} from './catalogue';
+export { decoupeCadre, markupCadre, type ProprietesCadre } from './dessin';
 
 /** A frame is drawn only while active with a stroke. */
-export function cadreActif(cadre: ReglagesCadre | null | undefined): cadre is ReglagesCadre {
-  return !!cadre && cadre.actif === true && cadre.strokeWidth > 0;
+export function cadreActif(cadre: Partial<ReglagesCadre> | null | undefined): cadre is ReglagesCadre {
+  return !!cadre && cadre.actif === true && typeof cadre.strokeWidth === 'number' && cadre.strokeWidth > 0;
 }
 
 /** The CSS clip-path the frame gives a box of this size, or null for none. */
-export function formeDecoupe(_cadre: ReglagesCadre, _largeur: number, _hauteur: number): string | null {
-  return null;
+export function formeDecoupe(cadre: Partial<ReglagesCadre>, largeur: number, hauteur: number): string | null {
+  return decoupeCadre(cadre.style, cadre.variante, largeur, hauteur, cadre.strokeWidth);
 }
 
 // Interim lookup until the frames catalogue lands here with its full entries: only these frames take the
