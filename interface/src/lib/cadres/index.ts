@@ -26,11 +26,3 @@ export function formeDecoupe(cadre: Partial<ReglagesCadre>, largeur: number, hau
   return decoupeCadre(cadre.style, cadre.variante, largeur, hauteur, cadre.strokeWidth);
 }
 
-// Interim lookup until the frames catalogue lands here with its full entries: only these frames take the
-// two colours of the frame setting.
-const CADRES_PERSONNALISABLES = new Set(['arrondis', 'carre', 'automnal']);
-
-/** Whether the frame of this style uses the setting's own colours (false for an unknown style). */
-export function personnalisable(idStyle: string): boolean {
-  return CADRES_PERSONNALISABLES.has(idStyle);
-}

@@ -13,13 +13,9 @@ import {
   type Transformations,
 } from './modele';
 import { sceneActiveDe } from './operations';
+import type { SignalTransition } from '../transitions/catalogue';
 
-/** The scene-transition signal, while one runs. */
-export interface SignalTransition {
-  idAnim?: string | number;
-  dureeMs?: number;
-  [champ: string]: unknown;
-}
+export type { SignalTransition };
 
 export interface SnapshotDiffusion {
   fond: ReferenceMedia | null;

@@ -47,7 +47,8 @@ export function apresSuppression(etat: EtatScenes, id: string): EtatScenes {
   return suivant(etat, { scenes, sceneActiveId: active, widgetSelectionneId: null });
 }
 
-function avecScene(etat: EtatScenes, id: string, changer: (s: Scene) => Scene): EtatScenes {
+/** One scene changed by a function of it, active or not (an unknown id only bumps the version). */
+export function avecScene(etat: EtatScenes, id: string, changer: (s: Scene) => Scene): EtatScenes {
   return suivant(etat, { scenes: etat.scenes.map((s) => (s.id === id ? changer(s) : s)) });
 }
 

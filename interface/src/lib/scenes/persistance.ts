@@ -92,6 +92,8 @@ export interface Persistance {
   flush(): Promise<void>;
   suspendre(suspendu: boolean): void;
   suspendu(): boolean;
+  /** Every later save writes `preparer(state)` rather than the state itself (null: the state). */
+  preparer(preparer: ((etat: EtatScenes) => EtatScenes) | null): void;
   charge(): boolean;
   ecouter(ecouteur: (etat: EtatScenes) => void): () => void;
 }
@@ -103,9 +105,11 @@ export function creerPersistance(dependances: Dependances): Persistance {
   let dernier: EtatScenes | null = null;
   let enCours: Promise<void> | null = null;
   let sale = false;
+  let preparation: ((etat: EtatScenes) => EtatScenes) | null = null;
   const ecouteurs: ((etat: EtatScenes) => void)[] = [];
 
-  async function ecrire(etat: EtatScenes): Promise<void> {
+  async function ecrire(vivant: EtatScenes): Promise<void> {
+    const etat = preparation ? preparation(vivant) : vivant;
     try {
       const fichier = await dependances.ouvrir();
       const stocke = await fichier.get(CLE_SCENES);
@@ -222,6 +226,9 @@ export function creerPersistance(dependances: Dependances): Persistance {
       if (valeur) debounce.annuler();
     },
     suspendu: () => suspendu,
+    preparer(fonction) {
+      preparation = fonction;
+    },
     charge: () => charge,
     ecouter(ecouteur) {
       ecouteurs.push(ecouteur);

@@ -10,7 +10,10 @@ const active = () => get(S.sceneActive)!;
 const version = () => get(S.scenesStore).version;
 const widgets = () => get(S.widgetsActifs);
 
-beforeEach(() => S.scenesStore.set(S.etatInitial()));
+beforeEach(() => {
+  S.scenesStore.set(S.etatInitial());
+  T.transitionEnCours.set(null);
+});
 afterEach(() => vi.restoreAllMocks());
 
 describe('scene operations', () => {
@@ -166,13 +169,13 @@ describe('broadcast snapshot and hydration', () => {
     const snapshot = S.snapshotDiffusion();
     expect(Object.keys(snapshot)).toEqual(['fond', 'widgets', 'cadreWidget', 'cadreApp', 'transformationsFond', 'filtresFond', 'version']);
     expect(snapshot.widgets[0]).toBe(widgets()[0]);
-    T.transitionEnCours.set({ idAnim: 1, dureeMs: 600 });
-    expect(S.snapshotDiffusion().transition).toEqual({ idAnim: 1, dureeMs: 600 });
+    T.transitionEnCours.set({ idAnim: '1', dureeMs: 600 } as never);
+    expect(S.snapshotDiffusion().transition).toEqual({ idAnim: '1', dureeMs: 600 });
   });
 
   it('builds one scene "Diffusion" over the defaults and clears the transition unless a newer one came', () => {
     vi.useFakeTimers();
-    S.hydrerScenesPourDiffusion({ version: 4, cadreApp: { actif: true } as never, urlMedias: 'http://127.0.0.1:4321/medias', transition: { idAnim: 'a' } });
+    S.hydrerScenesPourDiffusion({ version: 4, cadreApp: { actif: true } as never, urlMedias: 'http://127.0.0.1:4321/medias', transition: { idAnim: 'a' } as never });
     expect([noms(), version(), active().widgets, active().cadreApp!.actif, active().cadreApp!.style]).toEqual([['Diffusion'], 4, [], true, 'carre']);
     expect(get(urlBaseMedias)).toBe('http://127.0.0.1:4321/medias');
     vi.advanceTimersByTime(899);
@@ -180,12 +183,21 @@ describe('broadcast snapshot and hydration', () => {
     vi.advanceTimersByTime(1);
     expect(get(S.transitionDiffusion)).toBeNull();
 
-    S.hydrerScenesPourDiffusion({ widgets: 'non' as never, transition: { idAnim: 'b', dureeMs: 1000 } });
+    S.hydrerScenesPourDiffusion({ widgets: 'non' as never, transition: { idAnim: 'b', dureeMs: 1000 } as never });
     vi.advanceTimersByTime(500);
-    S.hydrerScenesPourDiffusion({ transition: { idAnim: 'c', dureeMs: 1000 } });
+    S.hydrerScenesPourDiffusion({ transition: { idAnim: 'c', dureeMs: 1000 } as never });
     vi.advanceTimersByTime(700);
     expect(get(S.transitionDiffusion)).toEqual({ idAnim: 'c', dureeMs: 1000 });
     expect(active().widgets).toEqual([]);
+
+    // The same transition in every later snapshot neither restarts nor prolongs it, nor brings it back.
+    const enCours = get(S.transitionDiffusion);
+    S.hydrerScenesPourDiffusion({ transition: { idAnim: 'c', dureeMs: 1000 } as never });
+    expect(get(S.transitionDiffusion)).toBe(enCours);
+    vi.advanceTimersByTime(400);
+    expect(get(S.transitionDiffusion)).toBeNull();
+    S.hydrerScenesPourDiffusion({ transition: { idAnim: 'c', dureeMs: 1000 } as never });
+    expect(get(S.transitionDiffusion)).toBeNull();
   });
 });
 

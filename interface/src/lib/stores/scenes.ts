@@ -38,6 +38,8 @@ export function selectionnerScene(id: string): void {
   appliquer((e) => O.apresSelection(e, id));
 }
 export const dupliquerScene = (id: string) => appliquer((e) => O.apresDuplication(e, id));
+/** A scene, active or not, replaced by a function of it. */
+export const transformerScene = (id: string, changer: (s: Scene) => Scene) => appliquer((e) => O.avecScene(e, id, changer));
 export const basculerPriveeScene = (id: string) => appliquer((e) => O.apresBasculePrivee(e, id));
 export const basculerMiseEnAvantScene = (id: string) => appliquer((e) => O.apresBasculeMiseEnAvant(e, id));
 export const mettreAJourCadreScene = (champs: object) => appliquer((e) => O.apresFusionScene(e, 'cadreWidget', champs));
@@ -93,11 +95,15 @@ export function snapshotDiffusion(): SnapshotDiffusion {
 /** The transition signal the broadcast page received, while it runs. */
 export const transitionDiffusion = writable<SignalTransition | null>(null);
 
+let derniereTransitionRecue: unknown = null;
+
 export function hydrerScenesPourDiffusion(snapshot: Partial<SnapshotDiffusion>): void {
   if (snapshot.urlMedias !== undefined) urlBaseMedias.set(snapshot.urlMedias);
   scenesStore.set(etatDepuisSnapshot(snapshot));
   const transition = snapshot.transition;
-  if (!transition) return;
+  // Every snapshot pushed while a transition runs carries it: only a new one starts (and times) anything.
+  if (!transition || transition.idAnim === derniereTransitionRecue) return;
+  derniereTransitionRecue = transition.idAnim;
   transitionDiffusion.set(transition);
   setTimeout(
     () => {
@@ -128,6 +134,8 @@ export async function chargerEtAppliquerScenes(): Promise<void> {
 }
 export const flushSauvegardeScenes = () => persistance.flush();
 export const setAutoSaveSuspendu = (suspendu: boolean) => persistance.suspendre(suspendu);
+/** What a save writes instead of the live state (the scenes as they will be once a temporary layout ends). */
+export const definirPreparationSauvegarde = (preparer: ((etat: EtatScenes) => EtatScenes) | null) => persistance.preparer(preparer);
 export const autoSaveSuspendu = () => persistance.suspendu();
 export const onSauvegardeEffectuee = (ecouteur: (etat: EtatScenes) => void) => persistance.ecouter(ecouteur);
 export const snapshotPersistance = (): DocumentScenes => documentDepuisEtat(get(scenesStore));

@@ -1,7 +1,7 @@
 // What the dashboard sends to the broadcast page, built from its stores: the nine channel values and the
 // overlays value that carries them all (with the speedrun state) to every overlay page. Features that
 // have not landed yet give null here, which the broadcast page treats as "nothing to show".
-import { get, readable, type Readable } from 'svelte/store';
+import { get, type Readable } from 'svelte/store';
 import { ecranAttenteStore } from '../stores/ecran-attente';
 import { commandeAffichee, snapshotClip } from '../stores/interactions-viewer';
 import { nombreViewers } from '../stores/communaute';
@@ -10,11 +10,8 @@ import { bandeauPremierDiffusionStore, type EtatEcranAttente } from '../stores/o
 import { mediaEnLecturePad } from '../stores/pad-numerique';
 import { evenementsStore, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
 import { configPresentation, presenceViewers, snapshotPresentation, streamersPresentation } from '../stores/presentation';
+import { justChattingStore, snapshotJustChatting } from '../stores/just-chatting';
 import { etatSpeedrun, snapshotSpeedrun } from '../stores/speedrun';
-
-// The Just Chatting preset's store and snapshot; the Just Chatting module takes this place.
-const justChattingStore: Readable<unknown> = readable(null);
-const snapshotJustChatting = (): unknown => null;
 
 export function valeurEcranAttente(): EtatEcranAttente {
   const { actif, enPause, tempsRestant, dureeInitiale, afficherMinuteur, configuration, positions } = get(ecranAttenteStore);

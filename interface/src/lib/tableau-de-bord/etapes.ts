@@ -13,7 +13,9 @@ import { chargerOnboarding } from '../stores/onboarding';
 import { changerPlage, declencherTouchePad, padNumeriqueStore } from '../stores/pad-numerique';
 import { ouvrirParametres } from '../stores/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
+import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
 import { chargerEtAppliquerScenes, flushSauvegardeScenes } from '../stores/scenes';
+import { chargerConfigTransitions } from '../stores/transitions';
 import { chargerTheme } from '../stores/theme';
 import { verifierConnexionTwitch } from '../stores/twitch';
 import {
@@ -96,6 +98,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     },
     { nom: '1 visibilité', lancer: () => arrets.garder('visibilite', surveillerVisibilite(document)) },
     { nom: '2 url médias', lancer: chargerUrlMedias },
+    { nom: '3 transitions', lancer: chargerConfigTransitions },
     { nom: '4 préférences', lancer: chargerPreferencesUi },
     { nom: '5 langue', lancer: chargerLangue },
     { nom: '6 thème', lancer: chargerTheme },
@@ -108,6 +111,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '23 sync pad numérique', lancer: syncPadNumerique.demarrer },
     { nom: '27 sync planning', lancer: syncPlanning.demarrer },
     { nom: '29 sync présentation', lancer: syncPresentation.demarrer },
+    { nom: '30 Just Chatting', lancer: chargerConfigJustChatting },
     { nom: '31 sync Just Chatting', lancer: syncJustChatting.demarrer },
     { nom: '34 sync objectifs', lancer: syncObjectifs.demarrer },
     { nom: '39 sync overlays', lancer: demarrerSyncOverlays },
@@ -170,6 +174,8 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync bandeau premier message', arreter: syncBandeauPremierMessage.arreter },
     { nom: 'sync commande viewer', arreter: syncCommandeOverlay.arreter },
     { nom: 'sync overlays', arreter: arreterSyncOverlays },
+    // The scenes are saved as they are once the temporary layout is gone.
+    { nom: 'Just Chatting', arreter: desactiverJustChatting },
     { nom: 'sync Just Chatting', arreter: syncJustChatting.arreter },
     { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
     arrets.arret('obs', true),

@@ -1,13 +1,25 @@
-// Scene transitions, as the scenes store and the canvas reach them: starting one when the active scene
-// changes, the signal of the one in progress, and the overlay that draws it. The transitions feature
-// fills these in; until then no transition runs and the overlay draws nothing.
-import { writable } from 'svelte/store';
-import type { SignalTransition } from '../scenes/diffusion';
-
+// Scene transitions, as the scenes store, the canvas, the card and the shortcuts reach them: the
+// settings and their operations, the signal of the transition in progress, its CSS, and the overlay
+// that draws it.
 export { default as OverlayTransition } from './OverlayTransition.svelte';
-
-/** The transition in progress in the dashboard (sent with the snapshot), or null. */
-export const transitionEnCours = writable<SignalTransition | null>(null);
-
-/** Starts a transition with the current settings. */
-export function declencherTransition(): void {}
+export * from './catalogue';
+export { classeTransition, genererCssTransition } from './css';
+export {
+  basculerTransitions,
+  chargerConfigTransitions,
+  declencherTransition,
+  definirDureeCoupeVideo,
+  definirEffet,
+  definirPalette,
+  definirScanlinesTransitions,
+  definirVideoTransition,
+  dureeCoupeVideo,
+  effetActif,
+  getTransitionEnCours,
+  paletteActive,
+  scanlinesTransitions,
+  transitionEnCours,
+  transitionsActivees,
+  transitionsConfig,
+  videoTransition,
+} from '../stores/transitions';

@@ -29,27 +29,44 @@ const dependancesHote: Dependances = {
   importer: (chemin) => invoke<string>('importer_media', { cheminSource: chemin }),
 };
 
+/** The path chosen in the dialog, refused with the warning box when the broadcast engine cannot decode
+ * it, then copied into the media folder: its name there, or null (cancelled or refused). Throws what the
+ * dialog or the copy throws. */
+async function choisirEtImporter(dependances: Dependances, filtre: { name: string; extensions: string[] }): Promise<{ chemin: string; nom: string } | null> {
+  const choix = await dependances.ouvrir({ multiple: false, filters: [filtre] });
+  const chemin = Array.isArray(choix) ? choix[0] : choix;
+  if (!chemin) return null;
+  const ext = extension(chemin);
+  if (VIDEOS_NON_DECODABLES.has(ext)) {
+    await dependances.avertir(
+      traduire('widgetOptionsPanel.formatVideoNonSupporteMsg', { ext }),
+      traduire('widgetOptionsPanel.formatVideoNonSupporteTitle'),
+    );
+    return null;
+  }
+  return { chemin, nom: await dependances.importer(chemin) };
+}
+
 /** The imported media as a full reference, or null (cancelled, refused or failed). */
 export async function importerMediaPanneau(dependances: Dependances = dependancesHote): Promise<ReferenceMedia | null> {
   try {
-    const choix = await dependances.ouvrir({
-      multiple: false,
-      filters: [{ name: 'Images & Vidéos', extensions: EXTENSIONS_IMPORT }],
-    });
-    const chemin = Array.isArray(choix) ? choix[0] : choix;
-    if (!chemin) return null;
-    const ext = extension(chemin);
-    if (VIDEOS_NON_DECODABLES.has(ext)) {
-      await dependances.avertir(
-        traduire('widgetOptionsPanel.formatVideoNonSupporteMsg', { ext }),
-        traduire('widgetOptionsPanel.formatVideoNonSupporteTitle'),
-      );
-      return null;
-    }
-    const nom = await dependances.importer(chemin);
-    return { kind: VIDEOS.has(ext) ? 'video' : 'image', cheminAbsolu: nom, nomFichier: nomDeChemin(chemin), boucle: true, muet: true, volume: 1 };
+    const importe = await choisirEtImporter(dependances, { name: 'Images & Vidéos', extensions: EXTENSIONS_IMPORT });
+    if (!importe) return null;
+    const kind = VIDEOS.has(extension(importe.chemin)) ? 'video' : 'image';
+    return { kind, cheminAbsolu: importe.nom, nomFichier: nomDeChemin(importe.chemin), boucle: true, muet: true, volume: 1 };
   } catch (erreur) {
     console.error('[WidgetOptions] Erreur import média :', erreur);
+    return null;
+  }
+}
+
+/** A video for the scene transitions: its name in the media folder, or null (cancelled, refused or failed). */
+export async function importerVideoTransition(dependances: Dependances = dependancesHote): Promise<string | null> {
+  try {
+    const importe = await choisirEtImporter(dependances, { name: traduire('carteTransition.filtreVideos'), extensions: [...VIDEOS] });
+    return importe?.nom ?? null;
+  } catch (erreur) {
+    console.error('[Transitions] Erreur import vidéo :', erreur);
     return null;
   }
 }
