@@ -14,7 +14,7 @@ PAQUETS=(
   libboost1.81-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libspdlog-dev libsodium-dev
   libbrotli-dev libidn2-dev libsecret-1-dev gnome-keyring dbus dbus-x11 libsdl2-dev libx11-dev libxtst-dev libxi-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick libgl1-mesa-dri fonts-noto-color-emoji
+  xvfb xauth xdotool imagemagick librsvg2-bin libgl1-mesa-dri fonts-noto-color-emoji
   obs-studio obs-plugins ffmpeg yt-dlp chromium openbox
   gstreamer1.0-libav gstreamer1.0-plugins-good
   iproute2 util-linux procps curl

@@ -1,61 +1,171 @@
-// The mascot's delivery: an animation at a canvas point with a phrase, then the action once the mascot
-// has set its parcel down.
-import { writable } from 'svelte/store';
-import { listen } from '../hote';
+// Vellimo, the program's mascot: the animation being played and its trigger id, started in the dashboard
+// (where it also goes to the broadcast window as a host event and to every overlay page through the
+// overlay server) and received on the broadcast page by either route, played once per trigger id.
+import { get, writable } from 'svelte/store';
+import { emit, invoke, listen, type Desabonnement } from '../hote';
+import { estDiffusion } from '../diffusion/role';
 
-export interface AnimationMascotte {
-  x: number;
-  y: number;
-  phrase: string;
+export type EtatVellimo = 'welcome' | 'clip' | 'live' | 'follow' | 'raid' | 'loading' | 'offline' | 'error';
+const ETATS: readonly string[] = ['welcome', 'clip', 'live', 'follow', 'raid', 'loading', 'offline', 'error'];
+
+export interface AnimationVellimo {
+  etat: string;
+  message: string;
+  accent: string;
+  x: number | null;
+  y: number | null;
+  type: string;
+  /** Dashboard only: run when the mascot sets its load down; never sent. */
+  onAction: (() => void) | null;
+  widgetLabel: string;
+  widgetLargeur: number;
+  widgetHauteur: number;
 }
 
-export const vellimoAnimation = writable<AnimationMascotte | null>(null);
-
-/** How long the mascot takes to reach the point and set the parcel down. */
-export const DUREE_LIVRAISON = 1150;
-
-export const PHRASES_LIVRAISON_WIDGET = ['Et voilà, un {type} tout frais !', 'Livraison express : un {type} !'];
-
-export function phraseLivraisonWidget(type: string, hasard = Math.random()): string {
-  const modele = PHRASES_LIVRAISON_WIDGET[Math.floor(hasard * PHRASES_LIVRAISON_WIDGET.length)];
-  return modele.replace('{type}', type);
+/** What travels to the broadcast page. */
+export interface PayloadVellimo extends Omit<AnimationVellimo, 'onAction'> {
+  triggerId: number;
 }
 
-export function livraisonMascotte(x: number, y: number, phrase: string, action: () => void): void {
-  vellimoAnimation.set({ x, y, phrase });
-  setTimeout(() => {
-    vellimoAnimation.set(null);
-    action();
-  }, DUREE_LIVRAISON);
+export const vellimoAnimation = writable<AnimationVellimo | null>(null);
+export const vellimoTriggerId = writable(0);
+
+/** The picture of a state; a state outside the table shows "live". */
+export function imageVellimo(etat: string): string {
+  return `/vellimo/vellimo-${ETATS.includes(etat) ? etat : 'live'}.png`;
+}
+
+const ACCENTS: Readonly<Record<string, string>> = {
+  success: '#22c55e',
+  cyan: '#67e8f9',
+  violet: '#a78bfa',
+  error: '#ef4444',
+  orange: '#f59e0b',
+};
+export function couleurAccent(accent: string): string {
+  return Object.hasOwn(ACCENTS, accent) ? ACCENTS[accent] : ACCENTS.cyan;
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The broadcast page's mascot: the animations the dashboard sends ("__vellimo" on "/etat", or the host
-// event "vellimo:animation" where the page has the host's events).
+// Phrases.
 
-/** An animation received from the dashboard; one without `etat` is ignored. */
-export function appliquerAnimationVellimo(payload: unknown): void {
-  if (payload === null || typeof payload !== 'object' || !('etat' in payload)) return;
-  const { x, y, message } = payload as { x?: unknown; y?: unknown; message?: unknown };
-  vellimoAnimation.set({
-    x: typeof x === 'number' ? x : 960,
-    y: typeof y === 'number' ? y : 540,
-    phrase: typeof message === 'string' ? message : '',
-  });
+const PHRASES: Readonly<Record<string, Readonly<Record<string, string | readonly string[]>>>> = {
+  fr: {
+    widgetLivraison: [
+      "J'ai déposé ton {type} au centre, à toi de jouer !",
+      'Voilà ton {type} ! Je te le laisse, personnalise-le bien.',
+      'Livraison ! Ton {type} est posé au centre.',
+    ],
+  },
+};
+
+/** A phrase of the mascot: the language's table, else French; a list gives one of its phrases at random. */
+export function phraseVellimo(cle: string, langue = 'fr', parametres: Record<string, string> = {}, hasard = Math.random): string {
+  const table = Object.hasOwn(PHRASES, langue) ? PHRASES[langue] : PHRASES.fr;
+  let entree = Object.hasOwn(table, cle) ? table[cle] : undefined;
+  if (entree === undefined && table !== PHRASES.fr && Object.hasOwn(PHRASES.fr, cle)) entree = PHRASES.fr[cle];
+  if (entree === undefined) return `[Vellimo:${cle}]`;
+  const texte = typeof entree === 'string' ? entree : entree[Math.min(entree.length - 1, Math.floor(hasard() * entree.length))];
+  return texte.replace(/\{(\w+)\}/g, (tout, nom: string) => (Object.hasOwn(parametres, nom) ? parametres[nom] : tout));
 }
 
-let retirerEcouteVellimo: (() => void) | null = null;
+// ---------------------------------------------------------------------------------------------------
+// Starting an animation (dashboard).
+
+export interface OptionsVellimo {
+  message?: string;
+  accent?: string;
+  x?: number | null;
+  y?: number | null;
+  type?: string;
+  onAction?: (() => void) | null;
+  widgetLabel?: string;
+  widgetLargeur?: number;
+  widgetHauteur?: number;
+}
+
+function payload(animation: AnimationVellimo, triggerId: number): PayloadVellimo {
+  const { onAction: _, ...envoye } = animation;
+  return { ...envoye, triggerId };
+}
+
+export function declencherVellimo(etat: string, options: OptionsVellimo = {}): void {
+  const animation: AnimationVellimo = {
+    etat,
+    message: options.message ?? '',
+    accent: options.accent ?? 'cyan',
+    x: options.x ?? null,
+    y: options.y ?? null,
+    type: options.type ?? 'celebration',
+    onAction: options.onAction ?? null,
+    widgetLabel: options.widgetLabel ?? 'Widget',
+    widgetLargeur: options.widgetLargeur ?? 480,
+    widgetHauteur: options.widgetHauteur ?? 270,
+  };
+  // Strictly increasing, so two triggers within one millisecond still play twice.
+  const triggerId = Math.max(Date.now(), get(vellimoTriggerId) + 1);
+  vellimoAnimation.set(animation);
+  vellimoTriggerId.set(triggerId);
+  if (estDiffusion) return;
+  const envoi = payload(animation, triggerId);
+  emit('vellimo:animation', envoi).catch(() => {});
+  invoke('pousser_animation_vellimo', { animation: envoi }).catch(() => {});
+}
+
+/** The widget-creation card's delivery: the carried box is always the default 480x270 "Widget". */
+export function livrerWidgetVellimo(x: number, y: number, message = '', action: (() => void) | null = null): void {
+  declencherVellimo('clip', { accent: 'success', type: 'delivery', x, y, message, onAction: action });
+}
+
+export function effacerVellimo(): void {
+  vellimoAnimation.set(null);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Receiving (broadcast page): the host event in the broadcast window, "/etat" everywhere.
+
+const nombre = (v: unknown, defaut: number) => (typeof v === 'number' && Number.isFinite(v) ? v : defaut);
+const texte = (v: unknown, defaut: string) => (typeof v === 'string' ? v : defaut);
+
+// The last trigger ids played: the host event and "/etat" bring the same animation, in either order.
+const joues: number[] = [];
+
+/** A received payload; one without `etat`, or one already played, changes nothing. */
+export function appliquerAnimationVellimo(recu: unknown): void {
+  if (recu === null || typeof recu !== 'object') return;
+  const p = recu as Partial<Record<keyof PayloadVellimo, unknown>>;
+  if (typeof p.etat !== 'string' || p.etat === '') return;
+  const triggerId = nombre(p.triggerId, Date.now());
+  if (joues.includes(triggerId)) return;
+  joues.push(triggerId);
+  if (joues.length > 16) joues.shift();
+  vellimoAnimation.set({
+    etat: p.etat,
+    message: texte(p.message, ''),
+    accent: texte(p.accent, 'cyan'),
+    x: nombre(p.x, 960),
+    y: nombre(p.y, 540),
+    type: texte(p.type, 'celebration'),
+    onAction: null,
+    widgetLabel: texte(p.widgetLabel, 'Widget'),
+    widgetLargeur: nombre(p.widgetLargeur, 480),
+    widgetHauteur: nombre(p.widgetHauteur, 270),
+  });
+  vellimoTriggerId.set(triggerId);
+}
+
+let ecoute: Desabonnement | null = null;
 
 export function demarrerEcouteVellimo(): void {
-  arreterEcouteVellimo();
+  if (ecoute) return;
   try {
-    retirerEcouteVellimo = listen('vellimo:animation', (e) => appliquerAnimationVellimo(e.payload));
+    ecoute = listen('vellimo:animation', (e) => appliquerAnimationVellimo(e.payload));
   } catch {
-    console.log("[Vellimo] Interface d'événements de l'hôte indisponible : mascotte synchronisée par WebSocket uniquement");
+    console.log('[Vellimo] Pas d’interface d’événements de l’hôte : la mascotte est synchronisée par le WebSocket seulement.');
   }
 }
 
 export function arreterEcouteVellimo(): void {
-  retirerEcouteVellimo?.();
-  retirerEcouteVellimo = null;
+  ecoute?.();
+  ecoute = null;
 }
