@@ -109,7 +109,7 @@ TEST(CadreE2E, CarteOuverteDeplaceeRedimensionneeFermeeRouverte) {
     cliquer(session, "[data-groupe=scene]");
     cliquer(session, ".entree[data-carte=galerie-cadres]");
     const std::string carte = ".carte-flottante[data-carte=galerie-cadres]";
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante .corps-vide') !== null"));
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante .galerie-cadres') !== null"));
     // Centred under the two bars (88 px), 90 % of the height at most.
     auto b = boite(session, carte);
     EXPECT_EQ(std::tuple(b.x, b.y, b.largeur, b.hauteur), std::tuple(230.0, 88.0 + 32.0, 820.0, 569.0));

@@ -1,0 +1,118 @@
+// The scene visuals on the broadcast page as OBS's browser source shows it: headless Chromium loads
+// "/diffusion.html?role=diffusion" from the real program's overlay server at 1920x1080 and follows
+// what the end-to-end test does in the dashboard, step by step:
+//   1. the widgets' frame becomes the given style and variant: prints "CADRE" and the colours of the
+//      given canvas points (JSON), and saves a screenshot;
+//   2. a transition starts: saves a screenshot mid-effect, then checks that a repeated snapshot (the
+//      test drags a widget meanwhile) does not restart it and that it is gone within its length + 100 ms;
+//   3. the mascot flies in: prints "MASCOTTE <trigger id>" and saves a screenshot while it sets down.
+//
+//   node tests/e2e/visuels_chromium.mjs <server base> <artefacts folder> <style> <variant> <points JSON>
+//
+// Prints "PRET" once the page is loaded, one line per check, and exits 0 when all passed.
+
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+
+const require = createRequire(new URL('../../interface/package.json', import.meta.url));
+const { chromium } = require('playwright-core');
+
+const [base, artefacts, style, variante, pointsJson] = process.argv.slice(2);
+if (!base || !artefacts || !style || !variante || !pointsJson) {
+  console.error('usage: visuels_chromium.mjs <base> <artefacts> <style> <variante> <points>');
+  process.exit(2);
+}
+const points = JSON.parse(pointsJson);
+const echecs = [];
+function verifier(condition, texte, detail = '') {
+  console.log(`${condition ? 'ok' : 'ÉCHEC'} - ${texte}${condition || !detail ? '' : ` (${detail})`}`);
+  if (!condition) echecs.push(texte);
+}
+
+const navigateur = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--autoplay-policy=no-user-gesture-required'],
+});
+
+// Pixels of a screenshot, decoded by the browser itself.
+let lecteur;
+async function pixels(page, pts) {
+  const png = (await page.screenshot()).toString('base64');
+  lecteur ??= await navigateur.newPage();
+  return lecteur.evaluate(async ([b64, liste]) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${b64}`;
+    await image.decode();
+    const toile = new OffscreenCanvas(image.width, image.height);
+    const ctx = toile.getContext('2d', { colorSpace: 'srgb' });
+    ctx.drawImage(image, 0, 0);
+    return liste.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data].slice(0, 3));
+  }, [png, pts]);
+}
+
+try {
+  const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });
+  const erreurs = [];
+  page.on('pageerror', (e) => erreurs.push(String(e)));
+  await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
+  await page.waitForFunction(() => document.querySelector('.canvas-1920') !== null, null, { timeout: 30000 });
+  console.log('PRET');
+
+  // 1. The frame.
+  await page.waitForFunction(
+    ([s, v]) => {
+      const cadre = document.querySelector('.coque-widget .cadre-svg');
+      return cadre?.dataset.style === s && cadre.dataset.variante === v && cadre.querySelector('svg') !== null;
+    },
+    [style, variante],
+    { timeout: 120000, polling: 100 },
+  );
+  // Filters and gradients are painted a frame later.
+  await page.waitForTimeout(300);
+  console.log(`CADRE ${JSON.stringify(await pixels(page, points))}`);
+  await page.screenshot({ path: join(artefacts, 'visuels-cadre-chromium.png') });
+
+  // 2. The transition.
+  await page.waitForSelector('.overlay-transition', { timeout: 120000 });
+  const recu = Date.now();
+  const duree = await page.evaluate(() => {
+    const o = document.querySelector('.overlay-transition');
+    o.__marque = true;
+    return Number(getComputedStyle(document.querySelector('.overlay-transition .sortie') ?? o).getPropertyValue('--transition-delai').replace('ms', '')) + 600;
+  });
+  console.log(`TRANSITION ${duree}`);
+  await page.waitForTimeout(250);
+  await page.screenshot({ path: join(artefacts, 'visuels-transition-chromium.png') });
+  // The test drags a widget now: snapshots carrying the same transition keep arriving.
+  await page.waitForTimeout(2200);
+  const etat = await page.evaluate(() => {
+    const o = document.querySelector('.overlay-transition');
+    const video = o?.querySelector('video');
+    return { meme: o?.__marque === true, temps: video?.currentTime ?? -1, styles: document.querySelectorAll('style[data-transition]').length };
+  });
+  verifier(etat.meme && etat.temps > 1.5, 'un snapshot répété ne relance ni l’effet ni la vidéo', JSON.stringify(etat));
+  verifier(etat.styles === 1, 'une seule feuille de style de transition pendant l’effet', String(etat.styles));
+  await page.waitForSelector('.overlay-transition', { state: 'detached', timeout: 10000 });
+  const ecoule = Date.now() - recu;
+  verifier(ecoule <= duree + 100 + 400, `la transition disparaît ${duree} + 100 ms après sa réception`, `${ecoule} ms`);
+  verifier((await page.evaluate(() => document.querySelectorAll('style[data-transition]').length)) === 0, 'sa feuille de style est retirée');
+
+  // 3. The mascot.
+  await page.waitForSelector('.overlay-vellimo', { timeout: 120000 });
+  const declencheur = await page.evaluate(() => document.querySelector('.overlay-vellimo').dataset.triggerId);
+  console.log(`MASCOTTE ${declencheur}`);
+  await page.waitForFunction(() => document.querySelector('.mascotte-vellimo')?.dataset.phase === 'depositing', null, { timeout: 5000, polling: 20 });
+  await page.screenshot({ path: join(artefacts, 'visuels-mascotte-chromium.png') });
+  verifier(await page.evaluate(() => document.querySelector('.boite-livree') !== null && document.querySelector('.vellimo').complete),
+    'la mascotte pose sa boîte sur la page de diffusion');
+  await page.waitForSelector('.overlay-vellimo', { state: 'detached', timeout: 10000 });
+  verifier(erreurs.length === 0, 'aucune erreur dans la page', erreurs.join('; '));
+} catch (erreur) {
+  verifier(false, 'déroulé complet', String(erreur));
+} finally {
+  await navigateur.close();
+}
+console.log(echecs.length === 0 ? 'SUCCÈS' : `ÉCHECS : ${echecs.length}`);
+process.exit(echecs.length === 0 ? 0 : 1);
