@@ -68,6 +68,7 @@ describe('frame geometry', () => {
     const actifSansTrait = { ...cadreParDefaut(), style: 'diamond-cut', actif: true, strokeWidth: 0 };
     expect(cadreActif(actifSansTrait)).toBe(false);
     expect(cadreActif({ ...actifSansTrait, strokeWidth: 2 })).toBe(true);
+    expect(cadreActif({ style: 'diamond-cut', actif: true })).toBe(true);
     expect(formeDecoupe({ style: 'diamond-cut', strokeWidth: 4 }, 480, 270)).toMatch(/^path\('M16,0 /);
   });
 

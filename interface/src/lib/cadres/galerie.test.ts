@@ -38,10 +38,16 @@ describe('frames gallery card', () => {
   const scene = () => get(S.sceneActive)!;
 
   it('edits the canvas frame, then the widgets frame, of the active scene; colours only for the frames that take them', () => {
+    // A scene stored without a canvas frame gets the whole setting the gallery shows.
+    const etat = S.etatInitial();
+    delete etat.scenes[0].cadreApp;
+    S.scenesStore.set(etat);
     monte = mount(GalerieCadres, { target: document.body });
     flushSync();
     cliquer('.item[data-cadre="diamond-cut"] .miniature');
-    expect(scene().cadreApp).toMatchObject({ style: 'diamond-cut', variante: 'cristal', actif: true });
+    expect(scene().cadreApp).toEqual({
+      style: 'diamond-cut', variante: 'cristal', actif: true, couleur: '#ffffff', couleurFin: '#000000', strokeWidth: 4, degrade: false, animationBordure: false,
+    });
     cliquer('.item[data-cadre="diamond-cut"] .pastille[data-variante="rubis"]');
     expect(scene().cadreApp).toMatchObject({ style: 'diamond-cut', variante: 'rubis' });
     expect(document.querySelector('.pastille.actif')!.getAttribute('data-variante')).toBe('rubis');

@@ -16,9 +16,9 @@ export {
 } from './catalogue';
 export { decoupeCadre, markupCadre, type ProprietesCadre } from './dessin';
 
-/** A frame is drawn only while active with a stroke. */
+/** A frame is drawn only while active with a stroke (4 when the setting has none, as drawn). */
 export function cadreActif(cadre: Partial<ReglagesCadre> | null | undefined): cadre is ReglagesCadre {
-  return !!cadre && cadre.actif === true && typeof cadre.strokeWidth === 'number' && cadre.strokeWidth > 0;
+  return !!cadre && cadre.actif === true && (cadre.strokeWidth ?? 4) > 0;
 }
 
 /** The CSS clip-path the frame gives a box of this size, or null for none. */
