@@ -56,6 +56,24 @@ try {
   const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });
   const erreurs = [];
   page.on('pageerror', (e) => erreurs.push(String(e)));
+  // Counts the snapshots received for each transition, as the page's own socket reads them.
+  await page.addInitScript(() => {
+    window.__transitionsRecues = {};
+    const Origine = window.WebSocket;
+    window.WebSocket = class extends Origine {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('message', (e) => {
+          try {
+            const id = JSON.parse(e.data)?.transition?.idAnim;
+            if (id) window.__transitionsRecues[id] = (window.__transitionsRecues[id] ?? 0) + 1;
+          } catch {
+            // not a snapshot
+          }
+        });
+      }
+    };
+  });
   await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
   await page.waitForFunction(() => document.querySelector('.canvas-1920') !== null, null, { timeout: 30000 });
   console.log('PRET');
@@ -90,8 +108,10 @@ try {
   const etat = await page.evaluate(() => {
     const o = document.querySelector('.overlay-transition');
     const video = o?.querySelector('video');
-    return { meme: o?.__marque === true, temps: video?.currentTime ?? -1, styles: document.querySelectorAll('style[data-transition]').length };
+    const recus = window.__transitionsRecues[o?.dataset.idAnim] ?? 0;
+    return { meme: o?.__marque === true, temps: video?.currentTime ?? -1, styles: document.querySelectorAll('style[data-transition]').length, recus };
   });
+  verifier(etat.recus >= 2, 'le même signal de transition reçu plusieurs fois pendant l’effet', JSON.stringify(etat));
   verifier(etat.meme && etat.temps > 1.5, 'un snapshot répété ne relance ni l’effet ni la vidéo', JSON.stringify(etat));
   verifier(etat.styles === 1, 'une seule feuille de style de transition pendant l’effet', String(etat.styles));
   await page.waitForSelector('.overlay-transition', { state: 'detached', timeout: 10000 });
