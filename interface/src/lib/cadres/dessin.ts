@@ -105,9 +105,10 @@ export function traineeLumineuse(
   const ecart = Math.round(g - tiret);
   const filtre = `anim-glow-${idCadre ? nettoyerId(idCadre) : 'anim'}`;
   const [W, H] = [n(largeur + 2 * u), n(hauteur + 2 * u)];
-  // Stepped rather than continuous: the dash moves a few times a second, so an idle scene never
-  // repaints at the display's rate.
-  const opacite = '<animate attributeName="opacity" values="0.4;0.55;0.7;0.85;1;0.85;0.7;0.55" dur="4s" calcMode="discrete" repeatCount="indefinite"/>';
+  // Stepped rather than continuous: the dash moves four times a second and its glow changes once, so
+  // an idle scene never repaints at the display's rate. Each step blurs the whole trail again, which is
+  // what a trail costs (30 of them take most of a core without a GPU).
+  const opacite = '<animate attributeName="opacity" values="0.4;0.7;1;0.7" dur="4s" calcMode="discrete" repeatCount="indefinite"/>';
   return (
     `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${H}" viewBox="${n(-u)} ${n(-u)} ${W} ${H}" preserveAspectRatio="none" ` +
     `style="position:absolute; top:${n(-u)}px; left:${n(-u)}px; pointer-events:none; z-index:var(--z-c-cadre);">` +
@@ -115,7 +116,7 @@ export function traineeLumineuse(
     `<feGaussianBlur in="SourceGraphic" stdDeviation="6" result="f0"/><feGaussianBlur in="SourceGraphic" stdDeviation="3" result="f1"/>` +
     `<feMerge><feMergeNode in="f0"/><feMergeNode in="f1"/><feMergeNode in="SourceGraphic"/></feMerge></filter></defs>` +
     `<path d="${chemin}" fill="none" stroke="#67e8f9" stroke-width="${n(Math.max(2, 0.5 * u))}" stroke-linejoin="miter" stroke-linecap="round" ` +
-    `stroke-dasharray="${tiret} ${ecart}" opacity="0.9" filter="url(#${filtre})">${parPas('stroke-dashoffset', 0, -g, 4, 32)}${opacite}</path></svg>`
+    `stroke-dasharray="${tiret} ${ecart}" opacity="0.9" filter="url(#${filtre})">${parPas('stroke-dashoffset', 0, -g, 4, 16)}${opacite}</path></svg>`
   );
 }
 

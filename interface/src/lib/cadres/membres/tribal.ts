@@ -19,7 +19,7 @@ function trainee(g: Geometrie, contour: string, couleur: string, filtre: string)
   const tiret = Math.max(20, Math.round(0.1 * perimetre));
   return (
     `<path d="${contour}" fill="none" stroke="${couleur}" stroke-width="${n(Math.max(1.5, 0.5 * g.s))}" stroke-linecap="round" ` +
-    `stroke-dasharray="${tiret} ${Math.round(perimetre - tiret)}" filter="url(#${filtre})">${parPas('stroke-dashoffset', 0, -perimetre, 5, 30)}</path>`
+    `stroke-dasharray="${tiret} ${Math.round(perimetre - tiret)}" filter="url(#${filtre})">${parPas('stroke-dashoffset', 0, -perimetre, 5, 20)}</path>`
   );
 }
 
