@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "aides/aides.hpp"
@@ -22,11 +21,6 @@ using namespace e2e;
 namespace {
 
 const fs::path sources = QIV_SOURCES;
-
-fs::path dossier_artefacts() {
-    const char* artefacts = std::getenv("QIV_ARTEFACTS");
-    return artefacts && *artefacts ? fs::path(artefacts) : fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
-}
 
 Json widget(const std::string& id, const std::string& type, int x, int y, int largeur, int hauteur, int z, Json contenu = nullptr) {
     return {{"id", id}, {"type", type}, {"titre", id}, {"x", x}, {"y", y}, {"largeur", largeur}, {"hauteur", hauteur}, {"zIndex", z},
@@ -66,6 +60,17 @@ std::string ligne(const aides::Processus& node, const std::string& prefixe) {
     const auto fin = sortie.find('\n', debut);
     if (fin == std::string::npos) return {};
     return sortie.substr(debut + prefixe.size(), fin - debut - prefixe.size());
+}
+
+// The pixels {r, g, b} of one row of a PNG, every `pas` pixels, read by one ImageMagick call.
+std::vector<std::vector<int>> rangee_pixels(const fs::path& png, int y, int pas) {
+    aides::Processus convert({"/usr/bin/convert", png.string(), "-crop", "x1+0+" + std::to_string(y), "+repage", "-depth", "8", "rgb:-"});
+    if (convert.attendre(20s) != 0) return {};
+    const std::string octets = convert.sortie();
+    std::vector<std::vector<int>> pixels;
+    for (std::size_t i = 0; i + 2 < octets.size(); i += 3 * static_cast<std::size_t>(pas))
+        pixels.push_back({static_cast<unsigned char>(octets[i]), static_cast<unsigned char>(octets[i + 1]), static_cast<unsigned char>(octets[i + 2])});
+    return pixels;
 }
 
 bool proches(const std::vector<int>& a, const std::vector<int>& b, int tolerance) {
@@ -168,12 +173,7 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
     // 3. A scene switch by a click on its tab plays the default transition (the logo video and the
     // fondu); a drag meanwhile resends the snapshot with the same transition, which restarts nothing.
     // The broadcast window's middle row, where the logo of the video comes.
-    const auto rangee = [&](std::string_view nom) {
-        const auto png = capturer_fenetre(session, fenetre, nom);
-        std::vector<std::vector<int>> pixels;
-        for (int x = 420; x <= 860; x += 20) pixels.push_back(couleur_pixel(png, x, 360));
-        return pixels;
-    };
+    const auto rangee = [&](std::string_view nom) { return rangee_pixels(capturer_fenetre(session, fenetre, nom), 360, 20); };
     const auto avant_transition = rangee("visuels-avant-transition");
     // The tab shows its action buttons under the pointer: the pointer rests on it before the click.
     const std::string onglet_pause = ".scene-switcher .scene-onglet:nth-child(2) .nom";
@@ -189,10 +189,17 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
         const auto [x, y] = std::pair{static_cast<int>(canvas.x + 440 * k), static_cast<int>(canvas.y + 335 * k)};
         glisser(session, x, y, static_cast<int>(200 * k), static_cast<int>(100 * k), 8, 40);
     }
-    const auto pendant = rangee("visuels-transition-fenetre");
-    bool logo = false;
-    for (std::size_t i = 0; i < pendant.size(); ++i) logo = logo || !proches(pendant[i], avant_transition[i], 40);
-    EXPECT_TRUE(logo) << ::testing::PrintToString(pendant) << " " << ::testing::PrintToString(avant_transition);
+    // The broadcast window plays it too (its clock is its own): looked at until the logo shows.
+    std::vector<std::vector<int>> pendant;
+    EXPECT_TRUE(aides::attendre_que(
+        [&] {
+            pendant = rangee("visuels-transition-fenetre");
+            for (std::size_t i = 0; i < pendant.size() && i < avant_transition.size(); ++i)
+                if (!proches(pendant[i], avant_transition[i], 40)) return true;
+            return false;
+        },
+        3s))
+        << ::testing::PrintToString(pendant) << " " << ::testing::PrintToString(avant_transition);
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.overlay-transition') === null", 10s));
     EXPECT_EQ(session.executer("return document.querySelectorAll('style[data-transition]').length"), 0);
 
@@ -205,9 +212,18 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
     const Json declencheur = session.executer("return document.querySelector('.overlay-vellimo').dataset.triggerId");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.mascotte-vellimo')?.dataset.phase === 'depositing'", 10s));
     session.capture_ecran("visuels-mascotte-tableau");
-    // The mascot's layer is in page pixels, unscaled in the 1280x720 window: its body near (715, 545).
-    const auto mascotte = couleur_pixel(capturer_fenetre(session, fenetre, "visuels-mascotte-fenetre"), 715, 545);
-    EXPECT_TRUE(mascotte.size() == 3 && mascotte[2] > 150 && mascotte[1] > 120 && mascotte[0] < mascotte[2]) << ::testing::PrintToString(mascotte);
+    // In the broadcast window, unscaled page pixels: its body crosses the row y = 545 on its way.
+    std::vector<int> corps;
+    EXPECT_TRUE(aides::attendre_que(
+        [&] {
+            for (const auto& p : rangee_pixels(capturer_fenetre(session, fenetre, "visuels-mascotte-fenetre"), 545, 10)) {
+                corps = p;
+                if (p[2] > 150 && p[1] > 120 && p[0] < p[2]) return true;
+            }
+            return false;
+        },
+        2s))
+        << ::testing::PrintToString(corps);
     ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.coque-widget').length === 2", 10s));
     ASSERT_TRUE(aides::attendre_que([&] { return !ligne(node, "MASCOTTE ").empty() || !node.vivant(); }, 20s)) << node.sortie();
     EXPECT_EQ(ligne(node, "MASCOTTE "), declencheur.get<std::string>());
