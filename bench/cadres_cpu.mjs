@@ -1,17 +1,11 @@
 // Processor time of headless Chromium showing the broadcast page (run by bench_cadres_diffusion):
 //   node bench/cadres_cpu.mjs <page address> <seconds>
 // {"visible": % of one core}, summed over every Chromium process, once 30 frames are drawn.
-import { createRequire } from 'node:module';
-
-const require = createRequire(new URL('../interface/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { lancerChromium } from '../tests/e2e/chromium.mjs';
 
 const [adresse, duree] = process.argv.slice(2);
 const secondes = Number(duree);
-const navigateur = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const navigateur = await lancerChromium();
 try {
   const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });
   await page.goto(adresse);

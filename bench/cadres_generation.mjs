@@ -5,25 +5,13 @@
 // when a snapshot redraws an unchanged scene), and one widget resized 60 times (a resize drag at 60 fps).
 // Medians over the rounds, in milliseconds.
 
-import { createRequire } from 'node:module';
-import { join } from 'node:path';
-
-const interfaceDir = new URL('../interface/', import.meta.url).pathname;
-const require = createRequire(join(interfaceDir, 'package.json'));
-const { createServer } = await import(require.resolve('vite'));
+import { chargerModulesPage } from '../tests/e2e/modules-page.mjs';
 
 const tours = Number(process.argv[2] ?? 15);
-const vite = await createServer({
-  root: interfaceDir,
-  configFile: false,
-  logLevel: 'error',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false },
-  optimizeDeps: { noDiscovery: true, include: [] },
-});
-const { CATALOGUE_CADRES } = await vite.ssrLoadModule('/src/lib/cadres/catalogue.ts');
-const { markupCadre, viderMemo, decoupeCadre } = await vite.ssrLoadModule('/src/lib/cadres/dessin.ts');
-await vite.close();
+const [{ CATALOGUE_CADRES }, { markupCadre, viderMemo, decoupeCadre }] = await chargerModulesPage(
+  '/src/lib/cadres/catalogue.ts',
+  '/src/lib/cadres/dessin.ts',
+);
 
 const widgets = Array.from({ length: 30 }, (_, i) => ({ largeur: 240 + ((i * 97) % 900), hauteur: 135 + ((i * 53) % 500), id: `w-w_${i}` }));
 const mediane = (valeurs) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length / 2)];

@@ -11,10 +11,7 @@
 //
 // Prints one line per check and exits 0 when all passed.
 
-import { createRequire } from 'node:module';
-
-const require = createRequire(new URL('../../interface/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { lancerChromium, lecteurPixels } from './chromium.mjs';
 
 const [mode, base, ...reste] = process.argv.slice(2);
 if (!['verifier', 'widget'].includes(mode) || !base) {
@@ -31,28 +28,8 @@ function verifier(condition, texte, detail = '') {
 const CSS_OBS = 'body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: hidden; }';
 const ADRESSE = `${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`;
 
-const navigateur = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required'],
-});
-
-// Pixels of a screenshot, decoded by the browser itself: [r, g, b, a] per point.
-let lecteur;
-async function pixels(page, points) {
-  const png = (await page.screenshot({ omitBackground: true })).toString('base64');
-  lecteur ??= await navigateur.newPage();
-  return lecteur.evaluate(async ([b64, pts]) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${b64}`;
-    await image.decode();
-    const toile = new OffscreenCanvas(image.width, image.height);
-    const ctx = toile.getContext('2d', { colorSpace: 'srgb' });
-    ctx.drawImage(image, 0, 0);
-    return pts.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data]);
-  }, [png, points]);
-}
+const navigateur = await lancerChromium();
+const pixels = lecteurPixels(navigateur);
 // Screenshots for a person to look at, when the test names a folder.
 const capturer = (page, nom) =>
   process.env.QIV_ARTEFACTS ? page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/diffusion-${nom}.png` }) : null;

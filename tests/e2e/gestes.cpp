@@ -223,6 +223,14 @@ void bienvenue_deja_vue(const fs::path& home, const Json& autres) {
     aides::ecrire_fichier(dossier / "qiv-config.dat", parametres.dump());
 }
 
+void media_couleur_unie(const fs::path& home, std::string_view nom, std::string_view couleur) {
+    const auto medias = home / "data" / "com.kestrune.qiv.dashboard" / "medias";
+    fs::create_directories(medias);
+    aides::Processus ffmpeg({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                             "color=c=" + std::string(couleur) + ":s=64x36", "-frames:v", "1", (medias / nom).string()});
+    ASSERT_EQ(ffmpeg.attendre(60s), 0) << ffmpeg.erreurs();
+}
+
 Json fichier_parametres(const Session& session) {
     try {
         return lire_json(aides::lire_fichier(session.dossier_donnees() / "qiv-config.dat"));

@@ -6,14 +6,10 @@
 //
 // Writes <output>/planche-cadres.html and <output>/planche-cadres-chromium.png.
 
-import { createRequire } from 'node:module';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-
-const interfaceDir = new URL('../../interface/', import.meta.url).pathname;
-const require = createRequire(join(interfaceDir, 'package.json'));
-const { createServer } = await import(require.resolve('vite'));
-const { chromium } = require('playwright-core');
+import { lancerChromium } from './chromium.mjs';
+import { chargerModulesPage } from './modules-page.mjs';
 
 const sortie = process.argv[2];
 if (!sortie) {
@@ -22,17 +18,7 @@ if (!sortie) {
 }
 mkdirSync(sortie, { recursive: true });
 
-const vite = await createServer({
-  root: interfaceDir,
-  configFile: false,
-  logLevel: 'error',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false },
-  optimizeDeps: { noDiscovery: true, include: [] },
-});
-const { CATALOGUE_CADRES } = await vite.ssrLoadModule('/src/lib/cadres/catalogue.ts');
-const { markupCadre } = await vite.ssrLoadModule('/src/lib/cadres/dessin.ts');
-await vite.close();
+const [{ CATALOGUE_CADRES }, { markupCadre }] = await chargerModulesPage('/src/lib/cadres/catalogue.ts', '/src/lib/cadres/dessin.ts');
 
 const echapper = (texte) => texte.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
 const cellules = [];
@@ -59,10 +45,7 @@ const fichier = join(sortie, 'planche-cadres.html');
 writeFileSync(fichier, page);
 console.log(`${cellules.length} cadres et variantes -> ${fichier}`);
 
-const navigateur = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const navigateur = await lancerChromium();
 try {
   const onglet = await navigateur.newPage({ viewport: { width: 1160, height: 800 } });
   await onglet.setContent(page);

@@ -11,11 +11,8 @@
 //
 // Prints "PRET" once the page is loaded, one line per check, and exits 0 when all passed.
 
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
-
-const require = createRequire(new URL('../../interface/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { lancerChromium, lecteurPixels } from './chromium.mjs';
 
 const [base, artefacts, style, variante, pointsJson] = process.argv.slice(2);
 if (!base || !artefacts || !style || !variante || !pointsJson) {
@@ -29,28 +26,9 @@ function verifier(condition, texte, detail = '') {
   if (!condition) echecs.push(texte);
 }
 
-const navigateur = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required'],
-});
-
-// Pixels of a screenshot, decoded by the browser itself.
-let lecteur;
-async function pixels(page, pts) {
-  const png = (await page.screenshot()).toString('base64');
-  lecteur ??= await navigateur.newPage();
-  return lecteur.evaluate(async ([b64, liste]) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${b64}`;
-    await image.decode();
-    const toile = new OffscreenCanvas(image.width, image.height);
-    const ctx = toile.getContext('2d', { colorSpace: 'srgb' });
-    ctx.drawImage(image, 0, 0);
-    return liste.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data].slice(0, 3));
-  }, [png, pts]);
-}
+const navigateur = await lancerChromium();
+const lirePixels = lecteurPixels(navigateur);
+const pixels = async (page, pts) => (await lirePixels(page, pts)).map((p) => p.slice(0, 3));
 
 try {
   const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });

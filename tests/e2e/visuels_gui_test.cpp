@@ -85,11 +85,8 @@ bool proches(const std::vector<int>& a, const std::vector<int>& b, int tolerance
 TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
     aides::DossierTemporaire home;
     bienvenue_deja_vue(home.chemin(), {{"scenes", document_scenes()}});
-    const auto medias = home.chemin() / "data" / "com.kestrune.qiv.dashboard" / "medias";
-    fs::create_directories(medias);
-    aides::Processus ffmpeg({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=0xff0000:s=64x36",
-                             "-frames:v", "1", (medias / "rouge.png").string()});
-    ASSERT_EQ(ffmpeg.attendre(60s), 0) << ffmpeg.erreurs();
+    media_couleur_unie(home.chemin(), "rouge.png", "0xff0000");
+    if (::testing::Test::HasFatalFailure()) return;
 
     Session session({.home = home.chemin()});
     ASSERT_TRUE(attendre_script(session, "return document.querySelector(\".coque-widget[data-widget-id='w_media'] img\")?.complete === true"))
