@@ -1,3 +1,3 @@
-#include "lib/demarrage.hpp"
+#include "app/demarrage.hpp"
 
 int main() { demarrer_app(); }

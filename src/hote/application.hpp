@@ -9,7 +9,9 @@
 #include "hote/contexte.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
-#include "lib/sortie.hpp"
+
+// What the host reports to the program while its event loop runs.
+enum class EvenementRun { pret, sortie_demandee, autre };
 
 struct PreparationHote {
     std::shared_ptr<Runtime> runtime;

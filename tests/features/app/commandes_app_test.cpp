@@ -10,11 +10,11 @@
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
 #include "aides/processus.hpp"
+#include "app/enregistrement.hpp"
 #include "features/app/commandes.hpp"
 #include "features/twitch/coffre_commandes.hpp"
 #include "features/utilitaires/commandes.hpp"
 #include "hote/plugins/magasins.hpp"
-#include "lib/enregistrement.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
 

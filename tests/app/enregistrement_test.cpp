@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "app/enregistrement.hpp"
 #include "lib/commandes/registre.hpp"
-#include "lib/enregistrement.hpp"
 
 // Registering every feature checks each body's signature against the catalogue (a mismatch stops the
 // program); the names still without a body are listed in the test's output.

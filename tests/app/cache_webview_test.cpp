@@ -4,7 +4,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/capture_journal.hpp"
-#include "lib/cache_webview.hpp"
+#include "app/cache_webview.hpp"
 
 namespace fs = std::filesystem;
 

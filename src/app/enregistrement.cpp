@@ -1,4 +1,4 @@
-#include "lib/enregistrement.hpp"
+#include "app/enregistrement.hpp"
 
 #include "features/app/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"

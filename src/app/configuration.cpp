@@ -1,4 +1,4 @@
-#include "lib/configuration.hpp"
+#include "app/configuration.hpp"
 
 #include <boost/asio/use_future.hpp>
 

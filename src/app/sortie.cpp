@@ -1,4 +1,4 @@
-#include "lib/sortie.hpp"
+#include "app/sortie.hpp"
 
 #include <boost/asio/use_future.hpp>
 

@@ -1,4 +1,4 @@
-#include "lib/cache_webview.hpp"
+#include "app/cache_webview.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "aides/aides.hpp"
-#include "lib/configuration.hpp"
+#include "app/configuration.hpp"
 
 namespace fs = std::filesystem;
 

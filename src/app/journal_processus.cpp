@@ -1,4 +1,4 @@
-#include "lib/journal_processus.hpp"
+#include "app/journal_processus.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,19 +1,20 @@
-#include "lib/demarrage.hpp"
+#include "app/demarrage.hpp"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/cache_webview.hpp"
+#include "app/configuration.hpp"
+#include "app/enregistrement.hpp"
+#include "app/journal_processus.hpp"
+#include "app/sortie.hpp"
 #include "features/chat/manager/chat_manager.hpp"
 #include "features/http_client/http_client_partage.hpp"
 #include "hote/application.hpp"
-#include "lib/cache_webview.hpp"
-#include "lib/configuration.hpp"
-#include "lib/enregistrement.hpp"
 #include "lib/fil_pile.hpp"
 #include "lib/journal.hpp"
-#include "lib/journal_processus.hpp"
 #include "obs/client/obs_client.hpp"
 #include "plateforme/dossiers.hpp"
 #include "plateforme/instances.hpp"
