@@ -11,13 +11,13 @@
 #include "app/journal_processus.hpp"
 #include "app/sortie.hpp"
 #include "features/chat/manager/chat_manager.hpp"
-#include "features/http_client/http_client_partage.hpp"
 #include "hote/application.hpp"
 #include "lib/fil_pile.hpp"
 #include "lib/journal.hpp"
 #include "obs/client/obs_client.hpp"
 #include "plateforme/dossiers.hpp"
 #include "plateforme/instances.hpp"
+#include "reseau/http_client_partage.hpp"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "features/obs_connexion/url_whatwg.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
+#include "lib/url_whatwg.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 namespace fenetre_diffusion {
@@ -30,7 +30,7 @@ asio::awaitable<Resultat<Json>> ouvrir_fenetre_diffusion(AppHandle& app, std::sh
     }
     const std::string url = serveur->url_diffusion();
     // Without a port the address is relative: there is no server to show.
-    if (const auto analyse = obs_connexion::analyser_url(url); !analyse) {
+    if (const auto analyse = url_whatwg::analyser_url(url); !analyse) {
         co_return echec(fmt::format("URL diffusion invalide : {}", analyse.error()));
     }
     OptionsFenetre options{

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "features/obs_connexion/url_whatwg.hpp"
-#include "features/production/cadre.hpp"
+#include "lib/url_whatwg.hpp"
 #include "obs/client/superviseur.hpp"
 #include "obs/client/textes.hpp"
+#include "obs/production.hpp"
 
 namespace obs_connexion {
 
@@ -15,7 +15,7 @@ asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client,
     effacer_texte(mot_de_passe);
     auto serie = co_await client->serie_connexion.verrouiller(asio::use_awaitable);
     co_await deconnecter(*client);
-    auto analysee = analyser_url(url);
+    auto analysee = url_whatwg::analyser_url(url);
     if (!analysee) co_return echec(fmt::format("URL invalide : {}", analysee.error()));
     {
         auto config = co_await obs::prendre(*client->config);

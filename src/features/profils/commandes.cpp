@@ -1,7 +1,7 @@
 #include "features/profils/commandes.hpp"
 
-#include "features/production/cadre.hpp"
 #include "features/profils/reponses.hpp"
+#include "obs/production.hpp"
 
 namespace profils {
 

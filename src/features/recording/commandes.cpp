@@ -1,7 +1,7 @@
 #include "features/recording/commandes.hpp"
 
-#include "features/production/cadre.hpp"
 #include "features/recording/reponses.hpp"
+#include "obs/production.hpp"
 
 namespace recording {
 

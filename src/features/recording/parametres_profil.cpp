@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "features/production/cadre.hpp"
 #include "features/recording/commandes.hpp"
 #include "features/recording/reponses.hpp"
+#include "obs/production.hpp"
 
 namespace recording {
 

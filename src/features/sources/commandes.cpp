@@ -1,8 +1,8 @@
 #include "features/sources/commandes.hpp"
 
-#include "features/production/cadre.hpp"
 #include "features/sources/reponses.hpp"
 #include "lib/journal.hpp"
+#include "obs/production.hpp"
 
 namespace sources {
 

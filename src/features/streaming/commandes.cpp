@@ -1,8 +1,8 @@
 #include "features/streaming/commandes.hpp"
 
-#include "features/production/cadre.hpp"
 #include "features/streaming/reponses.hpp"
 #include "lib/journal.hpp"
+#include "obs/production.hpp"
 
 namespace streaming {
 

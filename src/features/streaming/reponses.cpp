@@ -1,7 +1,7 @@
 #include "features/streaming/reponses.hpp"
 
-#include "features/production/cadre.hpp"
 #include "obs/client/lecture_json.hpp"
+#include "obs/production.hpp"
 
 namespace streaming {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "features/http_client/http_client_partage.hpp"
 #include "features/twitch/schema_enregistrement.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "reseau/http_client_partage.hpp"
 
 namespace twitch {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "features/http_client/http_client_partage.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "reseau/http_client_partage.hpp"
 
 namespace twitch {
 

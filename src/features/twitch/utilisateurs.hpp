@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "features/http_client/http_client_partage.hpp"
 #include "features/twitch/schema_enregistrement.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "reseau/http_client_partage.hpp"
 
 namespace twitch {
 

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/twitch/helix.hpp"
 #include "features/twitch/lecture_arbre.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 namespace twitch_config {
 
@@ -53,7 +53,7 @@ asio::awaitable<Resultat<Json>> twitch_get_stream_info(const HttpClientPartage& 
 
 asio::awaitable<Resultat<Json>> twitch_search_categories(const HttpClientPartage& http, std::string access_token,
                                                          std::string query) {
-    if (speedrun::caracteres::rogner(query).empty()) co_return Json::array();
+    if (caracteres::rogner(query).empty()) co_return Json::array();
     // The query goes as the page typed it, blanks around included.
     reseau::PairesFormulaire requete{{"query", std::move(query)}, {"first", "20"}};
     co_return co_await lire_liste_helix(http.client_twitch, operations::search_categories, access_token,

@@ -6,8 +6,8 @@
 
 #include "aides/banc_commandes.hpp"
 #include "features/chat/manager/chat_manager.hpp"
-#include "features/http_client/http_client_partage.hpp"
 #include "obs/client/obs_client.hpp"
+#include "reseau/http_client_partage.hpp"
 
 using aides::BancCommandes;
 using ::testing::HasSubstr;

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <fmt/format.h>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/asl/lss/entites_xml.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 namespace speedrun {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 namespace speedrun {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/asl/parser/corps_bloc.hpp"
 #include "features/speedrun/asl/parser/nombre_asl.hpp"
+#include "lib/caracteres/caracteres.hpp"
 #include "lib/journal.hpp"
 
 namespace speedrun {

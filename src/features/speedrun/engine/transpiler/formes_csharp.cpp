@@ -5,12 +5,12 @@
 #include <array>
 #include <optional>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/budget.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
 #include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 namespace speedrun::transpiler {
 namespace {

@@ -3,13 +3,13 @@
 
 #include <fmt/format.h>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/budget.hpp"
 #include "features/speedrun/engine/transpiler/journal_transpiler.hpp"
 #include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
+#include "lib/caracteres/caracteres.hpp"
 #include "lib/journal.hpp"
 
 namespace speedrun::transpiler {

@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/budget.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
 #include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 namespace speedrun::transpiler {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/engine/transpiler/lexique.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 namespace speedrun::transpiler {
 

@@ -1,8 +1,8 @@
 #include "features/speedrun/engine/transpiler/remplacements.hpp"
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
 #include "features/speedrun/engine/transpiler/lecture.hpp"
 #include "features/speedrun/engine/transpiler/lexique.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 namespace speedrun::transpiler {
 

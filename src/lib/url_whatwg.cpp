@@ -1,4 +1,4 @@
-#include "features/obs_connexion/url_whatwg.hpp"
+#include "lib/url_whatwg.hpp"
 
 #include <arpa/inet.h>
 
@@ -12,7 +12,7 @@
 
 #include "lib/pourcent.hpp"
 
-namespace obs_connexion {
+namespace url_whatwg {
 
 namespace {
 
@@ -390,4 +390,4 @@ Resultat<UrlAnalysee> analyser_url(std::string_view brute) {
     return url;
 }
 
-}  // namespace obs_connexion
+}  // namespace url_whatwg

@@ -1,4 +1,4 @@
-#include "features/production/cadre.hpp"
+#include "obs/production.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "features/obs_connexion/url_whatwg.hpp"
+#include "lib/url_whatwg.hpp"
 
-using obs_connexion::analyser_url;
+using url_whatwg::analyser_url;
 
 TEST(UrlWhatwg, AdressesAcceptees) {
     const std::pair<std::string, std::string> cas[] = {

@@ -13,7 +13,7 @@
 
 #include "lib/resultat.hpp"
 
-namespace obs_connexion {
+namespace url_whatwg {
 
 struct UrlAnalysee {
     std::string schema;               // lower case
@@ -24,4 +24,4 @@ struct UrlAnalysee {
 
 Resultat<UrlAnalysee> analyser_url(std::string_view entree);
 
-}  // namespace obs_connexion
+}  // namespace url_whatwg

@@ -1,10 +1,10 @@
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
+#include "lib/caracteres/caracteres.hpp"
 
 #include <algorithm>
 
-#include "features/speedrun/asl/caracteres/tables_unicode.hpp"
+#include "lib/caracteres/tables_unicode.hpp"
 
-namespace speedrun::caracteres {
+namespace caracteres {
 namespace {
 
 constexpr char32_t remplacement = 0xFFFD;
@@ -118,4 +118,4 @@ std::string_view rogner(std::string_view texte) noexcept {
     return texte.substr(0, fin);
 }
 
-}  // namespace speedrun::caracteres
+}  // namespace caracteres

@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "features/production/cadre.hpp"
 #include "obs/client/lecture_json.hpp"
+#include "obs/production.hpp"
 
 namespace lecture = obs::lecture;
 

@@ -1,4 +1,4 @@
-#include "features/http_client/http_client_partage.hpp"
+#include "reseau/http_client_partage.hpp"
 
 Resultat<HttpClientPartage> HttpClientPartage::nouveau() {
     reseau::OptionsClientHttp options_twitch;

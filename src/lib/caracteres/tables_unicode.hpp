@@ -3,7 +3,7 @@
 
 #include <span>
 
-namespace speedrun::caracteres {
+namespace caracteres {
 
 struct Plage {
     char32_t debut = 0;
@@ -15,4 +15,4 @@ extern const std::span<const Plage> alphabetiques;  // Alphabetic
 extern const std::span<const Plage> majuscules;     // Uppercase
 extern const std::span<const Plage> numeriques;     // general categories Nd, Nl, No
 
-}  // namespace speedrun::caracteres
+}  // namespace caracteres

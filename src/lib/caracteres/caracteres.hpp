@@ -1,12 +1,13 @@
 #pragma once
-// Character classes and UTF-8 walking shared by the ASL parser, the split-file reader and the translator.
+// Character classes and UTF-8 walking shared by the ASL parser, the split-file reader, the translator and
+// the Twitch category search (its Unicode trim).
 // Texts may hold invalid UTF-8: such a byte reads as one character of its own (U+FFFD) that belongs to no
 // class, so walking always moves on and copying keeps the original bytes.
 
 #include <cstddef>
 #include <string_view>
 
-namespace speedrun::caracteres {
+namespace caracteres {
 
 struct Caractere {
     char32_t valeur = 0;
@@ -36,4 +37,4 @@ std::string_view rogner_debut(std::string_view texte) noexcept;
 std::size_t sauter_espaces_unicode(std::string_view texte, std::size_t pos) noexcept;
 std::size_t sauter_espaces_ascii(std::string_view texte, std::size_t pos) noexcept;
 
-}  // namespace speedrun::caracteres
+}  // namespace caracteres
