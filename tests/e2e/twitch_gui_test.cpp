@@ -15,7 +15,7 @@
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
 #include "fakes/twitch_factice.hpp"
-#include "features/coffre/coffre.hpp"
+#include "hote/plugins/coffre.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

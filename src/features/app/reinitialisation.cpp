@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "features/securite/cle_coffre.hpp"
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
+#include "plateforme/cle_coffre.hpp"
 
 namespace commandes_app {
 namespace {
@@ -63,7 +63,7 @@ asio::awaitable<Resultat<Json>> reinitialiser_donnees_utilisateur(AppHandle& app
     if (supprimer_sans_echec(*donnees / "twitch.hold")) {
         journal::info(cible, "[App] twitch.hold supprimé (tokens OAuth effacés)");
     }
-    (void)co_await securite::supprimer_cle_coffre(securite::SERVICE_COFFRE, securite::COMPTE_COFFRE);
+    (void)co_await plateforme::supprimer_cle_coffre(plateforme::SERVICE_COFFRE, plateforme::COMPTE_COFFRE);
 
     journal::attention(cible, "[App] Réinitialisation complète terminée — l'app va redémarrer");
     co_return Json(nullptr);

@@ -6,13 +6,14 @@
 #include "obs/client/superviseur.hpp"
 #include "obs/client/textes.hpp"
 #include "obs/production.hpp"
+#include "plateforme/memoire_protegee.hpp"
 
 namespace obs_connexion {
 
 asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, AppHandle& app, std::string url,
                                               std::string mot_de_passe) {
     TexteSecret secret(mot_de_passe);
-    effacer_texte(mot_de_passe);
+    plateforme::effacer_texte(mot_de_passe);
     auto serie = co_await client->serie_connexion.verrouiller(asio::use_awaitable);
     co_await deconnecter(*client);
     auto analysee = url_whatwg::analyser_url(url);

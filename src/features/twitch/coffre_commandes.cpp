@@ -4,10 +4,10 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "features/securite/cle_coffre.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
+#include "plateforme/cle_coffre.hpp"
 
 namespace twitch_coffre {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::twitch";
 
 asio::awaitable<Resultat<Json>> twitch_obtenir_cle_coffre() {
-    auto cle = co_await securite::obtenir_ou_creer_cle_coffre(securite::SERVICE_COFFRE, securite::COMPTE_COFFRE);
+    auto cle = co_await plateforme::obtenir_ou_creer_cle_coffre(plateforme::SERVICE_COFFRE, plateforme::COMPTE_COFFRE);
     if (!cle) co_return echec(cle.error());
     co_return Json(std::move(*cle));
 }

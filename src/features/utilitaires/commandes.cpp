@@ -1,13 +1,13 @@
 #include "features/utilitaires/commandes.hpp"
 
-#include "features/utilitaires/ouvrir_url.hpp"
 #include "lib/commandes/registre.hpp"
+#include "plateforme/ouvrir_url.hpp"
 
 namespace utilitaires {
 namespace {
 
 asio::awaitable<Resultat<Json>> ouvrir_url(std::string url) {
-    if (auto r = ouvrir_adresse_web(url); !r) co_return echec(r.error());
+    if (auto r = plateforme::ouvrir_adresse_web(url); !r) co_return echec(r.error());
     co_return Json(nullptr);
 }
 

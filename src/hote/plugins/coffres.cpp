@@ -50,7 +50,7 @@ Resultat<Json> Coffres::executer(std::string_view operation, const Json& argumen
         auto sel = coffre::lire_ou_creer_sel(fichier_sel_);
         if (!sel) return echec(sel.error());
         auto ouvert = coffre::Coffre::ouvrir(*chemin, *mot_de_passe, *sel, parametres_);
-        sodium_memzero(mot_de_passe->data(), mot_de_passe->size());
+        plateforme::effacer_texte(*mot_de_passe);
         if (!ouvert) return echec(ouvert.error());
         std::lock_guard verrou(mutex_);
         ouverts_.insert_or_assign(*chemin, std::move(*ouvert));

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "features/coffre/coffre.hpp"
+#include "hote/plugins/coffre.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include "lib/base64.hpp"
 #include "obs/client/lecture_json.hpp"
 
 namespace obs {
@@ -321,13 +322,6 @@ void ecrire_trie_dans(const Json& v, std::string& sortie) {
     }
 }
 
-std::string base64(const unsigned char* octets, std::size_t taille) {
-    std::string sortie(sodium_base64_encoded_len(taille, sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(sortie.data(), sortie.size(), octets, taille, sodium_base64_VARIANT_ORIGINAL);
-    sortie.resize(sortie.size() - 1);  // the terminating NUL
-    return sortie;
-}
-
 }  // namespace
 
 Resultat<ReponseObs> lire_enveloppe(std::string_view texte) {
@@ -495,13 +489,13 @@ std::string calculer_authentification(std::string_view mot_de_passe, std::string
     crypto_hash_sha256_update(&etat, reinterpret_cast<const unsigned char*>(mot_de_passe.data()), mot_de_passe.size());
     crypto_hash_sha256_update(&etat, reinterpret_cast<const unsigned char*>(sel.data()), sel.size());
     crypto_hash_sha256_final(&etat, empreinte);
-    std::string secret = base64(empreinte, sizeof empreinte);
+    std::string secret = encoder_base64(empreinte);
 
     crypto_hash_sha256_init(&etat);
     crypto_hash_sha256_update(&etat, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
     crypto_hash_sha256_update(&etat, reinterpret_cast<const unsigned char*>(defi.data()), defi.size());
     crypto_hash_sha256_final(&etat, empreinte);
-    std::string resultat = base64(empreinte, sizeof empreinte);
+    std::string resultat = encoder_base64(empreinte);
 
     sodium_memzero(secret.data(), secret.capacity());
     sodium_memzero(empreinte, sizeof empreinte);

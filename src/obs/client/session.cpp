@@ -9,6 +9,7 @@
 #include "lib/journal.hpp"
 #include "obs/client/evenements.hpp"
 #include "obs/client/textes.hpp"
+#include "plateforme/memoire_protegee.hpp"
 #include "reseau/client_websocket.hpp"
 
 namespace obs {
@@ -225,11 +226,11 @@ asio::awaitable<Resultat<void>> session_websocket(std::string url, TexteSecret m
         std::string authentification = calculer_authentification(
             mot_de_passe.vue(), donnees_hello->authentication->salt, donnees_hello->authentication->challenge);
         identify = texte_identify(authentification);
-        effacer_texte(authentification);
+        plateforme::effacer_texte(authentification);
     }
     journal::info(cible, "[OBS] Envoi Identify (op={}, auth={})", 1, auth_requise ? "oui [REDACTÉ]" : "non");
     auto envoi = co_await connexion.envoyer_texte(identify);
-    effacer_texte(identify);
+    plateforme::effacer_texte(identify);
     if (!envoi) co_return echec(fmt::format("Envoi identifiant échoué : {}", envoi.error().message));
 
     journal::info(cible, "[OBS] Étape 4/4 : attente de Identified...");

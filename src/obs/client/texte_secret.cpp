@@ -4,21 +4,11 @@
 #include <new>
 #include <utility>
 
-#include <sodium.h>
-
-namespace {
-
-void initialiser_sodium() {
-    static const bool pret = sodium_init() >= 0;
-    if (!pret) throw std::bad_alloc();
-}
-
-}  // namespace
+#include "plateforme/memoire_protegee.hpp"
 
 TexteSecret::TexteSecret(std::string_view texte) {
     if (texte.empty()) return;
-    initialiser_sodium();
-    donnees_ = static_cast<char*>(sodium_malloc(texte.size()));
+    donnees_ = static_cast<char*>(plateforme::allouer_protege(texte.size()));
     if (!donnees_) throw std::bad_alloc();
     std::memcpy(donnees_, texte.data(), texte.size());
     taille_ = texte.size();
@@ -44,12 +34,7 @@ TexteSecret& TexteSecret::operator=(TexteSecret&& autre) noexcept {
 TexteSecret::~TexteSecret() { liberer(); }
 
 void TexteSecret::liberer() noexcept {
-    if (donnees_) sodium_free(donnees_);  // zeroes the whole allocation before giving it back
+    if (donnees_) plateforme::liberer_protege(donnees_);  // zeroes the whole block before giving it back
     donnees_ = nullptr;
     taille_ = 0;
-}
-
-void effacer_texte(std::string& texte) noexcept {
-    if (texte.capacity() > 0) sodium_memzero(texte.data(), texte.capacity());
-    texte.clear();
 }

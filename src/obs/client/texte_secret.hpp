@@ -1,5 +1,5 @@
 #pragma once
-// A password held in guarded memory (libsodium): never swapped to disk, wiped over its whole buffer when
+// A password held in guarded memory: never swapped to disk, wiped over its whole buffer when
 // replaced or released. Copies are new guarded buffers; a move hands the buffer over.
 
 #include <cstddef>
@@ -25,6 +25,3 @@ private:
     char* donnees_ = nullptr;
     std::size_t taille_ = 0;
 };
-
-// Overwrites a string's whole buffer (its capacity, not only its length) with zeros, then empties it.
-void effacer_texte(std::string& texte) noexcept;

@@ -1,13 +1,21 @@
-#include "features/coffre/coffre.hpp"
+#include "hote/plugins/coffre.hpp"
 
 #include <cstring>
 #include <system_error>
 #include <utility>
 
+#include <sodium.h>
+
 #include "plateforme/fichier_atomique.hpp"
 
 namespace coffre {
 namespace {
+
+static_assert(ParametresDerivation{}.operations == crypto_pwhash_OPSLIMIT_INTERACTIVE);
+static_assert(std::size_t(ParametresDerivation{}.memoire_kio) * 1024 == crypto_pwhash_MEMLIMIT_INTERACTIVE);
+static_assert(ParametresDerivation::minimaux().operations == crypto_pwhash_OPSLIMIT_MIN);
+static_assert(std::size_t(ParametresDerivation::minimaux().memoire_kio) * 1024 == crypto_pwhash_MEMLIMIT_MIN);
+static_assert(std::tuple_size_v<Sel> == crypto_pwhash_SALTBYTES);
 
 namespace fs = std::filesystem;
 
@@ -89,7 +97,7 @@ Resultat<Sel> lire_ou_creer_sel(const fs::path& fichier_sel) {
 
 Resultat<CleCoffre> CleCoffre::deriver(std::string_view mot_de_passe, const Sel& sel, ParametresDerivation parametres) {
     if (sodium_init() < 0) return echec("libsodium indisponible");
-    auto* octets = static_cast<unsigned char*>(sodium_malloc(crypto_aead_xchacha20poly1305_ietf_KEYBYTES));
+    auto* octets = static_cast<unsigned char*>(plateforme::allouer_protege(crypto_aead_xchacha20poly1305_ietf_KEYBYTES));
     if (octets == nullptr) return echec("mémoire protégée indisponible");
     CleCoffre cle(octets);
     if (crypto_pwhash(octets, crypto_aead_xchacha20poly1305_ietf_KEYBYTES, mot_de_passe.data(), mot_de_passe.size(),
@@ -104,13 +112,13 @@ CleCoffre::CleCoffre(CleCoffre&& autre) noexcept : octets_(std::exchange(autre.o
 
 CleCoffre& CleCoffre::operator=(CleCoffre&& autre) noexcept {
     if (this != &autre) {
-        sodium_free(octets_);
+        plateforme::liberer_protege(octets_);
         octets_ = std::exchange(autre.octets_, nullptr);
     }
     return *this;
 }
 
-CleCoffre::~CleCoffre() { sodium_free(octets_); }
+CleCoffre::~CleCoffre() { plateforme::liberer_protege(octets_); }
 
 Resultat<Coffre> Coffre::ouvrir(const fs::path& fichier, std::string_view mot_de_passe, const Sel& sel,
                                 ParametresDerivation pour_un_nouveau) {

@@ -7,8 +7,8 @@
 
 #include "lib/resultat.hpp"
 
-namespace utilitaires {
+namespace plateforme {
 
 Resultat<void> ouvrir_adresse_web(const std::string& url);
 
-}  // namespace utilitaires
+}  // namespace plateforme

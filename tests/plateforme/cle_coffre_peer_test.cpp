@@ -11,8 +11,8 @@
 #include "aides/capture_journal.hpp"
 #include "aides/trousseau.hpp"
 #include "features/app/commandes.hpp"
-#include "features/securite/cle_coffre.hpp"
 #include "features/twitch/coffre_commandes.hpp"
+#include "plateforme/cle_coffre.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -21,11 +21,11 @@ using namespace std::chrono_literals;
 namespace {
 
 Resultat<std::string> obtenir(Runtime& runtime) {
-    return aides::attendre(runtime, securite::obtenir_ou_creer_cle_coffre(securite::SERVICE_COFFRE, securite::COMPTE_COFFRE));
+    return aides::attendre(runtime, plateforme::obtenir_ou_creer_cle_coffre(plateforme::SERVICE_COFFRE, plateforme::COMPTE_COFFRE));
 }
 
 Resultat<void> supprimer(Runtime& runtime) {
-    return aides::attendre(runtime, securite::supprimer_cle_coffre(securite::SERVICE_COFFRE, securite::COMPTE_COFFRE));
+    return aides::attendre(runtime, plateforme::supprimer_cle_coffre(plateforme::SERVICE_COFFRE, plateforme::COMPTE_COFFRE));
 }
 
 const SecretSchema schema = {"com.kestrune.qiv.dashboard.Credential",
@@ -87,7 +87,7 @@ TEST(CleCoffre, PremiersAppelsSimultanesDonnentUneSeuleCle) {
     std::vector<std::future<Resultat<std::string>>> appels;
     for (int i = 0; i < 16; ++i) {
         appels.push_back(asio::co_spawn(runtime.executeur(),
-                                        securite::obtenir_ou_creer_cle_coffre(securite::SERVICE_COFFRE, securite::COMPTE_COFFRE),
+                                        plateforme::obtenir_ou_creer_cle_coffre(plateforme::SERVICE_COFFRE, plateforme::COMPTE_COFFRE),
                                         asio::use_future));
     }
     std::set<std::string> cles;

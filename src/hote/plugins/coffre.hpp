@@ -21,48 +21,31 @@
 #include <string_view>
 #include <vector>
 
-#include <sodium.h>
-
 #include "lib/resultat.hpp"
+#include "plateforme/memoire_protegee.hpp"
 
 namespace coffre {
 
-// Memory that is zeroed before it goes back to the allocator.
-template <class T>
-struct AllocateurEfface {
-    using value_type = T;
-    AllocateurEfface() = default;
-    template <class U>
-    AllocateurEfface(const AllocateurEfface<U>&) noexcept {}
-    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-    void deallocate(T* p, std::size_t n) noexcept {
-        sodium_memzero(p, n * sizeof(T));
-        std::allocator<T>().deallocate(p, n);
-    }
-    friend bool operator==(const AllocateurEfface&, const AllocateurEfface&) { return true; }
-};
-
-using OctetsSecrets = std::vector<unsigned char, AllocateurEfface<unsigned char>>;
+using plateforme::OctetsSecrets;
 using Client = std::map<std::string, OctetsSecrets, std::less<>>;
 
 inline constexpr std::string_view texte_mauvaise_cle = "BadFileKey";
 
+// Argon2id's interactive cost (libsodium's OPSLIMIT and MEMLIMIT_INTERACTIVE; coffre.cpp checks them).
 struct ParametresDerivation {
-    std::uint32_t operations = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    std::uint32_t memoire_kio = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+    std::uint32_t operations = 2;
+    std::uint32_t memoire_kio = 64 * 1024;
 
     // The cheapest accepted values (tests).
-    static ParametresDerivation minimaux() {
-        return {crypto_pwhash_OPSLIMIT_MIN, static_cast<std::uint32_t>(8192 / 1024)};
-    }
+    static constexpr ParametresDerivation minimaux() { return {1, 8}; }
 };
 
-using Sel = std::array<unsigned char, crypto_pwhash_SALTBYTES>;
+using Sel = std::array<unsigned char, 16>;
 
 // The salt of "salt.txt": created with random bytes (mode 0600) when absent, never replaced.
 Resultat<Sel> lire_ou_creer_sel(const std::filesystem::path& fichier_sel);
 
-// A 32-byte key in guarded memory (sodium_malloc), wiped on release.
+// A 32-byte key in guarded memory, wiped on release.
 class CleCoffre {
 public:
     static Resultat<CleCoffre> deriver(std::string_view mot_de_passe, const Sel& sel, ParametresDerivation parametres);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/securite/cle_coffre.hpp"
+#include "lib/base64.hpp"
 
 TEST(Base64, EncodageStandardAvecRemplissage) {
     struct Cas { std::string_view entree, attendu; };
@@ -10,10 +10,10 @@ TEST(Base64, EncodageStandardAvecRemplissage) {
     };
     for (const auto& c : cas) {
         const auto octets = std::span(reinterpret_cast<const unsigned char*>(c.entree.data()), c.entree.size());
-        EXPECT_EQ(securite::encoder_base64(octets), c.attendu) << c.entree;
+        EXPECT_EQ(encoder_base64(octets), c.attendu) << c.entree;
     }
     const std::array<unsigned char, 32> trente_deux{};
-    const auto cle = securite::encoder_base64(trente_deux);
+    const auto cle = encoder_base64(trente_deux);
     EXPECT_EQ(cle.size(), 44u);
     EXPECT_EQ(cle.back(), '=');
     EXPECT_NE(cle[42], '=');

@@ -1,11 +1,11 @@
-#include "features/utilitaires/ouvrir_url.hpp"
+#include "plateforme/ouvrir_url.hpp"
 
 #include <algorithm>
 #include <cctype>
 
 #include <glib.h>
 
-namespace utilitaires {
+namespace plateforme {
 namespace {
 
 // The scheme of an absolute address in lower case (RFC 3986: a letter, then letters, digits, "+-.").
@@ -46,4 +46,4 @@ Resultat<void> ouvrir_adresse_web(const std::string& url) {
     return {};
 }
 
-}  // namespace utilitaires
+}  // namespace plateforme

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "aides/aides.hpp"
-#include "features/coffre/coffre.hpp"
+#include "hote/plugins/coffre.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

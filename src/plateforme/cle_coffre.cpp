@@ -1,4 +1,4 @@
-#include "features/securite/cle_coffre.hpp"
+#include "plateforme/cle_coffre.hpp"
 
 #include <exception>
 #include <functional>
@@ -8,11 +8,12 @@
 #include <libsecret/secret.h>
 #include <sodium.h>
 
+#include "lib/base64.hpp"
 #include "lib/journal.hpp"
 #include "lib/runtime.hpp"
 #include "lib/utf8.hpp"
 
-namespace securite {
+namespace plateforme {
 namespace {
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::securite";
@@ -79,13 +80,6 @@ asio::awaitable<Resultat<T>> sur_fil_trousseau(std::function<Resultat<T>()> trav
 
 }  // namespace
 
-std::string encoder_base64(std::span<const unsigned char> octets) {
-    std::string texte(sodium_base64_ENCODED_LEN(octets.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(texte.data(), texte.size(), octets.data(), octets.size(), sodium_base64_VARIANT_ORIGINAL);
-    texte.resize(texte.size() - 1);  // the terminating NUL
-    return texte;
-}
-
 Resultat<std::string> obtenir_ou_creer_cle_coffre_bloquant(const std::string& service, const std::string& compte) {
     if (auto r = verifier_entree(service, compte); !r) return echec(r.error());
 
@@ -143,4 +137,4 @@ asio::awaitable<Resultat<void>> supprimer_cle_coffre(std::string_view service, s
     co_return co_await sur_fil_trousseau<void>(std::move(travail));
 }
 
-}  // namespace securite
+}  // namespace plateforme

@@ -5,20 +5,16 @@
 // runtime worker or the GTK thread; having a single thread also serialises the calls, so two first calls
 // cannot store two different passwords.
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "lib/asio.hpp"
 #include "lib/resultat.hpp"
 
-namespace securite {
+namespace plateforme {
 
 inline constexpr std::string_view SERVICE_COFFRE = "Tessaron";
 inline constexpr std::string_view COMPTE_COFFRE = "xlqypk-ngnaf-npm";
-
-// Standard Base64 (RFC 4648) with "=" padding: 4 × ⌊(n + 2) / 3⌋ characters for n bytes.
-std::string encoder_base64(std::span<const unsigned char> octets);
 
 // The stored password, or a new 44-character one stored first.
 asio::awaitable<Resultat<std::string>> obtenir_ou_creer_cle_coffre(std::string_view service, std::string_view compte);
@@ -30,4 +26,4 @@ asio::awaitable<Resultat<void>> supprimer_cle_coffre(std::string_view service, s
 Resultat<std::string> obtenir_ou_creer_cle_coffre_bloquant(const std::string& service, const std::string& compte);
 Resultat<void> supprimer_cle_coffre_bloquant(const std::string& service, const std::string& compte);
 
-}  // namespace securite
+}  // namespace plateforme
