@@ -25,7 +25,8 @@
 #include "lib/resultat.hpp"
 #include "serveur/canal_diffusion.hpp"
 
-// The running HTTP server as the state sees it (serveur_http.hpp builds it).
+// The running HTTP server as the state sees it (serveur_http.hpp builds it, demarrage_serveur.cpp
+// starts it).
 class TacheServeur {
 public:
     virtual ~TacheServeur() = default;
@@ -69,7 +70,7 @@ public:
 
     // Binds 127.0.0.1 (the preferred port, else one the system picks) and starts serving on the calling
     // coroutine's executor. Answers the bound port or the French error text. Blocking work (finding and
-    // ending an older instance) runs on `bloquant`.
+    // ending an older instance) runs on `bloquant`. Lives in demarrage_serveur.cpp, with the HTTP side.
     asio::awaitable<Resultat<std::uint16_t>> demarrer(asio::thread_pool& bloquant, OptionsDemarrage options = {});
 
     // Stops the server without waiting for its task, and forgets the port. One start and one stop per
