@@ -8,9 +8,8 @@
 #include "features/twitch/abonnements.hpp"
 #include "features/twitch/enregistrements_oauth.hpp"
 #include "features/twitch/helix.hpp"
-#include "features/twitch/lecture_arbre.hpp"
-#include "features/twitch/lecture_stricte.hpp"
 #include "features/twitch/utilisateurs.hpp"
+#include "lib/lecture_json.hpp"
 #include "reseau/formulaire.hpp"
 
 namespace {
@@ -39,10 +38,10 @@ std::string page_abonnements() {
 }
 
 // One Helix page read the way the list commands read it: parse, take "data", decode every entry.
-void PageHelix(benchmark::State& etat, const std::string& texte, const twitch::SchemaEnregistrement& schema) {
+void PageHelix(benchmark::State& etat, const std::string& texte, const lecture_json::Schema& schema) {
     for (auto _ : etat) {
         auto corps = twitch::lire_corps_json(texte, "");
-        auto entrees = twitch::lire_liste(twitch::donnees_liste(*corps), schema);
+        auto entrees = lecture_json::lire_liste(twitch::donnees_liste(*corps), schema);
         benchmark::DoNotOptimize(entrees);
     }
     etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * texte.size()));
@@ -58,7 +57,7 @@ void ReponseTokenStricte(benchmark::State& etat) {
         R"("channel:manage:vips","moderator:manage:banned_users","moderator:read:followers",)"
         R"("moderator:read:moderators","moderator:read:vips","moderator:read:banned_users",)"
         R"("channel:read:subscriptions","bits:read"],"token_type":"bearer"})";
-    for (auto _ : etat) benchmark::DoNotOptimize(twitch::lire_enregistrement_texte(texte, twitch::ReponseToken));
+    for (auto _ : etat) benchmark::DoNotOptimize(twitch::lire_reponse_oauth(texte, twitch::ReponseToken));
 }
 BENCHMARK(ReponseTokenStricte);
 

@@ -1,20 +1,29 @@
 #include "features/profils/reponses.hpp"
 
-#include "obs/client/lecture_json.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace profils {
 
-namespace lecture = obs::lecture;
+using lecture_json::Champ;
+using lecture_json::Forme;
+using lecture_json::Genre;
+using lecture_json::Presence;
+using lecture_json::Schema;
+using lecture_json::prendre;
+
+namespace {
+
+constexpr Champ champs_profile_list[] = {{"profiles", Genre::textes, Presence::facultative},
+                                         {"currentProfileName", Genre::texte, Presence::nul_ou_absent}};
+constexpr Schema profile_list{"ReponseProfileList", champs_profile_list, Forme::objet};
+
+}  // namespace
 
 Resultat<ReponseProfileList> decoder_profile_list(const Json& valeur) {
-    ReponseProfileList reponse;
-    auto lu = lecture::parcourir(valeur, "ReponseProfileList", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "profiles") return lecture::ranger(reponse.profiles, lecture::liste<std::string>(v, lecture::texte));
-        if (cle == "currentProfileName") return lecture::ranger(reponse.currentProfileName, lecture::texte_ou_null(v));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, profile_list);
     if (!lu) return echec(std::move(lu.error()));
-    return reponse;
+    return ReponseProfileList{prendre<std::vector<std::string>>(*lu, "profiles"),
+                              prendre<std::optional<std::string>>(*lu, "currentProfileName")};
 }
 
 ListeProfils liste_profils(ReponseProfileList reponse) {

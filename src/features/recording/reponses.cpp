@@ -1,54 +1,58 @@
 #include "features/recording/reponses.hpp"
 
-#include "obs/client/lecture_json.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace recording {
 
-namespace lecture = obs::lecture;
+using lecture_json::Champ;
+using lecture_json::Forme;
+using lecture_json::Genre;
+using lecture_json::Presence;
+using lecture_json::Schema;
+using lecture_json::prendre;
+
+namespace {
+
+constexpr Champ champs_record_status[] = {{"outputActive", Genre::booleen, Presence::facultative},
+                                          {"outputBytes", Genre::u64, Presence::facultative},
+                                          {"outputDuration", Genre::u64, Presence::facultative},
+                                          {"outputPaused", Genre::booleen, Presence::facultative}};
+constexpr Schema record_status{"ReponseRecordStatus", champs_record_status, Forme::objet};
+
+constexpr Champ champs_profile_parameter[] = {{"parameterValue", Genre::texte, Presence::nul_ou_absent}};
+constexpr Schema profile_parameter{"ReponseProfileParameter", champs_profile_parameter, Forme::objet};
+
+constexpr Champ champs_record_directory[] = {{"recordDirectory", Genre::texte, Presence::nul_ou_absent}};
+constexpr Schema record_directory{"ReponseRecordDirectory", champs_record_directory, Forme::objet};
+
+constexpr Champ champs_version[] = {{"availableRequests", Genre::textes, Presence::facultative}};
+constexpr Schema version{"ReponseVersion", champs_version, Forme::objet};
+
+}  // namespace
 
 Resultat<ReponseRecordStatus> decoder_record_status(const Json& valeur) {
-    ReponseRecordStatus r;
-    auto lu = lecture::parcourir(valeur, "ReponseRecordStatus", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "outputActive") return lecture::ranger(r.outputActive, lecture::booleen(v));
-        if (cle == "outputBytes") return lecture::ranger(r.outputBytes, lecture::non_signe<std::uint64_t>(v));
-        if (cle == "outputDuration") return lecture::ranger(r.outputDuration, lecture::non_signe<std::uint64_t>(v));
-        if (cle == "outputPaused") return lecture::ranger(r.outputPaused, lecture::booleen(v));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, record_status);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseRecordStatus{prendre<bool>(*lu, "outputActive"), prendre<std::uint64_t>(*lu, "outputBytes"),
+                               prendre<std::uint64_t>(*lu, "outputDuration"), prendre<bool>(*lu, "outputPaused")};
 }
 
 Resultat<ReponseProfileParameter> decoder_profile_parameter(const Json& valeur) {
-    ReponseProfileParameter r;
-    auto lu = lecture::parcourir(valeur, "ReponseProfileParameter", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "parameterValue") return lecture::ranger(r.parameterValue, lecture::texte_ou_null(v));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, profile_parameter);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseProfileParameter{prendre<std::optional<std::string>>(*lu, "parameterValue")};
 }
 
 Resultat<ReponseRecordDirectory> decoder_record_directory(const Json& valeur) {
-    ReponseRecordDirectory r;
-    auto lu = lecture::parcourir(valeur, "ReponseRecordDirectory", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "recordDirectory") return lecture::ranger(r.recordDirectory, lecture::texte_ou_null(v));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, record_directory);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseRecordDirectory{prendre<std::optional<std::string>>(*lu, "recordDirectory")};
 }
 
 Resultat<ReponseVersion> decoder_version(const Json& valeur) {
-    ReponseVersion r;
-    auto lu = lecture::parcourir(valeur, "ReponseVersion", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "availableRequests") {
-            return lecture::ranger(r.availableRequests, lecture::liste<std::string>(v, lecture::texte));
-        }
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, version);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseVersion{prendre<std::vector<std::string>>(*lu, "availableRequests")};
 }
 
 StatutRecord statut_record(const ReponseRecordStatus& r) {

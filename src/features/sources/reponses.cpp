@@ -1,47 +1,48 @@
 #include "features/sources/reponses.hpp"
 
-#include "obs/client/lecture_json.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace sources {
 
-namespace lecture = obs::lecture;
-using lecture::ranger;
+using lecture_json::Champ;
+using lecture_json::Forme;
+using lecture_json::Genre;
+using lecture_json::Presence;
+using lecture_json::Schema;
+using lecture_json::prendre;
 
 namespace {
 
-Resultat<SourceScene> decoder_source_scene(const Json& valeur) {
-    SourceScene s;
-    auto lu = lecture::parcourir(valeur, "SourceScene", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "sourceName") return ranger(s.sourceName, lecture::texte(v));
-        if (cle == "inputKind") return ranger(s.inputKind, lecture::texte_ou_null(v));
-        if (cle == "sceneItemId") return ranger(s.sceneItemId, lecture::entier_i64(v));
-        if (cle == "sceneItemIndex") return ranger(s.sceneItemIndex, lecture::non_signe<std::uint32_t>(v));
-        return {};
-    });
-    if (!lu) return echec(std::move(lu.error()));
-    return s;
-}
+constexpr Champ champs_source_scene[] = {{"sourceName", Genre::texte, Presence::facultative},
+                                         {"inputKind", Genre::texte, Presence::nul_ou_absent},
+                                         {"sceneItemId", Genre::i64, Presence::facultative},
+                                         {"sceneItemIndex", Genre::u32, Presence::facultative}};
+constexpr Schema source_scene{"SourceScene", champs_source_scene, Forme::objet};
+
+constexpr Champ champs_scene_items[] = {{"sceneItems", Genre::liste, Presence::facultative, &source_scene}};
+constexpr Schema scene_items{"ReponseSceneItems", champs_scene_items, Forme::objet};
+
+constexpr Champ champs_screenshot[] = {{"imageData", Genre::texte, Presence::facultative}};
+constexpr Schema screenshot{"ReponseScreenshot", champs_screenshot, Forme::objet};
 
 }  // namespace
 
 Resultat<ReponseSceneItems> decoder_scene_items(const Json& valeur) {
-    ReponseSceneItems r;
-    auto lu = lecture::parcourir(valeur, "ReponseSceneItems", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "sceneItems") return ranger(r.sceneItems, lecture::liste<SourceScene>(v, decoder_source_scene));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, scene_items);
     if (!lu) return echec(std::move(lu.error()));
+    ReponseSceneItems r;
+    for (auto& item : prendre<Json>(*lu, "sceneItems", Json::array())) {
+        r.sceneItems.push_back({prendre<std::string>(item, "sourceName"),
+                                prendre<std::optional<std::string>>(item, "inputKind"),
+                                prendre<std::int64_t>(item, "sceneItemId"), prendre<std::uint32_t>(item, "sceneItemIndex")});
+    }
     return r;
 }
 
 Resultat<ReponseScreenshot> decoder_screenshot(const Json& valeur) {
-    ReponseScreenshot r;
-    auto lu = lecture::parcourir(valeur, "ReponseScreenshot", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "imageData") return ranger(r.imageData, lecture::texte(v));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, screenshot);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseScreenshot{prendre<std::string>(*lu, "imageData")};
 }
 
 std::vector<EntreeSource> entrees_sources(ReponseSceneItems reponse) {

@@ -1,53 +1,67 @@
 #include "features/streaming/reponses.hpp"
 
-#include "obs/client/lecture_json.hpp"
+#include "lib/lecture_json.hpp"
 #include "obs/production.hpp"
 
 namespace streaming {
 
-namespace lecture = obs::lecture;
-using lecture::ranger;
+using lecture_json::Champ;
+using lecture_json::Forme;
+using lecture_json::Genre;
+using lecture_json::Presence;
+using lecture_json::Schema;
+using lecture_json::prendre;
+
+namespace {
+
+constexpr Champ champs_stream_status[] = {{"outputActive", Genre::booleen, Presence::facultative},
+                                          {"outputBytes", Genre::u64, Presence::facultative},
+                                          {"outputDuration", Genre::u64, Presence::facultative},
+                                          {"outputCongestion", Genre::f32, Presence::facultative},
+                                          {"outputReconnecting", Genre::booleen, Presence::facultative}};
+constexpr Schema stream_status{"ReponseStreamStatus", champs_stream_status, Forme::objet};
+
+constexpr Champ champs_stats[] = {{"cpuUsage", Genre::f64, Presence::facultative},
+                                  {"activeFps", Genre::f64, Presence::facultative},
+                                  {"averageFrameRenderTime", Genre::f64, Presence::facultative},
+                                  {"renderSkippedFrames", Genre::u64, Presence::facultative},
+                                  {"renderTotalFrames", Genre::u64, Presence::facultative},
+                                  {"outputSkippedFrames", Genre::u64, Presence::facultative},
+                                  {"outputTotalFrames", Genre::u64, Presence::facultative}};
+constexpr Schema stats{"ReponseStats", champs_stats, Forme::objet};
+
+constexpr Champ champs_service_settings[] = {{"streamServiceType", Genre::texte, Presence::nul_ou_absent},
+                                             {"streamServiceSettings", Genre::valeur, Presence::facultative}};
+constexpr Schema service_settings{"ReponseStreamServiceSettings", champs_service_settings, Forme::objet};
+
+}  // namespace
 
 Resultat<ReponseStreamStatus> decoder_stream_status(const Json& valeur) {
-    ReponseStreamStatus r;
-    auto lu = lecture::parcourir(valeur, "ReponseStreamStatus", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "outputActive") return ranger(r.outputActive, lecture::booleen(v));
-        if (cle == "outputBytes") return ranger(r.outputBytes, lecture::non_signe<std::uint64_t>(v));
-        if (cle == "outputDuration") return ranger(r.outputDuration, lecture::non_signe<std::uint64_t>(v));
-        if (cle == "outputCongestion") return ranger(r.outputCongestion, lecture::flottant_f32(v));
-        if (cle == "outputReconnecting") return ranger(r.outputReconnecting, lecture::booleen(v));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, stream_status);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseStreamStatus{prendre<bool>(*lu, "outputActive"), prendre<std::uint64_t>(*lu, "outputBytes"),
+                               prendre<std::uint64_t>(*lu, "outputDuration"),
+                               static_cast<float>(prendre<double>(*lu, "outputCongestion")),
+                               prendre<bool>(*lu, "outputReconnecting")};
 }
 
 Resultat<ReponseStats> decoder_stats(const Json& valeur) {
-    ReponseStats r;
-    auto lu = lecture::parcourir(valeur, "ReponseStats", [&](const std::string& cle, const Json& v) -> Resultat<void> {
-        if (cle == "cpuUsage") return ranger(r.cpuUsage, lecture::flottant_f64(v));
-        if (cle == "activeFps") return ranger(r.activeFps, lecture::flottant_f64(v));
-        if (cle == "averageFrameRenderTime") return ranger(r.averageFrameRenderTime, lecture::flottant_f64(v));
-        if (cle == "renderSkippedFrames") return ranger(r.renderSkippedFrames, lecture::non_signe<std::uint64_t>(v));
-        if (cle == "renderTotalFrames") return ranger(r.renderTotalFrames, lecture::non_signe<std::uint64_t>(v));
-        if (cle == "outputSkippedFrames") return ranger(r.outputSkippedFrames, lecture::non_signe<std::uint64_t>(v));
-        if (cle == "outputTotalFrames") return ranger(r.outputTotalFrames, lecture::non_signe<std::uint64_t>(v));
-        return {};
-    });
+    auto lu = lecture_json::lire_enregistrement(valeur, stats);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseStats{prendre<double>(*lu, "cpuUsage"),
+                        prendre<double>(*lu, "activeFps"),
+                        prendre<double>(*lu, "averageFrameRenderTime"),
+                        prendre<std::uint64_t>(*lu, "renderSkippedFrames"),
+                        prendre<std::uint64_t>(*lu, "renderTotalFrames"),
+                        prendre<std::uint64_t>(*lu, "outputSkippedFrames"),
+                        prendre<std::uint64_t>(*lu, "outputTotalFrames")};
 }
 
 Resultat<ReponseStreamServiceSettings> decoder_stream_service_settings(const Json& valeur) {
-    ReponseStreamServiceSettings r;
-    auto lu = lecture::parcourir(valeur, "ReponseStreamServiceSettings",
-                                 [&](const std::string& cle, const Json& v) -> Resultat<void> {
-                                     if (cle == "streamServiceType") return ranger(r.streamServiceType, lecture::texte_ou_null(v));
-                                     if (cle == "streamServiceSettings") r.streamServiceSettings = v;
-                                     return {};
-                                 });
+    auto lu = lecture_json::lire_enregistrement(valeur, service_settings);
     if (!lu) return echec(std::move(lu.error()));
-    return r;
+    return ReponseStreamServiceSettings{prendre<std::optional<std::string>>(*lu, "streamServiceType"),
+                                        prendre<Json>(*lu, "streamServiceSettings")};
 }
 
 StatutStream statut_stream(const ReponseStreamStatus& s) {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "features/twitch/helix.hpp"
-#include "features/twitch/lecture_arbre.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace twitch {
 
@@ -11,7 +11,7 @@ std::int64_t somme_scores(const Json& entrees) noexcept {
     std::int64_t total = 0;
     for (const auto& entree : entrees) {
         const auto it = entree.find("score");
-        const std::int64_t score = it == entree.end() ? 0 : entier_i64(*it).value_or(0);
+        const std::int64_t score = it == entree.end() ? 0 : lecture_json::entier_i64(*it).value_or(0);
         if (__builtin_add_overflow(total, score, &total)) {
             return score > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
         }
@@ -48,8 +48,8 @@ asio::awaitable<Resultat<Json>> twitch_get_subscriptions(const HttpClientPartage
     auto page = co_await lire_page_helix(http.client_twitch, operation, access_token, std::move(requete), Subscription);
     if (!page) co_return echec(std::move(page.error()));
     Json resultat = Json::object();
-    resultat["total"] = entier_i64_ou_zero(page->corps, "total");
-    resultat["points"] = entier_i64_ou_zero(page->corps, "points");
+    resultat["total"] = lecture_json::entier_i64_ou_zero(page->corps, "total");
+    resultat["points"] = lecture_json::entier_i64_ou_zero(page->corps, "points");
     resultat["data"] = std::move(page->entrees);
     if (auto curseur = curseur_pagination(page->corps)) resultat["pagination_cursor"] = std::move(*curseur);
     co_return resultat;

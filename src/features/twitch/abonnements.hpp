@@ -6,27 +6,27 @@
 #include <span>
 #include <string>
 
-#include "features/twitch/schema_enregistrement.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
+#include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/http_client_partage.hpp"
 
 namespace twitch {
 
-inline constexpr ChampEnregistrement champs_entree_bits[] = {
-    {"user_id", GenreChamp::texte}, {"user_login", GenreChamp::texte}, {"user_name", GenreChamp::texte},
-    {"rank", GenreChamp::i64},      {"score", GenreChamp::i64}};
-inline constexpr SchemaEnregistrement EntreeBitsLeaderboard{"EntreeBitsLeaderboard", champs_entree_bits};
+using lecture_json::Genre;
+using lecture_json::Presence;
 
-inline constexpr ChampEnregistrement champs_subscription[] = {
-    {"broadcaster_id", GenreChamp::texte},      {"broadcaster_login", GenreChamp::texte},
-    {"broadcaster_name", GenreChamp::texte},    {"gifter_id", GenreChamp::texte_optionnel},
-    {"gifter_login", GenreChamp::texte_optionnel}, {"gifter_name", GenreChamp::texte_optionnel},
-    {"is_gift", GenreChamp::booleen},           {"plan_name", GenreChamp::texte},
-    {"tier", GenreChamp::texte},                {"user_id", GenreChamp::texte},
-    {"user_login", GenreChamp::texte},          {"user_name", GenreChamp::texte}};
-inline constexpr SchemaEnregistrement Subscription{"Subscription", champs_subscription};
+inline constexpr lecture_json::Champ champs_entree_bits[] = {
+    {"user_id"}, {"user_login"}, {"user_name"}, {"rank", Genre::i64}, {"score", Genre::i64}};
+inline constexpr lecture_json::Schema EntreeBitsLeaderboard{"EntreeBitsLeaderboard", champs_entree_bits};
+
+inline constexpr lecture_json::Champ champs_subscription[] = {
+    {"broadcaster_id"}, {"broadcaster_login"}, {"broadcaster_name"},
+    {"gifter_id", Genre::texte, Presence::nul_ou_absent}, {"gifter_login", Genre::texte, Presence::nul_ou_absent},
+    {"gifter_name", Genre::texte, Presence::nul_ou_absent}, {"is_gift", Genre::booleen}, {"plan_name"}, {"tier"},
+    {"user_id"}, {"user_login"}, {"user_name"}};
+inline constexpr lecture_json::Schema Subscription{"Subscription", champs_subscription};
 
 // {total_bits, data: [EntreeBitsLeaderboard…], pagination_cursor (null when none)}.
 asio::awaitable<Resultat<Json>> twitch_get_bits_leaderboard(const HttpClientPartage& http, std::string access_token,

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "features/twitch/helix.hpp"
-#include "features/twitch/lecture_arbre.hpp"
 #include "features/twitch/operations_helix.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace twitch {
 
@@ -32,9 +32,9 @@ asio::awaitable<Resultat<std::vector<AvatarUtilisateur>>> helix_recuperer_avatar
     if (data == corps->end() || !data->is_array()) co_return echec(std::string(erreur_users_data_absent));
     std::vector<AvatarUtilisateur> avatars;
     for (const auto& entree : *data) {
-        std::string id = texte_ou_vide(entree, "id");
+        std::string id = lecture_json::texte_ou_vide(entree, "id");
         if (id.empty()) continue;
-        avatars.push_back({std::move(id), texte_ou_vide(entree, "profile_image_url")});
+        avatars.push_back({std::move(id), lecture_json::texte_ou_vide(entree, "profile_image_url")});
     }
     co_return avatars;
 }

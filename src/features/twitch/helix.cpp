@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "features/twitch/lecture_arbre.hpp"
 #include "features/twitch/parametres.hpp"
+#include "lib/lecture_json.hpp"
 #include "reseau/statut_http.hpp"
 
 namespace twitch {
@@ -101,17 +101,17 @@ asio::awaitable<Resultat<Json>> lire_json_helix(const reseau::ClientHttp& client
 
 asio::awaitable<Resultat<PageHelix>> lire_page_helix(const reseau::ClientHttp& client, const OperationHelix& operation,
                                                      std::string_view token, reseau::PairesFormulaire requete,
-                                                     const SchemaEnregistrement& schema) {
+                                                     const lecture_json::Schema& schema) {
     auto corps = co_await lire_json_helix(client, operation, token, std::move(requete));
     if (!corps) co_return echec(std::move(corps.error()));
-    auto entrees = lire_liste(donnees_liste(*corps), schema);
+    auto entrees = lecture_json::lire_liste(donnees_liste(*corps), schema);
     if (!entrees) co_return echec(fmt::format("{}{}", operation.erreur_forme, entrees.error()));
     co_return PageHelix{std::move(*corps), std::move(*entrees)};
 }
 
 asio::awaitable<Resultat<Json>> lire_liste_helix(const reseau::ClientHttp& client, const OperationHelix& operation,
                                                  std::string_view token, reseau::PairesFormulaire requete,
-                                                 const SchemaEnregistrement& schema) {
+                                                 const lecture_json::Schema& schema) {
     auto page = co_await lire_page_helix(client, operation, token, std::move(requete), schema);
     if (!page) co_return echec(std::move(page.error()));
     co_return std::move(page->entrees);

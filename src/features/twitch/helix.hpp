@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "features/twitch/operations_helix.hpp"
-#include "features/twitch/schema_enregistrement.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
+#include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/client_http.hpp"
 #include "reseau/formulaire.hpp"
@@ -69,10 +69,10 @@ struct PageHelix {
 // operation's error texts.
 asio::awaitable<Resultat<PageHelix>> lire_page_helix(const reseau::ClientHttp& client, const OperationHelix& operation,
                                                      std::string_view token, reseau::PairesFormulaire requete,
-                                                     const SchemaEnregistrement& schema);
+                                                     const lecture_json::Schema& schema);
 // The same when only the entries matter.
 asio::awaitable<Resultat<Json>> lire_liste_helix(const reseau::ClientHttp& client, const OperationHelix& operation,
                                                  std::string_view token, reseau::PairesFormulaire requete,
-                                                 const SchemaEnregistrement& schema);
+                                                 const lecture_json::Schema& schema);
 
 }  // namespace twitch

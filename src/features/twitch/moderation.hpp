@@ -6,24 +6,26 @@
 #include <optional>
 #include <string>
 
-#include "features/twitch/schema_enregistrement.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
+#include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/http_client_partage.hpp"
 
 namespace twitch {
 
-inline constexpr ChampEnregistrement champs_utilisateur_banni[] = {
-    {"user_id", GenreChamp::texte},          {"user_login", GenreChamp::texte},
-    {"user_name", GenreChamp::texte},        {"reason", GenreChamp::texte_optionnel},
-    {"expires_at", GenreChamp::texte_optionnel}};
-inline constexpr SchemaEnregistrement UtilisateurBanni{"UtilisateurBanni", champs_utilisateur_banni};
+using lecture_json::Genre;
+using lecture_json::Presence;
 
-inline constexpr ChampEnregistrement champs_membre_chaine[] = {
-    {"user_id", GenreChamp::texte}, {"user_login", GenreChamp::texte}, {"user_name", GenreChamp::texte}};
-inline constexpr SchemaEnregistrement Vip{"Vip", champs_membre_chaine};
-inline constexpr SchemaEnregistrement Moderateur{"Moderateur", champs_membre_chaine};
+inline constexpr lecture_json::Champ champs_utilisateur_banni[] = {
+    {"user_id"}, {"user_login"}, {"user_name"}, {"reason", Genre::texte, Presence::nul_ou_absent},
+    {"expires_at", Genre::texte, Presence::nul_ou_absent}};
+inline constexpr lecture_json::Schema UtilisateurBanni{"UtilisateurBanni", champs_utilisateur_banni};
+
+inline constexpr lecture_json::Champ champs_membre_chaine[] = {
+    {"user_id"}, {"user_login"}, {"user_name"}};
+inline constexpr lecture_json::Schema Vip{"Vip", champs_membre_chaine};
+inline constexpr lecture_json::Schema Moderateur{"Moderateur", champs_membre_chaine};
 
 // A time-out of `duration` seconds, or a permanent ban without it.
 asio::awaitable<Resultat<Json>> twitch_bannir_utilisateur(const HttpClientPartage& http, std::string access_token,

@@ -7,7 +7,7 @@ namespace {
 // One page of at most 100 entries; no cursor is followed or returned.
 asio::awaitable<Resultat<Json>> lire_membres(const HttpClientPartage& http, const OperationHelix& operation,
                                              std::string_view token, std::string broadcaster_id,
-                                             const SchemaEnregistrement& schema) {
+                                             const lecture_json::Schema& schema) {
     reseau::PairesFormulaire requete{{"broadcaster_id", std::move(broadcaster_id)}, {"first", "100"}};
     co_return co_await lire_liste_helix(http.client_twitch, operation, token, std::move(requete), schema);
 }

@@ -6,8 +6,8 @@
 
 #include "features/twitch/enregistrements_oauth.hpp"
 #include "features/twitch/helix.hpp"
-#include "features/twitch/lecture_stricte.hpp"
 #include "features/twitch/parametres.hpp"
+#include "lib/lecture_json.hpp"
 #include "reseau/formulaire.hpp"
 #include "reseau/statut_http.hpp"
 
@@ -37,8 +37,8 @@ asio::awaitable<reseau::ResultatHttp> envoyer_oauth(const HttpClientPartage& htt
     co_return co_await client.executer(std::move(envoi));
 }
 
-Resultat<Json> lire_ou(std::string_view texte, const SchemaEnregistrement& schema, std::string_view prefixe) {
-    auto enregistrement = lire_enregistrement_texte(texte, schema);
+Resultat<Json> lire_ou(std::string_view texte, const lecture_json::Schema& schema, std::string_view prefixe) {
+    auto enregistrement = lire_reponse_oauth(texte, schema);
     if (!enregistrement) return echec(fmt::format("{}{}", prefixe, enregistrement.error()));
     return enregistrement;
 }

@@ -5,7 +5,7 @@
 
 #include "features/twitch/avatars.hpp"
 #include "features/twitch/helix.hpp"
-#include "features/twitch/lecture_arbre.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace twitch {
 namespace {
@@ -17,10 +17,10 @@ constexpr std::string_view textes_infos_utilisateur[] = {"id", "login", "display
 
 Json infos_utilisateur(const Json& entree) {
     Json infos = Json::object();
-    for (const auto cle : textes_infos_utilisateur) infos[std::string(cle)] = texte_ou_vide(entree, cle);
-    infos["view_count"] = entier_i64_ou_zero(entree, "view_count");
-    infos["created_at"] = texte_ou_vide(entree, "created_at");
-    infos["broadcaster_type"] = texte_ou_vide(entree, "broadcaster_type");
+    for (const auto cle : textes_infos_utilisateur) infos[std::string(cle)] = lecture_json::texte_ou_vide(entree, cle);
+    infos["view_count"] = lecture_json::entier_i64_ou_zero(entree, "view_count");
+    infos["created_at"] = lecture_json::texte_ou_vide(entree, "created_at");
+    infos["broadcaster_type"] = lecture_json::texte_ou_vide(entree, "broadcaster_type");
     return infos;
 }
 
@@ -62,7 +62,7 @@ asio::awaitable<Resultat<Json>> twitch_get_followers(const HttpClientPartage& ht
     auto page = co_await lire_page_helix(http.client_twitch, operation, access_token, std::move(requete), Follower);
     if (!page) co_return echec(std::move(page.error()));
     Json resultat = Json::object();
-    resultat["total"] = entier_i64_ou_zero(page->corps, "total");
+    resultat["total"] = lecture_json::entier_i64_ou_zero(page->corps, "total");
     resultat["data"] = std::move(page->entrees);
     if (auto curseur = curseur_pagination(page->corps)) resultat["pagination_cursor"] = std::move(*curseur);
     co_return resultat;

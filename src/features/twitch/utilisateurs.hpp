@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "features/twitch/schema_enregistrement.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
+#include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/http_client_partage.hpp"
 
 namespace twitch {
 
-inline constexpr ChampEnregistrement champs_follower[] = {
-    {"user_id", GenreChamp::texte}, {"user_login", GenreChamp::texte},
-    {"user_name", GenreChamp::texte}, {"followed_at", GenreChamp::texte}};
-inline constexpr SchemaEnregistrement Follower{"Follower", champs_follower};
+inline constexpr lecture_json::Champ champs_follower[] = {
+    {"user_id"}, {"user_login"}, {"user_name"}, {"followed_at"}};
+inline constexpr lecture_json::Schema Follower{"Follower", champs_follower};
 
 // An `InfosUtilisateur` with its nine keys always present (filled leniently: a field of another kind
 // is empty, or 0); "utilisateur_introuvable" when Twitch knows no such login.

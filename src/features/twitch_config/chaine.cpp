@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "features/twitch/helix.hpp"
-#include "features/twitch/lecture_arbre.hpp"
 #include "lib/caracteres/caracteres.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace twitch_config {
 
@@ -19,7 +19,7 @@ asio::awaitable<Resultat<Json>> twitch_get_channel_info(const HttpClientPartage&
     if (!corps) co_return echec(std::move(corps.error()));
     const Json* entree = premiere_donnee(*corps);
     if (entree == nullptr) co_return echec("Aucune donnée chaîne trouvée");
-    auto info = lire_enregistrement(*entree, ChannelInfo);
+    auto info = lecture_json::lire_enregistrement(*entree, ChannelInfo);
     if (!info) co_return echec(fmt::format("{}{}", operation.erreur_forme, info.error()));
     co_return info;
 }
@@ -46,7 +46,7 @@ asio::awaitable<Resultat<Json>> twitch_get_stream_info(const HttpClientPartage& 
     if (!corps) co_return echec(std::move(corps.error()));
     const Json* entree = premiere_donnee(*corps);
     if (entree == nullptr) co_return Json(nullptr);  // offline is no error
-    auto info = lire_enregistrement(*entree, StreamInfo);
+    auto info = lecture_json::lire_enregistrement(*entree, StreamInfo);
     if (!info) co_return echec(fmt::format("{}{}", operation.erreur_forme, info.error()));
     co_return info;
 }

@@ -5,37 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "features/twitch/schema_enregistrement.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
+#include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/http_client_partage.hpp"
 
 namespace twitch_config {
 
-using twitch::ChampEnregistrement;
-using twitch::GenreChamp;
-using twitch::SchemaEnregistrement;
+using lecture_json::Genre;
 
-inline constexpr ChampEnregistrement champs_channel_info[] = {
-    {"broadcaster_id", GenreChamp::texte}, {"broadcaster_login", GenreChamp::texte},
-    {"broadcaster_name", GenreChamp::texte}, {"game_id", GenreChamp::texte},
-    {"game_name", GenreChamp::texte},      {"title", GenreChamp::texte},
-    {"broadcaster_language", GenreChamp::texte}, {"tags", GenreChamp::textes},
-};
-inline constexpr SchemaEnregistrement ChannelInfo{"ChannelInfo", champs_channel_info};
+inline constexpr lecture_json::Champ champs_channel_info[] = {
+    {"broadcaster_id"}, {"broadcaster_login"}, {"broadcaster_name"}, {"game_id"}, {"game_name"}, {"title"},
+    {"broadcaster_language"}, {"tags", Genre::textes}};
+inline constexpr lecture_json::Schema ChannelInfo{"ChannelInfo", champs_channel_info};
 
-inline constexpr ChampEnregistrement champs_stream_info[] = {
-    {"id", GenreChamp::texte},        {"user_id", GenreChamp::texte},  {"user_login", GenreChamp::texte},
-    {"user_name", GenreChamp::texte}, {"game_id", GenreChamp::texte},  {"game_name", GenreChamp::texte},
-    {"type", GenreChamp::texte},      {"title", GenreChamp::texte},    {"viewer_count", GenreChamp::i64},
-    {"started_at", GenreChamp::texte}, {"language", GenreChamp::texte},
-};
-inline constexpr SchemaEnregistrement StreamInfo{"StreamInfo", champs_stream_info};
+inline constexpr lecture_json::Champ champs_stream_info[] = {
+    {"id"}, {"user_id"}, {"user_login"}, {"user_name"}, {"game_id"}, {"game_name"}, {"type"}, {"title"},
+    {"viewer_count", Genre::i64}, {"started_at"}, {"language"}};
+inline constexpr lecture_json::Schema StreamInfo{"StreamInfo", champs_stream_info};
 
-inline constexpr ChampEnregistrement champs_categorie[] = {
-    {"id", GenreChamp::texte}, {"name", GenreChamp::texte}, {"box_art_url", GenreChamp::texte}};
-inline constexpr SchemaEnregistrement Categorie{"Categorie", champs_categorie};
+inline constexpr lecture_json::Champ champs_categorie[] = {
+    {"id"}, {"name"}, {"box_art_url"}};
+inline constexpr lecture_json::Schema Categorie{"Categorie", champs_categorie};
 
 // A `ChannelInfo`, or "Aucune donnée chaîne trouvée" when Twitch lists no channel.
 asio::awaitable<Resultat<Json>> twitch_get_channel_info(const HttpClientPartage& http, std::string access_token,

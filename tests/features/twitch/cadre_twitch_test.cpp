@@ -11,13 +11,13 @@
 #include "features/twitch/clips.hpp"
 #include "features/twitch/commandes.hpp"
 #include "features/twitch/helix.hpp"
-#include "features/twitch/lecture_arbre.hpp"
 #include "features/twitch/moderation.hpp"
 #include "features/twitch/oauth.hpp"
 #include "features/twitch/parametres.hpp"
 #include "features/twitch/utilisateurs.hpp"
 #include "features/twitch_config/chaine.hpp"
 #include "features/twitch_config/commandes.hpp"
+#include "lib/lecture_json.hpp"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -118,8 +118,8 @@ TEST(EnteteAutorisation, OctetsRefusesEtAcceptes) {
 }
 
 TEST(LectureHelix, EntreesEtFautes) {
-    using twitch::lire_enregistrement;
-    struct Cas { std::string_view entree; const twitch::SchemaEnregistrement& schema; std::string_view attendu; };
+    using lecture_json::lire_enregistrement;
+    struct Cas { std::string_view entree; const lecture_json::Schema& schema; std::string_view attendu; };
     const Cas cas[] = {
         {R"({"user_id":"1","user_login":"a","user_name":"A","followed_at":"t","extra":5})", twitch::Follower,
          R"({"user_id":"1","user_login":"a","user_name":"A","followed_at":"t"})"},
@@ -157,8 +157,8 @@ TEST(LectureHelix, EntreesEtFautes) {
         const auto lu = lire_enregistrement(Json::parse(c.entree), c.schema);
         EXPECT_EQ(lu.has_value() ? lu->dump() : lu.error(), c.attendu) << c.entree;
     }
-    EXPECT_THAT(twitch::lire_liste(Json(nullptr), twitch::Follower).error(), HasSubstr("invalid type: null, expected a sequence"));
-    EXPECT_THAT(twitch::lire_liste(Json::object(), twitch::Follower).error(), HasSubstr("invalid type: map"));
+    EXPECT_THAT(lecture_json::lire_liste(Json(nullptr), twitch::Follower).error(), HasSubstr("invalid type: null, expected a sequence"));
+    EXPECT_THAT(lecture_json::lire_liste(Json::object(), twitch::Follower).error(), HasSubstr("invalid type: map"));
 }
 
 TEST(LectureHelix, DonneesCurseurEtTaillesDePage) {

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "features/twitch/enregistrements_oauth.hpp"
-#include "features/twitch/lecture_stricte.hpp"
 
 using ::testing::HasSubstr;
-using twitch::lire_enregistrement_texte;
+using twitch::lire_reponse_oauth;
 
 namespace {
 
@@ -15,7 +14,7 @@ constexpr std::string_view device_complet =
 }  // namespace
 
 TEST(LectureStricte, EnregistrementsReecritsDansLOrdreDeDeclaration) {
-    struct Cas { std::string_view texte; const twitch::SchemaEnregistrement& schema; std::string_view attendu; };
+    struct Cas { std::string_view texte; const lecture_json::Schema& schema; std::string_view attendu; };
     const Cas cas[] = {
         {device_complet, twitch::ReponseDeviceCode,
          R"({"device_code":"dc","user_code":"ABCD","verification_uri":"https://v","expires_in":1800,"interval":5})"},
@@ -44,14 +43,14 @@ TEST(LectureStricte, EnregistrementsReecritsDansLOrdreDeDeclaration) {
         {R"(["a","r",7,null])", twitch::ReponseToken, R"({"access_token":"a","refresh_token":"r","expires_in":7})"},
     };
     for (const auto& c : cas) {
-        const auto lu = lire_enregistrement_texte(c.texte, c.schema);
+        const auto lu = lire_reponse_oauth(c.texte, c.schema);
         ASSERT_TRUE(lu.has_value()) << c.texte << " : " << lu.error();
         EXPECT_EQ(lu->dump(), c.attendu) << c.texte;
     }
 }
 
 TEST(LectureStricte, FautesDecritesAvecLeurPosition) {
-    struct Cas { std::string texte; const twitch::SchemaEnregistrement& schema; std::string_view attendu; };
+    struct Cas { std::string texte; const lecture_json::Schema& schema; std::string_view attendu; };
     const Cas cas[] = {
         {R"({"device_code":"dc","expires_in":1800,"user_code":"A","verification_uri":"v"})", twitch::ReponseDeviceCode,
          "missing field `interval` at line 1 column 77"},
@@ -93,7 +92,7 @@ TEST(LectureStricte, FautesDecritesAvecLeurPosition) {
         {R"({"user_id":"1","login":"l","expires_in":1,"x":tru})", twitch::ReponseValidate, "expected value"},
     };
     for (const auto& c : cas) {
-        const auto lu = lire_enregistrement_texte(c.texte, c.schema);
+        const auto lu = lire_reponse_oauth(c.texte, c.schema);
         ASSERT_FALSE(lu.has_value()) << c.texte << " -> " << lu->dump();
         EXPECT_THAT(lu.error(), HasSubstr(c.attendu)) << c.texte;
         EXPECT_THAT(lu.error(), HasSubstr(" at line ")) << c.texte;
@@ -103,7 +102,7 @@ TEST(LectureStricte, FautesDecritesAvecLeurPosition) {
 TEST(LectureStricte, ImbricationBornee) {
     // A value nested deeper than the reader goes fails instead of exhausting the stack.
     const std::string profond = R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    const auto lu = lire_enregistrement_texte(profond, twitch::ReponseToken);
+    const auto lu = lire_reponse_oauth(profond, twitch::ReponseToken);
     ASSERT_FALSE(lu.has_value());
     EXPECT_THAT(lu.error(), HasSubstr("recursion limit exceeded"));
 }
