@@ -7,10 +7,10 @@
 
 #include "features/twitch/abonnements.hpp"
 #include "features/twitch/enregistrements_oauth.hpp"
-#include "features/twitch/helix.hpp"
 #include "features/twitch/utilisateurs.hpp"
 #include "lib/lecture_json.hpp"
 #include "reseau/formulaire.hpp"
+#include "twitch/helix.hpp"
 
 namespace {
 

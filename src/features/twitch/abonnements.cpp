@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "features/twitch/helix.hpp"
 #include "lib/lecture_json.hpp"
+#include "twitch/helix.hpp"
 
 namespace twitch {
 

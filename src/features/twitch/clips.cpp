@@ -1,6 +1,6 @@
 #include "features/twitch/clips.hpp"
 
-#include "features/twitch/helix.hpp"
+#include "twitch/helix.hpp"
 
 namespace twitch {
 

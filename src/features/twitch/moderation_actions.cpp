@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
-#include "features/twitch/helix.hpp"
 #include "features/twitch/moderation.hpp"
+#include "twitch/helix.hpp"
 
 namespace twitch {
 namespace {

@@ -1,5 +1,5 @@
-#include "features/twitch/helix.hpp"
 #include "features/twitch/moderation.hpp"
+#include "twitch/helix.hpp"
 
 namespace twitch {
 namespace {

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "features/twitch/enregistrements_oauth.hpp"
-#include "features/twitch/helix.hpp"
-#include "features/twitch/parametres.hpp"
 #include "lib/lecture_json.hpp"
 #include "reseau/formulaire.hpp"
 #include "reseau/statut_http.hpp"
+#include "twitch/helix.hpp"
+#include "twitch/parametres.hpp"
 
 namespace twitch {
 namespace {

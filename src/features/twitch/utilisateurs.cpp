@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
-#include "features/twitch/avatars.hpp"
-#include "features/twitch/helix.hpp"
 #include "lib/lecture_json.hpp"
+#include "twitch/avatars.hpp"
+#include "twitch/helix.hpp"
 
 namespace twitch {
 namespace {

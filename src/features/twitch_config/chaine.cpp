@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "features/twitch/helix.hpp"
 #include "lib/caracteres/caracteres.hpp"
 #include "lib/lecture_json.hpp"
+#include "twitch/helix.hpp"
 
 namespace twitch_config {
 

@@ -13,9 +13,9 @@
 #include "aides/banc_commandes.hpp"
 #include "fakes/twitch_factice.hpp"
 #include "features/twitch/commandes.hpp"
-#include "features/twitch/parametres.hpp"
 #include "features/twitch_config/commandes.hpp"
 #include "reseau/http_client_partage.hpp"
+#include "twitch/parametres.hpp"
 
 namespace aides {
 

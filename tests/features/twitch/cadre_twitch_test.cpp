@@ -10,14 +10,14 @@
 #include "features/twitch/abonnements.hpp"
 #include "features/twitch/clips.hpp"
 #include "features/twitch/commandes.hpp"
-#include "features/twitch/helix.hpp"
 #include "features/twitch/moderation.hpp"
 #include "features/twitch/oauth.hpp"
-#include "features/twitch/parametres.hpp"
 #include "features/twitch/utilisateurs.hpp"
 #include "features/twitch_config/chaine.hpp"
 #include "features/twitch_config/commandes.hpp"
 #include "lib/lecture_json.hpp"
+#include "twitch/helix.hpp"
+#include "twitch/parametres.hpp"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -7,10 +7,10 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
-#include "features/twitch/avatars.hpp"
 #include "features/twitch/banc_twitch.hpp"
 #include "lib/journal.hpp"
 #include "lib/journal_sortie.hpp"
+#include "twitch/avatars.hpp"
 
 using aides::BancTwitch;
 using aides::erreur;

@@ -1,4 +1,4 @@
-#include "features/twitch/parametres.hpp"
+#include "twitch/parametres.hpp"
 
 #include <atomic>
 

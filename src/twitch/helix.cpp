@@ -1,12 +1,12 @@
-#include "features/twitch/helix.hpp"
+#include "twitch/helix.hpp"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "features/twitch/parametres.hpp"
 #include "lib/lecture_json.hpp"
 #include "reseau/statut_http.hpp"
+#include "twitch/parametres.hpp"
 
 namespace twitch {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "features/twitch/operations_helix.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/client_http.hpp"
 #include "reseau/formulaire.hpp"
+#include "twitch/operations_helix.hpp"
 
 namespace twitch {
 

@@ -1,10 +1,10 @@
-#include "features/twitch/avatars.hpp"
+#include "twitch/avatars.hpp"
 
 #include <fmt/format.h>
 
-#include "features/twitch/helix.hpp"
-#include "features/twitch/operations_helix.hpp"
 #include "lib/lecture_json.hpp"
+#include "twitch/helix.hpp"
+#include "twitch/operations_helix.hpp"
 
 namespace twitch {
 
