@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "features/capture_clavier/moteur.hpp"
+#include "capture_clavier/moteur.hpp"
 #include "features/input_viewer/manettes.hpp"
 #include "features/input_viewer/subscriber_input_viewer.hpp"
 #include "hote/app_handle.hpp"

@@ -1,6 +1,6 @@
 #include "features/input_viewer/subscriber_input_viewer.hpp"
 
-#include "features/capture_clavier/touches.hpp"
+#include "capture_clavier/touches.hpp"
 #include "features/input_viewer/capture.hpp"
 #include "lib/journal.hpp"
 

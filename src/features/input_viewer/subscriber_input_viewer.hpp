@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "features/capture_clavier/moteur.hpp"
+#include "capture_clavier/moteur.hpp"
 
 namespace input_viewer {
 

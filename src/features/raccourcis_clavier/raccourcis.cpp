@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "features/capture_clavier/moteur.hpp"
-#include "features/capture_clavier/touches.hpp"
+#include "capture_clavier/moteur.hpp"
+#include "capture_clavier/touches.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/journal.hpp"
 

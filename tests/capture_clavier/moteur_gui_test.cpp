@@ -7,7 +7,7 @@
 
 #include "aides/affichage_virtuel.hpp"
 #include "aides/capture_journal.hpp"
-#include "features/capture_clavier/moteur.hpp"
+#include "capture_clavier/moteur.hpp"
 #include "hote/app_handle_memoire.hpp"
 
 using namespace std::chrono_literals;
