@@ -1,7 +1,9 @@
 # The page is built by Vite from interface/ into a "dist" folder beside the executable (where the setup
 # step looks for the overlay server's page files, as in an installed layout), then every file of it is
 # compressed into a table that the executable carries (served to the main window through the qiv scheme).
-# Each build folder has its own copy, so two builds never overwrite each other's pages.
+# Each build folder has its own copy, so two builds never overwrite each other's pages. The table is its
+# own library, qiv_pages, linked after qiv_core (whose hote/pages_embarquees.cpp reads it) by the program
+# and by the tests that serve pages.
 
 set(QIV_DOSSIER_GENERE ${CMAKE_BINARY_DIR}/genere)
 file(MAKE_DIRECTORY ${QIV_DOSSIER_GENERE})
@@ -15,7 +17,11 @@ list(APPEND QIV_SOURCES_PAGE
   ${CMAKE_SOURCE_DIR}/interface/vite.config.ts
   ${CMAKE_SOURCE_DIR}/interface/package.json)
 
-find_program(NPM npm REQUIRED)
+find_program(NPM npm)
+if(NOT NPM)
+  message(STATUS "npm introuvable : la page, le programme et les tests qui servent des pages ne se construiront pas")
+  set(NPM npm)
+endif()
 add_custom_command(
   OUTPUT ${QIV_DOSSIER_GENERE}/dist.stamp
   COMMAND ${CMAKE_COMMAND} -E env QIV_DIST=${QIV_DIST} ${NPM} run --silent build
@@ -40,3 +46,6 @@ add_custom_command(
   VERBATIM)
 set_source_files_properties(${QIV_DOSSIER_GENERE}/pages_embarquees_donnees.S
   PROPERTIES OBJECT_DEPENDS ${QIV_DOSSIER_GENERE}/pages_embarquees.bin)
+
+add_library(qiv_pages STATIC ${QIV_SOURCES_PAGES_EMBARQUEES})
+target_include_directories(qiv_pages PRIVATE ${CMAKE_SOURCE_DIR}/src)

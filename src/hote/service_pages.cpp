@@ -1,31 +1,11 @@
 #include "hote/service_pages.hpp"
 
-#include <charconv>
-#include <cstdint>
-
 #include <fmt/format.h>
 
+#include "lib/plage_octets.hpp"
 #include "lib/pourcent.hpp"
 
 namespace service_pages {
-namespace {
-
-std::optional<std::size_t> lire_nombre(std::string_view texte) {
-    std::size_t valeur = 0;
-    if (texte.empty()) return std::nullopt;
-    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
-    if (erreur != std::errc() || fin != texte.data() + texte.size()) return std::nullopt;
-    return valeur;
-}
-
-std::string_view sans_espaces(std::string_view texte) {
-    while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t')) texte.remove_prefix(1);
-    while (!texte.empty() && (texte.back() == ' ' || texte.back() == '\t')) texte.remove_suffix(1);
-    return texte;
-}
-
-}  // namespace
-
 std::string cle_demandee(std::string_view chemin) {
     if (const auto q = chemin.find_first_of("?#"); q != std::string_view::npos) chemin = chemin.substr(0, q);
     if (chemin.ends_with('/')) chemin.remove_suffix(1);
@@ -54,34 +34,6 @@ const pages_embarquees::Entree* trouver(std::string_view chemin) {
     return nullptr;
 }
 
-DemandePlage lire_plage(std::string_view entete, std::size_t taille) {
-    entete = sans_espaces(entete);
-    if (!entete.starts_with("bytes=")) return {};
-    const auto spec = sans_espaces(entete.substr(6));
-    if (spec.find(',') != std::string_view::npos) return {};
-    const auto tiret = spec.find('-');
-    if (tiret == std::string_view::npos) return {};
-    const auto premier = sans_espaces(spec.substr(0, tiret));
-    const auto dernier = sans_espaces(spec.substr(tiret + 1));
-    DemandePlage demande{.presente = true};
-    if (premier.empty()) {  // the last N bytes
-        const auto n = lire_nombre(dernier);
-        if (!n) return {};
-        if (*n == 0 || taille == 0) return demande;
-        demande.plage = {taille - std::min(*n, taille), taille - 1};
-        demande.satisfiable = true;
-        return demande;
-    }
-    const auto debut = lire_nombre(premier);
-    if (!debut) return {};
-    const auto fin = dernier.empty() ? std::optional<std::size_t>(SIZE_MAX) : lire_nombre(dernier);
-    if (!fin || *fin < *debut) return {};
-    if (*debut >= taille) return demande;
-    demande.plage = {*debut, std::min(*fin, taille - 1)};
-    demande.satisfiable = true;
-    return demande;
-}
-
 Reponse repondre(std::string_view chemin, std::optional<std::string_view> entete_plage) {
     Reponse reponse;
     const auto* entree = trouver(chemin);
@@ -96,7 +48,7 @@ Reponse repondre(std::string_view chemin, std::optional<std::string_view> entete
     if (reponse.type_contenu == "text/html") reponse.entetes.emplace_back("Cache-Control", "no-store");
     reponse.entetes.emplace_back("Accept-Ranges", "bytes");
 
-    const auto demande = entete_plage ? lire_plage(*entete_plage, octets->size()) : DemandePlage{};
+    const auto demande = entete_plage ? plage_octets::lire_plage(*entete_plage, octets->size()) : plage_octets::DemandePlage{};
     if (demande.presente && !demande.satisfiable) {
         reponse.statut = 416;
         reponse.entetes.emplace_back("Content-Range", fmt::format("bytes */{}", octets->size()));

@@ -27,19 +27,6 @@ std::string cle_demandee(std::string_view chemin);
 // the dashboard document. Null only when the table has no "/index.html".
 const pages_embarquees::Entree* trouver(std::string_view chemin);
 
-struct Plage {
-    std::size_t debut = 0;
-    std::size_t fin = 0;  // inclusive
-};
-// A Range header against a file of `taille` bytes. Only a single "bytes=" range counts; anything else
-// is ignored and the whole file is sent. An unsatisfiable range is answered 416.
-struct DemandePlage {
-    bool presente = false;      // a single "bytes=" range was asked for
-    bool satisfiable = false;
-    Plage plage;
-};
-DemandePlage lire_plage(std::string_view entete, std::size_t taille);
-
 // The complete answer to a GET of `chemin` (query removed or not) with an optional Range header.
 Reponse repondre(std::string_view chemin, std::optional<std::string_view> entete_plage);
 

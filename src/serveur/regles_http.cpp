@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "hote/service_pages.hpp"
+#include "lib/plage_octets.hpp"
 #include "lib/pourcent.hpp"
 #include "lib/type_contenu.hpp"
 
@@ -92,8 +92,7 @@ CheminResolu resoudre(const std::filesystem::path& dossier, std::string_view che
 }
 
 LecturePlage lire_plage(std::string_view entete, std::uint64_t taille) {
-    // One reading of Range headers for the whole program: the app's own page service has it.
-    const auto demande = service_pages::lire_plage(entete, static_cast<std::size_t>(taille));
+    const auto demande = plage_octets::lire_plage(entete, static_cast<std::size_t>(taille));
     if (!demande.presente) return {};
     if (!demande.satisfiable) return {IssuePlage::insatisfiable, {}};
     return {IssuePlage::plage, {demande.plage.debut, demande.plage.fin - demande.plage.debut + 1}};
