@@ -91,22 +91,53 @@ void repondre_exception(Repondeur& repondre, std::string_view nom, std::exceptio
 
 }  // namespace detail_registre
 
-void Registre::inscrire(const CommandeCatalogue& entree, Lanceur lanceur) {
+namespace {
+
+// The one task coroutine of the dispatcher: the parameters are decoded on the runtime's worker, then the
+// body runs while what it refers to is held.
+asio::awaitable<Resultat<Json>> executer_tache(Registre::Inscription inscription, const CommandeCatalogue& entree,
+                                               Arguments arguments, Environnement environnement) {
+    auto pret = inscription.preparer(inscription.corps, entree, inscription.cles, arguments, environnement);
+    if (!pret) co_return echec(std::move(pret.error()));
+    const std::shared_ptr<void> parametres = std::move(pret->parametres);
+    co_return co_await std::move(pret->corps);
+}
+
+}  // namespace
+
+void Registre::inscrire(const CommandeCatalogue& entree, Inscription inscription) {
     const auto indice = static_cast<std::size_t>(&entree - catalogue_commandes().data());
-    if (lanceurs_[indice]) detail_registre::signature_incompatible(entree.nom, "commande enregistrée deux fois");
-    lanceurs_[indice] = std::move(lanceur);
+    if (inscriptions_[indice].corps) detail_registre::signature_incompatible(entree.nom, "commande enregistrée deux fois");
+    inscriptions_[indice] = inscription;
 }
 
 bool Registre::est_enregistree(std::string_view nom) const {
     const auto indice = indice_commande(nom);
-    return indice && lanceurs_[*indice];
+    return indice && inscription(*indice) != nullptr;
 }
 
 bool gestionnaire_invoke(const Registre& registre, const Environnement& environnement, Appel&& appel) {
     const auto indice = indice_commande(appel.nom);
     if (!indice) return false;
-    const Registre::Lanceur* lanceur = registre.lanceur(*indice);
-    if (lanceur == nullptr) return false;
-    (*lanceur)(std::move(appel), environnement);
+    const Registre::Inscription* inscription = registre.inscription(*indice);
+    if (inscription == nullptr) return false;
+    const CommandeCatalogue& entree = catalogue_commandes()[*indice];
+    if (inscription->preparer) {
+        auto repondre = std::move(appel.repondre);
+        asio::co_spawn(environnement.executeur,
+                       executer_tache(*inscription, entree, std::move(appel.arguments), environnement),
+                       [repondre = std::move(repondre), nom = entree.nom](std::exception_ptr exception,
+                                                                          Resultat<Json> resultat) mutable {
+                           if (exception) detail_registre::repondre_exception(repondre, nom, exception);
+                           else repondre(std::move(resultat));
+                       });
+        return true;
+    }
+    try {
+        appel.repondre(inscription->executer(inscription->corps, entree, inscription->cles, appel.arguments,
+                                             environnement));
+    } catch (...) {
+        detail_registre::repondre_exception(appel.repondre, entree.nom, std::current_exception());
+    }
     return true;
 }

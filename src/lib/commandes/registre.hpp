@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -197,49 +196,74 @@ Resultat<std::tuple<typename TraitParametre<P>::stockage...>> decoder_tous(
 
 void repondre_exception(Repondeur& repondre, std::string_view nom, std::exception_ptr exception);
 
+// A registered body with its type erased: the one shape the registry stores, whatever the signature.
+using CorpsEfface = void (*)();
+
+// A task body ready to run: its call made (the coroutine is not started yet) and what its parameters
+// refer to, which must outlive it.
+struct CorpsPret {
+    asio::awaitable<Resultat<Json>> corps;
+    std::shared_ptr<void> parametres;
+};
+
+using PreparerTache = Resultat<CorpsPret> (*)(CorpsEfface, const CommandeCatalogue&, const ClesArguments&,
+                                              const Arguments&, const Environnement&);
+using ExecuterPrincipal = Resultat<Json> (*)(CorpsEfface, const CommandeCatalogue&, const ClesArguments&,
+                                             const Arguments&, const Environnement&);
+
+// The only code written per signature: decoding the parameters and calling the body. The task's
+// coroutine and its spawn are the same for every command (registre.cpp).
+template <class... P>
+Resultat<CorpsPret> preparer_tache(CorpsEfface corps, const CommandeCatalogue& entree, const ClesArguments& cles,
+                                   const Arguments& arguments, const Environnement& environnement) {
+    auto stockages = decoder_tous<P...>(entree, cles, arguments, environnement, std::index_sequence_for<P...>{});
+    if (!stockages) return echec(std::move(stockages.error()));
+    auto tenus = std::make_shared<std::tuple<typename TraitParametre<P>::stockage...>>(std::move(*stockages));
+    const auto fonction = reinterpret_cast<asio::awaitable<Resultat<Json>> (*)(P...)>(corps);
+    auto appel = std::apply([&](auto&... s) { return fonction(TraitParametre<P>::passer(s)...); }, *tenus);
+    return CorpsPret{std::move(appel), std::move(tenus)};
+}
+
+template <class... P>
+Resultat<Json> executer_principal(CorpsEfface corps, const CommandeCatalogue& entree, const ClesArguments& cles,
+                                  const Arguments& arguments, const Environnement& environnement) {
+    auto stockages = decoder_tous<P...>(entree, cles, arguments, environnement, std::index_sequence_for<P...>{});
+    if (!stockages) return echec(std::move(stockages.error()));
+    const auto fonction = reinterpret_cast<Resultat<Json> (*)(P...)>(corps);
+    return std::apply([&](auto&... s) { return fonction(TraitParametre<P>::passer(s)...); }, *stockages);
+}
+
 }  // namespace detail_registre
 
 class Registre {
 public:
-    using Lanceur = std::function<void(Appel&&, const Environnement&)>;
+    // How one command runs: its body and, by its mode, the function that decodes and calls it.
+    struct Inscription {
+        detail_registre::CorpsEfface corps = nullptr;
+        detail_registre::ClesArguments cles;
+        detail_registre::PreparerTache preparer = nullptr;          // task commands
+        detail_registre::ExecuterPrincipal executer = nullptr;      // main-thread commands
+    };
 
     template <class... P>
     void tache(std::string_view nom, asio::awaitable<Resultat<Json>> (*corps)(P...)) {
         const CommandeCatalogue& entree = detail_registre::entree_ou_arret(nom, ModeCommande::tache);
-        const auto cles = verifier<P...>(entree);
-        inscrire(entree, [corps, cles, &entree](Appel&& appel, const Environnement& environnement) {
-            auto repondre = std::move(appel.repondre);
-            asio::co_spawn(
-                environnement.executeur,
-                executer_tache<P...>(corps, entree, cles, std::move(appel.arguments), environnement),
-                [repondre = std::move(repondre), nom = entree.nom](std::exception_ptr exception,
-                                                                   Resultat<Json> resultat) mutable {
-                    if (exception) detail_registre::repondre_exception(repondre, nom, exception);
-                    else repondre(std::move(resultat));
-                });
-        });
+        inscrire(entree, {reinterpret_cast<detail_registre::CorpsEfface>(corps), verifier<P...>(entree),
+                          &detail_registre::preparer_tache<P...>, nullptr});
     }
 
     template <class... P>
     void fil_principal(std::string_view nom, Resultat<Json> (*corps)(P...)) {
         const CommandeCatalogue& entree = detail_registre::entree_ou_arret(nom, ModeCommande::fil_principal);
-        const auto cles = verifier<P...>(entree);
-        inscrire(entree, [corps, cles, &entree](Appel&& appel, const Environnement& environnement) {
-            try {
-                auto stockages = detail_registre::decoder_tous<P...>(entree, cles, appel.arguments, environnement,
-                                                                     std::index_sequence_for<P...>{});
-                if (!stockages) return appel.repondre(echec(std::move(stockages.error())));
-                appel.repondre(std::apply(
-                    [&](auto&... s) { return corps(detail_registre::TraitParametre<P>::passer(s)...); },
-                    *stockages));
-            } catch (...) {
-                detail_registre::repondre_exception(appel.repondre, entree.nom, std::current_exception());
-            }
-        });
+        inscrire(entree, {reinterpret_cast<detail_registre::CorpsEfface>(corps), verifier<P...>(entree), nullptr,
+                          &detail_registre::executer_principal<P...>});
     }
 
     bool est_enregistree(std::string_view nom) const;
-    const Lanceur* lanceur(std::size_t indice) const { return lanceurs_[indice] ? &lanceurs_[indice] : nullptr; }
+    // Null for a command without a body.
+    const Inscription* inscription(std::size_t indice) const {
+        return inscriptions_[indice].corps ? &inscriptions_[indice] : nullptr;
+    }
 
 private:
     template <class... P>
@@ -259,21 +283,9 @@ private:
         }
     }
 
-    template <class... P>
-    static asio::awaitable<Resultat<Json>> executer_tache(asio::awaitable<Resultat<Json>> (*corps)(P...),
-                                                         const CommandeCatalogue& entree,
-                                                         detail_registre::ClesArguments cles, Arguments arguments,
-                                                         Environnement environnement) {
-        auto stockages = detail_registre::decoder_tous<P...>(entree, cles, arguments, environnement,
-                                                             std::index_sequence_for<P...>{});
-        if (!stockages) co_return echec(std::move(stockages.error()));
-        co_return co_await std::apply(
-            [&](auto&... s) { return corps(detail_registre::TraitParametre<P>::passer(s)...); }, *stockages);
-    }
+    void inscrire(const CommandeCatalogue& entree, Inscription inscription);
 
-    void inscrire(const CommandeCatalogue& entree, Lanceur lanceur);
-
-    std::array<Lanceur, nombre_commandes> lanceurs_;
+    std::array<Inscription, nombre_commandes> inscriptions_{};
 };
 
 // Selects the command by its exact name and runs it: a task command is started and true returned at
