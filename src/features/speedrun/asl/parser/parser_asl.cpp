@@ -130,16 +130,15 @@ void ranger_etat(ScriptAsl& script, EtatAsl etat) {
     script.etats.emplace_back(std::move(nom), std::vector<EtatAsl>{std::move(etat)});
 }
 
-void tracer_octet_inattendu(const CurseurAsl& c) {
-    if (!journal::actif(journal::Niveau::trace, cible)) return;
-    const auto extrait = c.texte.substr(c.pos, 10);
+void tracer_octet_inattendu(std::string_view texte, std::size_t pos) {
+    const auto extrait = texte.substr(pos, 10);
     std::string octets = "[";
     for (std::size_t i = 0; i < extrait.size(); ++i) {
         if (i > 0) octets += ", ";
         octets += std::to_string(static_cast<unsigned char>(extrait[i]));
     }
     octets += "]";
-    journal::trace(cible, "[ASL Parser] Caractère inattendu à {}: {} — skip", c.pos, octets);
+    journal::trace(cible, "[ASL Parser] Caractère inattendu à {}: {} — skip", pos, octets);
 }
 
 }  // namespace
@@ -187,6 +186,15 @@ Resultat<std::string> lire_identifiant_asl(CurseurAsl& c) {
 }
 
 Resultat<ScriptAsl> parser_asl(std::string_view texte) {
+    std::vector<std::size_t> ignores;
+    auto script = lire_script_asl(texte, ignores);
+    if (journal::actif(journal::Niveau::trace, cible)) {
+        for (const auto pos : ignores) tracer_octet_inattendu(texte, pos);
+    }
+    return script;
+}
+
+Resultat<ScriptAsl> lire_script_asl(std::string_view texte, std::vector<std::size_t>& octets_ignores) {
     ScriptAsl script;
     CurseurAsl c{texte, 0};
     while (true) {
@@ -210,7 +218,7 @@ Resultat<ScriptAsl> parser_asl(std::string_view texte) {
             bloc_lu = true;
         }
         if (bloc_lu) continue;
-        tracer_octet_inattendu(c);
+        octets_ignores.push_back(c.pos);
         ++c.pos;
     }
 }

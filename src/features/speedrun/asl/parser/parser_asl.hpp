@@ -5,13 +5,20 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "features/speedrun/asl/parser/script_asl.hpp"
 #include "lib/resultat.hpp"
 
 namespace speedrun {
 
+// A byte that fits nothing is skipped, and traced when trace logging is on ("[ASL Parser] Caractère
+// inattendu à {}: {} — skip", with up to ten bytes from there).
 Resultat<ScriptAsl> parser_asl(std::string_view texte);
+
+// The reading itself, which writes no log: the position of each byte that fits nothing and was skipped
+// is added to `octets_ignores` (parser_asl traces them).
+Resultat<ScriptAsl> lire_script_asl(std::string_view texte, std::vector<std::size_t>& octets_ignores);
 
 // The script text and the byte position the next read starts at.
 struct CurseurAsl {

@@ -5,12 +5,11 @@
 
 #include "features/speedrun/engine/transpiler/balayage.hpp"
 #include "features/speedrun/engine/transpiler/budget.hpp"
-#include "features/speedrun/engine/transpiler/journal_transpiler.hpp"
 #include "features/speedrun/engine/transpiler/lexique.hpp"
 #include "features/speedrun/engine/transpiler/passes.hpp"
+#include "features/speedrun/engine/transpiler/signalements.hpp"
 #include "features/speedrun/engine/transpiler/texte_reecrit.hpp"
 #include "lib/caracteres/caracteres.hpp"
-#include "lib/journal.hpp"
 
 namespace speedrun::transpiler {
 namespace {
@@ -117,8 +116,7 @@ std::string transpile_object_initializer(std::string_view texte) {
     std::size_t iterations = 0;
     while (true) {
         if (++iterations > iterations_max) {
-            journal::attention(cible_journal,
-                               "[ASL Transpiler] transpile_object_initializer: limite d'itérations atteinte, abort");
+            signaler("[ASL Transpiler] transpile_object_initializer: limite d'itérations atteinte, abort");
             break;
         }
         const auto pos = t.chercher("new ");

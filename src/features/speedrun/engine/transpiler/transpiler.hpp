@@ -5,10 +5,21 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace speedrun {
 
-// Never fails: when the translation breaks down it logs a warning and returns the block unchanged.
+struct TraductionAsl {
+    std::string code;
+    // What the translation could not do, as the log words it ("[ASL Transpiler] Panic évité — retour du
+    // code original" when it broke down), in the order met.
+    std::vector<std::string> avertissements;
+};
+
+// Never fails: when the translation breaks down the block comes back unchanged. Writes no log.
+TraductionAsl traduire_asl(std::string_view code);
+
+// `traduire_asl`, each warning logged (level warn).
 std::string transpiler_asl(std::string_view code);
 
 // The passes in their order, without the failure guard.

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "aides/aides.hpp"
+#include "aides/capture_journal.hpp"
 #include "features/speedrun/asl/parser/parser_asl.hpp"
 
 using speedrun::parser_asl;
@@ -203,4 +204,18 @@ TEST(AslParser, ScriptsReels) {
         EXPECT_FALSE(blocs_presents(*script).empty()) << entree.path().filename();
     }
     EXPECT_GT(lus, 0u);
+}
+
+TEST(AslParser, OctetsIgnoresRendusSansJournal) {
+    const aides::CaptureJournal journal;
+    std::vector<std::size_t> ignores;
+    const auto script = speedrun::lire_script_asl("?! start { a } é", ignores);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->bloc("start"), "a");
+    EXPECT_EQ(ignores, (std::vector<std::size_t>{0, 1, 15, 16}));  // "é" is two bytes, each skipped
+    EXPECT_EQ(journal.texte(), "");
+    // parser_asl traces each of them.
+    ASSERT_TRUE(parser_asl("?! start { a } é"));
+    EXPECT_TRUE(journal.contient("[ASL Parser] Caractère inattendu à 0: [63, 33, 32, 115, 116, 97, 114, 116, 32, 123] — skip"));
+    EXPECT_TRUE(journal.contient("[ASL Parser] Caractère inattendu à 16: [169] — skip"));
 }

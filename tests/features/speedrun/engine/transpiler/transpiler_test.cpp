@@ -124,3 +124,14 @@ TEST(Transpiler, TravailBorneSurUnBlocHostile) {
     EXPECT_TRUE(transpiler_asl(hostile) == hostile);
     EXPECT_EQ(occurrences(journal.texte(), panique), 1u);
 }
+
+TEST(Transpiler, AvertissementsRendusALAppelant) {
+    std::string trop;
+    for (int i = 0; i < 1001; ++i) trop += "new A();\n";
+    const aides::CaptureJournal journal;
+    const auto traduction = speedrun::traduire_asl(trop);
+    EXPECT_TRUE(traduction.code == trop);
+    EXPECT_EQ(traduction.avertissements, std::vector<std::string>{std::string(limite_objets)});
+    // The translation itself writes nothing: logging is its caller's.
+    EXPECT_EQ(journal.texte(), "");
+}
