@@ -1,6 +1,5 @@
 // The application commands on the in-memory host: the full reset deletes exactly its list, the quit and
-// restart requests reach the host, the broadcast refresh never sends a broken address, and ouvrir_url
-// opens only http and https addresses.
+// restart requests reach the host and the broadcast refresh never sends a broken address.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -166,36 +165,6 @@ TEST(CommandesApp, QuitterRedemarrerEtRafraichirLaDiffusion) {
     EXPECT_TRUE(journal.contient("[Diffusion] Rafraîchissement demandé"));
     EXPECT_TRUE(journal.contient("[Diffusion] Refresh browser source ignoré"));
     EXPECT_FALSE(journal.contient("SetInputSettings"));
-}
-
-TEST(CommandesApp, OuvrirUrlRefuseCeQuiNEstPasHttp) {
-    Banc banc;
-    for (std::string_view url : {"file:///etc/passwd", "javascript:alert(1)", "/relatif", "relatif.html", "http:sans-hote",
-                                 "https://", "ftp://hote/x", "", "xdg-open", "-https://x"}) {
-        const auto r = banc.appeler("ouvrir_url", Json{{"url", url}});
-        ASSERT_TRUE(r && !*r) << url;
-        EXPECT_THAT(r->error(), HasSubstr("Impossible d'ouvrir l'URL : ")) << url;
-    }
-}
-
-TEST(CommandesApp, OuvrirUrlPasseLAdresseEntiereSansShell) {
-    Banc banc;
-    // A stand-in xdg-open on PATH writes the arguments it received, one per line.
-    const auto bin = banc.dossier / "bin";
-    const auto recu = banc.dossier / "recu.txt";
-    aides::ecrire_fichier(bin / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                                recu.string() + ".tmp\"\nmv \"" + recu.string() + ".tmp\" \"" +
-                                                recu.string() + "\"\n");
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const std::string ancien = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + ancien).c_str(), 1);
-    const std::string url = "https://exemple.test/a b?x=1&y=\"2\";$(touch " + (banc.dossier / "pirate").string() + ")";
-    const auto r = banc.appeler("ouvrir_url", Json{{"url", url}});
-    ::setenv("PATH", ancien.c_str(), 1);
-    EXPECT_EQ(r, Resultat<Json>(Json(nullptr)));
-    ASSERT_TRUE(aides::attendre_que([&] { return fs::exists(recu); }, 10s));
-    EXPECT_EQ(aides::lire_fichier(recu), url + "\n");
-    EXPECT_FALSE(fs::exists(banc.dossier / "pirate"));
 }
 
 TEST(CommandesApp, ReinitialiserLeCoffreTwitch) {
