@@ -333,6 +333,34 @@ private:
         return faute(type_invalide(trouve, attendu));
     }
 
+    // An array whose elements `lire` reads one after the other.
+    template <class Lire>
+    Resultat<Json> tableau(Lire&& lire) {
+        if (auto r = ouvrir(); !r) return std::unexpected(std::move(r.error()));
+        Json liste = Json::array();
+        if (suivant() == ']') {
+            fermer();
+            return liste;
+        }
+        for (;;) {
+            auto element = lire();
+            if (!element) return std::unexpected(std::move(element.error()));
+            liste.push_back(std::move(*element));
+            const int apres = suivant();
+            if (apres == ']') {
+                fermer();
+                return liste;
+            }
+            if (apres != ',') return faute_sur_caractere("expected `,` or `]`");
+            avancer();
+        }
+    }
+
+    static Resultat<std::optional<Json>> en_champ(Resultat<Json>&& lu) {
+        if (!lu) return std::unexpected(std::move(lu.error()));
+        return std::optional<Json>(std::move(*lu));
+    }
+
     // ---- records ----
 
     // One field's value; nothing when it reads as absent.
@@ -364,57 +392,24 @@ private:
             case Genre::f64: return nombre_du_champ(champ);
             case Genre::textes: {
                 if (c != '[') return type_faux(attendu(champ));
-                if (auto r = ouvrir(); !r) return std::unexpected(std::move(r.error()));
-                Json liste = Json::array();
-                if (suivant() == ']') {
-                    fermer();
-                    return std::optional<Json>(std::move(liste));
-                }
                 constexpr Champ element{"", Genre::texte};
-                for (;;) {
+                return en_champ(tableau([&]() -> Resultat<Json> {
                     auto lu = this->champ(element);
-                    if (!lu) return lu;
-                    liste.push_back(std::move(**lu));
-                    const int apres = suivant();
-                    if (apres == ']') {
-                        fermer();
-                        return std::optional<Json>(std::move(liste));
-                    }
-                    if (apres != ',') return faute_sur_caractere("expected `,` or `]`");
-                    avancer();
-                }
+                    if (!lu) return std::unexpected(std::move(lu.error()));
+                    return std::move(**lu);
+                }));
             }
             case Genre::valeur: {
                 Json lu;
                 if (auto r = valeur(&lu); !r) return std::unexpected(std::move(r.error()));
                 return std::optional<Json>(std::move(lu));
             }
-            case Genre::enregistrement: {
+            case Genre::enregistrement:
                 if (c != '{' && c != '[') return type_faux(attendu(champ));
-                auto lu = enregistrement(*champ.schema);
-                if (!lu) return std::unexpected(std::move(lu.error()));
-                return std::optional<Json>(std::move(*lu));
-            }
+                return en_champ(enregistrement(*champ.schema));
             case Genre::liste: {
                 if (c != '[') return type_faux(attendu(champ));
-                if (auto r = ouvrir(); !r) return std::unexpected(std::move(r.error()));
-                Json liste = Json::array();
-                if (suivant() == ']') {
-                    fermer();
-                    return std::optional<Json>(std::move(liste));
-                }
-                for (;;) {
-                    auto lu = enregistrement(*champ.schema);
-                    if (!lu) return std::unexpected(std::move(lu.error()));
-                    liste.push_back(std::move(*lu));
-                    const int apres = suivant();
-                    if (apres == ']') {
-                        fermer();
-                        return std::optional<Json>(std::move(liste));
-                    }
-                    if (apres != ',') return faute_sur_caractere("expected `,` or `]`");
-                    avancer();
-                }
+                return en_champ(tableau([&] { return enregistrement(*champ.schema); }));
             }
         }
         return type_faux(attendu(champ));

@@ -18,6 +18,17 @@ DossierTemporaire::~DossierTemporaire() {
     std::filesystem::remove_all(chemin_, ignore);
 }
 
+VariableEnvironnement::VariableEnvironnement(std::string nom, std::optional<std::string> valeur) : nom_(std::move(nom)) {
+    if (const char* ancienne = std::getenv(nom_.c_str())) ancienne_ = ancienne;
+    if (valeur) ::setenv(nom_.c_str(), valeur->c_str(), 1);
+    else ::unsetenv(nom_.c_str());
+}
+
+VariableEnvironnement::~VariableEnvironnement() {
+    if (ancienne_) ::setenv(nom_.c_str(), ancienne_->c_str(), 1);
+    else ::unsetenv(nom_.c_str());
+}
+
 std::string lire_fichier(const std::filesystem::path& chemin) {
     std::ifstream flux(chemin, std::ios::binary);
     std::ostringstream contenu;

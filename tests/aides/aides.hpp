@@ -2,6 +2,7 @@
 // Small helpers shared by the tests: temporary folders, reading files, the fixtures folder.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace aides {
@@ -18,6 +19,19 @@ public:
 
 private:
     std::filesystem::path chemin_;
+};
+
+// Sets (or, with nothing, removes) an environment variable for its lifetime, then puts it back.
+class VariableEnvironnement {
+public:
+    VariableEnvironnement(std::string nom, std::optional<std::string> valeur);
+    ~VariableEnvironnement();
+    VariableEnvironnement(const VariableEnvironnement&) = delete;
+    VariableEnvironnement& operator=(const VariableEnvironnement&) = delete;
+
+private:
+    std::string nom_;
+    std::optional<std::string> ancienne_;
 };
 
 std::string lire_fichier(const std::filesystem::path& chemin);

@@ -13,22 +13,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-namespace {
-
-// PATH for the time of one test.
-class Chemins {
-public:
-    explicit Chemins(const std::string& valeur) : ancien_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        ::setenv("PATH", valeur.c_str(), 1);
-    }
-    ~Chemins() { ::setenv("PATH", ancien_.c_str(), 1); }
-
-private:
-    std::string ancien_;
-};
-
-}  // namespace
-
 TEST(OuvrirUrl, RefuseCeQuiNEstPasHttp) {
     for (std::string_view url : {"file:///etc/passwd", "javascript:alert(1)", "/relatif", "relatif.html", "http:sans-hote",
                                  "https://", "ftp://hote/x", "", "xdg-open", "-https://x", "http://?q=1", "http://#x",
@@ -39,7 +23,7 @@ TEST(OuvrirUrl, RefuseCeQuiNEstPasHttp) {
     }
     // An address that qualifies (the scheme in any case) goes to the handler: here none is on PATH.
     aides::DossierTemporaire vide;
-    const Chemins chemins(vide.chemin().string());
+    const aides::VariableEnvironnement chemins("PATH", vide.chemin().string());
     for (std::string_view url : {"https://exemple.test/", "HTTP://exemple.test"}) {
         const auto r = plateforme::ouvrir_adresse_web(std::string(url));
         ASSERT_FALSE(r) << url;
@@ -59,7 +43,7 @@ TEST(OuvrirUrl, PasseLAdresseEntiereSansShell) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string url = "https://exemple.test/a b?x=1&y=\"2\";$(touch " + (dossier / "pirate").string() + ")";
     {
-        const Chemins chemins(bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+        const aides::VariableEnvironnement chemins("PATH", bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
         EXPECT_TRUE(plateforme::ouvrir_adresse_web(url));
     }
     ASSERT_TRUE(aides::attendre_que([&] { return fs::exists(recu); }, 10s));

@@ -4,12 +4,7 @@
 
 namespace recording {
 
-using lecture_json::Champ;
-using lecture_json::Forme;
-using lecture_json::Genre;
-using lecture_json::Presence;
-using lecture_json::Schema;
-using lecture_json::prendre;
+using namespace lecture_json;
 
 namespace {
 

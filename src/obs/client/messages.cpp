@@ -12,12 +12,7 @@ namespace obs {
 
 namespace {
 
-using lecture_json::Champ;
-using lecture_json::Forme;
-using lecture_json::Genre;
-using lecture_json::Presence;
-using lecture_json::Schema;
-using lecture_json::prendre;
+using namespace lecture_json;
 
 // The records of the protocol. OBS writes objects: an array in their place is a mismatch.
 constexpr Champ champs_enveloppe[] = {{"op", Genre::u8}, {"d", Genre::valeur}};

@@ -24,19 +24,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // No Secret Service for these tests: the credential step of the reset fails and is ignored.
-class SansTrousseau {
-public:
-    SansTrousseau() {
-        if (const char* v = std::getenv("DBUS_SESSION_BUS_ADDRESS")) ancien_ = v;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qiv-test-bus", 1);
-    }
-    ~SansTrousseau() {
-        if (ancien_) ::setenv("DBUS_SESSION_BUS_ADDRESS", ancien_->c_str(), 1);
-        else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-
-private:
-    std::optional<std::string> ancien_;
+struct SansTrousseau : aides::VariableEnvironnement {
+    SansTrousseau() : VariableEnvironnement("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qiv-test-bus") {}
 };
 
 struct Banc : aides::BancCommandes {

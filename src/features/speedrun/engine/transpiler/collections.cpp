@@ -65,6 +65,11 @@ std::optional<std::pair<std::string, std::size_t>> surveillant(std::string_view 
     return std::pair{fmt::format("new MemoryWatcher({}, '{}')", arguments, type), *fermant + 1};
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 takes `*debut` for a read of an empty optional once inlined; it is read only when engaged.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The «{ k, v }» entries of a dictionary body, as "m.set(k, v)" calls.
 std::vector<std::string> entrees_dictionnaire(std::string_view corps) {
     std::vector<std::string> entrees;
@@ -98,6 +103,9 @@ std::vector<std::string> entrees_dictionnaire(std::string_view corps) {
     }
     return entrees;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
