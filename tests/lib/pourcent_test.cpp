@@ -28,6 +28,8 @@ TEST(Pourcent, DecodageSoupleEtStrict) {
         EXPECT_EQ(pourcent::decoder(c.texte), c.souple) << c.texte;
         const auto strict = pourcent::decoder_strict(c.texte);
         EXPECT_EQ(strict.has_value(), c.strict.has_value()) << c.texte;
-        if (strict && c.strict) EXPECT_EQ(*strict, *c.strict) << c.texte;
+        if (strict && c.strict) {
+            EXPECT_EQ(*strict, *c.strict) << c.texte;
+        }
     }
 }
