@@ -10,6 +10,7 @@
 #include "features/raccourcis_clavier/commandes.hpp"
 #include "features/recording/commandes.hpp"
 #include "features/sources/commandes.hpp"
+#include "features/speedrun/commands/commandes.hpp"
 #include "features/streaming/commandes.hpp"
 #include "features/twitch/coffre_commandes.hpp"
 #include "features/twitch/commandes.hpp"
@@ -35,4 +36,5 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     medias::enregistrer_commandes(registre);
     input_viewer::enregistrer_commandes(registre);
     raccourcis_clavier::enregistrer_commandes(registre);
+    speedrun::enregistrer_commandes(registre);
 }

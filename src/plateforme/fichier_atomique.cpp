@@ -109,4 +109,28 @@ Resultat<std::string> lire_fichier_entier(const std::filesystem::path& chemin) {
     return contenu;
 }
 
+Resultat<std::string> lire_fichier_borne(const std::filesystem::path& chemin, std::uint64_t taille_max) {
+    Descripteur fd(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return echec(std::strerror(errno));
+    struct stat infos {};
+    if (::fstat(fd.get(), &infos) != 0) return echec(std::strerror(errno));
+    if (S_ISDIR(infos.st_mode)) return echec(std::strerror(EISDIR));
+    if (!S_ISREG(infos.st_mode)) return echec("pas un fichier ordinaire");
+    std::string contenu;
+    char tampon[65536];
+    for (;;) {
+        const auto n = ::read(fd.get(), tampon, sizeof tampon);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return echec(std::strerror(errno));
+        }
+        if (n == 0) break;
+        if (contenu.size() + static_cast<std::size_t>(n) > taille_max) {
+            return echec("fichier de plus de " + std::to_string(taille_max >> 20) + " Mio");
+        }
+        contenu.append(tampon, static_cast<std::size_t>(n));
+    }
+    return contenu;
+}
+
 }  // namespace plateforme

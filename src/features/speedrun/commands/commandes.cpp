@@ -1,0 +1,122 @@
+#include "features/speedrun/commands/commandes.hpp"
+
+#include <fmt/format.h>
+
+#include "features/speedrun/asl/lss/parser_lss.hpp"
+#include "hote/app_handle.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/utf8.hpp"
+#include "plateforme/fichier_atomique.hpp"
+
+namespace speedrun {
+namespace {
+
+// Split files keep the history of every attempt; the largest seen are a few megabytes.
+constexpr std::uint64_t taille_max_lss = 64ull << 20;
+
+// Runs `envoi` under the slot's lock, creating the engine first when there is none.
+template <class Envoi>
+Resultat<Json> avec_moteur(SlotMoteur& slot, std::shared_ptr<AppHandle> app, Envoi envoi) {
+    std::lock_guard verrou(slot.mutex);
+    if (!slot.poignee) {
+        auto cree = creer_moteur(std::move(app));
+        if (!cree) return echec(fmt::format("Démarrage du moteur impossible: {}", cree.error()));
+        slot.poignee = std::move(*cree);
+    }
+    return envoi(*slot.poignee);
+}
+
+Resultat<Json> envoyer(PoigneeMoteurAsl& poignee, CommandeMoteur commande) {
+    if (auto envoye = poignee.emetteur.envoyer(std::move(commande)); !envoye) {
+        return echec(fmt::format("Channel: {}", envoye.error()));
+    }
+    return Json(nullptr);
+}
+
+Resultat<Json> speedrun_charger_asl(std::shared_ptr<AppHandle> app, std::string path) {
+    return charger_asl(slot_moteur(), std::move(app), std::move(path));
+}
+Resultat<Json> speedrun_demarrer(std::shared_ptr<AppHandle> app, std::int32_t total, bool start, bool split, bool reset) {
+    return demarrer(slot_moteur(), std::move(app), total, start, split, reset);
+}
+Resultat<Json> speedrun_arreter(std::shared_ptr<AppHandle> app) { return arreter(slot_moteur(), std::move(app)); }
+Resultat<Json> speedrun_maj_settings(std::shared_ptr<AppHandle> app, bool start, bool split, bool reset) {
+    return maj_settings(slot_moteur(), std::move(app), start, split, reset);
+}
+Resultat<Json> speedrun_action_manuelle(std::shared_ptr<AppHandle> app, std::string action) {
+    return action_manuelle(slot_moteur(), std::move(app), action);
+}
+Resultat<Json> speedrun_est_actif() { return est_actif(slot_moteur()); }
+
+}  // namespace
+
+SlotMoteur& slot_moteur() {
+    static auto* slot = new SlotMoteur;  // never destroyed: the engine thread outlives the statics at exit
+    return *slot;
+}
+
+Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path) {
+    return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) -> Resultat<Json> {
+        auto [reponse, attente] = canal<ReponseChargement>();
+        if (auto envoye = envoyer(poignee, ChargerScript{std::move(reponse), std::move(path)}); !envoye) return envoye;
+        Reception etat = Reception::delai;
+        auto recue = attente.attendre_jusqu_a(Horloge::now() + delai_chargement, &etat);
+        if (etat == Reception::ferme) return echec(fmt::format("Channel recv: {}", texte_reception_fermee));
+        if (!recue) return echec(fmt::format("Chargement ASL: délai de {} s dépassé", delai_chargement.count()));
+        if (!*recue) return echec(std::move(recue->error()));
+        Json reglages = Json::array();
+        for (const auto& reglage : **recue) reglages.push_back(vers_json(reglage));
+        return reglages;
+    });
+}
+
+Resultat<Json> demarrer(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::int32_t total_splits, bool start,
+                        bool split, bool reset) {
+    return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) {
+        return envoyer(poignee, Demarrer{total_splits, start, split, reset});
+    });
+}
+
+Resultat<Json> arreter(SlotMoteur& slot, std::shared_ptr<AppHandle> app) {
+    return avec_moteur(slot, std::move(app), [](PoigneeMoteurAsl& poignee) { return envoyer(poignee, Arreter{}); });
+}
+
+Resultat<Json> maj_settings(SlotMoteur& slot, std::shared_ptr<AppHandle> app, bool start, bool split, bool reset) {
+    return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) {
+        return envoyer(poignee, MajSettings{start, split, reset});
+    });
+}
+
+Resultat<Json> action_manuelle(SlotMoteur& slot, std::shared_ptr<AppHandle> app, const std::string& action) {
+    const auto code = action_depuis_texte(action);
+    if (!code) return echec(fmt::format("Action manuelle inconnue: {}", action));
+    return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) {
+        return envoyer(poignee, CommandeAction{*code});
+    });
+}
+
+Resultat<Json> est_actif(SlotMoteur& slot) {
+    std::lock_guard verrou(slot.mutex);
+    return Json(slot.poignee.has_value());
+}
+
+Resultat<Json> speedrun_charger_lss(std::string path) {
+    auto texte = plateforme::lire_fichier_borne(path, taille_max_lss);
+    if (!texte) return echec(fmt::format("Lecture fichier .lss: {}", texte.error()));
+    if (!utf8_valide(*texte)) return echec("Lecture fichier .lss: contenu qui n'est pas de l'UTF-8 valide");
+    auto run = parser_lss(*texte);
+    if (!run) return echec(fmt::format("LSS: {}", run.error()));
+    return vers_json(*run);
+}
+
+void enregistrer_commandes(Registre& registre) {
+    registre.fil_principal("speedrun_charger_asl", &speedrun_charger_asl);
+    registre.fil_principal("speedrun_charger_lss", &speedrun_charger_lss);
+    registre.fil_principal("speedrun_demarrer", &speedrun_demarrer);
+    registre.fil_principal("speedrun_arreter", &speedrun_arreter);
+    registre.fil_principal("speedrun_maj_settings", &speedrun_maj_settings);
+    registre.fil_principal("speedrun_action_manuelle", &speedrun_action_manuelle);
+    registre.fil_principal("speedrun_est_actif", &speedrun_est_actif);
+}
+
+}  // namespace speedrun

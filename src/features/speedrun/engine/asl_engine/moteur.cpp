@@ -1,0 +1,278 @@
+#include "features/speedrun/engine/asl_engine/moteur.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "features/speedrun/asl/parser/parser_asl.hpp"
+#include "features/speedrun/engine/asl_engine/tick.hpp"
+#include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
+#include "features/speedrun/engine/script_bridge/prelude.hpp"
+#include "features/speedrun/engine/transpiler/transpiler.hpp"
+#include "features/speedrun/journal_speedrun.hpp"
+#include "hote/app_handle.hpp"
+#include "lib/fils_detaches.hpp"
+#include "lib/utf8.hpp"
+#include "plateforme/fichier_atomique.hpp"
+
+namespace speedrun {
+namespace {
+
+// Auto-splitter scripts are a few kilobytes; the bound keeps a wrong file from holding the load.
+constexpr std::uint64_t taille_max_script = 4ull << 20;
+
+EvenementSpeedrun evenement(TypeEvenement type) { return EvenementSpeedrun{.type = type}; }
+
+std::string temps_courant(const ChronoSpeedrun& timer) { return texte_temps(temps(timer)); }
+
+Resultat<std::string> lire_script(const std::string& path) {
+    auto texte = plateforme::lire_fichier_borne(path, taille_max_script);
+    if (!texte) return echec(fmt::format("Lecture fichier: {}", texte.error()));
+    if (!utf8_valide(*texte)) return echec("Lecture fichier: contenu qui n'est pas de l'UTF-8 valide");
+    return texte;
+}
+
+void compiler_bloc(MoteurAsl& moteur, std::string_view nom, std::string_view code) {
+    const std::string js = transpiler_asl(code);
+    journal::debug(cible_moteur, "[ASL] Compilation '{}' ({}→{} chars)", nom, code.size(), js.size());
+    const auto compile = evaluer_script(moteur.bridge, enveloppe_methode(nom, js));
+    if (compile) {
+        moteur.bridge.methodes_compilees.emplace(nom);
+        journal::debug(cible_pont, "[ASL] Méthode '{}' compilée", nom);
+        return;
+    }
+    journal::attention(cible_pont, "[ASL] Méthode '{}' non compilée: {}", nom, compile.error());
+    const std::string texte = fmt::format("Compilation {}: {}", nom, compile.error());
+    journal::attention(cible_moteur, "[ASL] Méthode '{}' non compilée: {}", nom, texte);
+}
+
+enum class Suite { continuer, finir };
+
+Suite traiter(MoteurAsl& moteur, CommandeMoteur& commande, AppHandle& app) {
+    const auto emettre = [&](const EvenementSpeedrun& e) { app.emettre(evenement_speedrun, vers_json(e)); };
+    return std::visit(
+        [&](auto& message) {
+            using T = std::decay_t<decltype(message)>;
+            if constexpr (std::is_same_v<T, ChargerScript>) {
+                // A command that stopped waiting no longer hears the answer.
+                (void)message.reponse.envoyer(charger_script(moteur, message.path));
+            } else if constexpr (std::is_same_v<T, Demarrer>) {
+                demarrer_moteur(moteur, message);
+            } else if constexpr (std::is_same_v<T, Arreter>) {
+                moteur.running = false;
+                journal::info(cible_moteur, "[ASL] Moteur arrêté");
+                emettre(evenement(TypeEvenement::stopped));
+            } else if constexpr (std::is_same_v<T, MajSettings>) {
+                moteur.settings = {message.start, message.split, message.reset};
+            } else if constexpr (std::is_same_v<T, CommandeAction>) {
+                if (const auto e = appliquer_action(moteur, message.action)) emettre(*e);
+            } else if constexpr (std::is_same_v<T, Fermer>) {
+                moteur.running = false;
+                journal::info(cible_moteur, "[ASL] Moteur arrêté");
+                return Suite::finir;
+            }
+            return Suite::continuer;
+        },
+        commande);
+}
+
+}  // namespace
+
+std::optional<ActionManuelle> action_depuis_texte(std::string_view texte) {
+    constexpr std::pair<std::string_view, ActionManuelle> actions[] = {
+        {"start", ActionManuelle::Start}, {"split", ActionManuelle::Split}, {"skip", ActionManuelle::Skip},
+        {"undo", ActionManuelle::Undo},   {"reset", ActionManuelle::Reset}, {"pause", ActionManuelle::Pause}};
+    for (const auto& [nom, action] : actions) {
+        if (nom == texte) return action;
+    }
+    return std::nullopt;
+}
+
+MoteurAsl creer_moteur_asl() {
+    MoteurAsl moteur;
+    moteur.bridge = creer_contexte_js(prelude_asl());
+    return moteur;
+}
+
+std::chrono::milliseconds pause_cycle(const MoteurAsl& moteur) {
+    if (!moteur.running) return std::chrono::milliseconds(50);
+    const double ms = std::trunc(1000.0 / moteur.refresh_rate);
+    std::uint64_t entier = 0;
+    if (ms >= 18446744073709551616.0) entier = std::numeric_limits<std::uint64_t>::max();
+    else if (ms > 0) entier = static_cast<std::uint64_t>(ms);
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::clamp<std::uint64_t>(entier, 10, 1u << 30)));
+}
+
+std::string enveloppe_methode(std::string_view nom, std::string_view code_js) {
+    return fmt::format(R"js(globalThis.__asl_{0} = function (timer, old, current, vars, game, settings) {{
+  var refreshRate = 1000 / 15, version = '', memory = game, modules = game ? game.modules : null;
+  if (game) {{
+    if (game.Modules === undefined && modules !== undefined && modules !== null) game.Modules = modules;
+    if (game.Process === undefined) game.Process = game;
+    if (game.Id === undefined && game.id !== undefined && game.id !== 0) game.Id = game.id;
+    if (game.ProcessName === undefined && game.processName !== undefined) game.ProcessName = String(game.processName).replace(/\.exe$/i, '');
+    if (game.Memory === undefined) game.Memory = typeof globalThis.MemoryWatcherList === 'function' ? new globalThis.MemoryWatcherList() : {{}};
+    if (game.ReadBytes === undefined) game.ReadBytes = globalThis.__mem_read_bytes;
+  }}
+  if (timer) {{
+    ['OnStart', 'OnSplit', 'OnReset', 'OnPause', 'OnResume', 'OnUndoSplit', 'OnSkipSplit'].forEach(function (n) {{
+      if (timer[n] === undefined) timer[n] = {{}};
+    }});
+  }}
+  globalThis.__asl_last_error = null;
+  try {{
+{1}
+  }} catch (e) {{
+    globalThis.__asl_last_error = '{0}: ' + (e !== null && e !== undefined && e.message !== undefined ? e.message : String(e));
+    return null;
+  }}
+  return null;
+}};)js",
+                       nom, code_js);
+}
+
+ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path) {
+    const auto texte = lire_script(path);
+    if (!texte) return echec(texte.error());
+    auto script = parser_asl(*texte);
+    if (!script) return echec(fmt::format("Parse ASL: {}", script.error()));
+
+    reinitialiser_globales_script(moteur.bridge);
+    moteur.bridge.methodes_compilees.clear();
+    for (const auto nom : noms_blocs_asl) {
+        if (const auto code = script->bloc(nom)) compiler_bloc(moteur, nom, *code);
+    }
+    moteur.settings = {script->bloc("start").has_value(), script->bloc("split").has_value(),
+                       script->bloc("reset").has_value()};
+    moteur.script = std::move(*script);
+
+    if (moteur.bridge.methodes_compilees.contains("startup")) {
+        const auto resultat = executer_methode(moteur.bridge, "startup", "{}", "{}", "{}", std::nullopt, moteur.settings);
+        if (resultat) {
+            journal::debug(cible_pont, "[ASL] Startup result: {}", *resultat);
+            journal::info(cible_moteur, "[ASL] Startup exécuté");
+        } else {
+            journal::attention(cible_moteur, "[ASL] Error in startup: {}", resultat.error());
+        }
+    }
+    return std::vector<ReglageAsl>{{"start", "Start the timer", moteur.settings.start, std::nullopt},
+                                   {"split", "Split the timer", moteur.settings.split, std::nullopt},
+                                   {"reset", "Reset the timer", moteur.settings.reset, std::nullopt}};
+}
+
+void detacher(MoteurAsl& moteur) {
+    moteur.process.reset();
+    moteur.texte_jeu.clear();
+    moteur.init_done = false;
+    moteur.bridge.pid_attache.reset();
+    effacer_processus_courant();
+    moteur.watchers.clear();
+    moteur.tick_count = 0;
+}
+
+void demarrer_moteur(MoteurAsl& moteur, const Demarrer& demande) {
+    moteur.settings = {demande.start, demande.split, demande.reset};
+    auto& timer = moteur.timer;
+    timer.total_splits = demande.total_splits;
+    reinitialiser(timer);
+    timer.created = timer.start = Horloge::now();
+    timer.paused_at = 0;
+    // Everything of the former attachment goes, not only the engine's own reference: the natives must not
+    // read a game the next ticks have not found again.
+    detacher(moteur);
+    moteur.running = true;
+    journal::info(cible_moteur, "[ASL] Moteur démarré ({} splits)", demande.total_splits);
+}
+
+std::optional<EvenementSpeedrun> appliquer_action(MoteurAsl& moteur, ActionManuelle action) {
+    auto& timer = moteur.timer;
+    switch (action) {
+    case ActionManuelle::Start: {
+        if (timer.phase != PhaseTimer::NotRunning) return std::nullopt;
+        lancer(timer);
+        journal::info(cible_moteur, "[ASL] Timer démarré (manuel)");
+        return evenement(TypeEvenement::started);
+    }
+    case ActionManuelle::Split: {
+        if (timer.phase != PhaseTimer::Running) return std::nullopt;
+        split(timer);
+        auto e = evenement(timer.phase == PhaseTimer::Ended ? TypeEvenement::ended : TypeEvenement::split);
+        e.time = temps_courant(timer);
+        if (e.type == TypeEvenement::ended) {
+            journal::info(cible_moteur, "[ASL] Run terminée (manuel) — {}", e.time);
+        } else {
+            e.index = timer.split_index;
+            journal::info(cible_moteur, "[ASL] Split (manuel) #{} — {}", timer.split_index, e.time);
+        }
+        return e;
+    }
+    case ActionManuelle::Skip: {
+        if (timer.phase != PhaseTimer::Running && timer.phase != PhaseTimer::Paused) return std::nullopt;
+        if (timer.total_splits == 0 || timer.split_index < timer.total_splits - 1) ++timer.split_index;
+        journal::info(cible_moteur, "[ASL] Split skip (manuel) → #{}", timer.split_index);
+        auto e = evenement(TypeEvenement::splitSkipped);
+        e.index = timer.split_index;
+        return e;
+    }
+    case ActionManuelle::Undo: {
+        if (timer.phase == PhaseTimer::NotRunning) return std::nullopt;
+        if (timer.split_index > 0) {
+            if (timer.phase == PhaseTimer::Ended) {
+                timer.phase = PhaseTimer::Running;
+                timer.final.reset();
+            }
+            --timer.split_index;
+        }
+        journal::info(cible_moteur, "[ASL] Split undo (manuel) → #{}", timer.split_index);
+        auto e = evenement(TypeEvenement::splitUndone);
+        e.index = timer.split_index;
+        return e;
+    }
+    case ActionManuelle::Reset: {
+        if (timer.phase == PhaseTimer::NotRunning) return std::nullopt;
+        reinitialiser(timer);
+        journal::info(cible_moteur, "[ASL] Reset (manuel)");
+        return evenement(TypeEvenement::reset);
+    }
+    case ActionManuelle::Pause: {
+        if (timer.phase == PhaseTimer::Ended) return std::nullopt;
+        basculer_pause(timer);
+        if (timer.phase == PhaseTimer::Paused) {
+            journal::info(cible_moteur, "[ASL] Pause (manuel)");
+            return evenement(TypeEvenement::paused);
+        }
+        journal::info(cible_moteur, "[ASL] Resume (manuel)");
+        return evenement(TypeEvenement::resumed);
+    }
+    }
+    return std::nullopt;
+}
+
+void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandle> app) {
+    MoteurAsl moteur = creer_moteur_asl();
+    for (;;) {
+        // Messages first, in order, then one tick, then the pause; a message that arrives during the pause
+        // is handled at once and starts a new cycle.
+        while (auto commande = recepteur.essayer()) {
+            if (traiter(moteur, *commande, *app) == Suite::finir) return;
+        }
+        if (arret_moteurs_demande()) return;
+        if (moteur.running) {
+            if (const auto e = tick_moteur(moteur)) app->emettre(evenement_speedrun, vers_json(*e));
+        }
+        auto commande = recepteur.attendre_jusqu_a(Horloge::now() + pause_cycle(moteur));
+        if (commande && traiter(moteur, *commande, *app) == Suite::finir) return;
+    }
+}
+
+Resultat<PoigneeMoteurAsl> creer_moteur(std::shared_ptr<AppHandle> app) {
+    auto [emetteur, recepteur] = canal<CommandeMoteur>();
+    auto boite = std::make_shared<Recepteur<CommandeMoteur>>(std::move(recepteur));
+    arreter_a_la_sortie(&demander_arret_moteurs);
+    auto lance = lancer_fil_detache("qiv-speedrun", [boite, app = std::move(app)] { boucle_moteur(std::move(*boite), app); });
+    if (!lance) return echec(std::move(lance.error()));
+    return PoigneeMoteurAsl{std::move(emetteur)};
+}
+
+}  // namespace speedrun

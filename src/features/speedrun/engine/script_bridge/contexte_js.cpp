@@ -1,0 +1,129 @@
+#include "features/speedrun/engine/script_bridge/contexte_js.hpp"
+
+#include <fmt/format.h>
+
+#include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
+
+// Exported by the library but absent from its public headers.
+extern "C" {
+typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
+JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
+                                                   JSShouldTerminateCallback callback, void* context);
+JS_EXPORT void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
+}
+
+namespace speedrun {
+namespace {
+
+// How often the watchdog looks at a running call.
+constexpr double tranche_surveillance = 0.05;
+
+struct ChaineJs {
+    JSStringRef ref;
+    explicit ChaineJs(std::string_view texte) : ref(JSStringCreateWithUTF8CString(std::string(texte).c_str())) {}
+    ~ChaineJs() { JSStringRelease(ref); }
+    ChaineJs(const ChaineJs&) = delete;
+    ChaineJs& operator=(const ChaineJs&) = delete;
+};
+
+}  // namespace
+
+std::string texte_chaine(JSStringRef chaine) {
+    std::string texte(JSStringGetMaximumUTF8CStringSize(chaine), '\0');
+    texte.resize(JSStringGetUTF8CString(chaine, texte.data(), texte.size()) - 1);
+    return texte;
+}
+
+ContexteJs::ContexteJs() : groupe_(JSContextGroupCreate()) {
+    ctx_ = JSGlobalContextCreateInGroup(groupe_, nullptr);
+    armer();
+}
+
+ContexteJs::~ContexteJs() {
+    JSContextGroupClearExecutionTimeLimit(groupe_);
+    for (const auto fonction : gardees_) JSValueUnprotect(ctx_, fonction);
+    JSGlobalContextRelease(ctx_);
+    JSContextGroupRelease(groupe_);
+}
+
+void ContexteJs::armer() { JSContextGroupSetExecutionTimeLimit(groupe_, tranche_surveillance, &ContexteJs::surveiller, this); }
+
+// Called on the engine thread, inside the running script, once per slice: a false answer lets the script
+// go on, and the next slice is armed here since the engine arms none by itself after a false answer.
+bool ContexteJs::surveiller(JSContextRef, void* donnees) {
+    auto* contexte = static_cast<ContexteJs*>(donnees);
+    if (arret_moteurs_demande() || Horloge::now() >= contexte->echeance_) {
+        contexte->expire_ = true;
+        return true;
+    }
+    contexte->armer();
+    return false;
+}
+
+Resultat<JSValueRef> ContexteJs::conclure(JSValueRef valeur, JSValueRef exception, std::chrono::milliseconds limite) {
+    fixer_echeance_appel(std::nullopt);
+    // A call that ended early leaves the slice it was in: the next call starts a fresh one.
+    armer();
+    if (expire_) {
+        if (arret_moteurs_demande()) return echec("arrêt du programme");
+        return echec(fmt::format("délai d'exécution dépassé ({} ms)", limite.count()));
+    }
+    if (exception != nullptr) return echec(texte(exception).value_or("exception"));
+    return valeur;
+}
+
+Resultat<JSValueRef> ContexteJs::evaluer(std::string_view source, std::chrono::milliseconds limite) {
+    const ChaineJs script(source);
+    expire_ = false;
+    echeance_ = Horloge::now() + limite;
+    fixer_echeance_appel(echeance_);
+    JSValueRef exception = nullptr;
+    const JSValueRef valeur = JSEvaluateScript(ctx_, script.ref, nullptr, nullptr, 1, &exception);
+    return conclure(valeur, exception, limite);
+}
+
+Resultat<JSValueRef> ContexteJs::appeler(JSObjectRef fonction, std::span<const JSValueRef> arguments,
+                                         std::chrono::milliseconds limite) {
+    expire_ = false;
+    echeance_ = Horloge::now() + limite;
+    fixer_echeance_appel(echeance_);
+    JSValueRef exception = nullptr;
+    const JSValueRef valeur =
+        JSObjectCallAsFunction(ctx_, fonction, nullptr, arguments.size(), arguments.data(), &exception);
+    return conclure(valeur, exception, limite);
+}
+
+JSObjectRef ContexteJs::garder(JSObjectRef fonction) {
+    JSValueProtect(ctx_, fonction);
+    gardees_.push_back(fonction);
+    return fonction;
+}
+
+std::optional<std::string> ContexteJs::texte(JSValueRef valeur) {
+    JSValueRef exception = nullptr;
+    JSStringRef chaine = JSValueToStringCopy(ctx_, valeur, &exception);
+    if (chaine == nullptr || exception != nullptr) {
+        if (chaine != nullptr) JSStringRelease(chaine);
+        return std::nullopt;
+    }
+    std::string resultat = texte_chaine(chaine);
+    JSStringRelease(chaine);
+    return resultat;
+}
+
+JSValueRef ContexteJs::chaine(std::string_view texte) {
+    const ChaineJs c(texte);
+    return JSValueMakeString(ctx_, c.ref);
+}
+
+void ContexteJs::definir_global(std::string_view nom, JSValueRef valeur) {
+    const ChaineJs n(nom);
+    JSObjectSetProperty(ctx_, global(), n.ref, valeur, kJSPropertyAttributeNone, nullptr);
+}
+
+JSValueRef ContexteJs::lire_global(std::string_view nom) {
+    const ChaineJs n(nom);
+    return JSObjectGetProperty(ctx_, global(), n.ref, nullptr);
+}
+
+}  // namespace speedrun

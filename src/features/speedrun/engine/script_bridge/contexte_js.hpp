@@ -1,0 +1,68 @@
+#pragma once
+// The JavaScriptCore context of the engine thread, with a run-time bound on every call into it: the
+// engine's watchdog looks in every 50 ms, and a call that has run past its bound (or that runs while
+// the program leaves) is ended with an error. The context is used on the thread that made it only.
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "features/speedrun/engine/timer/chrono.hpp"
+#include "lib/resultat.hpp"
+
+namespace speedrun {
+
+class ContexteJs {
+public:
+    ContexteJs();
+    ~ContexteJs();
+    ContexteJs(const ContexteJs&) = delete;
+    ContexteJs& operator=(const ContexteJs&) = delete;
+
+    JSGlobalContextRef ctx() const { return ctx_; }
+    JSObjectRef global() const { return JSContextGetGlobalObject(ctx_); }
+
+    // Evaluates a script under the bound: its value, or the error's text.
+    Resultat<JSValueRef> evaluer(std::string_view source, std::chrono::milliseconds limite);
+    // Calls a function under the bound: its value, or the error's text.
+    Resultat<JSValueRef> appeler(JSObjectRef fonction, std::span<const JSValueRef> arguments,
+                                 std::chrono::milliseconds limite);
+
+    // The text of a value (its ToString), or nothing when that throws.
+    std::optional<std::string> texte(JSValueRef valeur);
+    JSValueRef chaine(std::string_view texte);
+    void definir_global(std::string_view nom, JSValueRef valeur);
+    JSValueRef lire_global(std::string_view nom);
+
+    // Set by the watchdog when it ended the last call.
+    bool dernier_appel_expire() const { return expire_; }
+
+    // A function kept alive for the life of the context (protected from the collector).
+    JSObjectRef garder(JSObjectRef fonction);
+
+    // The compiled method runner of the script bridge (null until set).
+    JSObjectRef executeur() const { return executeur_; }
+    void definir_executeur(JSObjectRef fonction) { executeur_ = garder(fonction); }
+
+private:
+    static bool surveiller(JSContextRef ctx, void* donnees);
+    void armer();
+    Resultat<JSValueRef> conclure(JSValueRef valeur, JSValueRef exception, std::chrono::milliseconds limite);
+
+    std::vector<JSObjectRef> gardees_;
+    JSObjectRef executeur_ = nullptr;
+    JSContextGroupRef groupe_ = nullptr;
+    JSGlobalContextRef ctx_ = nullptr;
+    Instant echeance_{};
+    bool expire_ = false;
+};
+
+// The text of a JavaScript string.
+std::string texte_chaine(JSStringRef chaine);
+
+}  // namespace speedrun
