@@ -24,7 +24,7 @@ std::optional<std::string> executer(MoteurAsl& moteur, std::string_view nom, con
     auto reponse = executer_methode(moteur.bridge, nom, textes.timer, textes.old, textes.current,
                                     std::string_view(moteur.texte_jeu), moteur.settings);
     if (!reponse) {
-        journal::attention(cible_moteur, fmt::runtime(ligne_erreur), reponse.error());
+        if (!arret_moteurs_demande()) journal::attention(cible_moteur, fmt::runtime(ligne_erreur), reponse.error());
         return std::nullopt;
     }
     return std::move(*reponse);

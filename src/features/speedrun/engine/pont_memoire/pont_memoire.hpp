@@ -45,6 +45,7 @@ std::optional<std::uint64_t> resoudre_chemin(MemoireProcessus& process, const st
 
 struct Octets {
     std::vector<std::uint8_t> valeur;
+    bool operator==(const Octets&) const = default;
 };
 // Int (signed 32-bit), Long (signed 64-bit), Float, Bool, String, Bytes.
 using ValeurMemoire = std::variant<std::int32_t, std::int64_t, double, bool, std::string, Octets>;

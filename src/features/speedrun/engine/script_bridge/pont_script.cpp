@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 #include "features/speedrun/engine/script_bridge/contexte_js.hpp"
 #include "features/speedrun/engine/script_bridge/natifs.hpp"
 #include "features/speedrun/journal_speedrun.hpp"
@@ -74,7 +75,7 @@ PontScript creer_contexte_js(std::string_view prelude) {
 }
 
 Resultat<void> evaluer_script(PontScript& pont, std::string_view source) {
-    auto evalue = pont.contexte->evaluer(source, limite_methode);
+    auto evalue = pont.contexte->evaluer(source, pont.limite);
     if (!evalue) return echec(std::move(evalue.error()));
     return {};
 }
@@ -106,13 +107,14 @@ Resultat<std::string> executer_methode(PontScript& pont, std::string_view nom, s
         game ? contexte.chaine(*game) : JSValueMakeNull(contexte.ctx()),
         contexte.chaine(texte_reglages(reglages)),
         JSValueMakeBoolean(contexte.ctx(), pont.pid_attache.has_value())};
-    const auto resultat = contexte.appeler(contexte.executeur(), arguments, nom == "init" ? limite_init : limite_methode);
+    const auto resultat = contexte.appeler(contexte.executeur(), arguments, nom == "init" ? pont.limite_pour_init : pont.limite);
     if (!resultat) {
         if (contexte.dernier_appel_expire()) {
             // A method cut short did not finish: an init stopped this way is tried again.
             contexte.definir_global("__asl_last_error", contexte.chaine(fmt::format("{}: {}", nom, resultat.error())));
         }
-        journal::attention(cible_pont, "[ASL] Erreur exécution '{}': {}", nom, resultat.error());
+        // Leaving the program stops the script: nothing to report then.
+        if (!arret_moteurs_demande()) journal::attention(cible_pont, "[ASL] Erreur exécution '{}': {}", nom, resultat.error());
         return echec(fmt::format("Exécution {}: {}", nom, resultat.error()));
     }
     if (!JSValueIsString(contexte.ctx(), *resultat)) return std::string("null");

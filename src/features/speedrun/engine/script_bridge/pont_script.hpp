@@ -36,6 +36,8 @@ struct PontScript {
     std::unique_ptr<ContexteJs> contexte;
     std::optional<std::uint32_t> pid_attache;
     std::set<std::string, std::less<>> methodes_compilees;
+    std::chrono::milliseconds limite = limite_methode;
+    std::chrono::milliseconds limite_pour_init = limite_init;
 
     PontScript();
     ~PontScript();

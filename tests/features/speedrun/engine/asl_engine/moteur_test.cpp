@@ -1,0 +1,226 @@
+// The engine without a game: manual timer actions, script loads, and the commands that reach it.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "aides/aides.hpp"
+#include "aides/capture_journal.hpp"
+#include "aides/processus.hpp"
+#include "features/speedrun/commands/commandes.hpp"
+#include "features/speedrun/engine/asl_engine/moteur.hpp"
+#include "features/speedrun/engine/asl_engine/tick.hpp"
+#include "hote/app_handle_memoire.hpp"
+
+using namespace speedrun;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string resume(const std::optional<EvenementSpeedrun>& e) {
+    if (!e) return "-";
+    auto j = vers_json(*e);
+    j.erase("time");  // times depend on the clock
+    return j.dump();
+}
+
+// A slot of its own per test, with its engine thread ended at the end of the test.
+struct Banc {
+    SlotMoteur slot;
+    std::shared_ptr<AppHandleMemoire> app = std::make_shared<AppHandleMemoire>();
+    ~Banc() {
+        std::lock_guard verrou(slot.mutex);
+        if (slot.poignee) (void)slot.poignee->emetteur.envoyer(Fermer{});
+    }
+    std::vector<Json> evenements() const { return app->charges("speedrun:event"); }
+    bool attendre(std::size_t nombre) const {
+        return aides::attendre_que([&] { return evenements().size() >= nombre; }, 10s);
+    }
+};
+
+}  // namespace
+
+TEST(MoteurActions, ActionsManuellesSelonLaPhase) {
+    const aides::CaptureJournal journal;
+    auto m = creer_moteur_asl();
+    const auto agir = [&](ActionManuelle a) { return resume(appliquer_action(m, a)); };
+    // Demarrer leaves the timer NotRunning: splits do nothing, nor undo and reset.
+    demarrer_moteur(m, {3, true, true, true});
+    EXPECT_EQ(agir(ActionManuelle::Split), "-");
+    EXPECT_EQ(agir(ActionManuelle::Undo), "-");
+    EXPECT_EQ(agir(ActionManuelle::Reset), "-");
+    EXPECT_FALSE(journal.contient("(manuel)"));
+    EXPECT_EQ(agir(ActionManuelle::Start), R"({"type":"started"})");
+    EXPECT_EQ(agir(ActionManuelle::Start), "-");
+    std::this_thread::sleep_for(2ms);  // a split needs a real time above 0
+    EXPECT_EQ(agir(ActionManuelle::Split), R"({"type":"split","index":1})");
+    EXPECT_EQ(agir(ActionManuelle::Skip), R"({"type":"splitSkipped","index":2})");
+    EXPECT_EQ(agir(ActionManuelle::Skip), R"({"type":"splitSkipped","index":2})");  // never past the last split
+    EXPECT_EQ(agir(ActionManuelle::Pause), R"({"type":"paused"})");
+    EXPECT_EQ(agir(ActionManuelle::Split), "-");
+    EXPECT_EQ(agir(ActionManuelle::Pause), R"({"type":"resumed"})");
+    EXPECT_EQ(agir(ActionManuelle::Split), R"({"type":"ended"})");
+    EXPECT_EQ(m.timer.phase, PhaseTimer::Ended);
+    EXPECT_EQ(agir(ActionManuelle::Split), "-");
+    EXPECT_EQ(agir(ActionManuelle::Pause), "-");
+    EXPECT_EQ(agir(ActionManuelle::Undo), R"({"type":"splitUndone","index":2})");  // back to Running
+    EXPECT_EQ(m.timer.phase, PhaseTimer::Running);
+    EXPECT_FALSE(m.timer.final);
+    EXPECT_EQ(agir(ActionManuelle::Undo), R"({"type":"splitUndone","index":1})");
+    EXPECT_EQ(agir(ActionManuelle::Undo), R"({"type":"splitUndone","index":0})");
+    EXPECT_EQ(agir(ActionManuelle::Undo), R"({"type":"splitUndone","index":0})");  // emitted, unchanged
+    EXPECT_EQ(agir(ActionManuelle::Reset), R"({"type":"reset"})");
+    EXPECT_EQ(m.timer.split_index, -1);
+    // A pause on a timer that is not running starts it, and says "resumed".
+    EXPECT_EQ(agir(ActionManuelle::Pause), R"({"type":"resumed"})");
+    EXPECT_EQ(m.timer.split_index, 0);
+    for (const auto* ligne : {"[ASL] Timer démarré (manuel)", "[ASL] Split (manuel) #1 — ", "[ASL] Split skip (manuel) → #2",
+                              "[ASL] Pause (manuel)", "[ASL] Resume (manuel)", "[ASL] Run terminée (manuel) — ",
+                              "[ASL] Split undo (manuel) → #0", "[ASL] Reset (manuel)", "[ASL] Moteur démarré (3 splits)"}) {
+        EXPECT_TRUE(journal.contient(ligne)) << ligne;
+    }
+
+    demarrer_moteur(m, {0, false, false, false});  // without a count the index keeps growing
+    appliquer_action(m, ActionManuelle::Start);
+    for (int i = 0; i < 4; ++i) appliquer_action(m, ActionManuelle::Skip);
+    EXPECT_EQ(m.timer.split_index, 4);
+}
+
+TEST(MoteurChargement, ScriptsEtEchecs) {
+    const aides::CaptureJournal journal;
+    aides::DossierTemporaire dossier;
+    auto m = creer_moteur_asl();
+    const auto charger = [&](std::string_view nom, std::string_view texte) {
+        aides::ecrire_fichier(dossier / nom, texte);
+        return charger_script(m, (dossier / nom).string());
+    };
+    const auto reglages = [](const ReponseChargement& r) {
+        if (!r) return "erreur: " + r.error();
+        Json j = Json::array();
+        for (const auto& reglage : *r) j.push_back(vers_json(reglage));
+        return j.dump();
+    };
+    EXPECT_EQ(reglages(charger("vide.asl", "state(\"Jeu\") {}")),
+              R"([{"id":"start","label":"Start the timer","value":false,"parent":null},)"
+              R"({"id":"split","label":"Split the timer","value":false,"parent":null},)"
+              R"({"id":"reset","label":"Reset the timer","value":false,"parent":null}])");
+    // A split block that does not compile: the setting says it is there, the method is not callable.
+    EXPECT_EQ(reglages(charger("casse.asl", "startup { vars.x = 1; }\nsplit { return (; }\nreset { return false; }")),
+              R"([{"id":"start","label":"Start the timer","value":false,"parent":null},)"
+              R"({"id":"split","label":"Split the timer","value":true,"parent":null},)"
+              R"({"id":"reset","label":"Reset the timer","value":true,"parent":null}])");
+    EXPECT_EQ(m.bridge.methodes_compilees, (std::set<std::string, std::less<>>{"reset", "startup"}));
+    EXPECT_TRUE(journal.contient("[ASL] Méthode 'split' non compilée: SyntaxError"));
+    EXPECT_TRUE(journal.contient("[ASL] Méthode 'split' non compilée: Compilation split: SyntaxError"));
+    EXPECT_TRUE(journal.contient("[ASL] Startup exécuté"));
+    // Failed loads change nothing.
+    EXPECT_EQ(reglages(charger_script(m, (dossier / "absent.asl").string())), "erreur: Lecture fichier: No such file or directory");
+    EXPECT_TRUE(reglages(charger("ouvert.asl", "state(\"Jeu\") { int x : 0x10;")).starts_with("erreur: Parse ASL: "));
+    EXPECT_EQ(reglages(charger_script(m, dossier.chemin().string())), "erreur: Lecture fichier: Is a directory");
+    EXPECT_EQ(m.bridge.methodes_compilees, (std::set<std::string, std::less<>>{"reset", "startup"}));
+    EXPECT_TRUE(m.settings.split);
+    // A later script without those blocks leaves none of them callable.
+    charger("autre.asl", "split { return true; }\nstartup { throw new Error('raté'); }");
+    EXPECT_EQ(m.bridge.methodes_compilees, (std::set<std::string, std::less<>>{"split", "startup"}));
+    EXPECT_EQ(executer_methode(m.bridge, "reset", "{}", "{}", "{}", std::nullopt, m.settings), std::string("null"));
+    EXPECT_EQ(derniere_erreur_script(m.bridge), "startup: raté");
+}
+
+TEST(MoteurCommandes, CreationEtOrdreDesMessages) {
+    const aides::CaptureJournal journal;
+    Banc banc;
+    EXPECT_EQ(est_actif(banc.slot), Json(false));
+    // An unknown action fails before anything else: the engine is not created.
+    for (const char* action : {"Start", "start ", ""}) {
+        EXPECT_EQ(action_manuelle(banc.slot, banc.app, action), Resultat<Json>(echec(fmt::format("Action manuelle inconnue: {}", action))));
+    }
+    EXPECT_EQ(est_actif(banc.slot), Json(false));
+    EXPECT_EQ(arreter(banc.slot, banc.app), Json(nullptr));
+    EXPECT_EQ(est_actif(banc.slot), Json(true));
+    ASSERT_TRUE(banc.attendre(1));
+    EXPECT_EQ(banc.evenements().front(), Json({{"type", "stopped"}}));
+
+    // A burst of actions is applied in order.
+    EXPECT_EQ(demarrer(banc.slot, banc.app, 2, false, false, false), Json(nullptr));
+    EXPECT_EQ(maj_settings(banc.slot, banc.app, true, true, true), Json(nullptr));
+    for (const char* action : {"start", "pause", "pause", "skip", "undo", "reset", "reset"}) {
+        EXPECT_EQ(action_manuelle(banc.slot, banc.app, action), Json(nullptr));
+    }
+    ASSERT_TRUE(banc.attendre(7));
+    std::vector<std::string> types;
+    for (const auto& e : banc.evenements()) types.push_back(e["type"]);
+    EXPECT_EQ(types, (std::vector<std::string>{"stopped", "started", "paused", "resumed", "splitSkipped", "splitUndone", "reset"}));
+    EXPECT_EQ(arreter(banc.slot, banc.app), Json(nullptr));
+    ASSERT_TRUE(banc.attendre(8));
+    EXPECT_TRUE(journal.contient("[ASL] Moteur démarré (2 splits)"));
+    EXPECT_TRUE(journal.contient("[ASL] Moteur arrêté"));
+    EXPECT_EQ(est_actif(banc.slot), Json(true));  // the engine stays after a stop
+}
+
+TEST(MoteurCommandes, ChargementsAttendusUnParUn) {
+    const aides::CaptureJournal journal;
+    aides::DossierTemporaire dossier;
+    Banc banc;
+    // The first load's startup takes a while: the second load waits for it.
+    aides::ecrire_fichier(dossier / "lent.asl", "startup { var t = Date.now(); while (Date.now() - t < 300) {} vars.x = 1; }");
+    aides::ecrire_fichier(dossier / "rapide.asl", "split { return true; }");
+    Resultat<Json> premier, second;
+    auto fil = std::thread([&] { premier = charger_asl(banc.slot, banc.app, (dossier / "lent.asl").string()); });
+    ASSERT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] Compilation 'startup'"); }, 10s));
+    const auto debut = Horloge::now();
+    second = charger_asl(banc.slot, banc.app, (dossier / "rapide.asl").string());
+    fil.join();
+    EXPECT_TRUE(premier && premier->is_array());
+    ASSERT_TRUE(second);
+    EXPECT_EQ((*second)[1]["value"], true);
+    EXPECT_LT(journal.texte().find("[ASL] Startup exécuté"), journal.texte().find("[ASL] Compilation 'split'"));
+    EXPECT_GT(Horloge::now() - debut, 100ms);
+    EXPECT_EQ(charger_asl(banc.slot, banc.app, (dossier / "absent.asl").string()),
+              Resultat<Json>(echec("Lecture fichier: No such file or directory")));
+    // A startup that never ends is stopped by its bound: the window waits about a second, not forever.
+    aides::ecrire_fichier(dossier / "boucle.asl", "startup { while (true) {} }\nstart { return true; }");
+    const auto avant = Horloge::now();
+    const auto boucle = charger_asl(banc.slot, banc.app, (dossier / "boucle.asl").string());
+    ASSERT_TRUE(boucle);
+    EXPECT_LT(Horloge::now() - avant, limite_methode + 1s);
+    EXPECT_TRUE(journal.contient("[ASL] Error in startup: Exécution startup: délai d'exécution dépassé (1000 ms)"));
+}
+
+TEST(MoteurCommandes, FichierDeSplits) {
+    const auto run = speedrun_charger_lss((aides::fixtures() / "lss/livesplit1.6_gametime.lss").string());
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(std::vector<std::string>({"nom_jeu", "nom_categorie", "segments"}),
+              (std::vector<std::string>{run->begin().key(), std::next(run->begin()).key(), std::next(run->begin(), 2).key()}));
+    EXPECT_FALSE((*run)["segments"].empty());
+    EXPECT_EQ(speedrun_charger_lss("/nulle/part.lss"), Resultat<Json>(echec("Lecture fichier .lss: No such file or directory")));
+    aides::DossierTemporaire dossier;
+    aides::ecrire_fichier(dossier / "vide.lss", "<Run><Segments></Segments></Run>");
+    const auto vide = speedrun_charger_lss((dossier / "vide.lss").string());
+    ASSERT_FALSE(vide);
+    EXPECT_TRUE(vide.error().starts_with("LSS: ")) << vide.error();
+    aides::ecrire_fichier(dossier / "sans_pb.lss",
+                          "<Run><GameName>Jeu</GameName><Segments><Segment><Name>Un</Name></Segment></Segments></Run>");
+    EXPECT_EQ(speedrun_charger_lss((dossier / "sans_pb.lss").string()),
+              Resultat<Json>(Json::parse(R"({"nom_jeu":"Jeu","nom_categorie":"","segments":[{"nom":"Un","pb_real_time":null,"pb_game_time":null}]})")));
+}
+
+TEST(MoteurTick, AttenteDuJeuEspacee) {
+    const aides::CaptureJournal journal;
+    aides::DossierTemporaire dossier;
+    auto m = creer_moteur_asl();
+    EXPECT_FALSE(tick_moteur(m));  // no script, not running
+    aides::ecrire_fichier(dossier / "sans_etat.asl", "start { return true; }");
+    ASSERT_TRUE(charger_script(m, (dossier / "sans_etat.asl").string()));
+    EXPECT_FALSE(tick_moteur(m));  // not running
+    demarrer_moteur(m, {0, true, true, true});
+    for (int i = 0; i < 31; ++i) EXPECT_FALSE(tick_moteur(m));
+    const auto texte = journal.texte();
+    std::size_t lignes = 0;
+    for (auto pos = texte.find("[ASL] En attente du processus (scan: )"); pos != std::string::npos;
+         pos = texte.find("[ASL] En attente du processus (scan: )", pos + 1)) {
+        ++lignes;
+    }
+    EXPECT_EQ(lignes, 2u);  // at the 15th and 30th cycle
+    EXPECT_EQ(m.tick_count, 31u);
+}
