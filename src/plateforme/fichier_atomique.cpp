@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,21 @@ public:
 private:
     int fd_;
 };
+
+// Appends what is left to read to `contenu`; 0, the failing read's error, or EFBIG past `taille_max` bytes.
+int lire_jusqu_au_bout(int fd, std::string& contenu, std::uint64_t taille_max) {
+    char tampon[65536];
+    for (;;) {
+        const auto n = ::read(fd, tampon, sizeof tampon);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        if (contenu.size() + static_cast<std::size_t>(n) > taille_max) return EFBIG;
+        contenu.append(tampon, static_cast<std::size_t>(n));
+    }
+}
 
 Resultat<void> tout_ecrire(int fd, std::string_view octets) {
     while (!octets.empty()) {
@@ -96,15 +112,8 @@ Resultat<std::string> lire_fichier_entier(const std::filesystem::path& chemin) {
     Descripteur fd(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return echec(erreur_systeme("ouverture", errno));
     std::string contenu;
-    char tampon[16384];
-    for (;;) {
-        const auto n = ::read(fd.get(), tampon, sizeof tampon);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return echec(erreur_systeme("lecture", errno));
-        }
-        if (n == 0) break;
-        contenu.append(tampon, static_cast<std::size_t>(n));
+    if (const int erreur = lire_jusqu_au_bout(fd.get(), contenu, std::numeric_limits<std::uint64_t>::max()); erreur != 0) {
+        return echec(erreur_systeme("lecture", erreur));
     }
     return contenu;
 }
@@ -117,19 +126,9 @@ Resultat<std::string> lire_fichier_borne(const std::filesystem::path& chemin, st
     if (S_ISDIR(infos.st_mode)) return echec(std::strerror(EISDIR));
     if (!S_ISREG(infos.st_mode)) return echec("pas un fichier ordinaire");
     std::string contenu;
-    char tampon[65536];
-    for (;;) {
-        const auto n = ::read(fd.get(), tampon, sizeof tampon);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return echec(std::strerror(errno));
-        }
-        if (n == 0) break;
-        if (contenu.size() + static_cast<std::size_t>(n) > taille_max) {
-            return echec("fichier de plus de " + std::to_string(taille_max >> 20) + " Mio");
-        }
-        contenu.append(tampon, static_cast<std::size_t>(n));
-    }
+    const int erreur = lire_jusqu_au_bout(fd.get(), contenu, taille_max);
+    if (erreur == EFBIG) return echec("fichier de plus de " + std::to_string(taille_max >> 20) + " Mio");
+    if (erreur != 0) return echec(std::strerror(erreur));
     return contenu;
 }
 

@@ -28,7 +28,7 @@ std::optional<std::string> lire_fichier_proc(const char* chemin) {
     const int fd = ::open(chemin, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string contenu;
-    std::array<char, 16384> bloc{};
+    std::array<char, 16384> bloc;
     for (;;) {
         const ssize_t lu = ::read(fd, bloc.data(), bloc.size());
         if (lu < 0 && errno == EINTR) continue;
@@ -131,7 +131,12 @@ Resultat<std::vector<ZoneMemoire>> lire_zones(pid_t pid) {
 
 Resultat<int> ouvrir_pidfd(pid_t pid) {
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
-    if (fd < 0) return echec(std::strerror(errno));
+    if (fd < 0) {
+        const int erreur = errno;
+        auto texte = echec(std::strerror(erreur));
+        errno = erreur;  // the caller tells "no pidfds here" (ENOSYS) from the others
+        return texte;
+    }
     return static_cast<int>(fd);
 }
 
@@ -144,6 +149,32 @@ bool processus_vivant(int pidfd) {
     } while (pret < 0 && errno == EINTR);
     // Readable once the process has ended.
     return pret == 0;
+}
+
+std::optional<std::uint64_t> instant_demarrage(pid_t pid) {
+    char chemin[64];
+    *fmt::format_to_n(chemin, sizeof chemin - 1, "/proc/{}/stat", pid).out = '\0';
+    const auto contenu = lire_fichier_proc(chemin);
+    if (!contenu) return std::nullopt;
+    // "pid (comm) state …": the name may hold anything, so fields are counted after its last ')'.
+    const auto fin_nom = contenu->rfind(')');
+    if (fin_nom == std::string::npos) return std::nullopt;
+    std::string_view champs = std::string_view(*contenu).substr(fin_nom + 1);
+    std::uint64_t demarrage = 0;
+    for (int numero = 3; numero <= 22; ++numero) {
+        const auto debut = champs.find_first_not_of(' ');
+        if (debut == std::string_view::npos) return std::nullopt;
+        champs.remove_prefix(debut);
+        const auto fin = champs.find(' ');
+        const auto champ = champs.substr(0, fin);
+        if (numero == 3 && (champ == "Z" || champ == "X")) return std::nullopt;
+        if (numero == 22 && std::from_chars(champ.data(), champ.data() + champ.size(), demarrage).ec != std::errc()) {
+            return std::nullopt;
+        }
+        if (fin == std::string_view::npos && numero < 22) return std::nullopt;
+        champs.remove_prefix(fin == std::string_view::npos ? champs.size() : fin);
+    }
+    return demarrage;
 }
 
 bool lire_memoire_distante(pid_t pid, std::uint64_t adresse, std::span<std::uint8_t> tampon) {

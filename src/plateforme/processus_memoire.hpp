@@ -45,10 +45,14 @@ struct ZoneMemoire {
 // The mappings of /proc/PID/maps in address order, or the system's error text.
 Resultat<std::vector<ZoneMemoire>> lire_zones(pid_t pid);
 
-// A pidfd of the process, or the system's error text. The caller closes it.
+// A pidfd of the process, or the system's error text (and errno). The caller closes it.
 Resultat<int> ouvrir_pidfd(pid_t pid);
 // True while the process of the pidfd has not ended; false also when the pidfd cannot be polled.
 bool processus_vivant(int pidfd);
+
+// Where the system has no pidfds: the instant the process started (in clock ticks since boot), which a
+// later process reusing the PID does not share; nothing when the process is gone or a zombie.
+std::optional<std::uint64_t> instant_demarrage(pid_t pid);
 
 // Reads exactly `tampon.size()` bytes at `adresse`; false on any shortfall (errno says why).
 bool lire_memoire_distante(pid_t pid, std::uint64_t adresse, std::span<std::uint8_t> tampon);

@@ -8,6 +8,7 @@
 #include "aides/jeu_factice.hpp"
 #include "features/speedrun/memory/process/process.hpp"
 #include "features/speedrun/memoire_factice.hpp"
+#include "plateforme/processus_memoire.hpp"
 
 using namespace speedrun;
 using speedrun_test::MemoireFactice;
@@ -115,6 +116,19 @@ TEST(ProcessJeuFactice, AttacheLitEtVoitLaFin) {
     jeu.quitter();
     EXPECT_FALSE(p.is_running());
     EXPECT_FALSE(find_by_name(jeu.nom()).process);
+}
+
+TEST(ProcessJeuFactice, SansPidfdLInstantDeDemarrage) {
+    aides::JeuFactice jeu;
+    const auto demarrage = plateforme::instant_demarrage(jeu.pid());
+    ASSERT_TRUE(demarrage);
+    Process p("jeu.exe", {}, -1, static_cast<std::uint32_t>(jeu.pid()), true, demarrage);
+    Process autre("jeu.exe", {}, -1, static_cast<std::uint32_t>(jeu.pid()), true, *demarrage + 1);  // a reused PID
+    EXPECT_TRUE(p.is_running());
+    EXPECT_FALSE(autre.is_running());
+    jeu.processus().signaler(SIGTERM);
+    // Gone as soon as it has ended, even before its parent reaps it.
+    EXPECT_TRUE(aides::attendre_que([&] { return !p.is_running(); }, std::chrono::seconds(10)));
 }
 
 TEST(ProcessJeuFactice, ProgrammeWindowsSousWine) {

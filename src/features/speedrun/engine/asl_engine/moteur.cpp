@@ -261,8 +261,11 @@ void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandl
         if (moteur.running) {
             if (const auto e = tick_moteur(moteur)) app->emettre(evenement_speedrun, vers_json(*e));
         }
-        auto commande = recepteur.attendre_jusqu_a(Horloge::now() + pause_cycle(moteur));
+        Reception reception = Reception::delai;
+        auto commande = recepteur.attendre_jusqu_a(Horloge::now() + pause_cycle(moteur), &reception);
         if (commande && traiter(moteur, *commande, *app) == Suite::finir) return;
+        // Nobody can reach the engine any more.
+        if (reception == Reception::ferme) return;
     }
 }
 

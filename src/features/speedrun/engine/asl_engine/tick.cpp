@@ -1,5 +1,7 @@
 #include "features/speedrun/engine/asl_engine/tick.hpp"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -32,8 +34,10 @@ std::optional<std::string> executer(MoteurAsl& moteur, std::string_view nom, con
 
 EvenementSpeedrun evenement(TypeEvenement type) { return EvenementSpeedrun{.type = type}; }
 
-std::optional<EvenementSpeedrun> attacher(MoteurAsl& moteur, const std::string& candidat,
-                                          std::shared_ptr<MemoireProcessus> process) {
+}  // namespace
+
+EvenementSpeedrun attacher_processus(MoteurAsl& moteur, const std::string& candidat,
+                                     std::shared_ptr<MemoireProcessus> process) {
     journal::info(cible_moteur, "[ASL] Connecté au processus '{}' (PID {})", process->name(), process->pid());
     moteur.process = process;
     std::vector<WatcherMemoire> watchers;
@@ -56,12 +60,14 @@ std::optional<EvenementSpeedrun> attacher(MoteurAsl& moteur, const std::string& 
     return connecte;
 }
 
+namespace {
+
 std::optional<EvenementSpeedrun> chercher_jeu(MoteurAsl& moteur) {
     std::vector<std::string> candidats;
     for (const auto& [nom, etats] : moteur.script->etats) candidats.push_back(nom);
     for (const auto& candidat : candidats) {
         auto trouve = find_by_name(candidat);
-        if (trouve.process) return attacher(moteur, candidat, std::move(trouve.process));
+        if (trouve.process) return attacher_processus(moteur, candidat, std::move(trouve.process));
         if (trouve.refus) {
             // Written when a process is first refused, then with the waiting line: a refusal that lasts
             // (the system's ptrace policy) would otherwise fill the log 70 times a second.
@@ -192,14 +198,14 @@ std::string serialize_process(MemoireProcessus& process) {
 }
 
 std::string texte_timer(const ChronoSpeedrun& timer, Instant maintenant) {
+    // Written by hand, keys in ascending order: it is made at every cycle.
     const auto t = temps(timer, maintenant);
-    const nlohmann::json texte{{"currentPhase", nom_phase(timer.phase)},
-                               {"currentSplitIndex", timer.split_index},
-                               {"totalSplits", timer.total_splits},
-                               {"currentTime", texte_temps(t)},
-                               {"gameTime", t.jeu ? nlohmann::json(*t.jeu) : nlohmann::json(nullptr)},
-                               {"realTime", t.reel ? nlohmann::json(*t.reel) : nlohmann::json(nullptr)}};
-    return texte.dump();
+    const auto nombre = [](const std::optional<double>& v) {
+        return v && std::isfinite(*v) ? fmt::format("{}", *v) : std::string("null");
+    };
+    return fmt::format(R"({{"currentPhase":"{}","currentSplitIndex":{},"currentTime":"{}","gameTime":{},"realTime":{},"totalSplits":{}}})",
+                       nom_phase(timer.phase), timer.split_index, texte_temps(t), nombre(t.jeu), nombre(t.reel),
+                       timer.total_splits);
 }
 
 }  // namespace speedrun

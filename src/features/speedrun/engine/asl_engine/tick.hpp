@@ -11,6 +11,11 @@ namespace speedrun {
 
 std::optional<EvenementSpeedrun> tick_moteur(MoteurAsl& moteur);
 
+// Attaches the game found for the script's process name `candidat`: its watchers from the first state
+// block of that name, the game reachable by the natives, init pending. Answers "connected".
+EvenementSpeedrun attacher_processus(MoteurAsl& moteur, const std::string& candidat,
+                                     std::shared_ptr<MemoireProcessus> process);
+
 // The game as scripts receive it: {"id", "is64Bit", "modules": [{"baseAddress", "moduleMemorySize",
 // "moduleName"}], "processName"}, keys in ascending order.
 std::string serialize_process(MemoireProcessus& process);

@@ -42,6 +42,9 @@ ContexteJs::ContexteJs() : groupe_(JSContextGroupCreate()) {
 ContexteJs::~ContexteJs() {
     JSContextGroupClearExecutionTimeLimit(groupe_);
     for (const auto fonction : gardees_) JSValueUnprotect(ctx_, fonction);
+    for (const auto& gardee : chaines_gardees_) {
+        if (gardee.valeur != nullptr) JSValueUnprotect(ctx_, gardee.valeur);
+    }
     JSGlobalContextRelease(ctx_);
     JSContextGroupRelease(groupe_);
 }
@@ -114,6 +117,16 @@ std::optional<std::string> ContexteJs::texte(JSValueRef valeur) {
 JSValueRef ContexteJs::chaine(std::string_view texte) {
     const ChaineJs c(texte);
     return JSValueMakeString(ctx_, c.ref);
+}
+
+JSValueRef ContexteJs::chaine_gardee(std::size_t emplacement, std::string_view texte) {
+    auto& gardee = chaines_gardees_.at(emplacement);
+    if (gardee.valeur != nullptr && gardee.texte == texte) return gardee.valeur;
+    if (gardee.valeur != nullptr) JSValueUnprotect(ctx_, gardee.valeur);
+    gardee.texte.assign(texte);
+    gardee.valeur = chaine(texte);
+    JSValueProtect(ctx_, gardee.valeur);
+    return gardee.valeur;
 }
 
 void ContexteJs::definir_global(std::string_view nom, JSValueRef valeur) {

@@ -5,6 +5,7 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // The text of a value (its ToString), or nothing when that throws.
     std::optional<std::string> texte(JSValueRef valeur);
     JSValueRef chaine(std::string_view texte);
+    // The same, kept in slot `emplacement` and made again only when the text differs from the slot's:
+    // the texts of one engine cycle go to every method of the cycle, and the game's to every cycle.
+    JSValueRef chaine_gardee(std::size_t emplacement, std::string_view texte);
+    static constexpr std::size_t emplacements = 8;
     void definir_global(std::string_view nom, JSValueRef valeur);
     JSValueRef lire_global(std::string_view nom);
 
@@ -55,6 +60,11 @@ private:
     Resultat<JSValueRef> conclure(JSValueRef valeur, JSValueRef exception, std::chrono::milliseconds limite);
 
     std::vector<JSObjectRef> gardees_;
+    struct ChaineGardee {
+        std::string texte;
+        JSValueRef valeur = nullptr;
+    };
+    std::array<ChaineGardee, emplacements> chaines_gardees_;
     JSObjectRef executeur_ = nullptr;
     JSContextGroupRef groupe_ = nullptr;
     JSGlobalContextRef ctx_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,32 +46,30 @@ JSValueRef propriete(JSContextRef ctx, JSObjectRef objet, const char* nom, bool&
     return valeur;
 }
 
-// The elements of an Array (anything else, or a list that cannot be read or is too long, is empty). An
-// element that cannot be read is given as null and `element_illisible` says so.
-std::vector<JSValueRef> lire_liste(JSContextRef ctx, JSValueRef valeur, bool& illisible) {
-    illisible = false;
-    std::vector<JSValueRef> elements;
-    if (valeur == nullptr || !JSValueIsArray(ctx, valeur)) return elements;
+// Hands each element of an Array to `voir` as it is read (anything else, a list that cannot be read or
+// one too long, is empty); an element that cannot be read is handed as null. False when a read failed.
+// Elements are used at once: one a getter made is kept alive by nothing else once the next is read.
+template <class Voir>
+bool parcourir_liste(JSContextRef ctx, JSValueRef valeur, Voir voir) {
+    if (valeur == nullptr || !JSValueIsArray(ctx, valeur)) return true;
     JSObjectRef tableau = JSValueToObject(ctx, valeur, nullptr);
-    if (tableau == nullptr) return elements;
+    if (tableau == nullptr) return true;
     bool echoue = false;
     const JSValueRef longueur = propriete(ctx, tableau, "length", echoue);
-    if (echoue) {
-        illisible = true;
-        return elements;
-    }
+    if (echoue) return false;
     const double n = lire_nombre(ctx, longueur);
-    if (!(n > 0) || n > static_cast<double>(longueur_max_liste)) return elements;
+    if (!(n > 0) || n > static_cast<double>(longueur_max_liste)) return true;
+    bool lisible = true;
     for (unsigned i = 0; i < static_cast<unsigned>(n); ++i) {
         JSValueRef exception = nullptr;
         JSValueRef element = JSObjectGetPropertyAtIndex(ctx, tableau, i, &exception);
         if (exception != nullptr) {
-            illisible = true;
+            lisible = false;
             element = nullptr;
         }
-        elements.push_back(element);
+        voir(element);
     }
-    return elements;
+    return lisible;
 }
 
 JSValueRef nombre(JSContextRef ctx, double valeur) { return JSValueMakeNumber(ctx, valeur); }
@@ -118,12 +114,10 @@ JSValueRef natif_print(JSContextRef ctx, JSObjectRef, JSObjectRef, std::size_t n
 JSValueRef natif_deref(JSContextRef ctx, JSObjectRef, JSObjectRef, std::size_t n, const JSValueRef arguments[], JSValueRef*) {
     const auto module = lire_texte(ctx, argument(n, arguments, 0));
     const std::int32_t base = vers_i32(lire_nombre(ctx, argument(n, arguments, 1)));
-    bool illisible = false;
     std::vector<std::int32_t> offsets;
-    const auto elements = lire_liste(ctx, argument(n, arguments, 2), illisible);
-    if (!illisible) {
-        for (const auto element : elements) offsets.push_back(vers_i32(lire_nombre(ctx, element)));
-    }
+    const bool lisible = parcourir_liste(ctx, argument(n, arguments, 2),
+                                         [&](JSValueRef element) { offsets.push_back(vers_i32(lire_nombre(ctx, element))); });
+    if (!lisible) offsets.clear();
     const std::string type = lire_texte(ctx, argument(n, arguments, 3)).value_or("int");
     const std::uint64_t extra = vers_u64(lire_nombre(ctx, argument(n, arguments, 4)));
     const auto valeur = deref_pont(module, base, offsets, type, extra);
@@ -133,23 +127,23 @@ JSValueRef natif_deref(JSContextRef ctx, JSObjectRef, JSObjectRef, std::size_t n
 JSValueRef natif_sigscan(JSContextRef ctx, JSObjectRef, JSObjectRef, std::size_t n, const JSValueRef arguments[], JSValueRef*) {
     const std::uint64_t adresse = vers_u64(lire_nombre(ctx, argument(n, arguments, 1)));
     const std::uint64_t taille = vers_u64(lire_nombre(ctx, argument(n, arguments, 2)));
-    bool illisible = false;
     std::vector<CibleSignature> cibles;
-    for (const auto element : lire_liste(ctx, argument(n, arguments, 3), illisible)) {
-        if (element == nullptr || !JSValueIsObject(ctx, element)) continue;
+    parcourir_liste(ctx, argument(n, arguments, 3), [&](JSValueRef element) {
+        if (element == nullptr || !JSValueIsObject(ctx, element)) return;
         JSObjectRef objet = JSValueToObject(ctx, element, nullptr);
-        bool echoue = false, ignore = false;
+        bool echoue = false;
         CibleSignature cible;
         const JSValueRef pattern = propriete(ctx, objet, "Pattern", echoue);
-        for (const auto b : lire_liste(ctx, echoue ? nullptr : pattern, ignore)) cible.pattern.push_back(vers_octet(lire_nombre(ctx, b)));
+        parcourir_liste(ctx, echoue ? nullptr : pattern,
+                        [&](JSValueRef b) { cible.pattern.push_back(vers_octet(lire_nombre(ctx, b))); });
         const JSValueRef mask = propriete(ctx, objet, "Mask", echoue);
-        for (const auto m : lire_liste(ctx, echoue ? nullptr : mask, ignore)) {
+        parcourir_liste(ctx, echoue ? nullptr : mask, [&](JSValueRef m) {
             cible.mask.push_back(m != nullptr && JSValueIsBoolean(ctx, m) && JSValueToBoolean(ctx, m));
-        }
+        });
         const JSValueRef offset = propriete(ctx, objet, "Offset", echoue);
         cible.offset = echoue ? 0 : vers_i32(lire_nombre(ctx, offset));
         cibles.push_back(std::move(cible));
-    }
+    });
     const auto trouve = sigscan_pont(adresse, taille, cibles);
     return nombre(ctx, static_cast<double>(trouve.value_or(0)));
 }

@@ -101,11 +101,11 @@ Resultat<std::string> executer_methode(PontScript& pont, std::string_view nom, s
     if (contexte.executeur() == nullptr) return echec(fmt::format("Exécution {}: contexte de script incomplet", nom));
     const std::array<JSValueRef, 7> arguments{
         contexte.chaine(nom),
-        contexte.chaine(timer),
-        contexte.chaine(old),
-        contexte.chaine(current),
-        game ? contexte.chaine(*game) : JSValueMakeNull(contexte.ctx()),
-        contexte.chaine(texte_reglages(reglages)),
+        contexte.chaine_gardee(0, timer),
+        contexte.chaine_gardee(1, old),
+        contexte.chaine_gardee(2, current),
+        game ? contexte.chaine_gardee(3, *game) : JSValueMakeNull(contexte.ctx()),
+        contexte.chaine_gardee(4, texte_reglages(reglages)),
         JSValueMakeBoolean(contexte.ctx(), pont.pid_attache.has_value())};
     const auto resultat = contexte.appeler(contexte.executeur(), arguments, nom == "init" ? pont.limite_pour_init : pont.limite);
     if (!resultat) {

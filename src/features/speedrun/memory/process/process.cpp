@@ -126,10 +126,20 @@ ResultatRecherche ouvrir(const Candidat& trouve) {
         return ResultatRecherche{nullptr, RefusOuverture{static_cast<std::uint32_t>(trouve.pid), std::move(raison)}};
     };
     auto pidfd = plateforme::ouvrir_pidfd(trouve.pid);
-    if (!pidfd) return refus(std::move(pidfd.error()));
+    std::optional<std::uint64_t> demarrage;
+    if (!pidfd) {
+        if (errno != ENOSYS) return refus(std::move(pidfd.error()));
+        // A system without pidfds: the start instant stands in for them.
+        demarrage = plateforme::instant_demarrage(trouve.pid);
+        if (!demarrage) return {};
+        pidfd = -1;
+    }
+    const auto fermer = [&] {
+        if (*pidfd >= 0) ::close(*pidfd);
+    };
     auto zones = plateforme::lire_zones(trouve.pid);
     if (!zones) {
-        ::close(*pidfd);
+        fermer();
         return refus(std::move(zones.error()));
     }
     std::string principal = trouve.executable;
@@ -137,7 +147,7 @@ ResultatRecherche ouvrir(const Candidat& trouve) {
         const auto nom_court = sans_caractere_coupe(plateforme::nom_court_processus(trouve.pid).value_or(""));
         auto programme = programme_wine(*zones, nom_court);
         if (!programme) {
-            ::close(*pidfd);
+            fermer();
             return {};
         }
         principal = std::move(*programme);
@@ -147,7 +157,7 @@ ResultatRecherche ouvrir(const Candidat& trouve) {
     if (it != modules.end()) std::rotate(modules.begin(), it, it + 1);
 
     auto process = std::make_shared<Process>(minuscules(nom_fichier(principal)), std::move(modules), *pidfd,
-                                             static_cast<std::uint32_t>(trouve.pid), true);
+                                             static_cast<std::uint32_t>(trouve.pid), true, demarrage);
     // The first bytes of the program say whether the system lets us read this process at all.
     std::uint8_t sonde[1];
     const std::uint64_t adresse_sonde = process->modules().empty() ? 0 : process->modules().front().base;
@@ -237,8 +247,9 @@ bool nom_correspond(std::string_view nom_processus, std::string_view candidat) {
     return nom_processus == candidat;
 }
 
-Process::Process(std::string name, std::vector<ModuleProcessus> modules, int pidfd, std::uint32_t pid, bool is_64bit)
-    : name_(std::move(name)), modules_(std::move(modules)), pidfd_(pidfd), pid_(pid), is_64bit_(is_64bit) {
+Process::Process(std::string name, std::vector<ModuleProcessus> modules, int pidfd, std::uint32_t pid, bool is_64bit,
+                 std::optional<std::uint64_t> demarrage)
+    : name_(std::move(name)), modules_(std::move(modules)), pidfd_(pidfd), demarrage_(demarrage), pid_(pid), is_64bit_(is_64bit) {
     if (!modules_.empty()) {
         // One read of each header at attachment: widths, entry points, sizes of Windows images.
         for (std::size_t i = 0; i < modules_.size(); ++i) {
@@ -254,7 +265,10 @@ Process::~Process() {
     if (pidfd_ >= 0) ::close(pidfd_);
 }
 
-bool Process::is_running() { return plateforme::processus_vivant(pidfd_); }
+bool Process::is_running() {
+    if (pidfd_ >= 0) return plateforme::processus_vivant(pidfd_);
+    return demarrage_ && plateforme::instant_demarrage(static_cast<pid_t>(pid_)) == demarrage_;
+}
 
 bool Process::lire_memoire(std::uint64_t adresse, std::span<std::uint8_t> tampon) {
     return plateforme::lire_memoire_distante(static_cast<pid_t>(pid_), adresse, tampon);

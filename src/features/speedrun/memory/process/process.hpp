@@ -87,7 +87,9 @@ bool nom_correspond(std::string_view nom_processus, std::string_view candidat);
 // The attached game: read-only access to a process of the machine.
 class Process final : public MemoireProcessus {
 public:
-    Process(std::string name, std::vector<ModuleProcessus> modules, int pidfd, std::uint32_t pid, bool is_64bit);
+    // `pidfd` -1 where the system has none: `demarrage` (the process's start instant) then tells it apart.
+    Process(std::string name, std::vector<ModuleProcessus> modules, int pidfd, std::uint32_t pid, bool is_64bit,
+            std::optional<std::uint64_t> demarrage = std::nullopt);
     ~Process() override;
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -103,6 +105,7 @@ private:
     std::string name_;
     std::vector<ModuleProcessus> modules_;
     int pidfd_ = -1;
+    std::optional<std::uint64_t> demarrage_;
     std::uint32_t pid_ = 0;
     bool is_64bit_ = true;
 };

@@ -11,12 +11,20 @@
 #include "features/speedrun/commands/commandes.hpp"
 #include "features/speedrun/engine/asl_engine/moteur.hpp"
 #include "features/speedrun/engine/asl_engine/tick.hpp"
+#include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
+#include "features/speedrun/memoire_factice.hpp"
 #include "hote/app_handle_memoire.hpp"
 
 using namespace speedrun;
 using namespace std::chrono_literals;
 
 namespace {
+
+std::size_t occurrences(const std::string& texte, std::string_view morceau) {
+    std::size_t n = 0;
+    for (auto pos = texte.find(morceau); pos != std::string::npos; pos = texte.find(morceau, pos + 1)) ++n;
+    return n;
+}
 
 std::string resume(const std::optional<EvenementSpeedrun>& e) {
     if (!e) return "-";
@@ -215,12 +223,84 @@ TEST(MoteurTick, AttenteDuJeuEspacee) {
     EXPECT_FALSE(tick_moteur(m));  // not running
     demarrer_moteur(m, {0, true, true, true});
     for (int i = 0; i < 31; ++i) EXPECT_FALSE(tick_moteur(m));
-    const auto texte = journal.texte();
-    std::size_t lignes = 0;
-    for (auto pos = texte.find("[ASL] En attente du processus (scan: )"); pos != std::string::npos;
-         pos = texte.find("[ASL] En attente du processus (scan: )", pos + 1)) {
-        ++lignes;
-    }
-    EXPECT_EQ(lignes, 2u);  // at the 15th and 30th cycle
+    EXPECT_EQ(occurrences(journal.texte(), "[ASL] En attente du processus (scan: )"), 2u);  // 15th and 30th cycle
     EXPECT_EQ(m.tick_count, 31u);
+}
+
+TEST(MoteurTick, ReponsesDesBlocsSelonLaPhase) {
+    const aides::CaptureJournal journal;
+    aides::DossierTemporaire dossier;
+    aides::ecrire_fichier(dossier / "blocs.asl", R"(state("game") { int n : 0x10; }
+init { if (current.n < 0) throw new Error('pas prêt'); }
+update { vars.maj = (vars.maj || 0) + 1; }
+isLoading { return current.n == 5 ? true : (current.n == 6 ? 1 : false); }
+gameTime { return current.n == 7 ? 12.5 : (current.n == 8 ? {TotalSeconds: 3} : null); }
+reset { return current.n == 9; }
+split { return (current.n == 10 || current.n == 9) && old.n != current.n; }
+start { return current.n == 1; }
+)");
+    auto m = creer_moteur_asl();
+    ASSERT_TRUE(charger_script(m, (dossier / "blocs.asl").string()));
+    demarrer_moteur(m, {2, true, true, false});
+    auto jeu = std::make_shared<speedrun_test::MemoireFactice>();
+    jeu->ajouter_module("game.exe", 0x400000, 0x1000);
+    const auto n = [&](std::int32_t valeur) { jeu->ecrire_valeur<std::int32_t>(0x400010, valeur); };
+    const auto cycle = [&] { return resume(tick_moteur(m)); };
+    const auto maj = [&] {
+        return executer_methode(m.bridge, "update", "{}", "{}", "{}", std::nullopt, {}).value_or("");
+    };
+    n(-1);
+    EXPECT_EQ(resume(attacher_processus(m, "game", jeu)), R"({"type":"connected","process":"game.exe","pid":4242})");
+    // An init that throws is tried again at every cycle; its warning comes every 15th time.
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(cycle(), "-");
+    EXPECT_EQ(occurrences(journal.texte(), "[ASL] Init échoué (retry): init: pas prêt"), 2u);
+    n(0);
+    EXPECT_EQ(cycle(), "-");  // init succeeds; update does not run in that cycle
+    EXPECT_TRUE(journal.contient("[ASL] Init terminé"));
+    EXPECT_EQ(maj(), "null");
+    n(1);
+    EXPECT_EQ(cycle(), R"({"type":"started"})");
+    const auto type = [&] {
+        const auto e = tick_moteur(m);
+        return e ? vers_json(*e)["type"].get<std::string>() : std::string("-");
+    };
+    n(5);
+    EXPECT_EQ(type(), "time");
+    EXPECT_TRUE(m.timer.is_loading);
+    n(6);
+    EXPECT_EQ(type(), "time");
+    EXPECT_FALSE(m.timer.is_loading);  // 1 is not true
+    n(7);
+    EXPECT_EQ(type(), "time");
+    EXPECT_NEAR(*temps(m.timer).jeu, 12.5, 0.5);
+    const auto decalage = m.timer.game_offset;
+    n(8);
+    EXPECT_EQ(type(), "time");
+    EXPECT_EQ(m.timer.game_offset, decalage);  // an object is not a game time
+    n(9);
+    EXPECT_EQ(type(), "time");  // reset answered true with its switch off: no reset, and no split either
+    EXPECT_EQ(m.timer.split_index, 0);
+    appliquer_action(m, ActionManuelle::Pause);
+    n(10);
+    EXPECT_EQ(type(), "time");  // a split answered while paused changes nothing
+    EXPECT_EQ(m.timer.split_index, 0);
+    appliquer_action(m, ActionManuelle::Pause);
+    n(11);
+    type();
+    n(10);
+    EXPECT_EQ(type(), "split");
+    n(11);
+    type();
+    n(10);
+    EXPECT_EQ(type(), "ended");
+    n(11);
+    EXPECT_EQ(type(), "-");  // nothing runs but init and update once ended
+    // The game goes: disconnected, the timer back to its start without a reset event.
+    jeu->en_vie = false;
+    EXPECT_EQ(type(), "disconnected");
+    EXPECT_EQ(m.timer.phase, PhaseTimer::NotRunning);
+    EXPECT_FALSE(m.process);
+    EXPECT_FALSE(processus_courant());
+    EXPECT_FALSE(m.bridge.pid_attache);
+    EXPECT_TRUE(journal.contient("[ASL] Processus jeu fermé"));
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "features/speedrun/engine/asl_engine/tick.hpp"
 #include "features/speedrun/engine/timer/chrono.hpp"
 #include "features/speedrun/engine/timer/evenements.hpp"
 
@@ -147,4 +148,20 @@ TEST(ChronoEvenements, JsonDeChaqueVariante) {
                                     {TypeEvenement::paused, "paused"}, {TypeEvenement::resumed, "resumed"}}) {
         EXPECT_EQ(json({.type = type}), fmt::format(R"({{"type":"{}"}})", nom));
     }
+}
+
+TEST(ChronoEvenements, TexteDuTimerPourLesScripts) {
+    const Instant t0{};
+    ChronoSpeedrun c;
+    c.total_splits = 3;
+    EXPECT_EQ(texte_timer(c, t0), R"({"currentPhase":"NotRunning","currentSplitIndex":-1,"currentTime":"00:00.000",)"
+                                  R"("gameTime":null,"realTime":0,"totalSplits":3})");
+    lancer(c, t0);
+    fixer_temps_jeu(c, 0.25, t0 + std::chrono::milliseconds(1500));
+    const auto texte = texte_timer(c, t0 + std::chrono::milliseconds(2500));
+    EXPECT_EQ(texte, R"({"currentPhase":"Running","currentSplitIndex":0,"currentTime":"00:01.250",)"
+                     R"("gameTime":1.25,"realTime":2.5,"totalSplits":3})");
+    // The same text as the JSON writer gives for these keys, in ascending order.
+    const auto lu = nlohmann::json::parse(texte);
+    EXPECT_EQ(lu.dump(), texte);
 }
