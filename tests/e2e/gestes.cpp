@@ -239,4 +239,23 @@ Json fichier_parametres(const Session& session) {
     }
 }
 
+// The dialog may take the first keys before its location entry exists: the path is typed again (at most
+// three times) while it stays open.
+void choisir_fichier(const Session& session, const std::vector<std::string>& avant, const fs::path& chemin) {
+    const auto dialogue = attendre_nouvelle_fenetre(session, avant);
+    ASSERT_FALSE(dialogue.empty());
+    const auto ouvert = [&] {
+        const auto visibles = fenetres_visibles(session);
+        return std::find(visibles.begin(), visibles.end(), dialogue) != visibles.end();
+    };
+    for (int essai = 0; essai < 3 && ouvert(); ++essai) {
+        touche_fenetre(session, dialogue, "ctrl+l");
+        touche_fenetre(session, dialogue, "ctrl+a");
+        taper_fenetre(session, dialogue, chemin.string());
+        touche_fenetre(session, dialogue, "Return");
+        aides::attendre_que([&] { return !ouvert(); }, 5s);
+    }
+    ASSERT_FALSE(ouvert()) << "le dialogue n'a pas pris le chemin " << chemin;
+}
+
 }  // namespace e2e

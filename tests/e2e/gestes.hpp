@@ -53,6 +53,8 @@ std::vector<std::string> fenetres_visibles(const Session& session);
 // Waits (bounded) for a visible window that is not among `avant` (a dialog without a title).
 std::string attendre_nouvelle_fenetre(const Session& session, const std::vector<std::string>& avant,
                                       std::chrono::seconds delai = std::chrono::seconds(20));
+// Answers the native file dialog that opened after `avant` was taken, as a user typing the path would.
+void choisir_fichier(const Session& session, const std::vector<std::string>& avant, const std::filesystem::path& chemin);
 // Focuses an X window, then sends it a key as a keyboard would.
 void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche);
 // Focuses an X window, then types the text in it.

@@ -1,6 +1,7 @@
-// The speedrun runtime in the real program: the page loads a script and starts the engine through the
-// bridge, the engine finds the fake game and its events reach the page; a script whose startup never
-// ends holds the window about a second, not forever; the window closes while the engine runs.
+// The speedrun runtime in the real program: a splitter widget created in the scene editor, its script
+// chosen in the native file dialog and the splitter started from its options; the engine finds the fake
+// game and its events reach the page; a script whose startup never ends holds the window about a second,
+// not forever; the window closes while the engine runs.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -28,7 +29,11 @@ bool lecture_refusee_par_le_systeme() {
 }  // namespace
 
 TEST(SpeedrunE2E, RunDepuisLaPageContreLeJeu) {
-    e2e::Session session;
+    aides::DossierTemporaire home;
+    e2e::bienvenue_deja_vue(home.chemin());
+    e2e::Session session({.home = home.chemin()});
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.app .sidebar .panneau-options') !== null"))
+        << session.journal();
     aides::JeuFactice jeu;
     session.executer("window.speedrun = []; window.__QIV__.ecouter('speedrun:event', e => window.speedrun.push(e.payload));");
     const auto recu = [&](std::string_view type) {
@@ -41,11 +46,28 @@ TEST(SpeedrunE2E, RunDepuisLaPageContreLeJeu) {
 start {{ return current.compteur > old.compteur; }}
 split {{ return current.compteur > old.compteur; }})",
                                               jeu.nom(), jeu.decalage("compteur")));
-    const auto reglages = session.invoquer("speedrun_charger_asl", {{"path", script.string()}});
-    ASSERT_TRUE(reglages) << reglages.error();
-    EXPECT_EQ(reglages->size(), 3u);
-    EXPECT_EQ(session.invoquer("speedrun_demarrer", {{"totalSplits", 2}, {"start", true}, {"split", true}, {"reset", true}}),
-              Resultat<Json>(Json(nullptr)));
+    // A splitter widget from the creation card; its options come up with it.
+    e2e::cliquer(session, "[data-groupe=scene]");
+    e2e::cliquer(session, ".entree[data-carte=creation-widget]");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.types .type:nth-child(6)') !== null"));
+    e2e::cliquer(session, ".types .type:nth-child(6)");
+    e2e::cliquer(session, ".tailles .principal");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelectorAll('.coque-widget').length === 1"));
+    e2e::cliquer(session, ".coque-widget");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-panneau .entete') !== null"));
+    if (session.executer("return document.querySelector('.section-panneau .entete').getAttribute('aria-expanded')") != "true") {
+        e2e::cliquer(session, ".section-panneau .entete");
+    }
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type > button') !== null"));
+    // The script chosen in the native dialog, its name shown once loaded.
+    const auto avant = e2e::fenetres_visibles(session);
+    e2e::cliquer(session, ".section-type > button:first-of-type");
+    e2e::choisir_fichier(session, avant, script);
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type .valeur')?.textContent.includes('jeu.asl')"))
+        << session.journal();
+    e2e::cliquer(session, ".section-type > button:last-of-type");
+    EXPECT_TRUE(aides::attendre_que([&] { return session.journal().find("[ASL] Moteur démarré (0 splits)") != std::string::npos; }, 20s))
+        << session.journal();
     EXPECT_EQ(session.invoquer("speedrun_est_actif"), Resultat<Json>(Json(true)));
     EXPECT_EQ(session.invoquer("speedrun_action_manuelle", {{"action", "Start"}}),
               Resultat<Json>(echec("Action manuelle inconnue: Start")));

@@ -303,4 +303,14 @@ start { return current.n == 1; }
     EXPECT_FALSE(processus_courant());
     EXPECT_FALSE(m.bridge.pid_attache);
     EXPECT_TRUE(journal.contient("[ASL] Processus jeu fermé"));
+
+    // A new start lets the game go entirely: the natives no longer reach it before it is found again.
+    jeu->en_vie = true;
+    attacher_processus(m, "game", jeu);
+    EXPECT_TRUE(processus_courant());
+    demarrer_moteur(m, {2, true, true, true});
+    EXPECT_FALSE(m.process);
+    EXPECT_FALSE(processus_courant());
+    EXPECT_FALSE(m.bridge.pid_attache);
+    EXPECT_TRUE(m.watchers.empty());
 }
