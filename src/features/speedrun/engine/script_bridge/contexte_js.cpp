@@ -1,6 +1,7 @@
 #include "features/speedrun/engine/script_bridge/contexte_js.hpp"
 
 #include <fmt/format.h>
+#include <jsc/jsc.h>
 
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 
@@ -14,6 +15,12 @@ JS_EXPORT void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
 
 namespace speedrun {
 namespace {
+
+// A script stuck in a tight loop is stopped at the loop's head: with the engine's default traps, which
+// interrupt the thread by signals, a loop compiled by the optimising tiers was at times never stopped (the
+// thread suspended and resumed over and over). The option is read once, before the library's first use,
+// which the window's host makes early: it is set as the program loads.
+[[maybe_unused]] const bool traps_par_scrutation = jsc_options_set_boolean("usePollingTraps", TRUE);
 
 // How often the watchdog looks at a running call.
 constexpr double tranche_surveillance = 0.05;

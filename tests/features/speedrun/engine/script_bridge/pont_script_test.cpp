@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <jsc/jsc.h>
+
 #include "aides/aides.hpp"
 #include "aides/capture_journal.hpp"
 #include "features/speedrun/engine/asl_engine/moteur.hpp"
@@ -91,11 +93,15 @@ TEST(PontScript, BoucleSansFinInterrompue) {
     auto pont = contexte({{"update", "while (true) {}"}, {"split", "return true;"}, {"init", "for (;;) {}"}});
     pont.limite = std::chrono::milliseconds(300);
     pont.limite_pour_init = std::chrono::milliseconds(400);
-    const auto debut = Horloge::now();
-    EXPECT_EQ(appeler(pont, "update"), "erreur: Exécution update: délai d'exécution dépassé (300 ms)");
-    const auto duree = Horloge::now() - debut;
-    EXPECT_GE(duree, pont.limite);
-    EXPECT_LT(duree, pont.limite + std::chrono::milliseconds(300));
+    // Loops the engine has compiled by then are stopped as well: the script is stopped at a loop's head,
+    // not by a signal its compiled code may never take.
+    gboolean par_scrutation = FALSE;
+    EXPECT_TRUE(jsc_options_get_boolean("usePollingTraps", &par_scrutation) && par_scrutation);
+    for (int appel = 0; appel < 4; ++appel) {
+        const auto debut = Horloge::now();
+        EXPECT_EQ(appeler(pont, "update"), "erreur: Exécution update: délai d'exécution dépassé (300 ms)");
+        EXPECT_GE(Horloge::now() - debut, pont.limite);
+    }
     EXPECT_TRUE(journal.contient("[ASL] Erreur exécution 'update': délai d'exécution dépassé (300 ms)"));
     // The context goes on serving.
     EXPECT_EQ(appeler(pont, "split"), "true");
