@@ -42,4 +42,10 @@ void ecrire_fichier(const std::filesystem::path& chemin, std::string_view conten
     flux.write(contenu.data(), static_cast<std::streamsize>(contenu.size()));
 }
 
+std::size_t occurrences(const std::string& texte, std::string_view morceau) {
+    std::size_t n = 0;
+    for (auto p = texte.find(morceau); p != std::string::npos; p = texte.find(morceau, p + 1)) ++n;
+    return n;
+}
+
 }  // namespace aides

@@ -35,6 +35,8 @@ private:
 };
 
 std::string lire_fichier(const std::filesystem::path& chemin);
+// How many times `morceau` starts in `texte` (overlapping starts counted).
+std::size_t occurrences(const std::string& texte, std::string_view morceau);
 void ecrire_fichier(const std::filesystem::path& chemin, std::string_view contenu);
 
 inline std::filesystem::path fixtures() { return QIV_FIXTURES; }

@@ -13,16 +13,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-namespace {
-
-std::size_t occurrences(const std::string& texte, std::string_view morceau) {
-    std::size_t n = 0;
-    for (auto p = texte.find(morceau); p != std::string::npos; p = texte.find(morceau, p + 1)) ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST(HoteE2E, TableauDeBordPontEtRefus) {
     e2e::Session session;
     EXPECT_EQ(session.executer("return document.title"), "QIV Dashboard");
@@ -135,8 +125,8 @@ TEST(HoteE2E, FermetureQuitterEtSigtermPassentParLaMemeSortie) {
         }
         ASSERT_TRUE(session.attendre_fin_programme()) << static_cast<int>(sortie) << "\n" << session.journal();
         const std::string journal = session.journal();
-        EXPECT_EQ(occurrences(journal, "[App] ExitRequested — nettoyage en cours"), 1u) << static_cast<int>(sortie) << journal;
-        EXPECT_EQ(occurrences(journal, "[App] Fermeture demandée"), sortie == Sortie::commande ? 1u : 0u);
+        EXPECT_EQ(aides::occurrences(journal, "[App] ExitRequested — nettoyage en cours"), 1u) << static_cast<int>(sortie) << journal;
+        EXPECT_EQ(aides::occurrences(journal, "[App] Fermeture demandée"), sortie == Sortie::commande ? 1u : 0u);
     }
 }
 

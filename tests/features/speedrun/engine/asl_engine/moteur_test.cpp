@@ -20,12 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::size_t occurrences(const std::string& texte, std::string_view morceau) {
-    std::size_t n = 0;
-    for (auto pos = texte.find(morceau); pos != std::string::npos; pos = texte.find(morceau, pos + 1)) ++n;
-    return n;
-}
-
 std::string resume(const std::optional<EvenementSpeedrun>& e) {
     if (!e) return "-";
     auto j = vers_json(*e);
@@ -223,7 +217,7 @@ TEST(MoteurTick, AttenteDuJeuEspacee) {
     EXPECT_FALSE(tick_moteur(m));  // not running
     demarrer_moteur(m, {0, true, true, true});
     for (int i = 0; i < 31; ++i) EXPECT_FALSE(tick_moteur(m));
-    EXPECT_EQ(occurrences(journal.texte(), "[ASL] En attente du processus (scan: )"), 2u);  // 15th and 30th cycle
+    EXPECT_EQ(aides::occurrences(journal.texte(), "[ASL] En attente du processus (scan: )"), 2u);  // 15th and 30th cycle
     EXPECT_EQ(m.tick_count, 31u);
 }
 
@@ -253,7 +247,7 @@ start { return current.n == 1; }
     EXPECT_EQ(resume(attacher_processus(m, "game", jeu)), R"({"type":"connected","process":"game.exe","pid":4242})");
     // An init that throws is tried again at every cycle; its warning comes every 15th time.
     for (int i = 0; i < 30; ++i) EXPECT_EQ(cycle(), "-");
-    EXPECT_EQ(occurrences(journal.texte(), "[ASL] Init échoué (retry): init: pas prêt"), 2u);
+    EXPECT_EQ(aides::occurrences(journal.texte(), "[ASL] Init échoué (retry): init: pas prêt"), 2u);
     n(0);
     EXPECT_EQ(cycle(), "-");  // init succeeds; update does not run in that cycle
     EXPECT_TRUE(journal.contient("[ASL] Init terminé"));

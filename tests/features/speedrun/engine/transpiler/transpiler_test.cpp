@@ -28,12 +28,6 @@ std::vector<std::filesystem::path> cas_dores() {
 
 class TranspilerCasDores : public testing::TestWithParam<std::filesystem::path> {};
 
-std::size_t occurrences(const std::string& texte, std::string_view motif) {
-    std::size_t n = 0;
-    for (auto p = texte.find(motif); p != std::string::npos; p = texte.find(motif, p + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST_P(TranspilerCasDores, SortieExacte) {
@@ -111,7 +105,7 @@ TEST(Transpiler, LimiteDesInitialiseursDObjets) {
     const auto sortie = transpiler_asl(trop);
     // the block is still translated; what the first 1000 iterations did not reach stays as it was
     EXPECT_TRUE(sortie == trop);
-    EXPECT_EQ(occurrences(journal.texte(), limite_objets), 1u);
+    EXPECT_EQ(aides::occurrences(journal.texte(), limite_objets), 1u);
     EXPECT_FALSE(journal.contient(panique));
 }
 
@@ -122,7 +116,7 @@ TEST(Transpiler, TravailBorneSurUnBlocHostile) {
     for (int i = 0; i < 30000; ++i) hostile += "new List<(";
     const aides::CaptureJournal journal;
     EXPECT_TRUE(transpiler_asl(hostile) == hostile);
-    EXPECT_EQ(occurrences(journal.texte(), panique), 1u);
+    EXPECT_EQ(aides::occurrences(journal.texte(), panique), 1u);
 }
 
 TEST(Transpiler, AvertissementsRendusALAppelant) {
