@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "features/speedrun/memory/minuscules.hpp"
+#include "plateforme/minuscules.hpp"
 #include "features/speedrun/journal_speedrun.hpp"
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 
@@ -95,7 +95,7 @@ std::optional<WatcherMemoire> creer_watcher(const VariableAsl& variable) {
         return std::nullopt;
     }
     WatcherMemoire watcher{*type, variable.name, variable.offsets, std::nullopt, variable.base, std::nullopt, std::nullopt};
-    if (variable.module && !variable.module->empty()) watcher.module = minuscules(*variable.module);
+    if (variable.module && !variable.module->empty()) watcher.module = plateforme::minuscules(*variable.module);
     return watcher;
 }
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "features/speedrun/memory/minuscules.hpp"
+#include "plateforme/minuscules.hpp"
 
 namespace speedrun {
 namespace {
@@ -102,7 +102,7 @@ std::optional<ValeurMemoire> deref_pont(const std::optional<std::string>& module
     if (!process) return std::nullopt;
     PointeurProfond pointeur{{offsets.begin(), offsets.end()}, std::nullopt, base, true};
     if (module && !module->empty()) {
-        pointeur.module = minuscules(*module);
+        pointeur.module = plateforme::minuscules(*module);
         pointeur.absolu = false;
     }
     const std::uint64_t taille = extra == 0 ? 1 : extra;

@@ -6,7 +6,7 @@
 #include <map>
 #include <unistd.h>
 
-#include "features/speedrun/memory/minuscules.hpp"
+#include "plateforme/minuscules.hpp"
 #include "lib/utf8.hpp"
 #include "plateforme/processus_memoire.hpp"
 
@@ -105,7 +105,7 @@ std::optional<std::string> programme_wine(std::span<const plateforme::ZoneMemoir
     for (const auto& zone : zones) {
         if (!est_fichier_module(zone.chemin)) continue;
         const auto nom = nom_fichier(zone.chemin);
-        if (!minuscules(nom).ends_with(".exe")) continue;
+        if (!plateforme::minuscules(nom).ends_with(".exe")) continue;
         if (nom.substr(0, nom_court.size()) == nom_court) return zone.chemin;
         if (!premier) premier = zone.chemin;
     }
@@ -156,7 +156,7 @@ ResultatRecherche ouvrir(const Candidat& trouve) {
     const auto it = std::ranges::find(modules, principal, &ModuleProcessus::path);
     if (it != modules.end()) std::rotate(modules.begin(), it, it + 1);
 
-    auto process = std::make_shared<Process>(minuscules(nom_fichier(principal)), std::move(modules), *pidfd,
+    auto process = std::make_shared<Process>(plateforme::minuscules(nom_fichier(principal)), std::move(modules), *pidfd,
                                              static_cast<std::uint32_t>(trouve.pid), true, demarrage);
     // The first bytes of the program say whether the system lets us read this process at all.
     std::uint8_t sonde[1];
@@ -173,12 +173,12 @@ ResultatRecherche ouvrir(const Candidat& trouve) {
 ModuleProcessus module_processus(std::string name, std::string path, std::uint64_t base, std::uint32_t size,
                                  std::uint64_t entry) {
     ModuleProcessus module{std::move(name), std::move(path), base, entry, size, {}};
-    module.nom_minuscule = minuscules(module.name);
+    module.nom_minuscule = plateforme::minuscules(module.name);
     return module;
 }
 
 const ModuleProcessus* MemoireProcessus::find_module(std::string_view nom) const {
-    const std::string cherche = minuscules(nom);
+    const std::string cherche = plateforme::minuscules(nom);
     for (const auto& module : modules()) {
         if (module.nom_minuscule == cherche) return &module;
     }
@@ -275,7 +275,7 @@ bool Process::lire_memoire(std::uint64_t adresse, std::span<std::uint8_t> tampon
 }
 
 ResultatRecherche find_by_name(std::string_view candidat) {
-    const std::string cherche = minuscules(candidat);
+    const std::string cherche = plateforme::minuscules(candidat);
     const std::string cherche_exe = cherche + ".exe";
     std::optional<Candidat> trouve;
     plateforme::parcourir_processus([&](const plateforme::ProcessusListe& p) {
@@ -283,17 +283,17 @@ ResultatRecherche find_by_name(std::string_view candidat) {
         if (plateforme::est_chargeur_wine(p.executable)) {
             // Its name is its program's; the kernel's short name tells cheaply whether it can answer.
             const auto court = plateforme::nom_court_processus(p.pid);
-            if (!court || court->empty() || !cherche_exe.starts_with(minuscules(sans_caractere_coupe(*court)))) {
+            if (!court || court->empty() || !cherche_exe.starts_with(plateforme::minuscules(sans_caractere_coupe(*court)))) {
                 return true;
             }
             const auto zones = plateforme::lire_zones(p.pid);
             if (!zones) return true;
             const auto programme = programme_wine(*zones, sans_caractere_coupe(*court));
-            if (!programme || !nom_correspond(minuscules(nom_fichier(*programme)), cherche)) return true;
+            if (!programme || !nom_correspond(plateforme::minuscules(nom_fichier(*programme)), cherche)) return true;
             trouve = Candidat{p.pid, p.executable, true};
             return false;
         }
-        if (!nom_correspond(minuscules(nom_fichier(p.executable)), cherche)) return true;
+        if (!nom_correspond(plateforme::minuscules(nom_fichier(p.executable)), cherche)) return true;
         trouve = Candidat{p.pid, p.executable, false};
         return false;
     });

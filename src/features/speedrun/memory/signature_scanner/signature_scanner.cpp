@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "features/speedrun/asl/caracteres/caracteres.hpp"
+#include "lib/caracteres/caracteres.hpp"
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 
 namespace speedrun {

@@ -1,4 +1,4 @@
-#include "features/speedrun/memory/minuscules.hpp"
+#include "plateforme/minuscules.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 #include "lib/utf8.hpp"
 
-namespace speedrun {
+namespace plateforme {
 
 std::string minuscules(std::string_view texte) {
     const bool ascii = std::ranges::all_of(texte, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -24,4 +24,4 @@ std::string minuscules(std::string_view texte) {
     return sortie;
 }
 
-}  // namespace speedrun
+}  // namespace plateforme
