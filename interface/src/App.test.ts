@@ -97,7 +97,7 @@ describe('dashboard', () => {
     expect(carte.textContent).toContain('Loading…');
     await vi.waitFor(() => {
       flushSync();
-      expect($('.carte-flottante .corps-vide')).not.toBeNull();
+      expect($('.carte-flottante .raccourcis-clavier')).not.toBeNull();
     });
     ($('.voile') as HTMLElement).click();
     flushSync();

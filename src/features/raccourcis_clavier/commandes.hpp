@@ -1,5 +1,6 @@
 #pragma once
-// The three shortcut commands: the table, start and stop (main thread).
+// The shortcut commands: the table, start and stop (main thread), and the labels of the keyboard
+// layout (a task).
 
 class Registre;
 

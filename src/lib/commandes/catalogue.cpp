@@ -138,6 +138,8 @@ constexpr Definition definitions[] = {
     {"raccourcis_definir", P, "raccourcis:raccourcis"},
     {"raccourcis_demarrer", P, "@app"},
     {"raccourcis_arreter", P, ""},
+    // What the keyboard layout prints on its keys, for the shortcut labels
+    {"clavier_libelles_touches", T, ""},
     // Speedrun timer and auto-splitter runtime (main thread)
     {"speedrun_charger_asl", P, "@app path"},
     {"speedrun_charger_lss", P, "path"},

@@ -89,7 +89,8 @@ TEST(Catalogue, CommandesModesEtRoles) {
         (c.mode == ModeCommande::tache ? taches : principal)++;
         for (const auto& p : c.liste()) ++roles[static_cast<int>(p.genre)];
     }
-    EXPECT_EQ(taches, 128);
+    // The 140 commands the page always had, and the labels of the keyboard layout.
+    EXPECT_EQ(taches, 129);
     EXPECT_EQ(principal, 12);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::obs)], 44);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::chat)], 4);

@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
-import { captureActive, etatSouris, touchesPressees } from '../stores/input-viewer';
+import { captureInputActive, etatSouris, touchesPressees } from '../stores/capture-input';
 import {
   bandeauPremierDiffusionStore,
   clipDiffusionStore,
@@ -264,12 +264,12 @@ describe('hydration', () => {
   });
 
   it('input viewer: present members replace their stores even as null or false', () => {
-    touchesPressees.set(['KeyA']);
-    etatSouris.set({ x: 1 });
-    captureActive.set(true);
+    touchesPressees.set({ KeyA: true });
+    etatSouris.set({ gauche: false, milieu: false, droite: false, x: 1, y: 0 });
+    captureInputActive.set(true);
     hydrerInputViewerDiffusion({ etatSouris: null, captureActive: false });
-    expect(get(touchesPressees)).toEqual(['KeyA']);
+    expect(get(touchesPressees)).toEqual({ KeyA: true });
     expect(get(etatSouris)).toBeNull();
-    expect(get(captureActive)).toBe(false);
+    expect(get(captureInputActive)).toBe(false);
   });
 });

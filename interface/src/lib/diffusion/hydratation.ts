@@ -3,7 +3,7 @@
 // store as it was.
 import type { Writable } from 'svelte/store';
 import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
-import { captureActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/input-viewer';
+import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/capture-input';
 import {
   bandeauPremierDiffusionStore,
   clipDiffusionStore,
@@ -33,13 +33,14 @@ export function hydrerChatDiffusion(chat: unknown): void {
   console.log(`[ChatSync] Hydratation diffusion : ${n} message(s), connecte=${chat.connecte}`);
 }
 
-const storesInputViewer: [string, Writable<unknown>][] = [
+// The widget reads whatever arrives defensively: the values are written as they were received.
+const storesInputViewer = [
   ['touchesPressees', touchesPressees],
   ['etatSouris', etatSouris],
   ['etatManette', etatManette],
   ['numpadFlash', numpadFlash],
-  ['captureActive', captureActive],
-];
+  ['captureActive', captureInputActive],
+] as unknown as [string, Writable<unknown>][];
 
 export function hydrerInputViewerDiffusion(etat: unknown): void {
   if (!estDefini(etat) || !estObjet(etat)) return;

@@ -14,6 +14,10 @@ export const padNumeriqueStore = writable<EtatPadNumerique>({ actif: false, plag
 /** The picture or video of the key pressed last, while it shows on stream. */
 export const mediaEnLecturePad = writable<MediaPad | null>(null);
 
+export function activerPad(actif: boolean): void {
+  padNumeriqueStore.update((etat) => ({ ...etat, actif }));
+}
+
 export function changerPlage(plage: number): void {
   if (!Number.isInteger(plage) || plage < 0 || plage > 2) return;
   padNumeriqueStore.update((etat) => ({ ...etat, plageActuelle: plage }));

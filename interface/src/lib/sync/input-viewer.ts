@@ -3,7 +3,7 @@
 import { get } from 'svelte/store';
 import { invoke } from '../hote';
 import { estDiffusion } from '../diffusion/role';
-import { captureActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/input-viewer';
+import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/capture-input';
 import { abonnerTous, creerLimiteur } from './limiteur';
 
 export const PERIODE_INPUT_VIEWER_MS = 33;
@@ -15,7 +15,7 @@ export function pousserInputViewer(): void {
     etatSouris: get(etatSouris),
     etatManette: get(etatManette),
     numpadFlash: get(numpadFlash),
-    captureActive: get(captureActive),
+    captureActive: get(captureInputActive),
   };
   invoke('pousser_input_viewer_diffusion', { etat }).catch(() => {});
 }
@@ -29,7 +29,7 @@ export function demarrerSyncInputViewer(): void {
   pousserInputViewer();
   let pret = false;
   const limites = abonnerTous([touchesPressees, etatSouris, etatManette, numpadFlash], () => pret && limiteur.demander());
-  const immediat = abonnerTous([captureActive], () => pret && pousserInputViewer());
+  const immediat = abonnerTous([captureInputActive], () => pret && pousserInputViewer());
   pret = true;
   desabonner = () => {
     limites();

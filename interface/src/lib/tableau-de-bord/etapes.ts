@@ -14,6 +14,7 @@ import { changerPlage, declencherTouchePad, padNumeriqueStore } from '../stores/
 import { ouvrirParametres } from '../stores/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
+import { arreterRaccourcis, chargerRaccourcis } from '../stores/raccourcis';
 import { chargerEtAppliquerScenes, flushSauvegardeScenes } from '../stores/scenes';
 import { chargerConfigTransitions } from '../stores/transitions';
 import { chargerTheme } from '../stores/theme';
@@ -115,6 +116,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '31 sync Just Chatting', lancer: syncJustChatting.demarrer },
     { nom: '34 sync objectifs', lancer: syncObjectifs.demarrer },
     { nom: '39 sync overlays', lancer: demarrerSyncOverlays },
+    { nom: '40 raccourcis', lancer: chargerRaccourcis },
     { nom: '43 Twitch', lancer: verifierConnexionTwitch },
     {
       nom: '44 sync chat et input viewer',
@@ -174,6 +176,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync bandeau premier message', arreter: syncBandeauPremierMessage.arreter },
     { nom: 'sync commande viewer', arreter: syncCommandeOverlay.arreter },
     { nom: 'sync overlays', arreter: arreterSyncOverlays },
+    { nom: 'raccourcis', arreter: arreterRaccourcis, attendre: true },
     // The scenes are saved as they are once the temporary layout is gone.
     { nom: 'Just Chatting', arreter: desactiverJustChatting },
     { nom: 'sync Just Chatting', arreter: syncJustChatting.arreter },
