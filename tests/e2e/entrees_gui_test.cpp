@@ -27,9 +27,8 @@ std::unique_ptr<e2e::Session> session_affichage_prive() {
 }
 
 void xdotool(const e2e::Session& session, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-    aides::Processus outil(std::move(arguments), e2e::affichage_programme(session));
-    ASSERT_EQ(outil.attendre(10s), 0) << outil.erreurs();
+    arguments.insert(arguments.begin(), "xdotool");
+    ASSERT_TRUE(e2e::outil_affichage(session, std::move(arguments)));
 }
 
 }  // namespace

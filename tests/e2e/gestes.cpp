@@ -114,6 +114,12 @@ std::vector<std::string> affichage_programme(const Session& session) {
     return {};
 }
 
+bool outil_affichage(const Session& session, std::vector<std::string> arguments) {
+    arguments.front() = "/usr/bin/" + arguments.front();
+    aides::Processus processus(std::move(arguments), affichage_programme(session));
+    return processus.attendre(10s) == 0;
+}
+
 std::string fenetres_titrees(const Session& session, std::string_view titre) {
     aides::Processus xdotool({"/usr/bin/xdotool", "search", "--name", "^" + std::string(titre) + "$"}, affichage_programme(session));
     return xdotool.attendre(10s) ? xdotool.sortie() : std::string();

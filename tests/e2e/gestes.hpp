@@ -38,6 +38,9 @@ void saisir(Session& session, std::string_view selecteur, std::string_view texte
 
 // "DISPLAY=…" and "XAUTHORITY=…" of the program's window, for X tools run beside it.
 std::vector<std::string> affichage_programme(const Session& session);
+// Runs an X tool (xdotool, setxkbmap…) of /usr/bin on the program's display; true when it ended with
+// status 0 within 10 s.
+bool outil_affichage(const Session& session, std::vector<std::string> arguments);
 // Windows of the program's display whose title is exactly `titre` (xdotool ids, one per line).
 std::string fenetres_titrees(const Session& session, std::string_view titre);
 // The whole virtual screen as a PNG in the artefacts folder (the web view's own captures miss native windows).

@@ -101,6 +101,7 @@ Session::Session(Options options) {
         variables.push_back(std::string(nom) + "=" + (home_ / sous).string());
     }
     variables.push_back("HOME=" + home_.string());
+    variables.insert(variables.end(), options.environnement.begin(), options.environnement.end());
     std::vector<char*> argv, envp;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);

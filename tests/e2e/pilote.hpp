@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::filesystem::path> home;  // reuse a HOME (to restart on the same data)
     bool trousseau = true;                      // a Secret Service on the session bus
     bool charger_tableau = true;                // open qiv://localhost/index.html and wait for the bridge
+    std::vector<std::string> environnement;     // "NOM=valeur" added to the program's environment
 };
 
 // Where tests leave pictures for a person to look at (QIV_ARTEFACTS, else the build's test-artefacts).
