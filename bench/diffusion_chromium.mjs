@@ -6,6 +6,10 @@
 //     {"images": [ms…], "dessins": [[x, y, epoch ms]…], "recus": [[epoch ms, kind]…]}
 //   node bench/diffusion_chromium.mjs repos <page address> <seconds>
 //     the renderer's main-thread work while nothing changes: {"tache_ms_par_s", "mises_en_page", "styles"}
+//   node bench/diffusion_chromium.mjs touches <page address> <seconds> <widget id>
+//     prints "prêt" once the input viewer widget's keys are drawn, then for the given seconds records
+//     the frame timestamps and every key of the widget lit or cleared, with the wall-clock time of the
+//     frame that did it: {"images": [ms…], "touches": [[code, lit, epoch ms]…]}
 //   node bench/diffusion_chromium.mjs memoire <page address> <minutes>
 //     the page's JavaScript heap and the renderer's DOM node count after a garbage collection, once a
 //     minute: {"memoire": [[minute, heap bytes, nodes]…]}
@@ -25,7 +29,34 @@ try {
   await page.goto(adresse);
   await page.addStyleTag({ content: 'body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: hidden; }' });
   await page.waitForFunction(() => document.querySelectorAll('.coque-widget').length > 0, null, { timeout: 30000 });
-  if (mode === 'images') {
+  if (mode === 'touches') {
+    await page.waitForFunction((id) => document.querySelector(`.coque-widget[data-widget-id="${id}"] [data-code]`), widget, { timeout: 30000 });
+    await page.evaluate((id) => {
+      window.__touches = [];
+      const observateur = new MutationObserver((changements) => {
+        const t = performance.timeOrigin + performance.now();
+        for (const c of changements) window.__touches.push([c.target.dataset.code, c.target.classList.contains('presse'), t]);
+      });
+      for (const e of document.querySelectorAll(`.coque-widget[data-widget-id="${id}"] [data-code]`)) {
+        observateur.observe(e, { attributes: true, attributeFilter: ['class'] });
+      }
+    }, widget);
+    console.log('prêt');
+    const images = await page.evaluate(
+      (secondes) =>
+        new Promise((fin) => {
+          const t = [];
+          const image = (ms) => {
+            t.push(ms);
+            if (ms - t[0] > secondes * 1000) fin(t);
+            else requestAnimationFrame(image);
+          };
+          requestAnimationFrame(image);
+        }),
+      Number(duree),
+    );
+    console.log(JSON.stringify({ images, touches: await page.evaluate(() => window.__touches) }));
+  } else if (mode === 'images') {
     // Every value the server relays on "/etat", by kind: one per push command of the dashboard.
     await page.evaluate(() => {
       window.__recus = [];

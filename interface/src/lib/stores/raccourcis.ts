@@ -46,11 +46,6 @@ let minuterieSauvegarde: ReturnType<typeof setTimeout> | null = null;
 const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 const copieDefaut = (): Assignations => structuredClone(RACCOURCIS_DEFAUT) as Assignations;
 
-/** A combination as the user reads it, with the labels of the current layout. */
-export function libelleCombinaisonActuel(c: Combinaison | null | undefined): string {
-  return libelleCombinaison(c, get(libellesDisposition));
-}
-
 /** Asks the core what the current layout prints on the keys; without an answer the fixed labels stay. */
 export async function chargerLibellesDisposition(): Promise<void> {
   try {
