@@ -13,17 +13,10 @@
 //   node bench/diffusion_chromium.mjs memoire <page address> <minutes>
 //     the page's JavaScript heap and the renderer's DOM node count after a garbage collection, once a
 //     minute: {"memoire": [[minute, heap bytes, nodes]…]}
-import { createRequire } from 'node:module';
-
-const require = createRequire(new URL('../interface/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { lancerChromium } from '../tests/e2e/chromium.mjs';
 
 const [mode, adresse, duree, widget] = process.argv.slice(2);
-const navigateur = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const navigateur = await lancerChromium();
 try {
   const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });
   await page.goto(adresse);

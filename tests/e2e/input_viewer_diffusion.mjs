@@ -10,20 +10,13 @@
 //
 //   node tests/e2e/input_viewer_diffusion.mjs <overlay server base>
 // Exits 0 when every step passed; screenshots go to QIV_ARTEFACTS when set.
-import { createRequire } from 'node:module';
-
-const require = createRequire(new URL('../../interface/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { lancerChromium } from './chromium.mjs';
 
 const [base] = process.argv.slice(2);
 const ADRESSE = `${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`;
 const DELAI = 30000;
 
-const navigateur = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const navigateur = await lancerChromium();
 let code = 1;
 try {
   const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });

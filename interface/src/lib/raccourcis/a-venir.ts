@@ -12,12 +12,6 @@ export const lancerEcranAttente = aVenir('lancerEcranAttente');
 export const arreterEcranAttente = aVenir('arreterEcranAttente');
 export const togglePauseEcranAttente = aVenir('togglePauseEcranAttente');
 
-// Scenes: Just Chatting preset and transitions.
-export const toggleJustChatting = aVenir('toggleJustChatting');
-export const basculerTransitions = aVenir('basculerTransitions');
-/** Transitions are on until the transitions feature says otherwise. */
-export const transitionsActivees = readable(true);
-
 // Schedule, goals and streamer presentation.
 export const basculerPartageDiffusion = aVenir('basculerPartageDiffusion');
 export const basculerEncartViewers = aVenir('basculerEncartViewers');

@@ -26,7 +26,8 @@ import { notifierAttention } from '../stores/notifications';
 import { activerPad, changerPlage, padNumeriqueStore } from '../stores/pad-numerique';
 import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../stores/scenes';
 import { fenetreDiffusionOuverte, fermerFenetreDiffusion, ouvrirFenetreDiffusion } from '../sync/snapshot';
-import { declencherTransition } from '../transitions';
+import { basculerTransitions, declencherTransition, transitionsActivees } from '../transitions';
+import { toggleJustChatting } from '../stores/just-chatting';
 import * as V from './a-venir';
 import { indiceCirculaire } from './combinaisons';
 
@@ -131,7 +132,7 @@ const EFFETS: readonly [string, string, Effet][] = [
   ['scenes:precedente', 'scenes', () => sceneProgrammeVoisine(-1)],
   ['ecran-attente:toggle', 'overlays', () => (get(ecranAttenteStore).actif ? V.arreterEcranAttente() : V.lancerEcranAttente())],
   ['ecran-attente:pause-toggle', 'overlays', () => V.togglePauseEcranAttente()],
-  ['just-chatting:toggle', 'overlays', () => V.toggleJustChatting()],
+  ['just-chatting:toggle', 'overlays', () => toggleJustChatting()],
   ['planning:toggle-diffusion', 'overlays', () => V.basculerPartageDiffusion()],
   ['objectifs:toggle-encart-viewers', 'overlays', () => V.basculerEncartViewers()],
   ['objectifs:activer-tous', 'overlays', () => V.activerTousObjectifs()],
@@ -140,7 +141,7 @@ const EFFETS: readonly [string, string, Effet][] = [
   ['presentation:streamer-precedent', 'overlays', () => V.streamerPrecedent()],
   ['presentation:arreter', 'overlays', () => V.arreterPresentation()],
   ['transitions:declencher', 'overlays', () => declencherTransition()],
-  ['transitions:toggle', 'overlays', () => V.basculerTransitions(!get(V.transitionsActivees))],
+  ['transitions:toggle', 'overlays', () => basculerTransitions(!get(transitionsActivees))],
   ['clip:arreter', 'overlays', () => V.arreterClip()],
   ['musique:play-pause', 'musique', lectureOuPause],
   ['musique:stop', 'musique', () => V.arreter()],
