@@ -22,7 +22,7 @@ import {
 } from '../stores/obs';
 import { arreterCaptureInput, captureInputActive, demarrerCaptureInput } from '../stores/capture-input';
 import { ecranAttenteStore } from '../stores/ecran-attente';
-import { notifierAttention } from '../stores/notifications';
+import { notifier } from '../stores/notifications';
 import { activerPad, changerPlage, padNumeriqueStore } from '../stores/pad-numerique';
 import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../stores/scenes';
 import { fenetreDiffusionOuverte, fermerFenetreDiffusion, ouvrirFenetreDiffusion } from '../sync/snapshot';
@@ -65,7 +65,7 @@ export const cleLibelleAction = (id: string): string => `raccourcis.actions.${id
 /** False, after telling the user, when OBS is not connected. */
 function exigerObsConnecte(): boolean {
   if (get(estConnecte)) return true;
-  notifierAttention(traduire('raccourcis.obsNonConnecte'));
+  notifier(traduire('raccourcis.obsNonConnecte'), 'attention');
   return false;
 }
 
@@ -102,7 +102,7 @@ export function volumeApres(volume: number, pas: number): number {
 function lectureOuPause(): void {
   const etat = get(V.lecteurMusique);
   if (etat.playlist.length === 0) {
-    notifierAttention(traduire('raccourcis.playlistVide'));
+    notifier(traduire('raccourcis.playlistVide'), 'attention');
     return;
   }
   if (etat.enLecture && !etat.enPause) V.pause();
@@ -120,7 +120,7 @@ const EFFETS: readonly [string, string, Effet][] = [
     'stream',
     () => {
       if (!exigerObsConnecte()) return;
-      if (!get(recordActif)) return void notifierAttention(traduire('raccourcis.aucunEnregistrement'));
+      if (!get(recordActif)) return void notifier(traduire('raccourcis.aucunEnregistrement'), 'attention');
       return get(recordPause) ? reprendreRecord() : pauseRecord();
     },
   ],

@@ -2,7 +2,7 @@
 // saved under "raccourcis-clavier", handed whole to the core after every change, and the core reports
 // each combination pressed anywhere on the desktop ("raccourci:declenche"); the action then runs here.
 // Nothing of this store throws to its callers: failures end in the console and, where the user must
-// know, a notification.
+// know, a notification (of the notifications' default duration).
 import { derived, get, writable } from 'svelte/store';
 import { invoke, listen, type Desabonnement } from '../hote';
 import { traduire } from '../i18n';
@@ -15,7 +15,7 @@ import {
   type Combinaison,
   type LibellesDisposition,
 } from '../raccourcis/combinaisons';
-import { notifierErreur } from './notifications';
+import { notifier } from './notifications';
 import { ouvrirParametres } from './parametres-ui';
 
 export {
@@ -101,7 +101,7 @@ export async function executerActionRaccourci(id: string): Promise<boolean> {
     return true;
   } catch (erreur) {
     console.error(`[Raccourcis] Échec de l'action ${id} :`, erreur);
-    notifierErreur(traduire('raccourcis.echecAction', { libelle: libelleAction(action) }));
+    notifier(traduire('raccourcis.echecAction', { libelle: libelleAction(action) }), 'erreur');
     return false;
   }
 }
@@ -126,7 +126,7 @@ async function demarrerRaccourcis(): Promise<void> {
     retirerEcouteur = null;
     console.error('[Raccourcis] Démarrage échoué :', erreur);
     try {
-      notifierErreur(traduire('raccourcis.demarrageEchoue'));
+      notifier(traduire('raccourcis.demarrageEchoue'), 'erreur');
     } catch {
       // The failure is in the console already.
     }
