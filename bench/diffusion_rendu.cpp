@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "mesures.hpp"
 #include "aides/aides.hpp"
 #include "aides/client_local.hpp"
 #include "aides/processus.hpp"
@@ -34,18 +35,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using mesures::centile;
+using mesures::epoch_ms;
+
 const fs::path sources = QIV_SOURCES;
 const std::vector<std::string> TYPES = {"vide", "chat", "input_viewer", "speedrun", "camera"};
-
-double epoch_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-double centile(std::vector<double> valeurs, double c) {
-    if (valeurs.empty()) return 0;
-    std::sort(valeurs.begin(), valeurs.end());
-    return valeurs[std::min(valeurs.size() - 1, static_cast<std::size_t>(std::ceil(c * valeurs.size())) - 1)];
-}
 
 // A scene of `n` widgets (frames on); "w_mobile" at (x, 100).
 Json snapshot(int n, int x, int version) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <thread>
 
+#include "mesures.hpp"
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
 #include "e2e/gestes.hpp"
@@ -28,17 +29,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using mesures::centile;
+using mesures::epoch_ms;
+
 const fs::path sources = QIV_SOURCES;
-
-double epoch_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-double centile(std::vector<double> valeurs, double c) {
-    if (valeurs.empty()) return 0;
-    std::sort(valeurs.begin(), valeurs.end());
-    return valeurs[std::min(valeurs.size() - 1, static_cast<std::size_t>(std::ceil(c * valeurs.size())) - 1)];
-}
 
 Json scene_clavier() {
     const Json widget = {{"id", "w_clavier"}, {"type", "input_viewer"}, {"titre", "Clavier"}, {"x", 480}, {"y", 300}, {"largeur", 960},

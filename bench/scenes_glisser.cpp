@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "mesures.hpp"
 #include "aides/aides.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
@@ -25,6 +26,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+using mesures::centile;
 
 const std::vector<std::string> TYPES = {"vide", "chat", "input_viewer", "speedrun", "camera"};
 
@@ -102,12 +105,6 @@ constexpr const char* DEMARRER_IMAGES =
     "requestAnimationFrame(f);";
 constexpr const char* ARRETER_IMAGES =
     "window.__generation += 1; return JSON.stringify({images: window.__images, mouvements: window.__mouvements});";
-
-double centile(std::vector<double> valeurs, double c) {
-    if (valeurs.empty()) return 0;
-    std::sort(valeurs.begin(), valeurs.end());
-    return valeurs[std::min(valeurs.size() - 1, static_cast<std::size_t>(std::ceil(c * valeurs.size())) - 1)];
-}
 
 void glisser_3s(benchmark::State& etat, e2e::Session& session, int widgets) {
     e2e::attendre_script(session, "return document.querySelector('.canvas-1920').getBoundingClientRect().width < 1500");
