@@ -33,12 +33,6 @@ std::vector<std::string> appuyer(const std::string& fenetre, std::vector<std::st
     return arguments;
 }
 
-std::size_t occurrences(const std::string& texte, std::string_view motif) {
-    std::size_t n = 0;
-    for (auto i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + motif.size())) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST(RaccourcisE2E, ClavierFrancaisDeLEditeurAuRaccourciGlobal) {
@@ -87,7 +81,7 @@ TEST(RaccourcisE2E, ClavierFrancaisDeLEditeurAuRaccourciGlobal) {
     ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.carte-flottante').length === 0", 10s)) << session.journal();
     EXPECT_EQ(scene_active(session), "Deux");
     const auto journal = session.journal();
-    EXPECT_EQ(occurrences(journal, "[Raccourcis] Déclenché : scenes:suivante"), 1u) << journal;
-    EXPECT_EQ(occurrences(journal, "[Raccourcis] Déclenché : interface:fermer-toutes-cartes"), 1u);
+    EXPECT_EQ(aides::occurrences(journal, "[Raccourcis] Déclenché : scenes:suivante"), 1u) << journal;
+    EXPECT_EQ(aides::occurrences(journal, "[Raccourcis] Déclenché : interface:fermer-toutes-cartes"), 1u);
     capturer_ecran_entier(session, "raccourcis-apres-fermeture");
 }
