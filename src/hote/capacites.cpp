@@ -74,6 +74,14 @@ constexpr std::string_view liste[] = {
 
 constexpr std::string_view fenetres_accordees[] = {"diffusion", "main"};
 
+constexpr std::string_view fenetre_diffusion = "diffusion";
+constexpr std::string_view commandes_saisie[] = {"input_viewer_", "raccourcis_"};
+constexpr std::string_view evenements_saisie[] = {"input-viewer:", "raccourci:"};
+
+bool commence_par_un(std::string_view nom, std::span<const std::string_view> prefixes) {
+    return std::ranges::any_of(prefixes, [&](std::string_view p) { return nom.starts_with(p); });
+}
+
 }  // namespace
 
 std::span<const std::string_view> operations_accordees() {
@@ -87,11 +95,20 @@ std::span<const std::string_view> operations_accordees() {
 }
 
 Decision decider(std::string_view nom, std::string_view label_fenetre, bool page_locale) {
-    if (!nom.starts_with("plugin:")) return page_locale ? Decision::commande : Decision::refuse;
+    if (!nom.starts_with("plugin:")) {
+        if (!page_locale || (label_fenetre == fenetre_diffusion && commence_par_un(nom, commandes_saisie))) {
+            return Decision::refuse;
+        }
+        return Decision::commande;
+    }
     if (!page_locale || std::ranges::find(fenetres_accordees, label_fenetre) == std::end(fenetres_accordees)) {
         return Decision::refuse;
     }
     return std::ranges::binary_search(operations_accordees(), nom) ? Decision::plugin : Decision::refuse;
+}
+
+bool evenement_permis(std::string_view evenement, std::string_view label_fenetre) {
+    return label_fenetre != fenetre_diffusion || !commence_par_un(evenement, evenements_saisie);
 }
 
 std::string texte_refus(std::string_view nom) { return fmt::format("Command {} not allowed by ACL", nom); }

@@ -2,7 +2,9 @@
 // Which calls a page may make. A name beginning with "plugin:" ("plugin:store|save") is a plugin
 // operation, allowed only when the table grants it to the calling window ("main" or "diffusion") and the
 // page is one of the program's own (served by the qiv scheme). Any other name is a command of the
-// program: let through from a local page of any window, refused from any other origin.
+// program: let through from a local page of any window, refused from any other origin. The broadcast
+// window ("diffusion") shows what the dashboard pushes to it: it never starts input capture or shortcuts
+// and never receives keystrokes, so a page loaded there cannot turn the program into a keylogger.
 
 #include <span>
 #include <string>
@@ -13,6 +15,9 @@ namespace capacites {
 enum class Decision { commande, plugin, refuse };
 
 Decision decider(std::string_view nom, std::string_view label_fenetre, bool page_locale);
+
+// Whether an event reaches a window: input events ("input-viewer:…", "raccourci:…") skip "diffusion".
+bool evenement_permis(std::string_view evenement, std::string_view label_fenetre);
 
 // The refusal's text, with the call name.
 std::string texte_refus(std::string_view nom);

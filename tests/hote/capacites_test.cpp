@@ -29,10 +29,19 @@ TEST(Capacites, CommandesEtPluginsSelonFenetreEtOrigine) {
         {"plugin:store|SAVE", "main", true, Decision::refuse},
         {"plugin:", "main", true, Decision::refuse},
         {"plugin:main", "Main", true, Decision::refuse},
+        // the broadcast window never starts input capture or shortcuts
+        {"input_viewer_demarrer", "diffusion", true, Decision::refuse},
+        {"raccourcis_definir", "diffusion", true, Decision::refuse},
+        {"input_viewer_demarrer", "main", true, Decision::commande},
+        {"pousser_input_viewer_diffusion", "diffusion", true, Decision::commande},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(capacites::decider(c.nom, c.fenetre, c.locale), c.attendue) << c.nom << " " << c.fenetre << " " << c.locale;
     }
+    EXPECT_FALSE(capacites::evenement_permis("input-viewer:clavier", "diffusion"));
+    EXPECT_FALSE(capacites::evenement_permis("raccourci:declenche", "diffusion"));
+    EXPECT_TRUE(capacites::evenement_permis("input-viewer:clavier", "main"));
+    EXPECT_TRUE(capacites::evenement_permis("obs:etat", "diffusion"));
     EXPECT_EQ(capacites::texte_refus("plugin:window|minimize"), "Command plugin:window|minimize not allowed by ACL");
     const auto ops = capacites::operations_accordees();
     EXPECT_TRUE(std::is_sorted(ops.begin(), ops.end()));

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <glib-unix.h>
 
+#include "hote/capacites.hpp"
 #include "hote/gtk/app_handle_gtk.hpp"
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
@@ -164,8 +165,11 @@ void HoteGtk::livrer_evenement(std::string_view json_nom, std::string_view json_
                                std::optional<std::string_view> label) {
     const std::string script =
         fmt::format("window.__QIV__&&window.__QIV__.recevoir({},{});", json_nom, json_charge);
+    // Event names are plain words, so the JSON text is the name between its quotes.
+    const auto evenement = json_nom.size() >= 2 ? json_nom.substr(1, json_nom.size() - 2) : json_nom;
     for (auto& [nom, f] : fenetres_) {
         if (!f->pont || (label && nom != *label) || !page_locale(*f)) continue;
+        if (!capacites::evenement_permis(evenement, nom)) continue;
         webkit_web_view_evaluate_javascript(f->vue, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                             nullptr, nullptr, nullptr, nullptr);
     }
