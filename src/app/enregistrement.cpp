@@ -9,6 +9,7 @@
 #include "features/profils/commandes.hpp"
 #include "features/raccourcis_clavier/commandes.hpp"
 #include "features/recording/commandes.hpp"
+#include "features/reseau_social/commandes.hpp"
 #include "features/sources/commandes.hpp"
 #include "features/speedrun/commands/commandes.hpp"
 #include "features/streaming/commandes.hpp"
@@ -37,4 +38,5 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     input_viewer::enregistrer_commandes(registre);
     raccourcis_clavier::enregistrer_commandes(registre);
     speedrun::enregistrer_commandes(registre);
+    reseau_social::enregistrer_commandes(registre);
 }

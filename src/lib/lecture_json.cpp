@@ -102,7 +102,8 @@ template <class V>
 Resultat<Json> lire_objet_ou_sequence(V& entree, const Schema& schema) {
     Json objet = Json::object();
     if (entree.is_array() && schema.forme == Forme::objet_ou_sequence) {
-        if (entree.size() != schema.champs.size()) return echec(longueur_invalide(entree.size(), schema));
+        if (entree.size() < schema.champs.size()) return echec(longueur_invalide(entree.size(), schema));
+        if (entree.size() > schema.champs.size()) return echec(longueur_excessive(entree.size()));
         for (std::size_t i = 0; i < schema.champs.size(); ++i) {
             const auto& champ = schema.champs[i];
             auto valeur = lire_champ(entree[i], champ);
@@ -202,6 +203,10 @@ std::string champ_double(std::string_view cle) { return fmt::format("duplicate f
 std::string longueur_invalide(std::size_t longueur, const Schema& schema) {
     return fmt::format("invalid length {}, expected struct {} with {} elements", longueur, schema.nom,
                        schema.champs.size());
+}
+
+std::string longueur_excessive(std::size_t longueur) {
+    return fmt::format("invalid length {}, expected fewer elements in array", longueur);
 }
 
 float arrondir_f32(double valeur) noexcept {

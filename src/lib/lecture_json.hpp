@@ -15,7 +15,8 @@
 //
 // Faults are described in the same words for every caller, and the page and the logs show them:
 //   "missing field `interval`", "duplicate field `op`", "invalid type: null, expected a string",
-//   "invalid value: integer `-1`, expected u64", "invalid length 3, expected struct ReponseToken with 4 elements".
+//   "invalid value: integer `-1`, expected u64", "invalid length 3, expected struct ReponseToken with 4 elements",
+//   "invalid length 6, expected fewer elements in array".
 // Read from text, a fault ends with its position, " at line {} column {}": the column counts the
 // characters (not bytes) of the line up to and including the one read last.
 
@@ -91,6 +92,9 @@ Resultat<Json> lire_liste(const Json& valeur, const Schema& schema);
 // inside them keeps the last of a repeated key. Containers nested 128 deep, the record itself counted as
 // the first, fail with "recursion limit exceeded".
 Resultat<Json> lire_enregistrement_texte(std::string_view texte, const Schema& schema, CleRepetee cles_repetees);
+// Any one JSON value from the whole of a text, by the same rules and with the same fault texts ("EOF while
+// parsing a value at line 1 column 0" for an empty text); an object keeps the last of a repeated key.
+Resultat<Json> lire_valeur_texte(std::string_view texte);
 
 // The descriptions the faults are made of.
 std::string decrire(const Json& valeur);  // "null", "boolean `true`", "integer `5`", "floating point `1.5`",
@@ -100,7 +104,8 @@ std::string type_invalide(std::string_view trouve, std::string_view attendu);
 std::string valeur_invalide(std::string_view trouve, std::string_view attendu);
 std::string champ_manquant(std::string_view cle);
 std::string champ_double(std::string_view cle);
-std::string longueur_invalide(std::size_t longueur, const Schema& schema);
+std::string longueur_invalide(std::size_t longueur, const Schema& schema);  // an array shorter than the record
+std::string longueur_excessive(std::size_t longueur);                        // "… expected fewer elements in array"
 
 // A number rounded to single precision; beyond the largest float plus half a step, infinity.
 float arrondir_f32(double valeur) noexcept;

@@ -74,6 +74,12 @@ public:
         return type_faux(fmt::format("struct {}", schema.nom));
     }
 
+    Resultat<Json> valeur_quelconque() {
+        Json lu;
+        if (auto r = valeur(&lu); !r) return std::unexpected(std::move(r.error()));
+        return lu;
+    }
+
     Resultat<void> fin_du_texte() {
         sauter_blancs();
         if (!fini()) return faute_sur_caractere("trailing characters");
@@ -517,7 +523,7 @@ private:
         }
         if (suivant() != ']') return faute_sur_caractere("expected `,` or `]`");
         fermer();
-        return faute(longueur_invalide(lus, schema));
+        return faute(longueur_excessive(lus));
     }
 
     std::string_view texte_;
@@ -529,6 +535,14 @@ private:
 };
 
 }  // namespace
+
+Resultat<Json> lire_valeur_texte(std::string_view texte) {
+    Lecteur lecteur(texte, CleRepetee::derniere);
+    auto valeur = lecteur.valeur_quelconque();
+    if (!valeur) return valeur;
+    if (auto fin = lecteur.fin_du_texte(); !fin) return std::unexpected(std::move(fin.error()));
+    return valeur;
+}
 
 Resultat<Json> lire_enregistrement_texte(std::string_view texte, const Schema& schema, CleRepetee cles_repetees) {
     Lecteur lecteur(texte, cles_repetees);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -99,6 +100,8 @@ struct Transfert {
     ReponseHttp reponse;
     std::size_t taille_max = 0;
     bool trop_grand = false;
+    long statut_ligne = 0;  // of the status line read last
+    long statut_entetes = 0;  // of the last final answer whose headers all arrived
     char erreur[CURL_ERROR_SIZE] = {};
     Completion completion;
 
@@ -126,6 +129,17 @@ std::size_t recevoir_entete(char* donnees, std::size_t taille, std::size_t nombr
     const std::string_view ligne = elaguer(std::string_view(donnees, n));
     if (ligne.starts_with("HTTP/")) {
         t->reponse.entetes.clear();  // a new response (after a redirect or a 100 Continue)
+        t->statut_entetes = 0;
+        t->statut_ligne = 0;
+        const auto espace = ligne.find(' ');
+        if (espace != std::string_view::npos) {
+            const auto code = ligne.substr(espace + 1, 3);
+            std::from_chars(code.data(), code.data() + code.size(), t->statut_ligne);
+        }
+        return n;
+    }
+    if (ligne.empty()) {  // the blank line that ends a response's headers
+        if (t->statut_ligne >= 200) t->statut_entetes = t->statut_ligne;
         return n;
     }
     const auto deux_points = ligne.find(':');
@@ -267,9 +281,9 @@ private:
             ReponseHttp reponse = std::move(t->reponse);
             return terminer(std::move(t), std::move(reponse));
         }
-        ErreurHttp erreur{genre_de(code), t->erreur[0] ? t->erreur : curl_easy_strerror(code)};
+        ErreurHttp erreur{genre_de(code), t->erreur[0] ? t->erreur : curl_easy_strerror(code), t->statut_entetes};
         if (code == CURLE_WRITE_ERROR && t->trop_grand) {
-            erreur = {GenreErreurHttp::corps_trop_grand, "corps de réponse trop grand"};
+            erreur = {GenreErreurHttp::corps_trop_grand, "corps de réponse trop grand", t->statut_entetes};
         }
         terminer(std::move(t), std::unexpected(std::move(erreur)));
     }
@@ -388,6 +402,13 @@ void ClientHttp::lancer(RequeteHttp requete, Completion completion, asio::cancel
         });
     }
     moteur_->soumettre(std::move(transfert));
+}
+
+bool valeur_entete_valide(std::string_view valeur) noexcept {
+    return std::ranges::none_of(valeur, [](char c) {
+        const auto octet = static_cast<unsigned char>(c);
+        return (octet < 0x20 && octet != '\t') || octet == 0x7F;
+    });
 }
 
 std::optional<std::string_view> ReponseHttp::entete(std::string_view nom) const {

@@ -47,6 +47,10 @@ struct RequeteHttp {
     std::optional<std::chrono::milliseconds> delai;  // overrides the client's total time-out
 };
 
+// Whether a header value may go out as it is: every byte visible (0x20 to 0x7E, or 0x80 and above) or a
+// tab. Any other control byte is refused, so that no value, a token for one, can add a header of its own.
+bool valeur_entete_valide(std::string_view valeur) noexcept;
+
 struct ReponseHttp {
     long statut = 0;
     Entetes entetes;  // names in lower case, in the order received (of the last response after redirects)
@@ -73,6 +77,9 @@ enum class GenreErreurHttp {
 struct ErreurHttp {
     GenreErreurHttp genre = GenreErreurHttp::autre;
     std::string message;  // libcurl's text; names host and port, never the path or query
+    // The status of the answer when all its headers had arrived before the failure (the body was being
+    // read); 0 when the failure came first.
+    long statut_recu = 0;
 };
 
 using ResultatHttp = std::expected<ReponseHttp, ErreurHttp>;

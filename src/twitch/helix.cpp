@@ -12,10 +12,7 @@ namespace twitch {
 
 Resultat<std::string> entete_autorisation(std::string_view schema, std::string_view token) {
     std::string valeur = fmt::format("{} {}", schema, token);
-    for (const char c : valeur) {
-        const auto octet = static_cast<unsigned char>(c);
-        if ((octet < 32 && octet != '\t') || octet == 127) return echec(std::string(erreur_entete_autorisation));
-    }
+    if (!reseau::valeur_entete_valide(valeur)) return echec(std::string(erreur_entete_autorisation));
     return valeur;
 }
 

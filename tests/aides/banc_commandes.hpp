@@ -8,6 +8,7 @@
 #include <boost/asio/use_future.hpp>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "hote/app_handle_memoire.hpp"
 #include "lib/commandes/registre.hpp"
@@ -32,6 +33,12 @@ public:
         return appeler(std::move(nom), Arguments(Json::parse(arguments_json)));
     }
 };
+
+// A call's outcome as a test compares it: the value as the page receives it, or the error text.
+inline std::string valeur_ou_erreur(const Resultat<Json>& r) { return r.has_value() ? r->dump() : r.error(); }
+
+// The error text of a call that should fail; a success reads "succès : " and its value.
+inline std::string erreur(const Resultat<Json>& r) { return r.has_value() ? "succès : " + r->dump() : r.error(); }
 
 // Runs a coroutine on the runtime and waits for its result (bounded like above).
 template <class T>

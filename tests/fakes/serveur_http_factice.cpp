@@ -77,7 +77,15 @@ asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket)
         sortie.body() = reponse.corps;
         sortie.keep_alive(requete.keep_alive());
         sortie.prepare_payload();
-        auto [erreur_ecriture, m] = co_await http::async_write(socket, sortie, asio::as_tuple(asio::use_awaitable));
+        http::response_serializer<http::string_body> serialiseur{sortie};
+        if (reponse.delai_corps.count() > 0) {
+            auto [erreur_entete, e] =
+                co_await http::async_write_header(socket, serialiseur, asio::as_tuple(asio::use_awaitable));
+            if (erreur_entete) co_return;
+            asio::steady_timer minuterie(socket.get_executor(), reponse.delai_corps);
+            co_await minuterie.async_wait(asio::as_tuple(asio::use_awaitable));
+        }
+        auto [erreur_ecriture, m] = co_await http::async_write(socket, serialiseur, asio::as_tuple(asio::use_awaitable));
         if (erreur_ecriture || !sortie.keep_alive()) co_return;
     }
 }
@@ -111,6 +119,52 @@ asio::awaitable<void> accepter(ServeurHttpFactice::Etat* etat) {
 }
 
 }  // namespace
+
+ReponseFactice reponse_json(int statut, const Json& corps) { return ReponseFactice{statut, corps.dump()}; }
+
+namespace {
+
+std::string decoder_formulaire(std::string_view texte) {
+    std::string sortie;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        if (c == '+') {
+            sortie += ' ';
+        } else if (c == '%' && i + 2 < texte.size()) {
+            sortie += static_cast<char>(std::stoi(std::string(texte.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            sortie += c;
+        }
+    }
+    return sortie;
+}
+
+}  // namespace
+
+PairesRequete paires_requete(std::string_view cible) {
+    PairesRequete paires;
+    const auto debut = cible.find('?');
+    if (debut == std::string_view::npos) return paires;
+    std::string_view reste = cible.substr(debut + 1);
+    while (!reste.empty()) {
+        const auto fin = reste.find('&');
+        const std::string_view paire = reste.substr(0, fin);
+        const auto egal = paire.find('=');
+        paires.emplace_back(decoder_formulaire(paire.substr(0, egal)),
+                            egal == std::string_view::npos ? "" : decoder_formulaire(paire.substr(egal + 1)));
+        if (fin == std::string_view::npos) break;
+        reste.remove_prefix(fin + 1);
+    }
+    return paires;
+}
+
+std::optional<std::string> valeur_requete(const PairesRequete& paires, std::string_view cle) {
+    for (const auto& [c, v] : paires) {
+        if (c == cle) return v;
+    }
+    return std::nullopt;
+}
 
 std::string RequeteFactice::entete(std::string_view nom) const {
     for (const auto& [n, v] : entetes) {

@@ -11,9 +11,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "lib/json.hpp"
 
 namespace aides {
 
@@ -32,9 +35,20 @@ struct ReponseFactice {
     int statut = 200;
     std::string corps;
     std::vector<std::pair<std::string, std::string>> entetes;  // Content-Type defaults to application/json
-    std::chrono::milliseconds delai{0};  // wait before answering
-    bool couper = false;                 // close the connection without answering
+    std::chrono::milliseconds delai{0};        // wait before answering
+    std::chrono::milliseconds delai_corps{0};  // wait between the headers and the body
+    bool couper = false;                       // close the connection without answering
 };
+
+// A reply whose body is `corps` written compactly (Content-Type application/json).
+ReponseFactice reponse_json(int statut, const Json& corps);
+
+using PairesRequete = std::vector<std::pair<std::string, std::string>>;
+
+// The pairs of a target's query, form-decoded ("+" is a blank), in order.
+PairesRequete paires_requete(std::string_view cible);
+// The first value of `cle`, if any.
+std::optional<std::string> valeur_requete(const PairesRequete& paires, std::string_view cle);
 
 class ServeurHttpFactice {
 public:

@@ -11,32 +11,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string decoder_formulaire(std::string_view texte) {
-    std::string sortie;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        const char c = texte[i];
-        if (c == '+') {
-            sortie += ' ';
-        } else if (c == '%' && i + 2 < texte.size()) {
-            sortie += static_cast<char>(std::stoi(std::string(texte.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            sortie += c;
-        }
-    }
-    return sortie;
-}
-
-ReponseFactice json(int statut, const Json& corps) { return ReponseFactice{statut, corps.dump()}; }
-
 // Twitch's OAuth service writes its refusals as {"status": 400, "message": "..."}.
 ReponseFactice refus_oauth(int statut, std::string_view message) {
-    return json(statut, Json{{"status", statut}, {"message", message}});
+    return reponse_json(statut, Json{{"status", statut}, {"message", message}});
 }
 
 // Helix writes them as {"error": "Bad Request", "status": 400, "message": "..."}.
 ReponseFactice refus_helix(int statut, std::string_view erreur, std::string_view message) {
-    return json(statut, Json{{"error", erreur}, {"status", statut}, {"message", message}});
+    return reponse_json(statut, Json{{"error", erreur}, {"status", statut}, {"message", message}});
 }
 
 std::vector<std::string> decouper(std::string_view texte) {
@@ -84,30 +66,6 @@ Json pagination(const Page& page) {
 }
 
 }  // namespace
-
-PairesRequete paires_requete(std::string_view cible) {
-    PairesRequete paires;
-    const auto debut = cible.find('?');
-    if (debut == std::string_view::npos) return paires;
-    std::string_view reste = cible.substr(debut + 1);
-    while (!reste.empty()) {
-        const auto fin = reste.find('&');
-        const std::string_view paire = reste.substr(0, fin);
-        const auto egal = paire.find('=');
-        paires.emplace_back(decoder_formulaire(paire.substr(0, egal)),
-                            egal == std::string_view::npos ? "" : decoder_formulaire(paire.substr(egal + 1)));
-        if (fin == std::string_view::npos) break;
-        reste.remove_prefix(fin + 1);
-    }
-    return paires;
-}
-
-std::optional<std::string> valeur_requete(const PairesRequete& paires, std::string_view cle) {
-    for (const auto& [c, v] : paires) {
-        if (c == cle) return v;
-    }
-    return std::nullopt;
-}
 
 TwitchFactice::TwitchFactice() : serveur_([this](const RequeteFactice& requete) { return repondre(requete); }) {
     std::lock_guard verrou(mutex_);
@@ -192,7 +150,7 @@ ReponseFactice TwitchFactice::emettre_jetons(const std::string& user_id, const s
     tokens_actifs_[access] = Jetons{user_id, scopes};
     refresh_actifs_[refresh] = Jetons{user_id, scopes};
     secrets_emis_.insert(secrets_emis_.end(), {access, refresh});
-    return json(200, Json{{"access_token", access},
+    return reponse_json(200, Json{{"access_token", access},
                           {"expires_in", 14124},
                           {"refresh_token", refresh},
                           {"scope", scopes},
@@ -207,7 +165,7 @@ ReponseFactice TwitchFactice::oauth(const RequeteFactice& requete, std::string_v
         const std::string token = espace == std::string::npos ? "" : autorisation.substr(espace + 1);
         const auto it = tokens_actifs_.find(token);
         if (it == tokens_actifs_.end()) return refus_oauth(401, "invalid access token");
-        return json(200, Json{{"client_id", client_id},
+        return reponse_json(200, Json{{"client_id", client_id},
                               {"login", broadcaster_login},
                               {"scopes", it->second.scopes},
                               {"user_id", it->second.user_id},
@@ -223,7 +181,7 @@ ReponseFactice TwitchFactice::oauth(const RequeteFactice& requete, std::string_v
         codes_[device] = CodeAppareil{user_code};
         secrets_emis_.push_back(device);
         codes_[device].scopes = decouper(valeur_requete(paires, "scopes").value_or(""));
-        return json(200, Json{{"device_code", device},
+        return reponse_json(200, Json{{"device_code", device},
                               {"expires_in", 1800},
                               {"interval", 5},
                               {"user_code", user_code},
@@ -294,7 +252,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
             }
         }
         if (ids > 100) return refus_helix(400, "Bad Request", "The parameter \"id\" may only be specified up to 100 times");
-        return json(200, Json{{"data", data}});
+        return reponse_json(200, Json{{"data", data}});
     }
     if (chemin == "/channels" && methode == "GET") {
         if (!valeur_requete(paires, "broadcaster_id")) return manquant("broadcaster_id");
@@ -312,7 +270,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                                 {"content_classification_labels", Json::array()},
                                 {"is_branded_content", false}});
         }
-        return json(200, Json{{"data", data}});
+        return reponse_json(200, Json{{"data", data}});
     }
     if (chemin == "/channels" && methode == "PATCH") {
         if (!chaine_connue) return manquant("broadcaster_id");
@@ -324,7 +282,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
         if (corps.contains("title")) titre_ = corps["title"].get<std::string>();
         return ReponseFactice{204, ""};
     }
-    if (chemin == "/streams" && methode == "GET") return json(200, Json{{"data", Json::array()}, {"pagination", Json::object()}});
+    if (chemin == "/streams" && methode == "GET") return reponse_json(200, Json{{"data", Json::array()}, {"pagination", Json::object()}});
     if (chemin == "/search/categories" && methode == "GET") {
         Json data = Json::array();
         for (const auto& [id, nom] : {std::pair{"509658", "Just Chatting"}, std::pair{"27471", "Minecraft"},
@@ -334,7 +292,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                                 {"name", nom},
                                 {"id", id}});
         }
-        return json(200, Json{{"data", data}, {"pagination", Json::object()}});
+        return reponse_json(200, Json{{"data", data}, {"pagination", Json::object()}});
     }
     if (chemin == "/channels/followers" && methode == "GET") {
         if (!chaine_connue) return manquant("broadcaster_id");
@@ -345,7 +303,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
             data.push_back(Json{{"user_id", "f" + n}, {"user_login", "follower" + n}, {"user_name", "Follower" + n},
                                 {"followed_at", "2025-01-01T00:00:00Z"}});
         }
-        return json(200, Json{{"total", followers_}, {"data", data}, {"pagination", pagination(page)}});
+        return reponse_json(200, Json{{"total", followers_}, {"data", data}, {"pagination", pagination(page)}});
     }
     if (chemin == "/subscriptions" && methode == "GET") {
         if (!chaine_connue) return manquant("broadcaster_id");
@@ -360,7 +318,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                                 {"is_gift", cadeau}, {"plan_name", "Abonnement"}, {"tier", "1000"},
                                 {"user_id", "s" + n}, {"user_login", "abonne" + n}, {"user_name", "Abonne" + n}});
         }
-        return json(200, Json{{"data", data}, {"pagination", pagination(page)}, {"points", abonnes_}, {"total", abonnes_}});
+        return reponse_json(200, Json{{"data", data}, {"pagination", pagination(page)}, {"points", abonnes_}, {"total", abonnes_}});
     }
     if (chemin == "/bits/leaderboard" && methode == "GET") {
         Json data = Json::array();
@@ -371,7 +329,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
             data.push_back(Json{{"user_id", "f" + n}, {"user_login", "follower" + n}, {"user_name", "Follower" + n},
                                 {"rank", i + 1}, {"score", scores[i]}});
         }
-        return json(200, Json{{"data", data},
+        return reponse_json(200, Json{{"data", data},
                               {"date_range", {{"started_at", ""}, {"ended_at", ""}}},
                               {"total", nombre}});
     }
@@ -388,7 +346,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                                 {"thumbnail_url", "https://clips-media-assets2.twitch.tv/" + n + "-preview-480x272.jpg"},
                                 {"duration", 30 - i * 0.5}});
         }
-        return json(200, Json{{"data", data}, {"pagination", {{"cursor", "curseur-clips"}}}});
+        return reponse_json(200, Json{{"data", data}, {"pagination", {{"cursor", "curseur-clips"}}}});
     }
     if (chemin == "/moderation/bans") {
         if (!chaine_connue || !valeur_requete(paires, "moderator_id")) return manquant("broadcaster_id");
@@ -402,7 +360,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                 return refus_helix(400, "Bad Request", "The user specified in the user_id field is already banned.");
             }
             bannis_[cible] = corps["data"].value("reason", "");
-            return json(200, Json{{"data", Json::array({Json{{"broadcaster_id", broadcaster_id},
+            return reponse_json(200, Json{{"data", Json::array({Json{{"broadcaster_id", broadcaster_id},
                                                               {"moderator_id", parametre("moderator_id")},
                                                               {"user_id", cible},
                                                               {"created_at", "2025-04-04T04:04:04Z"},
@@ -429,7 +387,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
         for (const auto& id : ensemble) {
             data.push_back(Json{{"user_id", id}, {"user_name", "Nom" + id}, {"user_login", "login" + id}});
         }
-        return json(200, Json{{"data", data}, {"pagination", Json::object()}});
+        return reponse_json(200, Json{{"data", data}, {"pagination", Json::object()}});
     };
     if (chemin == "/channels/vips") return membres(vips_, "The user in the user_id query parameter is not a VIP.");
     if (chemin == "/moderation/moderators") {
@@ -443,7 +401,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                                 {"expires_at", ""}, {"created_at", "2025-04-04T04:04:04Z"}, {"reason", raison},
                                 {"moderator_id", broadcaster_id}});
         }
-        return json(200, Json{{"data", data}, {"pagination", Json::object()}});
+        return reponse_json(200, Json{{"data", data}, {"pagination", Json::object()}});
     }
     return refus_helix(404, "Not Found", "");
 }

@@ -23,13 +23,6 @@
 
 namespace aides {
 
-using PairesRequete = std::vector<std::pair<std::string, std::string>>;
-
-// The pairs of a target's query, form-decoded ("+" is a blank), in order.
-PairesRequete paires_requete(std::string_view cible);
-// The first value of `cle`, if any.
-std::optional<std::string> valeur_requete(const PairesRequete& paires, std::string_view cle);
-
 class TwitchFactice {
 public:
     static constexpr std::string_view client_id = "qivfactice0123456789abcdefghij";  // 30 letters and digits

@@ -164,6 +164,7 @@ TEST(LectureJson, EnregistrementsImbriquesListesEtValeurs) {
         {R"({"nom":"t","origine":5,"points":[]})", "invalid type: integer `5`, expected struct Point at line 1 column 22"},
         {R"({"nom":"t","points":{}})", "invalid type: map, expected a sequence at line 1 column 21"},
         {R"(["t",null,[]])", "invalid length 3, expected struct Trace with 4 elements at line 1 column 13"},
+        {R"(["t",null,[],1,2])", "invalid length 5, expected fewer elements in array at line 1 column 17"},
     };
     for (const auto& c : cas) {
         const auto lu = lecture_json::lire_enregistrement_texte(c.texte, trace, CleRepetee::refusee);
@@ -172,5 +173,22 @@ TEST(LectureJson, EnregistrementsImbriquesListesEtValeurs) {
         const auto arbre = lecture_json::lire_enregistrement(Json::parse(c.texte), trace);
         const std::string_view sans_position = c.attendu.substr(0, c.attendu.find(" at line "));
         EXPECT_EQ(arbre ? arbre->dump() : arbre.error(), sans_position) << c.texte;
+    }
+}
+
+TEST(LectureJson, ValeurQuelconqueDuTexteEntier) {
+    struct Cas { std::string_view texte, attendu; };
+    const Cas cas[] = {
+        {R"( {"a":[1,2.5,"é"],"a":null} )", R"({"a":null})"},  // the last of a repeated key
+        {"\t\"texte\"\r\n", R"("texte")"},
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"  ", "EOF while parsing a value at line 1 column 2"},
+        {"{} x", "trailing characters at line 1 column 4"},
+        {"<html>", "expected value at line 1 column 1"},
+        {"[1,", "EOF while parsing a value at line 1 column 3"},
+    };
+    for (const auto& c : cas) {
+        const auto lu = lecture_json::lire_valeur_texte(c.texte);
+        EXPECT_EQ(lu ? lu->dump() : lu.error(), c.attendu) << c.texte;
     }
 }

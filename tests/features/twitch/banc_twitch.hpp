@@ -63,12 +63,6 @@ private:
     BancCommandes banc_;
 };
 
-// A call's outcome as a test compares it: the value as the page receives it, or the error text.
-inline std::string valeur_ou_erreur(const Resultat<Json>& r) { return r.has_value() ? r->dump() : r.error(); }
-
-// The error text of a call that should fail; a success reads "succès : " and its value.
-inline std::string erreur(const Resultat<Json>& r) { return r.has_value() ? "succès : " + r->dump() : r.error(); }
-
 // An answer of an `intercepter` handler.
 inline std::optional<ReponseFactice> repondre(int statut, std::string corps) {
     return ReponseFactice{statut, std::move(corps)};

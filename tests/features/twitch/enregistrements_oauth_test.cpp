@@ -77,7 +77,7 @@ TEST(LectureStricte, FautesDecritesAvecLeurPosition) {
         {"[1,2]", twitch::ReponseDeviceCode, "invalid type: integer `1`, expected a string"},
         {R"(["a","r",7])", twitch::ReponseToken, "invalid length 3, expected struct ReponseToken with 4 elements"},
         {R"(["d","u","v",1,2,3])", twitch::ReponseDeviceCode,
-         "invalid length 6, expected struct ReponseDeviceCode with 5 elements"},
+         "invalid length 6, expected fewer elements in array"},
         {R"("texte")", twitch::ReponseValidate, "invalid type: string \"texte\", expected struct ReponseValidate"},
         {"42", twitch::ReponseToken, "invalid type: integer `42`, expected struct ReponseToken"},
         {"null", twitch::ReponseDeviceCode, "invalid type: null, expected struct ReponseDeviceCode"},
