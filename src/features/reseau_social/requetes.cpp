@@ -1,5 +1,7 @@
 #include "features/reseau_social/requetes.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "lib/url_whatwg.hpp"
@@ -10,8 +12,10 @@ namespace {
 
 bool hote_local(const std::optional<std::string>& hote) {
     if (!hote) return false;
-    // The URL reader writes an IPv4 host in dotted decimal and an IPv6 one in its shortest form.
-    return *hote == "localhost" || hote->starts_with("127.") || *hote == "[::1]";
+    // The URL reader writes an IPv4 host in dotted decimal and an IPv6 one in its shortest form; a name
+    // such as "127.example.net" stays a name and is not this machine.
+    const bool ipv4 = !hote->empty() && std::ranges::all_of(*hote, [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    return *hote == "localhost" || (ipv4 && hote->starts_with("127.")) || *hote == "[::1]";
 }
 
 std::string avec_prefixe(std::string_view prefixe, std::string_view detail) {

@@ -115,7 +115,7 @@ TEST(ProfilCommunaute, LireEtModifierSonProfilEtCeluiDesAutres) {
               R"({"id":"u1","username":"ana","bio":"","visible":true,"statut":"offline","createdAt":"2026-03-01 20:00:01"})");
 }
 
-TEST(AvatarCommunaute, EnvoiDUnePhotoEtContrôlesDuService) {
+TEST(AvatarCommunaute, EnvoiDUnePhotoEtControlesDuService) {
     BancReseauSocial banc;
     const auto ana = banc.inscrire("ana");
     const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(300, '\x7F') + "\xFF\xD9";

@@ -43,6 +43,8 @@ TEST(RequetesCommunaute, AdressesAccepteesEtRefusees) {
         {"http://communaute.example/api", "/login", refus_http},
         {"http://192.168.1.10/api", "/login", refus_http},
         {"http://localhost.communaute.example/api", "/login", refus_http},
+        {"http://127.communaute.example/api", "/login", refus_http},
+        {"http://127.1/api", "/login", "http://127.0.0.1/api/login"},
     };
     for (const auto& c : cas) {
         const auto adresse = reseau_social::adresse_service(c.base, c.chemin);
