@@ -49,11 +49,7 @@ asio::awaitable<Resultat<Json>> qiv_upload_avatar(std::string apiBase, std::stri
                                   .type_contenu = "image/jpeg"});
     auto corps = co_await appeler_json(operations::upload_avatar, apiBase, token, std::move(requete));
     if (!corps) co_return echec(std::move(corps.error()));
-    if (corps->is_object()) {
-        const auto adresse = corps->find("avatarUrl");
-        if (adresse != corps->end() && adresse->is_string()) co_return *adresse;
-    }
-    co_return echec(std::string(operations::upload_avatar.erreur_manquant));
+    co_return texte_requis(*corps, "avatarUrl", operations::upload_avatar);
 }
 
 }  // namespace reseau_social

@@ -141,6 +141,14 @@ const Json* membre_tableau(const Json& corps, std::string_view cle) {
     return &*membre;
 }
 
+Resultat<Json> texte_requis(const Json& corps, std::string_view cle, const OperationService& operation) {
+    if (corps.is_object()) {
+        const auto membre = corps.find(cle);
+        if (membre != corps.end() && membre->is_string()) return *membre;
+    }
+    return echec(std::string(operation.erreur_manquant));
+}
+
 Resultat<Json> liste_requise(const Json& corps, std::string_view cle, const lecture_json::Schema& schema,
                              const OperationService& operation) {
     const Json* tableau = membre_tableau(corps, cle);

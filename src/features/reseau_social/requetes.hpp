@@ -95,6 +95,10 @@ asio::awaitable<Resultat<Json>> appeler_json(const OperationService& operation, 
 // an object).
 const Json* membre_tableau(const Json& corps, std::string_view cle);
 
+// The member `cle` of a parsed answer when it is a JSON string, given unchanged; the operation's missing
+// text otherwise (absent, another type, or an answer that is not an object).
+Resultat<Json> texte_requis(const Json& corps, std::string_view cle, const OperationService& operation);
+
 // The array `cle` of the answer read as a list of `schema` records: the operation's missing text when it
 // is not an array, its wrong-shape text when one record fails (no partial list).
 Resultat<Json> liste_requise(const Json& corps, std::string_view cle, const lecture_json::Schema& schema,

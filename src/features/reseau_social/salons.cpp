@@ -38,11 +38,7 @@ asio::awaitable<Resultat<Json>> qiv_creer_salon(std::string apiBase, std::string
     RequeteService requete{.corps = CorpsJson{{"offer", std::move(offer)}, {"peerId", std::move(peerId)}}};
     auto corps = co_await appeler_json(operations::creer_salon, apiBase, token, std::move(requete));
     if (!corps) co_return echec(std::move(corps.error()));
-    if (corps->is_object()) {
-        const auto salon = corps->find("salonId");
-        if (salon != corps->end() && salon->is_string()) co_return *salon;
-    }
-    co_return echec(std::string(operations::creer_salon.erreur_manquant));
+    co_return texte_requis(*corps, "salonId", operations::creer_salon);
 }
 
 asio::awaitable<Resultat<Json>> qiv_salons_en_attente(std::string apiBase, std::string token) {
