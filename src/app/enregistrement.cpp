@@ -1,6 +1,7 @@
 #include "app/enregistrement.hpp"
 
 #include "features/app/commandes.hpp"
+#include "features/chat/manager/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"
 #include "features/input_viewer/commandes.hpp"
 #include "features/medias/commandes.hpp"
@@ -39,4 +40,5 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     raccourcis_clavier::enregistrer_commandes(registre);
     speedrun::enregistrer_commandes(registre);
     reseau_social::enregistrer_commandes(registre);
+    chat::enregistrer_commandes(registre);
 }

@@ -3,6 +3,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include "features/chat/manager/chat_manager.hpp"
+#include "features/chat/twitch/chat_twitch.hpp"
 #include "lib/journal.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -28,8 +29,8 @@ void gerer_evenement_run(AppHandle&, const Etats& etats, Runtime& runtime, Evene
     if (auto obs = etats.obtenir<ObsClient>()) {
         attendre_sur(runtime, deconnecter(*obs), "Déconnexion OBS");
     }
-    if (auto chat = etats.obtenir<ChatManager>()) {
-        attendre_sur(runtime, arreter_chat_twitch(*chat), "Arrêt du chat");
+    if (auto manager = etats.obtenir<ChatManager>()) {
+        attendre_sur(runtime, chat::arreter_chat_twitch(*manager), "Arrêt du chat");
     }
     if (auto serveur = etats.obtenir<ServeurDiffusion>()) serveur->arreter();
 }

@@ -80,23 +80,28 @@ asio::awaitable<Resultat<T>> sur_fil_trousseau(std::function<Resultat<T>()> trav
 
 }  // namespace
 
-Resultat<std::string> obtenir_ou_creer_cle_coffre_bloquant(const std::string& service, const std::string& compte) {
+Resultat<std::optional<std::string>> lire_cle_coffre_bloquant(const std::string& service, const std::string& compte) {
     if (auto r = verifier_entree(service, compte); !r) return echec(r.error());
 
     ErreurGlib lecture;
     ValeurSecrete trouve{secret_password_lookup_binary_sync(schema(), nullptr, &lecture.erreur, "service",
                                                             service.c_str(), "account", compte.c_str(), nullptr)};
     if (lecture.erreur) return echec("Keyring : lecture clé échouée : " + lecture.texte());
-    if (trouve.valeur) {
-        gsize taille = 0;
-        const gchar* octets = secret_value_get(trouve.valeur, &taille);
-        const std::string_view texte(octets, taille);
-        // A secret that is not text is a read failure: replacing it would lose the vault for good.
-        if (!utf8_valide(texte)) return echec("Keyring : lecture clé échouée : le secret stocké n'est pas du texte UTF-8");
-        journal::info(cible, "[Sécurité] Clé du coffre lue depuis le Credential Manager ({}, {} chars)", compte,
-                      texte.size());
-        return std::string(texte);
-    }
+    if (!trouve.valeur) return std::optional<std::string>();
+    gsize taille = 0;
+    const gchar* octets = secret_value_get(trouve.valeur, &taille);
+    const std::string_view texte(octets, taille);
+    // A secret that is not text is a read failure: replacing it would lose the vault for good.
+    if (!utf8_valide(texte)) return echec("Keyring : lecture clé échouée : le secret stocké n'est pas du texte UTF-8");
+    journal::info(cible, "[Sécurité] Clé du coffre lue depuis le Credential Manager ({}, {} chars)", compte,
+                  texte.size());
+    return std::optional<std::string>(std::string(texte));
+}
+
+Resultat<std::string> obtenir_ou_creer_cle_coffre_bloquant(const std::string& service, const std::string& compte) {
+    auto lue = lire_cle_coffre_bloquant(service, compte);
+    if (!lue) return echec(std::move(lue.error()));
+    if (*lue) return std::move(**lue);
 
     auto mot_de_passe = nouveau_mot_de_passe();
     const auto libelle = "QIV Dashboard — " + service + " (" + compte + ")";
@@ -128,6 +133,13 @@ asio::awaitable<Resultat<std::string>> obtenir_ou_creer_cle_coffre(std::string_v
         return obtenir_ou_creer_cle_coffre_bloquant(s, c);
     };
     co_return co_await sur_fil_trousseau<std::string>(std::move(travail));
+}
+
+asio::awaitable<Resultat<std::optional<std::string>>> lire_cle_coffre(std::string_view service, std::string_view compte) {
+    std::function<Resultat<std::optional<std::string>>()> travail = [s = std::string(service), c = std::string(compte)] {
+        return lire_cle_coffre_bloquant(s, c);
+    };
+    co_return co_await sur_fil_trousseau<std::optional<std::string>>(std::move(travail));
 }
 
 asio::awaitable<Resultat<void>> supprimer_cle_coffre(std::string_view service, std::string_view compte) {

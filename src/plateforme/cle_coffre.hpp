@@ -5,6 +5,7 @@
 // runtime worker or the GTK thread; having a single thread also serialises the calls, so two first calls
 // cannot store two different passwords.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,16 @@ inline constexpr std::string_view COMPTE_COFFRE = "xlqypk-ngnaf-npm";
 // The stored password, or a new 44-character one stored first.
 asio::awaitable<Resultat<std::string>> obtenir_ou_creer_cle_coffre(std::string_view service, std::string_view compte);
 
+// The stored password; nothing when the entry does not exist (nothing is created). For readers of a vault
+// that exists already: a new password could never open it.
+asio::awaitable<Resultat<std::optional<std::string>>> lire_cle_coffre(std::string_view service, std::string_view compte);
+
 // Removes the entry; an absent entry is a success.
 asio::awaitable<Resultat<void>> supprimer_cle_coffre(std::string_view service, std::string_view compte);
 
 // The blocking bodies that the two operations above run on the module's thread.
 Resultat<std::string> obtenir_ou_creer_cle_coffre_bloquant(const std::string& service, const std::string& compte);
+Resultat<std::optional<std::string>> lire_cle_coffre_bloquant(const std::string& service, const std::string& compte);
 Resultat<void> supprimer_cle_coffre_bloquant(const std::string& service, const std::string& compte);
 
 }  // namespace plateforme

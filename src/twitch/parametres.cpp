@@ -20,32 +20,35 @@ bool hote_bouclage(std::string_view hote) noexcept {
 }
 
 // The override when it qualifies, else the default; a refused value is reported once per variable.
-std::string lire_base(std::string_view variable, std::string_view defaut, std::atomic<bool>& deja_signale) {
+template <class Accepter>
+std::string lire_reglage(std::string_view variable, std::string_view defaut, std::atomic<bool>& deja_signale,
+                         Accepter accepter, std::string_view attendu) {
     const auto valeur = plateforme::variable_environnement(variable);
     if (!valeur || valeur->empty()) return std::string(defaut);
-    if (auto base = base_acceptable(*valeur)) return *base;
-    if (!deja_signale.exchange(true)) {
-        journal::attention(cible, "[Twitch] {} ignorée : https, ou http vers 127.0.0.1/localhost, attendu", variable);
-    }
+    if (std::optional<std::string> accepte = accepter(*valeur)) return *accepte;
+    if (!deja_signale.exchange(true)) journal::attention(cible, "[Twitch] {} ignorée : {} attendu", variable, attendu);
     return std::string(defaut);
 }
 
-}  // namespace
+std::string lire_base(std::string_view variable, std::string_view defaut, std::atomic<bool>& deja_signale) {
+    return lire_reglage(variable, defaut, deja_signale, base_acceptable, "https, ou http vers 127.0.0.1/localhost,");
+}
 
-std::optional<std::string> base_acceptable(std::string_view valeur) {
+// An address of `chiffre` ("https://"), or of `clair` ("http://") toward a loopback host only.
+std::optional<std::string> adresse_acceptable(std::string_view valeur, std::string_view chiffre, std::string_view clair) {
     for (const char c : valeur) {
         const auto octet = static_cast<unsigned char>(c);
         // No blank or control byte, no user information, query or fragment.
         if (octet <= 32 || octet == 127 || c == '@' || c == '?' || c == '#' || c == '\\') return std::nullopt;
     }
     while (valeur.ends_with('/')) valeur.remove_suffix(1);
-    bool chiffre = false;
+    bool securisee = false;
     std::string_view reste;
-    if (valeur.starts_with("https://")) {
-        chiffre = true;
-        reste = valeur.substr(8);
-    } else if (valeur.starts_with("http://")) {
-        reste = valeur.substr(7);
+    if (valeur.starts_with(chiffre)) {
+        securisee = true;
+        reste = valeur.substr(chiffre.size());
+    } else if (valeur.starts_with(clair)) {
+        reste = valeur.substr(clair.size());
     } else {
         return std::nullopt;
     }
@@ -57,8 +60,27 @@ std::optional<std::string> base_acceptable(std::string_view valeur) {
         hote = hote.substr(0, hote.find(':'));
     }
     if (hote.empty()) return std::nullopt;
-    if (!chiffre && !hote_bouclage(hote)) return std::nullopt;  // a bearer token never travels in clear
+    if (!securisee && !hote_bouclage(hote)) return std::nullopt;  // a token never travels in clear
     return std::string(valeur);
+}
+
+}  // namespace
+
+std::optional<std::string> base_acceptable(std::string_view valeur) {
+    return adresse_acceptable(valeur, "https://", "http://");
+}
+
+std::optional<std::string> adresse_chat_acceptable(std::string_view valeur) {
+    return adresse_acceptable(valeur, "wss://", "ws://");
+}
+
+bool serveur_chat_acceptable(std::string_view valeur) noexcept {
+    if (valeur.empty() || valeur.size() > 253) return false;
+    for (const char c : valeur) {
+        const bool permis = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        if (!permis) return false;
+    }
+    return true;
 }
 
 bool client_id_acceptable(std::string_view valeur) noexcept {
@@ -74,9 +96,21 @@ ParametresTwitch parametres_twitch() {
     static std::atomic<bool> oauth_signale{false};
     static std::atomic<bool> helix_signale{false};
     static std::atomic<bool> client_signale{false};
-    ParametresTwitch parametres{lire_base(variable_base_oauth, base_oauth_defaut, oauth_signale),
-                                lire_base(variable_base_helix, base_helix_defaut, helix_signale),
-                                std::string(client_id_defaut)};
+    static std::atomic<bool> chat_signale{false};
+    static std::atomic<bool> serveur_signale{false};
+    static std::atomic<bool> emotes_signale{false};
+    ParametresTwitch parametres{
+        lire_base(variable_base_oauth, base_oauth_defaut, oauth_signale),
+        lire_base(variable_base_helix, base_helix_defaut, helix_signale),
+        std::string(client_id_defaut),
+        lire_reglage(variable_adresse_chat, adresse_chat_defaut, chat_signale, adresse_chat_acceptable,
+                     "wss, ou ws vers 127.0.0.1/localhost,"),
+        lire_reglage(
+            variable_serveur_chat, serveur_chat_defaut, serveur_signale,
+            [](std::string_view v) { return serveur_chat_acceptable(v) ? std::optional<std::string>(v) : std::nullopt; },
+            "un nom d'hôte"),
+        lire_base(variable_base_emotes, base_emotes_defaut, emotes_signale),
+    };
     if (const auto client_id = plateforme::variable_environnement(variable_client_id); client_id && !client_id->empty()) {
         if (client_id_acceptable(*client_id)) {
             parametres.client_id = *client_id;

@@ -4,9 +4,13 @@
 //   QIV_TWITCH_OAUTH_BASE  (default "https://id.twitch.tv/oauth2")
 //   QIV_TWITCH_HELIX_BASE  (default "https://api.twitch.tv/helix")
 //   QIV_TWITCH_CLIENT_ID   (default: the application's registered Client-Id)
-// A base must be https, or http toward a loopback host; a Client-Id is letters and digits. A value that
-// does not qualify is ignored (one warning) and the default is used. The program is a public OAuth client:
-// it holds no client secret.
+//   QIV_TWITCH_CHAT_URL    (default "wss://irc-ws.chat.twitch.tv:443", the chat's WebSocket endpoint)
+//   QIV_TWITCH_CHAT_SERVEUR (default "tmi.twitch.tv", the server name of the chat's keep-alive PING)
+//   QIV_TWITCH_EMOTES_BASE (default "https://static-cdn.jtvnw.net", where emote pictures are)
+// A base must be https, or http toward a loopback host (the chat: wss, or ws toward a loopback host); a
+// Client-Id is letters and digits; a server name is letters, digits, dots and hyphens. A value that does
+// not qualify is ignored (one warning) and the default is used. The program is a public OAuth client: it
+// holds no client secret.
 
 #include <array>
 #include <optional>
@@ -18,9 +22,15 @@ namespace twitch {
 inline constexpr std::string_view variable_base_oauth = "QIV_TWITCH_OAUTH_BASE";
 inline constexpr std::string_view variable_base_helix = "QIV_TWITCH_HELIX_BASE";
 inline constexpr std::string_view variable_client_id = "QIV_TWITCH_CLIENT_ID";
+inline constexpr std::string_view variable_adresse_chat = "QIV_TWITCH_CHAT_URL";
+inline constexpr std::string_view variable_serveur_chat = "QIV_TWITCH_CHAT_SERVEUR";
+inline constexpr std::string_view variable_base_emotes = "QIV_TWITCH_EMOTES_BASE";
 
 inline constexpr std::string_view base_oauth_defaut = "https://id.twitch.tv/oauth2";
 inline constexpr std::string_view base_helix_defaut = "https://api.twitch.tv/helix";
+inline constexpr std::string_view adresse_chat_defaut = "wss://irc-ws.chat.twitch.tv:443";
+inline constexpr std::string_view serveur_chat_defaut = "tmi.twitch.tv";
+inline constexpr std::string_view base_emotes_defaut = "https://static-cdn.jtvnw.net";
 // The Client-Id that Twitch's developer console gives the application when it is registered.
 inline constexpr std::string_view client_id_defaut = "";
 
@@ -28,6 +38,9 @@ struct ParametresTwitch {
     std::string base_oauth;  // no trailing slash; paths ("/device", "/token"…) are appended
     std::string base_helix;  // no trailing slash
     std::string client_id;
+    std::string adresse_chat;  // no trailing slash
+    std::string serveur_chat;
+    std::string base_emotes;   // no trailing slash
 };
 
 // Read at each call, so that a test may point one run at its fake.
@@ -35,7 +48,9 @@ ParametresTwitch parametres_twitch();
 
 // What an overriding base must look like; the accepted form without its trailing slashes.
 std::optional<std::string> base_acceptable(std::string_view valeur);
+std::optional<std::string> adresse_chat_acceptable(std::string_view valeur);
 bool client_id_acceptable(std::string_view valeur) noexcept;
+bool serveur_chat_acceptable(std::string_view valeur) noexcept;
 
 // The scopes the program asks for and needs, in this order.
 inline constexpr std::array<std::string_view, 13> scopes_requis{

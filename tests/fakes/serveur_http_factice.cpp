@@ -1,6 +1,7 @@
 #include "fakes/serveur_http_factice.hpp"
 
 #include <future>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -8,21 +9,52 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 #include <fmt/format.h>
 
+#include "fakes/file_ws_factice.hpp"
 #include "lib/asio.hpp"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace aides {
 
+struct SessionWsFactice::Etat : FileWsFactice {
+    using FileWsFactice::FileWsFactice;
+    bool fermeture_recue = false;
+};
+
+namespace {
+
+void poster(const std::weak_ptr<SessionWsFactice::Etat>& faible, SortieWs sortie) {
+    auto etat = faible.lock();
+    if (!etat) return;
+    auto executeur = etat->ws.get_executor();
+    asio::post(executeur, [etat = std::move(etat), sortie = std::move(sortie)]() mutable {
+        if (!etat->finie) etat->poster(std::move(sortie));
+    });
+}
+
+}  // namespace
+
+void SessionWsFactice::envoyer_texte(std::string texte) { poster(etat_, {SortieWs::Genre::texte, std::move(texte)}); }
+void SessionWsFactice::envoyer_binaire(std::string octets) {
+    poster(etat_, {SortieWs::Genre::binaire, std::move(octets)});
+}
+void SessionWsFactice::pinger(std::string charge) { poster(etat_, {SortieWs::Genre::ping, std::move(charge)}); }
+void SessionWsFactice::fermer() { poster(etat_, {SortieWs::Genre::fermeture, {}}); }
+void SessionWsFactice::couper() { poster(etat_, {SortieWs::Genre::coupure, {}}); }
+
 struct ServeurHttpFactice::Etat {
     Gestionnaire gestionnaire;
+    std::map<std::string, GestionnaireWs, std::less<>> websockets;  // by path
     // The open connections, touched on the server's thread only. Declared before the context: destroying
     // the context ends the connections' coroutines, which take themselves out of it.
     std::set<tcp::socket*> sockets;
+    std::set<SessionWsFactice::Etat*> sessions_ws;
     asio::io_context contexte;
     // Keeps the thread running while the service is interrupted (nothing to accept then).
     asio::executor_work_guard<asio::io_context::executor_type> garde = asio::make_work_guard(contexte);
@@ -35,6 +67,39 @@ struct ServeurHttpFactice::Etat {
 };
 
 namespace {
+
+asio::awaitable<void> servir_websocket(ServeurHttpFactice::Etat* etat, tcp::socket socket,
+                                       http::request<http::string_body> requete, const GestionnaireWs& gestionnaire) {
+    auto session = std::make_shared<SessionWsFactice::Etat>(std::move(socket));
+    etat->sessions_ws.insert(session.get());
+    const struct Retrait {
+        ServeurHttpFactice::Etat* etat;
+        SessionWsFactice::Etat* session;
+        ~Retrait() { etat->sessions_ws.erase(session); }
+    } retrait{etat, session.get()};
+    session->ws.control_callback([s = session.get(), &gestionnaire,
+                                  faible = std::weak_ptr<SessionWsFactice::Etat>(session)](websocket::frame_type genre,
+                                                                                          beast::string_view charge) {
+        if (genre == websocket::frame_type::close) s->fermeture_recue = true;
+        if (genre == websocket::frame_type::pong && gestionnaire.pong) {
+            gestionnaire.pong(SessionWsFactice(faible), std::string(charge.data(), charge.size()));
+        }
+    });
+    auto [ec_accept] = co_await session->ws.async_accept(requete, asio::as_tuple(asio::use_awaitable));
+    if (ec_accept) co_return;
+    const SessionWsFactice poignee{std::weak_ptr<SessionWsFactice::Etat>(session)};
+    asio::co_spawn(session->ws.get_executor(), ecrire_file_ws(session), asio::detached);
+    if (gestionnaire.ouverture) gestionnaire.ouverture(poignee);
+    for (;;) {
+        beast::flat_buffer tampon;
+        auto [ec, n] = co_await session->ws.async_read(tampon, asio::as_tuple(asio::use_awaitable));
+        if (ec) break;
+        if (gestionnaire.message) gestionnaire.message(poignee, beast::buffers_to_string(tampon.data()), session->ws.got_text());
+    }
+    session->finie = true;
+    session->reveil.cancel();
+    if (gestionnaire.fin) gestionnaire.fin(poignee, session->fermeture_recue);
+}
 
 asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket) {
     const std::uint64_t numero = ++etat->connexions;
@@ -51,6 +116,14 @@ asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket)
         auto [erreur, n] = co_await http::async_read(socket, tampon, analyseur, asio::as_tuple(asio::use_awaitable));
         if (erreur) co_return;
         auto& requete = analyseur.get();
+        if (websocket::is_upgrade(requete)) {
+            const auto chemin = std::string_view(requete.target()).substr(0, requete.target().find('?'));
+            if (const auto ws = etat->websockets.find(chemin); ws != etat->websockets.end()) {
+                etat->sockets.erase(&socket);
+                co_await servir_websocket(etat, std::move(socket), analyseur.release(), ws->second);
+                co_return;
+            }
+        }
         RequeteFactice vue{std::string(requete.method_string()), std::string(requete.target()), {}, requete.body(), numero};
         for (const auto& champ : requete) {
             std::string nom(champ.name_string());
@@ -196,11 +269,16 @@ std::vector<RequeteFactice> ServeurHttpFactice::requetes() const {
 
 std::uint64_t ServeurHttpFactice::connexions() const { return etat_->connexions.load(); }
 
+void ServeurHttpFactice::accepter_websocket(std::string chemin, GestionnaireWs gestionnaire) {
+    sur_le_fil(etat_.get(), [&, e = etat_.get()] { e->websockets.insert_or_assign(std::move(chemin), std::move(gestionnaire)); });
+}
+
 void ServeurHttpFactice::interrompre() {
     sur_le_fil(etat_.get(), [e = etat_.get()] {
         boost::system::error_code ignoree;
         e->accepteur.close(ignoree);
         for (tcp::socket* socket : e->sockets) socket->close(ignoree);
+        for (auto* session : e->sessions_ws) beast::get_lowest_layer(session->ws).socket().close(ignoree);
     });
 }
 

@@ -4,6 +4,8 @@
 // on its own thread. Written from the protocol; the code under test only gets its base address.
 //   aides::ServeurHttpFactice serveur([](const RequeteFactice& r) { return ReponseFactice{200, "{}"}; });
 //   client.executer({.url = serveur.base() + "/helix/users"});
+// A path may also accept WebSocket upgrades (`accepter_websocket`): each upgraded connection becomes a
+// session whose frames go to the path's handler.
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +52,36 @@ PairesRequete paires_requete(std::string_view cible);
 // The first value of `cle`, if any.
 std::optional<std::string> valeur_requete(const PairesRequete& paires, std::string_view cle);
 
+// One WebSocket connection upgraded by the server. A handle: copies name the same connection, and once
+// the connection is gone its operations do nothing. Callable from any thread; the frames leave on the
+// server's thread in call order.
+class SessionWsFactice {
+public:
+    struct Etat;
+    explicit SessionWsFactice(std::weak_ptr<Etat> etat) : etat_(std::move(etat)) {}
+
+    void envoyer_texte(std::string texte);
+    void envoyer_binaire(std::string octets);
+    void pinger(std::string charge);
+    void fermer();  // a close frame without code or reason
+    void couper();  // the TCP connection closed without a close frame
+
+    bool operator==(const SessionWsFactice& autre) const {
+        return !etat_.owner_before(autre.etat_) && !autre.etat_.owner_before(etat_);
+    }
+
+private:
+    std::weak_ptr<Etat> etat_;
+};
+
+// Called on the server's thread.
+struct GestionnaireWs {
+    std::function<void(SessionWsFactice)> ouverture;
+    std::function<void(SessionWsFactice, const std::string& donnees, bool texte)> message;
+    std::function<void(SessionWsFactice, bool fermeture_recue)> fin;
+    std::function<void(SessionWsFactice, const std::string& charge)> pong;
+};
+
 class ServeurHttpFactice {
 public:
     using Gestionnaire = std::function<ReponseFactice(const RequeteFactice&)>;
@@ -62,11 +94,15 @@ public:
     std::uint16_t port() const;
     std::string base() const;  // "http://127.0.0.1:{port}"
 
+    // Requests for `chemin` that ask for a WebSocket upgrade become sessions of `gestionnaire`.
+    void accepter_websocket(std::string chemin, GestionnaireWs gestionnaire);
+
     std::vector<RequeteFactice> requetes() const;  // received so far, in order
     std::uint64_t connexions() const;
 
     // The service going away and coming back on the same port: `interrompre` stops listening and closes
-    // every open connection (a client then meets a refused connection), `reprendre` listens again.
+    // every open connection, WebSocket sessions included (a client then meets a refused connection),
+    // `reprendre` listens again.
     void interrompre();
     void reprendre();
 

@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include <atomic>
-#include <deque>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -16,6 +15,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include "fakes/file_ws_factice.hpp"
 #include "lib/asio.hpp"
 
 namespace beast = boost::beast;
@@ -44,26 +44,9 @@ std::string authentification_attendue(const ScenarioObs& s) {
     return sha256_base64(sha256_base64(*s.mot_de_passe + s.sel) + s.defi);
 }
 
-struct Sortie {
-    enum class Genre { texte, ping, fermeture, coupure } genre = Genre::texte;
-    std::string donnees;
-    std::uint16_t code = 0;
-};
-
-struct Session {
-    explicit Session(tcp::socket socket) : ws(std::move(socket)), reveil(ws.get_executor()) {
-        reveil.expires_at(std::chrono::steady_clock::time_point::max());
-    }
-    websocket::stream<beast::tcp_stream> ws;
-    asio::steady_timer reveil;
-    std::deque<Sortie> file;
+struct Session : FileWsFactice {
+    using FileWsFactice::FileWsFactice;
     bool identifiee = false;
-    bool finie = false;
-
-    void poster(Sortie s) {
-        file.push_back(std::move(s));
-        reveil.cancel();
-    }
 };
 
 Json reponse_requete(const std::string& type, const std::string& id, const ActionFactice& action) {
@@ -130,7 +113,7 @@ struct ServeurObsFactice::Etat {
         return action;
     }
 
-    void a_toutes(Sortie sortie) {
+    void a_toutes(SortieWs sortie) {
         asio::post(contexte, [this, sortie = std::move(sortie)] {
             for (auto& s : sessions) {
                 if (s->identifiee && !s->finie) s->poster(sortie);
@@ -143,53 +126,8 @@ namespace {
 
 using Etat = ServeurObsFactice::Etat;
 
-asio::awaitable<void> ecrire(std::shared_ptr<Session> session) {
-    for (;;) {
-        while (!session->file.empty()) {
-            Sortie sortie = std::move(session->file.front());
-            session->file.pop_front();
-            boost::system::error_code ec;
-            switch (sortie.genre) {
-            case Sortie::Genre::texte: {
-                session->ws.text(true);
-                auto [e, n] = co_await session->ws.async_write(asio::buffer(sortie.donnees),
-                                                               asio::as_tuple(asio::use_awaitable));
-                ec = e;
-                break;
-            }
-            case Sortie::Genre::ping: {
-                auto [e] = co_await session->ws.async_ping(websocket::ping_data(sortie.donnees.c_str()),
-                                                           asio::as_tuple(asio::use_awaitable));
-                ec = e;
-                break;
-            }
-            case Sortie::Genre::fermeture: {
-                websocket::close_reason motif;
-                motif.code = sortie.code;
-                motif.reason = sortie.donnees;
-                auto [e] = co_await session->ws.async_close(motif, asio::as_tuple(asio::use_awaitable));
-                ec = e;
-                session->finie = true;
-                break;
-            }
-            case Sortie::Genre::coupure: {
-                beast::get_lowest_layer(session->ws).socket().close(ec);
-                session->finie = true;
-                break;
-            }
-            }
-            if (ec || session->finie) {
-                session->finie = true;
-                co_return;
-            }
-        }
-        co_await session->reveil.async_wait(asio::as_tuple(asio::use_awaitable));
-        if (session->finie) co_return;
-    }
-}
-
 asio::awaitable<void> repondre_plus_tard(std::shared_ptr<Session> session, std::chrono::milliseconds delai,
-                                         std::vector<Sortie> sorties) {
+                                         std::vector<SortieWs> sorties) {
     asio::steady_timer minuterie(session->ws.get_executor(), delai);
     co_await minuterie.async_wait(asio::as_tuple(asio::use_awaitable));
     if (session->finie) co_return;
@@ -203,14 +141,14 @@ void traiter_requete(Etat* etat, const std::shared_ptr<Session>& session, const 
     ActionFactice action = etat->scenario.gestionnaire ? etat->scenario.gestionnaire(type, donnees)
                                                        : etat->par_defaut(type, donnees);
     if (action.ignorer) return;
-    std::vector<Sortie> sorties;
+    std::vector<SortieWs> sorties;
     if (action.fermer) {
-        sorties.push_back({Sortie::Genre::fermeture, action.fermer->second, action.fermer->first});
+        sorties.push_back({SortieWs::Genre::fermeture, action.fermer->second, action.fermer->first});
     } else {
-        sorties.push_back({Sortie::Genre::texte,
+        sorties.push_back({SortieWs::Genre::texte,
                            action.texte_brut ? *action.texte_brut : reponse_requete(type, id, action).dump(), 0});
         for (const auto& evenement : action.evenements) {
-            sorties.push_back({Sortie::Genre::texte, Json{{"op", 5}, {"d", evenement}}.dump(), 0});
+            sorties.push_back({SortieWs::Genre::texte, Json{{"op", 5}, {"d", evenement}}.dump(), 0});
         }
     }
     if (action.delai.count() > 0) {
@@ -239,15 +177,15 @@ asio::awaitable<void> servir(Etat* etat, tcp::socket socket) {
     if (ec_accept) co_return;
     etat->sessions.push_back(session);
     ++etat->ouvertes;
-    asio::co_spawn(etat->contexte, ecrire(session), asio::detached);
+    asio::co_spawn(etat->contexte, ecrire_file_ws(session), asio::detached);
 
     const auto& scenario = etat->scenario;
     if (scenario.hello_brut) {
-        session->poster({Sortie::Genre::texte, *scenario.hello_brut, 0});
+        session->poster({SortieWs::Genre::texte, *scenario.hello_brut, 0});
     } else if (!scenario.hello_jamais) {
         Json d{{"obsWebSocketVersion", "5.1.0"}, {"rpcVersion", 1}};
         if (scenario.mot_de_passe) d["authentication"] = Json{{"challenge", scenario.defi}, {"salt", scenario.sel}};
-        session->poster({Sortie::Genre::texte, Json{{"op", 0}, {"d", d}}.dump(), 0});
+        session->poster({SortieWs::Genre::texte, Json{{"op", 0}, {"d", d}}.dump(), 0});
     }
 
     for (;;) {
@@ -268,16 +206,16 @@ asio::awaitable<void> servir(Etat* etat, tcp::socket socket) {
                 const bool juste = d.is_object() && d.contains("authentication") && d["authentication"].is_string() &&
                                    d["authentication"].get<std::string>() == authentification_attendue(scenario);
                 if (!juste) {
-                    session->poster({Sortie::Genre::fermeture, "Authentication failed.", 4009});
+                    session->poster({SortieWs::Genre::fermeture, "Authentication failed.", 4009});
                     continue;
                 }
             }
             if (scenario.identify_brut) {
-                session->poster({Sortie::Genre::texte, *scenario.identify_brut, 0});
+                session->poster({SortieWs::Genre::texte, *scenario.identify_brut, 0});
             } else if (!scenario.identified_jamais) {
                 session->identifiee = true;
                 ++etat->identifications;
-                session->poster({Sortie::Genre::texte,
+                session->poster({SortieWs::Genre::texte,
                                  Json{{"op", 2}, {"d", Json{{"negotiatedRpcVersion", 1}}}}.dump(), 0});
             }
         } else if (op == 6 && session->identifiee && d.is_object()) {
@@ -325,17 +263,17 @@ ServeurObsFactice::~ServeurObsFactice() {
 std::uint16_t ServeurObsFactice::port() const { return etat_->accepteur.local_endpoint().port(); }
 std::string ServeurObsFactice::url() const { return "ws://127.0.0.1:" + std::to_string(port()) + "/"; }
 
-void ServeurObsFactice::envoyer_texte(std::string texte) { etat_->a_toutes({Sortie::Genre::texte, std::move(texte), 0}); }
+void ServeurObsFactice::envoyer_texte(std::string texte) { etat_->a_toutes({SortieWs::Genre::texte, std::move(texte), 0}); }
 void ServeurObsFactice::envoyer_evenement(std::string type, Json donnees) {
     Json d{{"eventType", std::move(type)}, {"eventIntent", 1}};
     if (!donnees.is_null()) d["eventData"] = std::move(donnees);
     envoyer_texte(Json{{"op", 5}, {"d", d}}.dump());
 }
-void ServeurObsFactice::pinger(std::string charge) { etat_->a_toutes({Sortie::Genre::ping, std::move(charge), 0}); }
+void ServeurObsFactice::pinger(std::string charge) { etat_->a_toutes({SortieWs::Genre::ping, std::move(charge), 0}); }
 void ServeurObsFactice::fermer_tous(std::uint16_t code, std::string raison) {
-    etat_->a_toutes({Sortie::Genre::fermeture, std::move(raison), code});
+    etat_->a_toutes({SortieWs::Genre::fermeture, std::move(raison), code});
 }
-void ServeurObsFactice::couper_tous() { etat_->a_toutes({Sortie::Genre::coupure, {}, 0}); }
+void ServeurObsFactice::couper_tous() { etat_->a_toutes({SortieWs::Genre::coupure, {}, 0}); }
 
 std::vector<std::string> ServeurObsFactice::textes_recus() const {
     std::lock_guard v(etat_->mutex);

@@ -249,6 +249,8 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                 data.push_back(utilisateur(broadcaster_id, broadcaster_login, "Streameuse"));
             } else if (cle == "id" && valeur.starts_with('f')) {
                 data.push_back(utilisateur(valeur, "follower" + valeur.substr(1), "Follower" + valeur.substr(1)));
+            } else if (cle == "id" && !valeur.empty() && valeur.find_first_not_of("0123456789") == std::string::npos) {
+                data.push_back(utilisateur(valeur, "viewer" + valeur, "Viewer" + valeur));  // a chatter
             }
         }
         if (ids > 100) return refus_helix(400, "Bad Request", "The parameter \"id\" may only be specified up to 100 times");

@@ -46,7 +46,8 @@ public:
     void fixer_intervalle(std::chrono::seconds intervalle);
 
     // The channel's audience, made up: followers "f1".. "fN" (most recent first), subscribers "s1".."sN"
-    // (every third one gifted), in pages of the requested size.
+    // (every third one gifted), in pages of the requested size. Any user id made of digits is a viewer
+    // "viewer{id}" to "/users".
     void fixer_audience(int followers, int abonnes);
 
     bool token_actif(std::string_view access_token) const;

@@ -128,7 +128,7 @@ constexpr Definition definitions[] = {
     {"twitch_retirer_moderateur", T, "@http accessToken broadcasterId userId"},
     {"twitch_get_moderateurs", T, "@http accessToken broadcasterId"},
     // Live chat
-    {"chat_connecter", T, "@chat @app plateforme?"},
+    {"chat_connecter", T, "@chat @app @http plateforme?"},
     {"chat_deconnecter", T, "@chat plateforme?"},
     {"chat_est_connecte", T, "@chat plateforme?"},
     {"chat_envoyer_message", T, "@chat message plateforme?"},

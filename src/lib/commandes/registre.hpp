@@ -100,6 +100,10 @@ template <> struct TraitParametre<std::shared_ptr<ChatManager>> : TraitEtatParta
 template <> struct TraitParametre<std::shared_ptr<ServeurDiffusion>>
     : TraitEtatPartage<ServeurDiffusion, GenreParametre::serveur> {};
 
+// For bodies that keep the clients beyond the call (the chat's avatar fetcher).
+template <> struct TraitParametre<std::shared_ptr<HttpClientPartage>>
+    : TraitEtatPartage<HttpClientPartage, GenreParametre::http> {};
+
 template <>
 struct TraitParametre<const HttpClientPartage&> {
     using stockage = std::shared_ptr<HttpClientPartage>;

@@ -94,7 +94,7 @@ TEST(Catalogue, CommandesModesEtRoles) {
     EXPECT_EQ(principal, 12);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::obs)], 44);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::chat)], 4);
-    EXPECT_EQ(roles[static_cast<int>(GenreParametre::http)], 29);
+    EXPECT_EQ(roles[static_cast<int>(GenreParametre::http)], 30);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::serveur)], 17);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::app)], 19);
 }

@@ -1,17 +1,72 @@
 #pragma once
-// The live chat's shared state: each cell behind its own asynchronous mutex.
+// The live chat's one piece of shared state. Six cells, each its own reference-counted object behind its
+// own asynchronous mutex, so that a task can be given one cell without the others; no code holds two at
+// once. The chat's tasks get only `connecte`, `cache_avatars` and `demandes_avatars`; the commands and
+// the stop keep the senders and the task handles.
+//
+// Started chat: `commandes` holds the sender of the command channel whose receiver is the reconnect loop,
+// whether or not a connection is up. Connected chat: `connecte` is true from the moment a connection has
+// written its JOIN line until it ends.
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "lib/asio.hpp"
 #include "lib/mutex_async.hpp"
+#include "obs/client/canaux.hpp"
+#include "obs/client/obs_client.hpp"
+
+namespace chat {
+
+// What the command channel carries to the connection: a text to send as a chat message, or the end.
+struct Envoyer {
+    std::string texte;
+};
+struct Deconnecter {};
+using CommandeChat = std::variant<Envoyer, Deconnecter>;
+
+// Unbounded channels: a send never waits; it fails only once the receiver is gone.
+using EmetteurCommandes = obs::EmetteurCanal<CommandeChat>;
+using RecepteurCommandes = obs::RecepteurCanal<CommandeChat>;
+using EmetteurDemandes = obs::EmetteurCanal<std::string>;
+using RecepteurDemandes = obs::RecepteurCanal<std::string>;
+
+// The handle of one of the chat's tasks: aborting it cancels the task at its next suspension point.
+using TacheChat = obs::TacheSuperviseur;
+
+using CacheAvatars = std::map<std::string, std::string, std::less<>>;  // user id → picture address
+
+// Durations of the chat. The program keeps the defaults; tests shorten them.
+struct ReglagesChat {
+    std::chrono::milliseconds unite_attente{1000};         // one second of the reconnection back-off
+    std::chrono::milliseconds delai_ouverture{10000};      // WebSocket opening (name, TCP, TLS, upgrade)
+    std::chrono::milliseconds periode_ping{180000};        // our keep-alive PING
+    std::chrono::milliseconds delai_pong{15000};           // a PING without PONG by then: connection lost
+    std::chrono::milliseconds silence_max{360000};         // nothing read for that long: connection lost
+    std::chrono::milliseconds periode_avatars{2000};       // batches of picture look-ups
+    std::chrono::milliseconds reessai_avatars{600000};     // a failed look-up is not retried sooner
+};
+
+}  // namespace chat
 
 class ChatManager {
 public:
-    static std::shared_ptr<ChatManager> nouveau() { return std::make_shared<ChatManager>(); }
+    static std::shared_ptr<ChatManager> nouveau(chat::ReglagesChat reglages = {});
 
-    Cellule<bool> connecte;
+    std::shared_ptr<Cellule<std::optional<chat::EmetteurCommandes>>> commandes;
+    std::shared_ptr<Cellule<bool>> connecte;
+    std::shared_ptr<Cellule<std::optional<chat::TacheChat>>> tache_connexion;
+    std::shared_ptr<Cellule<std::optional<chat::EmetteurDemandes>>> demandes_avatars;
+    std::shared_ptr<Cellule<std::optional<chat::TacheChat>>> tache_avatars;
+    std::shared_ptr<Cellule<chat::CacheAvatars>> cache_avatars;
+
+    chat::ReglagesChat reglages;
+
+    // One start or stop at a time: two starts that overlap could otherwise leave a loop and a fetcher
+    // that no stop reaches.
+    MutexAsync serie;
 };
-
-// Stops a running chat connection; on a chat that is not running it finds nothing to stop.
-asio::awaitable<void> arreter_chat_twitch(ChatManager& chat);
