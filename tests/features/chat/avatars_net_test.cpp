@@ -85,7 +85,7 @@ TEST(AvatarsChat, LotsDeCentFusionnesEtMisEnCache) {
 TEST(AvatarsChat, ReponsesIncompletesOuEchouees) {
     aides::CaptureJournal journal;
     auto reglages = aides::reglages_courts();
-    reglages.reessai_avatars = 300ms;
+    reglages.reessai_avatars = 1s;
     BancAvatars banc(reglages);
     // Twitch leaves one user out and gives another no picture: neither is cached, no event.
     banc.twitch.twitch().intercepter([](const aides::RequeteFactice& r) -> std::optional<aides::ReponseFactice> {

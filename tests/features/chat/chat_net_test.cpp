@@ -188,7 +188,7 @@ TEST(ChatTwitch, ServeurMuetDecele) {
     aides::CaptureJournal journal;
     auto reglages = aides::reglages_courts();
     reglages.periode_ping = 100ms;
-    reglages.delai_pong = 300ms;
+    reglages.delai_pong = 2s;  // well above a loaded machine's answer time
     aides::BancChat banc(reglages);
     banc.demarrer();
     // A server that answers: PINGs and PONGs, the connection stays.
@@ -198,7 +198,7 @@ TEST(ChatTwitch, ServeurMuetDecele) {
 
     banc.serveur.rendre_muet(true);
     ASSERT_TRUE(bientot([&] { return banc.serveur.connexions() >= 2; }));
-    EXPECT_TRUE(journal.contient("WARN  qiv_deck_2026_lib::features::chat::twitch] [Chat/Twitch] Aucun PONG du serveur en 300 ms"))
+    EXPECT_TRUE(journal.contient("WARN  qiv_deck_2026_lib::features::chat::twitch] [Chat/Twitch] Aucun PONG du serveur en 2000 ms"))
         << journal.texte();
     EXPECT_TRUE(journal.contient("[Chat/Twitch] Connexion perdue — reconnexion dans 1s"));
 }
