@@ -2,6 +2,7 @@
 
 #include "features/app/commandes.hpp"
 #include "features/chat/manager/commandes.hpp"
+#include "features/diagnostic/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"
 #include "features/input_viewer/commandes.hpp"
 #include "features/medias/commandes.hpp"
@@ -24,6 +25,7 @@
 void enregistrer_toutes_les_commandes(Registre& registre) {
     commandes_app::enregistrer_commandes(registre);
     utilitaires::enregistrer_commandes(registre);
+    diagnostic::enregistrer_commandes(registre);
     twitch_coffre::enregistrer_commandes(registre);
     obs_connexion::enregistrer_commandes(registre);
     obs_config::enregistrer_commandes(registre);

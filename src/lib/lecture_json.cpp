@@ -234,11 +234,22 @@ std::int64_t entier_i64_ou_zero(const Json& objet, std::string_view cle) {
     return entier_i64(*it).value_or(0);
 }
 
-std::string texte_ou_vide(const Json& objet, std::string_view cle) {
-    if (!objet.is_object()) return {};
+std::uint64_t entier_u64_ou_zero(const Json& objet, std::string_view cle) {
+    if (!objet.is_object()) return 0;
     const auto it = objet.find(cle);
-    if (it == objet.end() || !it->is_string()) return {};
+    if (it == objet.end()) return 0;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    const auto signe = entier_i64(*it);
+    return signe && *signe >= 0 ? static_cast<std::uint64_t>(*signe) : 0;
+}
+
+std::string texte_ou(const Json& objet, std::string_view cle, std::string_view defaut) {
+    if (!objet.is_object()) return std::string(defaut);
+    const auto it = objet.find(cle);
+    if (it == objet.end() || !it->is_string()) return std::string(defaut);
     return it->get<std::string>();
 }
+
+std::string texte_ou_vide(const Json& objet, std::string_view cle) { return texte_ou(objet, cle, ""); }
 
 }  // namespace lecture_json

@@ -127,7 +127,10 @@ T prendre(Json& enregistrement, std::string_view cle, T defaut = T{}) {
 std::optional<std::int64_t> entier_i64(const Json& valeur) noexcept;
 // The integer when `objet[cle]` is one that fits, else 0.
 std::int64_t entier_i64_ou_zero(const Json& objet, std::string_view cle);
-// The text when `objet[cle]` is a string, else the empty text.
+// The integer when `objet[cle]` is a non-negative one that fits 64 bits, else 0.
+std::uint64_t entier_u64_ou_zero(const Json& objet, std::string_view cle);
+// The text when `objet[cle]` is a string (an empty one included), else `defaut`.
+std::string texte_ou(const Json& objet, std::string_view cle, std::string_view defaut);
 std::string texte_ou_vide(const Json& objet, std::string_view cle);
 
 }  // namespace lecture_json

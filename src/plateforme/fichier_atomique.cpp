@@ -56,23 +56,6 @@ Resultat<void> tout_ecrire(int fd, std::string_view octets) {
     return {};
 }
 
-// A temporary file beside `chemin`, filled and flushed; its path goes into `temporaire`.
-Resultat<void> ecrire_temporaire(const std::filesystem::path& chemin, std::string_view octets, mode_t mode,
-                                 std::string& temporaire) {
-    temporaire = chemin.string() + ".tmp-XXXXXX";
-    Descripteur fd(::mkostemp(temporaire.data(), O_CLOEXEC));
-    if (fd.get() < 0) return echec(erreur_systeme("création du fichier temporaire", errno));
-    auto ok = [&]() -> Resultat<void> {
-        if (::fchmod(fd.get(), mode) != 0) return echec(erreur_systeme("droits du fichier", errno));
-        if (auto r = tout_ecrire(fd.get(), octets); !r) return r;
-        if (::fsync(fd.get()) != 0) return echec(erreur_systeme("fsync", errno));
-        if (::close(fd.relacher()) != 0) return echec(erreur_systeme("fermeture", errno));
-        return {};
-    }();
-    if (!ok) ::unlink(temporaire.c_str());
-    return ok;
-}
-
 void synchroniser_dossier(const std::filesystem::path& dossier) {
     Descripteur fd(::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
@@ -80,31 +63,77 @@ void synchroniser_dossier(const std::filesystem::path& dossier) {
 
 }  // namespace
 
-Resultat<void> ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_view octets, mode_t mode) {
-    std::string temporaire;
-    if (auto r = ecrire_temporaire(chemin, octets, mode, temporaire); !r) return r;
-    if (::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+Resultat<FichierTemporaire> FichierTemporaire::creer(const std::filesystem::path& cible, mode_t mode) {
+    std::string temporaire = cible.string() + ".tmp-XXXXXX";
+    Descripteur fd(::mkostemp(temporaire.data(), O_CLOEXEC));
+    if (fd.get() < 0) return echec(erreur_systeme("création du fichier temporaire", errno));
+    if (::fchmod(fd.get(), mode) != 0) {
         const int code = errno;
         ::unlink(temporaire.c_str());
-        return echec(erreur_systeme("remplacement du fichier", code));
+        return echec(erreur_systeme("droits du fichier", code));
     }
-    synchroniser_dossier(chemin.parent_path());
+    return FichierTemporaire(cible, std::move(temporaire), fd.relacher());
+}
+
+FichierTemporaire::FichierTemporaire(FichierTemporaire&& autre) noexcept
+    : cible_(std::move(autre.cible_)), temporaire_(std::exchange(autre.temporaire_, {})), fd_(std::exchange(autre.fd_, -1)) {}
+
+FichierTemporaire::~FichierTemporaire() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporaire_.empty()) ::unlink(temporaire_.c_str());
+}
+
+Resultat<void> FichierTemporaire::ecrire(std::string_view octets) {
+    if (fd_ < 0) return echec(erreur_systeme("écriture", EBADF));
+    return tout_ecrire(fd_, octets);
+}
+
+Resultat<void> FichierTemporaire::finir_ecriture() {
+    if (fd_ < 0) return echec(erreur_systeme("fermeture", EBADF));
+    if (::fsync(fd_) != 0) return echec(erreur_systeme("fsync", errno));
+    if (::close(std::exchange(fd_, -1)) != 0) return echec(erreur_systeme("fermeture", errno));
     return {};
+}
+
+Resultat<void> FichierTemporaire::remplacer_cible() {
+    if (auto r = finir_ecriture(); !r) return r;
+    if (::rename(temporaire_.c_str(), cible_.c_str()) != 0) return echec(erreur_systeme("remplacement du fichier", errno));
+    temporaire_.clear();
+    synchroniser_dossier(cible_.parent_path());
+    return {};
+}
+
+Resultat<void> FichierTemporaire::creer_cible(bool& existe) {
+    existe = false;
+    if (auto r = finir_ecriture(); !r) return r;
+    // link() never replaces: the first creator wins.
+    if (::link(temporaire_.c_str(), cible_.c_str()) != 0) {
+        if (errno == EEXIST) {
+            existe = true;
+            return {};
+        }
+        return echec(erreur_systeme("création du fichier", errno));
+    }
+    synchroniser_dossier(cible_.parent_path());
+    return {};
+}
+
+Resultat<void> ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_view octets, mode_t mode) {
+    auto fichier = FichierTemporaire::creer(chemin, mode);
+    if (!fichier) return echec(std::move(fichier.error()));
+    if (auto r = fichier->ecrire(octets); !r) return r;
+    return fichier->remplacer_cible();
 }
 
 Resultat<std::string> creer_fichier_exclusif(const std::filesystem::path& chemin, std::string_view octets,
                                              mode_t mode) {
-    std::string temporaire;
-    if (auto r = ecrire_temporaire(chemin, octets, mode, temporaire); !r) return echec(r.error());
-    // link() never replaces: the first creator wins and every other one reads its bytes.
-    const int lien = ::link(temporaire.c_str(), chemin.c_str());
-    const int code = errno;
-    ::unlink(temporaire.c_str());
-    if (lien != 0 && code != EEXIST) return echec(erreur_systeme("création du fichier", code));
-    if (lien == 0) {
-        synchroniser_dossier(chemin.parent_path());
-        return std::string(octets);
-    }
+    auto fichier = FichierTemporaire::creer(chemin, mode);
+    if (!fichier) return echec(std::move(fichier.error()));
+    if (auto r = fichier->ecrire(octets); !r) return echec(std::move(r.error()));
+    bool existe = false;
+    if (auto r = fichier->creer_cible(existe); !r) return echec(std::move(r.error()));
+    if (!existe) return std::string(octets);
+    // Every other creator reads the first one's bytes.
     return lire_fichier_entier(chemin);
 }
 

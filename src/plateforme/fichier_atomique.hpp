@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -19,6 +20,32 @@ Resultat<void> ecrire_fichier_atomique(const std::filesystem::path& chemin, std:
 // so concurrent creators all end up with the first one's bytes.
 Resultat<std::string> creer_fichier_exclusif(const std::filesystem::path& chemin, std::string_view octets,
                                              mode_t mode = 0600);
+
+// A file written piece by piece that appears under its name only once complete: until `remplacer_cible`
+// it is a temporary file beside the target, which destruction removes.
+class FichierTemporaire {
+public:
+    // The error text is the system's description of the failing step.
+    static Resultat<FichierTemporaire> creer(const std::filesystem::path& cible, mode_t mode = 0600);
+    ~FichierTemporaire();
+    FichierTemporaire(FichierTemporaire&& autre) noexcept;
+    FichierTemporaire& operator=(FichierTemporaire&&) = delete;
+
+    Resultat<void> ecrire(std::string_view octets);
+    // Flushes the bytes to the disk and renames the file to the target (replacing it).
+    Resultat<void> remplacer_cible();
+    // Links the file under the target only when no file has that name; `existe` tells that case apart.
+    Resultat<void> creer_cible(bool& existe);
+
+private:
+    FichierTemporaire(std::filesystem::path cible, std::string temporaire, int fd)
+        : cible_(std::move(cible)), temporaire_(std::move(temporaire)), fd_(fd) {}
+    Resultat<void> finir_ecriture();
+
+    std::filesystem::path cible_;
+    std::string temporaire_;  // empty once renamed or removed
+    int fd_ = -1;
+};
 
 // The whole content of a regular file.
 Resultat<std::string> lire_fichier_entier(const std::filesystem::path& chemin);

@@ -12,9 +12,12 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/socket.h>
+
 #include <curl/curl.h>
 
 #include "lib/utf8.hpp"
+#include "reseau/adresses.hpp"
 
 namespace reseau {
 namespace {
@@ -99,11 +102,29 @@ struct Transfert {
     std::string corps_envoye;
     ReponseHttp reponse;
     std::size_t taille_max = 0;
+    bool suit_redirections = false;
+    bool lire_corps = true;
+    bool exterieure = false;
+    std::vector<std::string> destinations_permises;
+    std::function<std::optional<std::string>(const ReponseHttp&)> controler_tete;
+    std::function<Resultat<void>(std::string_view)> recevoir_corps;
+
+    // The head being read, and the final one once it is known (a redirect that is followed is not).
+    long statut_courant = 0;
+    bool tete_lue = false;
+    bool tete_finale = false;
+    std::uint64_t recus = 0;
+
+    // Why the transfer stopped early, when it did.
     bool trop_grand = false;
-    long statut_ligne = 0;  // of the status line read last
-    long statut_entetes = 0;  // of the last final answer whose headers all arrived
+    std::optional<std::uint64_t> longueur_refusee;
+    std::optional<std::string> arret;
+    std::string adresse_refusee;
+    bool corps_laisse = false;  // an expected end: the body was not wanted, or was cut at the cap
     char erreur[CURL_ERROR_SIZE] = {};
     Completion completion;
+
+    bool succes() const { return tete_finale && statut_courant >= 200 && statut_courant < 300; }
 
     ~Transfert() {
         if (facile) curl_easy_cleanup(facile);
@@ -115,12 +136,65 @@ struct Transfert {
 std::size_t recevoir_corps(char* donnees, std::size_t taille, std::size_t nombre, void* utilisateur) {
     auto* t = static_cast<Transfert*>(utilisateur);
     const std::size_t n = taille * nombre;
-    if (t->reponse.corps.size() + n > t->taille_max) {
-        t->trop_grand = true;
+    if (!t->lire_corps) {
+        t->corps_laisse = true;
         return 0;
+    }
+    const bool succes = t->succes();
+    if (t->recus + n > t->taille_max) {
+        if (succes) {
+            t->trop_grand = true;
+            t->recus += n;
+            return 0;
+        }
+        t->reponse.corps.append(donnees, static_cast<std::size_t>(t->taille_max - t->recus));
+        t->corps_laisse = true;
+        return 0;
+    }
+    t->recus += n;
+    if (succes && t->recevoir_corps) {
+        if (auto recu = t->recevoir_corps(std::string_view(donnees, n)); !recu) {
+            t->arret = std::move(recu.error());
+            return 0;
+        }
+        return n;
     }
     t->reponse.corps.append(donnees, n);
     return n;
+}
+
+long statut_de(std::string_view ligne_statut) {
+    // "HTTP/1.1 200 OK", "HTTP/2 204"
+    const auto blanc = ligne_statut.find(' ');
+    if (blanc == std::string_view::npos) return 0;
+    long statut = 0;
+    const auto debut = ligne_statut.data() + blanc + 1;
+    std::from_chars(debut, ligne_statut.data() + ligne_statut.size(), statut);
+    return statut;
+}
+
+// The end of a head: whether it is the final response's, and whether the transfer may go on.
+bool fin_de_tete(Transfert& t) {
+    const long s = t.statut_courant;
+    const bool redirection = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
+    if (s < 200 || (redirection && t.suit_redirections && t.reponse.entete("location"))) return true;
+    t.tete_finale = true;
+    if (!t.succes()) return true;
+    if (const auto longueur = t.reponse.entete("content-length")) {
+        std::uint64_t annoncee = 0;
+        const auto [p, e] = std::from_chars(longueur->data(), longueur->data() + longueur->size(), annoncee);
+        if (e == std::errc() && p == longueur->data() + longueur->size() && annoncee > t.taille_max) {
+            t.longueur_refusee = annoncee;
+            return false;
+        }
+    }
+    if (t.controler_tete) {
+        if (auto refus = t.controler_tete(t.reponse)) {
+            t.arret = std::move(*refus);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t recevoir_entete(char* donnees, std::size_t taille, std::size_t nombre, void* utilisateur) {
@@ -129,18 +203,15 @@ std::size_t recevoir_entete(char* donnees, std::size_t taille, std::size_t nombr
     const std::string_view ligne = elaguer(std::string_view(donnees, n));
     if (ligne.starts_with("HTTP/")) {
         t->reponse.entetes.clear();  // a new response (after a redirect or a 100 Continue)
-        t->statut_entetes = 0;
-        t->statut_ligne = 0;
-        const auto espace = ligne.find(' ');
-        if (espace != std::string_view::npos) {
-            const auto code = ligne.substr(espace + 1, 3);
-            std::from_chars(code.data(), code.data() + code.size(), t->statut_ligne);
-        }
+        t->statut_courant = statut_de(ligne);
+        t->tete_lue = false;
+        t->tete_finale = false;
         return n;
     }
-    if (ligne.empty()) {  // the blank line that ends a response's headers
-        if (t->statut_ligne >= 200) t->statut_entetes = t->statut_ligne;
-        return n;
+    if (ligne.empty()) {
+        if (t->tete_lue) return n;  // the end of the trailers of a chunked body
+        t->tete_lue = true;
+        return fin_de_tete(*t) ? n : 0;
     }
     const auto deux_points = ligne.find(':');
     if (deux_points != std::string_view::npos) {
@@ -148,6 +219,19 @@ std::size_t recevoir_entete(char* donnees, std::size_t taille, std::size_t nombr
                                         std::string(elaguer(ligne.substr(deux_points + 1))));
     }
     return n;
+}
+
+// Every socket of an outside request: its address once the name is resolved must be public.
+curl_socket_t ouvrir_socket(void* utilisateur, curlsocktype, curl_sockaddr* adresse) {
+    auto* t = static_cast<Transfert*>(utilisateur);
+    if (t->exterieure && !adresse_publique(adresse->addr)) {
+        const std::string texte = texte_adresse(adresse->addr);
+        if (std::ranges::find(t->destinations_permises, texte) == t->destinations_permises.end()) {
+            t->adresse_refusee = texte;
+            return CURL_SOCKET_BAD;
+        }
+    }
+    return ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
 }
 
 void terminer(std::unique_ptr<Transfert> t, ResultatHttp resultat) {
@@ -276,15 +360,25 @@ private:
     }
 
     static void conclure(std::unique_ptr<Transfert> t, CURLcode code) {
-        if (code == CURLE_OK) {
+        if (code == CURLE_OK || (t->corps_laisse && !t->trop_grand && !t->arret)) {
             curl_easy_getinfo(t->facile, CURLINFO_RESPONSE_CODE, &t->reponse.statut);
             ReponseHttp reponse = std::move(t->reponse);
             return terminer(std::move(t), std::move(reponse));
         }
-        ErreurHttp erreur{genre_de(code), t->erreur[0] ? t->erreur : curl_easy_strerror(code), t->statut_entetes};
-        if (code == CURLE_WRITE_ERROR && t->trop_grand) {
-            erreur = {GenreErreurHttp::corps_trop_grand, "corps de réponse trop grand", t->statut_entetes};
+        ErreurHttp erreur{genre_de(code), t->erreur[0] ? t->erreur : curl_easy_strerror(code)};
+        if (t->trop_grand) {
+            erreur = {GenreErreurHttp::corps_trop_grand, "corps de réponse trop grand", 0, t->recus};
+        } else if (t->longueur_refusee) {
+            erreur = {GenreErreurHttp::longueur_trop_grande, "longueur annoncée trop grande", 0, *t->longueur_refusee};
+        } else if (t->arret) {
+            erreur = {GenreErreurHttp::arret_demande, std::move(*t->arret)};
+        } else if (!t->adresse_refusee.empty() && code == CURLE_COULDNT_CONNECT) {
+            erreur = {GenreErreurHttp::destination_refusee,
+                      "adresse locale ou privée refusée : " + t->adresse_refusee};
+        } else if (t->exterieure && code == CURLE_UNSUPPORTED_PROTOCOL) {
+            erreur = {GenreErreurHttp::redirection_refusee, "redirection hors HTTPS refusée"};
         }
+        if (t->tete_finale) erreur.statut_recu = t->statut_courant;
         terminer(std::move(t), std::unexpected(std::move(erreur)));
     }
 
@@ -307,11 +401,32 @@ std::unique_ptr<Transfert> preparer(RequeteHttp& requete, const OptionsClientHtt
         erreur_preparation = "curl_easy_init a échoué";
         return nullptr;
     }
+    if (requete.destination_exterieure && !minuscules(requete.url.substr(0, 8)).starts_with("https://")) {
+        erreur_preparation = "seul HTTPS est permis vers une adresse extérieure";
+        return nullptr;
+    }
     CURL* c = t->facile;
-    t->taille_max = options.taille_max_corps;
+    t->taille_max = requete.taille_max_corps.value_or(options.taille_max_corps);
+    t->suit_redirections = options.redirections_max > 0;
+    t->lire_corps = requete.lire_corps;
+    t->exterieure = requete.destination_exterieure;
+    t->controler_tete = std::move(requete.controler_tete);
+    t->recevoir_corps = std::move(requete.recevoir_corps);
     curl_easy_setopt(c, CURLOPT_URL, requete.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protocoles = requete.destination_exterieure ? "https" : "http,https";
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocoles);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocoles);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &ouvrir_socket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, t.get());
+    if (requete.destination_exterieure) {
+        t->destinations_permises = options.destinations_locales_permises;
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
+        curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    }
+    if (!options.autorites_supplementaires.empty()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, options.autorites_supplementaires.c_str());
+    }
+    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->erreur);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recevoir_corps);
@@ -331,7 +446,8 @@ std::unique_ptr<Transfert> preparer(RequeteHttp& requete, const OptionsClientHtt
             erreur_preparation = "en-tête HTTP invalide : " + nom;
             return false;
         }
-        t->entetes = curl_slist_append(t->entetes, (nom + ": " + valeur).c_str());
+        // libcurl drops "Nom:" with nothing after it; "Nom;" sends it empty.
+        t->entetes = curl_slist_append(t->entetes, (valeur.empty() ? nom + ";" : nom + ": " + valeur).c_str());
         return true;
     };
     for (const auto& [nom, valeur] : options.entetes_defaut) {

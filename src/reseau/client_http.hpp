@@ -5,17 +5,19 @@
 //   auto reponse = co_await client.executer({.url = "https://api.twitch.tv/helix/users", .entetes = {...}});
 // Only http and https are spoken. Proxies come from the environment (http_proxy, https_proxy, no_proxy),
 // certificates from the system's store. Failures are typed; features turn them into their own texts.
+// An address that came from an answer of another service is outside input: such a request is marked
+// `destination_exterieure` and then never reaches this machine or its networks (see adresses.hpp).
 
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-
-#include <functional>
 
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
@@ -38,19 +40,43 @@ struct PartieMultipart {
     std::string type_contenu;  // empty: none given
 };
 
+struct ReponseHttp;
+
 struct RequeteHttp {
     MethodeHttp methode = MethodeHttp::get;
     std::string url;
-    Entetes entetes;
+    Entetes entetes;  // a header with an empty value is sent empty ("Referer:")
     std::string corps;                       // sent as is (with the caller's Content-Type; none when empty)
     std::vector<PartieMultipart> multipart;  // when not empty, a multipart/form-data body instead
     std::optional<std::chrono::milliseconds> delai;  // overrides the client's total time-out
+    std::optional<std::size_t> taille_max_corps;     // overrides the client's cap
+
+    // An outside address: the request and its redirects speak https only, connect only to public
+    // addresses once names are resolved (checked on every socket the transfer opens), never go through a
+    // proxy (the rule could not be kept there) and never reuse a connection another request opened.
+    bool destination_exterieure = false;
+
+    // false: the transfer ends at the first byte of the final body, which is dropped (status and headers
+    // only).
+    bool lire_corps = true;
+
+    // Called on the client's thread when the head of a 2xx final response has arrived, before its body;
+    // a text stops the transfer (`arret_demande`, the text as its message).
+    std::function<std::optional<std::string>(const ReponseHttp& tete)> controler_tete;
+
+    // When set, the body of a 2xx final response goes here piece by piece (client's thread) instead of
+    // into `corps`; an error stops the transfer the same way.
+    std::function<Resultat<void>(std::string_view morceau)> recevoir_corps;
 };
 
 // Whether a header value may go out as it is: every byte visible (0x20 to 0x7E, or 0x80 and above) or a
 // tab. Any other control byte is refused, so that no value, a token for one, can add a header of its own.
 bool valeur_entete_valide(std::string_view valeur) noexcept;
 
+
+// The size cap of the body applies to 2xx responses: an announced length above it ends the transfer
+// before the body (`longueur_trop_grande`), a body that passes it while it streams ends it there
+// (`corps_trop_grand`). Any other status keeps the start of its body, cut at the cap, without failing.
 struct ReponseHttp {
     long statut = 0;
     Entetes entetes;  // names in lower case, in the order received (of the last response after redirects)
@@ -68,18 +94,23 @@ enum class GenreErreurHttp {
     resolution,           // host or proxy name not found
     tls,
     trop_de_redirections,
-    corps_trop_grand,
-    requete_invalide,     // malformed URL, a scheme other than http and https, a header with a line break
-    annulee,              // the caller cancelled, or the client was destroyed
+    corps_trop_grand,      // the body passed the cap while it streamed
+    longueur_trop_grande,  // the response announced more than the cap; none of its body was read
+    requete_invalide,      // malformed URL, a scheme other than http and https, a header with a line break
+    destination_refusee,   // an outside request met an address that is not public
+    redirection_refusee,   // an outside request was redirected to a scheme other than https
+    arret_demande,         // the caller's `controler_tete` or `recevoir_corps` said no (their text)
+    annulee,               // the caller cancelled, or the client was destroyed
     autre,
 };
 
 struct ErreurHttp {
     GenreErreurHttp genre = GenreErreurHttp::autre;
     std::string message;  // libcurl's text; names host and port, never the path or query
-    // The status of the answer when all its headers had arrived before the failure (the body was being
-    // read); 0 when the failure came first.
+    // The status of the final answer when all its headers had arrived before the failure (the body was
+    // being read, or was refused); 0 when the failure came first.
     long statut_recu = 0;
+    std::uint64_t taille = 0;  // longueur_trop_grande: the length announced; corps_trop_grand: bytes received
 };
 
 using ResultatHttp = std::expected<ReponseHttp, ErreurHttp>;
@@ -89,6 +120,10 @@ struct OptionsClientHttp {
     int redirections_max = 10;                     // 0: redirects are answered, not followed
     Entetes entetes_defaut;
     std::size_t taille_max_corps = 64 * 1024 * 1024;
+
+    // For tests, which serve their fakes over TLS on loopback; the program leaves both empty.
+    std::string autorites_supplementaires;  // a PEM file of certificate authorities trusted besides the system's
+    std::vector<std::string> destinations_locales_permises;  // "127.0.0.1:8443": let through by outside requests
 };
 
 class MoteurHttp;

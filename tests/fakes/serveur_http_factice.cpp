@@ -4,9 +4,11 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -51,6 +53,7 @@ void SessionWsFactice::couper() { poster(etat_, {SortieWs::Genre::coupure, {}});
 struct ServeurHttpFactice::Etat {
     Gestionnaire gestionnaire;
     std::map<std::string, GestionnaireWs, std::less<>> websockets;  // by path
+    std::optional<asio::ssl::context> tls;
     // The open connections, touched on the server's thread only. Declared before the context: destroying
     // the context ends the connections' coroutines, which take themselves out of it.
     std::set<tcp::socket*> sockets;
@@ -101,27 +104,23 @@ asio::awaitable<void> servir_websocket(ServeurHttpFactice::Etat* etat, tcp::sock
     if (gestionnaire.fin) gestionnaire.fin(poignee, session->fermeture_recue);
 }
 
-asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket) {
-    const std::uint64_t numero = ++etat->connexions;
-    etat->sockets.insert(&socket);
-    const struct Retrait {
-        ServeurHttpFactice::Etat* etat;
-        tcp::socket* socket;
-        ~Retrait() { etat->sockets.erase(socket); }
-    } retrait{etat, &socket};
+template <class Flux>
+asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, Flux& flux, std::uint64_t numero) {
     beast::flat_buffer tampon;
     for (;;) {
         http::request_parser<http::string_body> analyseur;
         analyseur.body_limit(64 * 1024 * 1024);
-        auto [erreur, n] = co_await http::async_read(socket, tampon, analyseur, asio::as_tuple(asio::use_awaitable));
+        auto [erreur, n] = co_await http::async_read(flux, tampon, analyseur, asio::as_tuple(asio::use_awaitable));
         if (erreur) co_return;
         auto& requete = analyseur.get();
-        if (websocket::is_upgrade(requete)) {
-            const auto chemin = std::string_view(requete.target()).substr(0, requete.target().find('?'));
-            if (const auto ws = etat->websockets.find(chemin); ws != etat->websockets.end()) {
-                etat->sockets.erase(&socket);
-                co_await servir_websocket(etat, std::move(socket), analyseur.release(), ws->second);
-                co_return;
+        if constexpr (std::is_same_v<Flux, tcp::socket>) {  // WebSocket routes are served in clear only
+            if (websocket::is_upgrade(requete)) {
+                const auto chemin = std::string_view(requete.target()).substr(0, requete.target().find('?'));
+                if (const auto ws = etat->websockets.find(chemin); ws != etat->websockets.end()) {
+                    etat->sockets.erase(&flux);
+                    co_await servir_websocket(etat, std::move(flux), analyseur.release(), ws->second);
+                    co_return;
+                }
             }
         }
         RequeteFactice vue{std::string(requete.method_string()), std::string(requete.target()), {}, requete.body(), numero};
@@ -136,7 +135,7 @@ asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket)
         }
         const ReponseFactice reponse = etat->gestionnaire(vue);
         if (reponse.delai.count() > 0) {
-            asio::steady_timer minuterie(socket.get_executor(), reponse.delai);
+            asio::steady_timer minuterie(flux.get_executor(), reponse.delai);
             co_await minuterie.async_wait(asio::as_tuple(asio::use_awaitable));
         }
         if (reponse.couper) co_return;
@@ -147,20 +146,55 @@ asio::awaitable<void> servir(ServeurHttpFactice::Etat* etat, tcp::socket socket)
             if (beast::iequals(nom, "content-type")) type_donne = true;
         }
         if (!type_donne) sortie.set(http::field::content_type, "application/json");
+        if (sortie[http::field::content_type].empty()) sortie.erase(http::field::content_type);
         sortie.body() = reponse.corps;
-        sortie.keep_alive(requete.keep_alive());
-        sortie.prepare_payload();
+        sortie.keep_alive(requete.keep_alive() && !reponse.longueur_annoncee);
+        if (reponse.longueur_annoncee) {
+            sortie.content_length(*reponse.longueur_annoncee);
+        } else if (reponse.fragmente) {
+            sortie.chunked(true);
+        } else {
+            sortie.prepare_payload();
+        }
         http::response_serializer<http::string_body> serialiseur{sortie};
-        if (reponse.delai_corps.count() > 0) {
+        if (reponse.delai_corps.count() > 0 || reponse.longueur_annoncee) {
             auto [erreur_entete, e] =
-                co_await http::async_write_header(socket, serialiseur, asio::as_tuple(asio::use_awaitable));
+                co_await http::async_write_header(flux, serialiseur, asio::as_tuple(asio::use_awaitable));
             if (erreur_entete) co_return;
-            asio::steady_timer minuterie(socket.get_executor(), reponse.delai_corps);
+        }
+        if (reponse.delai_corps.count() > 0) {
+            asio::steady_timer minuterie(flux.get_executor(), reponse.delai_corps);
             co_await minuterie.async_wait(asio::as_tuple(asio::use_awaitable));
         }
-        auto [erreur_ecriture, m] = co_await http::async_write(socket, serialiseur, asio::as_tuple(asio::use_awaitable));
+        if (reponse.longueur_annoncee) {
+            // Beast checks the body against the announced length: the body goes out on its own.
+            co_await asio::async_write(flux, asio::buffer(reponse.corps), asio::as_tuple(asio::use_awaitable));
+            co_return;
+        }
+        auto [erreur_ecriture, m] = co_await http::async_write(flux, serialiseur, asio::as_tuple(asio::use_awaitable));
         if (erreur_ecriture || !sortie.keep_alive()) co_return;
     }
+}
+
+// Registers the connection's socket for `interrompre` while it serves.
+template <class Flux>
+asio::awaitable<void> servir_inscrit(ServeurHttpFactice::Etat* etat, Flux& flux, tcp::socket& socket) {
+    const std::uint64_t numero = ++etat->connexions;
+    etat->sockets.insert(&socket);
+    const struct Retrait {
+        ServeurHttpFactice::Etat* etat;
+        tcp::socket* socket;
+        ~Retrait() { etat->sockets.erase(socket); }
+    } retrait{etat, &socket};
+    co_await servir(etat, flux, numero);
+}
+
+asio::awaitable<void> accueillir(ServeurHttpFactice::Etat* etat, tcp::socket socket) {
+    if (!etat->tls) co_return co_await servir_inscrit(etat, socket, socket);
+    asio::ssl::stream<tcp::socket> flux(std::move(socket), *etat->tls);
+    auto [erreur] = co_await flux.async_handshake(asio::ssl::stream_base::server, asio::as_tuple(asio::use_awaitable));
+    if (erreur) co_return;
+    co_await servir_inscrit(etat, flux, flux.next_layer());
 }
 
 void ecouter(ServeurHttpFactice::Etat* etat) {
@@ -187,7 +221,7 @@ asio::awaitable<void> accepter(ServeurHttpFactice::Etat* etat) {
     for (;;) {
         auto [erreur, socket] = co_await etat->accepteur.async_accept(asio::as_tuple(asio::use_awaitable));
         if (erreur) co_return;
-        asio::co_spawn(etat->contexte, servir(etat, std::move(socket)), asio::detached);
+        asio::co_spawn(etat->contexte, accueillir(etat, std::move(socket)), asio::detached);
     }
 }
 
@@ -246,8 +280,14 @@ std::string RequeteFactice::entete(std::string_view nom) const {
     return {};
 }
 
-ServeurHttpFactice::ServeurHttpFactice(Gestionnaire gestionnaire) : etat_(std::make_unique<Etat>()) {
+ServeurHttpFactice::ServeurHttpFactice(Gestionnaire gestionnaire, std::optional<IdentiteTls> tls)
+    : etat_(std::make_unique<Etat>()) {
     etat_->gestionnaire = std::move(gestionnaire);
+    if (tls) {
+        auto& contexte = etat_->tls.emplace(asio::ssl::context::tls_server);
+        contexte.use_certificate_chain_file(tls->certificat);
+        contexte.use_private_key_file(tls->cle, asio::ssl::context::pem);
+    }
     ecouter(etat_.get());
     asio::co_spawn(etat_->contexte, accepter(etat_.get()), asio::detached);
     etat_->fil = std::thread([e = etat_.get()] { e->contexte.run(); });
@@ -260,7 +300,9 @@ ServeurHttpFactice::~ServeurHttpFactice() {
 
 std::uint16_t ServeurHttpFactice::port() const { return etat_->port; }
 
-std::string ServeurHttpFactice::base() const { return fmt::format("http://127.0.0.1:{}", port()); }
+std::string ServeurHttpFactice::base() const {
+    return fmt::format("{}://127.0.0.1:{}", etat_->tls ? "https" : "http", port());
+}
 
 std::vector<RequeteFactice> ServeurHttpFactice::requetes() const {
     std::lock_guard verrou(etat_->mutex);

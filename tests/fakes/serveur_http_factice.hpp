@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP/1.1 server for tests of outside services (Twitch, Openverse, the community service,
 // the diagnostics): 127.0.0.1 on a port chosen by the system, one handler answering every request, run
-// on its own thread. Written from the protocol; the code under test only gets its base address.
+// on its own thread, in clear or over TLS. Written from the protocol; the code under test only gets its
+// base address (and, over TLS, trusts the test's own authority).
 //   aides::ServeurHttpFactice serveur([](const RequeteFactice& r) { return ReponseFactice{200, "{}"}; });
 //   client.executer({.url = serveur.base() + "/helix/users"});
 // A path may also accept WebSocket upgrades (`accepter_websocket`): each upgraded connection becomes a
@@ -36,10 +37,21 @@ struct RequeteFactice {
 struct ReponseFactice {
     int statut = 200;
     std::string corps;
-    std::vector<std::pair<std::string, std::string>> entetes;  // Content-Type defaults to application/json
+    // Content-Type defaults to application/json; an empty one is left out.
+    std::vector<std::pair<std::string, std::string>> entetes;
     std::chrono::milliseconds delai{0};        // wait before answering
     std::chrono::milliseconds delai_corps{0};  // wait between the headers and the body
     bool couper = false;                       // close the connection without answering
+    bool fragmente = false;                    // chunked, without a Content-Length
+    // A Content-Length of its own, whatever the body; the connection closes after the body, so a longer
+    // announcement reads as a body that breaks off.
+    std::optional<std::uint64_t> longueur_annoncee;
+};
+
+// The certificate and key (PEM files) a TLS fake presents.
+struct IdentiteTls {
+    std::string certificat;
+    std::string cle;
 };
 
 // A reply whose body is `corps` written compactly (Content-Type application/json).
@@ -86,13 +98,13 @@ class ServeurHttpFactice {
 public:
     using Gestionnaire = std::function<ReponseFactice(const RequeteFactice&)>;
 
-    explicit ServeurHttpFactice(Gestionnaire gestionnaire);
+    explicit ServeurHttpFactice(Gestionnaire gestionnaire, std::optional<IdentiteTls> tls = std::nullopt);
     ~ServeurHttpFactice();
     ServeurHttpFactice(const ServeurHttpFactice&) = delete;
     ServeurHttpFactice& operator=(const ServeurHttpFactice&) = delete;
 
     std::uint16_t port() const;
-    std::string base() const;  // "http://127.0.0.1:{port}"
+    std::string base() const;  // "http://127.0.0.1:{port}", "https://…" over TLS
 
     // Requests for `chemin` that ask for a WebSocket upgrade become sessions of `gestionnaire`.
     void accepter_websocket(std::string chemin, GestionnaireWs gestionnaire);

@@ -109,3 +109,22 @@ TEST(FichierAtomique, LePremierCreateurGagne) {
     EXPECT_EQ(contenu_du_dossier(dossier.chemin()), std::vector<fs::path>{"salt.txt"});
     EXPECT_THAT(plateforme::lire_fichier_entier(dossier / "absent").error(), StartsWith("ouverture : "));
 }
+
+TEST(FichierAtomique, UnFichierEnCoursParaitEntierOuPasDuTout) {
+    aides::DossierTemporaire dossier;
+    const auto cible = dossier / "image.png";
+    {
+        auto abandonne = plateforme::FichierTemporaire::creer(cible, 0644).value();
+        ASSERT_TRUE(abandonne.ecrire("début"));
+        EXPECT_FALSE(fs::exists(cible));
+    }
+    EXPECT_TRUE(contenu_du_dossier(dossier.chemin()).empty()) << "an abandoned file leaves nothing behind";
+
+    auto fichier = plateforme::FichierTemporaire::creer(cible, 0644).value();
+    ASSERT_TRUE(fichier.ecrire("deux "));
+    ASSERT_TRUE(fichier.ecrire("morceaux"));
+    ASSERT_TRUE(fichier.remplacer_cible());
+    EXPECT_EQ(aides::lire_fichier(cible), "deux morceaux");
+    EXPECT_EQ(contenu_du_dossier(dossier.chemin()), std::vector<fs::path>{"image.png"});
+    EXPECT_FALSE(fichier.ecrire("après")) << "nothing goes in once it has its name";
+}

@@ -4,6 +4,7 @@
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 
+#include "aides/autorite_tls.hpp"
 #include "aides/banc_commandes.hpp"
 #include "fakes/serveur_http_factice.hpp"
 #include "reseau/client_http.hpp"
@@ -88,7 +89,7 @@ TEST_F(ClientHttpLocal, EchecsTypes) {
     const Cas cas[] = {
         {lent.base() + "/lent", {}, GenreErreurHttp::delai_depasse},
         {fmt::format("http://127.0.0.1:{}/", port_ferme), {}, GenreErreurHttp::connexion_impossible},
-        {lent.base() + "/gros", {}, GenreErreurHttp::corps_trop_grand},
+        {lent.base() + "/gros", {}, GenreErreurHttp::longueur_trop_grande},
         {lent.base() + "/coupe", {}, GenreErreurHttp::autre},
         {"file:///etc/passwd", {}, GenreErreurHttp::requete_invalide},
         {"ftp://127.0.0.1/x", {}, GenreErreurHttp::requete_invalide},
@@ -163,4 +164,119 @@ TEST_F(ClientHttpLocal, AnnulationInterrompLeTransfert) {
     const auto reponse = futur.get();
     ASSERT_FALSE(reponse.has_value());
     EXPECT_EQ(reponse.error().genre, GenreErreurHttp::annulee);
+}
+
+TEST_F(ClientHttpLocal, TailleDuCorpsEtControleDeLaTete) {
+    ServeurHttpFactice serveur([](const RequeteFactice& r) {
+        const std::string gros(4096, 'g');
+        if (r.chemin() == "/annonce") return ReponseFactice{200, gros};
+        if (r.chemin() == "/flux") return ReponseFactice{.statut = 200, .corps = gros, .fragmente = true};
+        if (r.chemin() == "/absent") return ReponseFactice{404, gros};
+        if (r.chemin() == "/coupe") return ReponseFactice{.statut = 200, .corps = "debut", .longueur_annoncee = 900};
+        return ReponseFactice{200, "petit corps", {{"Content-Type", "image/png"}}};
+    });
+    const ClientHttp c = client();
+    const auto annonce = executer(runtime, c, {.url = serveur.base() + "/annonce"});
+    ASSERT_FALSE(annonce);
+    EXPECT_EQ(annonce.error().genre, GenreErreurHttp::longueur_trop_grande);
+    EXPECT_EQ(annonce.error().taille, 4096u);
+    EXPECT_EQ(annonce.error().statut_recu, 200);
+    const auto flux = executer(runtime, c, {.url = serveur.base() + "/flux"});
+    ASSERT_FALSE(flux);
+    EXPECT_EQ(flux.error().genre, GenreErreurHttp::corps_trop_grand);
+    EXPECT_GT(flux.error().taille, 1024u);
+    // Another status keeps the start of its body.
+    const auto absent = executer(runtime, c, {.url = serveur.base() + "/absent"});
+    ASSERT_TRUE(absent) << absent.error().message;
+    EXPECT_EQ(absent->statut, 404);
+    EXPECT_EQ(absent->corps, std::string(1024, 'g'));
+    // A body that breaks off: the status had come.
+    const auto coupe = executer(runtime, c, {.url = serveur.base() + "/coupe"});
+    ASSERT_FALSE(coupe);
+    EXPECT_EQ(coupe.error().statut_recu, 200);
+
+    // The caller's own check of the head, before any of the body; not asked for an error status.
+    int controles = 0;
+    const auto controler = [&controles](const reseau::ReponseHttp& tete) -> std::optional<std::string> {
+        ++controles;
+        if (tete.entete("content-type") != "image/png") return "pas une image";
+        return std::nullopt;
+    };
+    const auto refuse = executer(runtime, c, {.url = serveur.base() + "/annonce", .taille_max_corps = 1 << 20,
+                                              .controler_tete = controler});
+    ASSERT_FALSE(refuse);
+    EXPECT_EQ(refuse.error().genre, GenreErreurHttp::arret_demande);
+    EXPECT_EQ(refuse.error().message, "pas une image");
+    EXPECT_TRUE(executer(runtime, c, {.url = serveur.base() + "/image", .controler_tete = controler}));
+    EXPECT_EQ(executer(runtime, c, {.url = serveur.base() + "/absent", .controler_tete = controler})->statut, 404);
+    EXPECT_EQ(controles, 2);
+
+    // The body handed on piece by piece, or not read at all.
+    std::string recu;
+    const auto recepteur = [&recu](std::string_view morceau) -> Resultat<void> {
+        recu += morceau;
+        return {};
+    };
+    const auto recue = executer(runtime, c, {.url = serveur.base() + "/image", .recevoir_corps = recepteur});
+    ASSERT_TRUE(recue);
+    EXPECT_EQ(recu, "petit corps");
+    EXPECT_EQ(recue->corps, "");
+    const auto refusee = executer(runtime, c, {.url = serveur.base() + "/image",
+                                               .recevoir_corps = [](std::string_view) -> Resultat<void> { return echec("disque plein"); }});
+    EXPECT_EQ(refusee.error().genre, GenreErreurHttp::arret_demande);
+    EXPECT_EQ(refusee.error().message, "disque plein");
+    const auto tete = executer(runtime, c, {.url = serveur.base() + "/flux", .lire_corps = false});
+    ASSERT_TRUE(tete) << tete.error().message;
+    EXPECT_EQ(tete->statut, 200);
+    EXPECT_EQ(tete->corps, "");
+}
+
+TEST_F(ClientHttpLocal, EnteteVideEnvoyeVide) {
+    ServeurHttpFactice serveur([](const RequeteFactice&) { return ReponseFactice{204, ""}; });
+    ASSERT_TRUE(executer(runtime, client(), {.url = serveur.base(), .entetes = {{"Referer", ""}}}));
+    const auto entetes = serveur.requetes().at(0).entetes;
+    EXPECT_TRUE(std::ranges::any_of(entetes, [](const auto& e) { return e.first == "referer" && e.second.empty(); }));
+}
+
+// An outside address (one another service handed us) is reached over https only and only when it is
+// public once resolved; the tests' fakes on loopback pass only by the test-only permission.
+TEST_F(ClientHttpLocal, DestinationsExterieures) {
+    const auto& autorite = aides::autorite_tls();
+    ServeurHttpFactice serveur(
+        [](const RequeteFactice& r) {
+            if (r.chemin() == "/vers-http") return ReponseFactice{302, "", {{"Location", "http://127.0.0.1:9/x"}}};
+            if (r.chemin() == "/vers-prive") return ReponseFactice{302, "", {{"Location", "https://192.168.0.10/x"}}};
+            return ReponseFactice{200, "public"};
+        },
+        autorite.serveur);
+    reseau::OptionsClientHttp options;
+    options.autorites_supplementaires = autorite.certificat_autorite.string();
+    const auto sans_permission = ClientHttp::creer(options).value();
+    options.destinations_locales_permises = {fmt::format("127.0.0.1:{}", serveur.port())};
+    const auto avec_permission = ClientHttp::creer(options).value();
+
+    // Our own requests to loopback are not outside ones: the rule does not apply.
+    EXPECT_EQ(executer(runtime, sans_permission, {.url = serveur.base() + "/x"})->corps, "public");
+    const auto connexions = serveur.connexions();
+    const auto refusee = executer(runtime, sans_permission, {.url = serveur.base() + "/x", .destination_exterieure = true});
+    ASSERT_FALSE(refusee);
+    EXPECT_EQ(refusee.error().genre, GenreErreurHttp::destination_refusee);
+    EXPECT_EQ(refusee.error().message, fmt::format("adresse locale ou privée refusée : 127.0.0.1:{}", serveur.port()));
+    EXPECT_EQ(serveur.connexions(), connexions) << "refused before connecting";
+
+    struct Cas { std::string url; GenreErreurHttp attendu; };
+    const Cas cas[] = {
+        {"http" + serveur.base().substr(5) + "/x", GenreErreurHttp::requete_invalide},
+        {serveur.base() + "/vers-http", GenreErreurHttp::redirection_refusee},
+        {serveur.base() + "/vers-prive", GenreErreurHttp::destination_refusee},
+        {"https://169.254.169.254/latest/meta-data/", GenreErreurHttp::destination_refusee},
+    };
+    for (const auto& k : cas) {
+        const auto r = executer(runtime, avec_permission, {.url = k.url, .destination_exterieure = true});
+        ASSERT_FALSE(r) << k.url;
+        EXPECT_EQ(r.error().genre, k.attendu) << k.url << " : " << r.error().message;
+    }
+    const auto permise = executer(runtime, avec_permission, {.url = serveur.base() + "/x", .destination_exterieure = true});
+    ASSERT_TRUE(permise) << permise.error().message;
+    EXPECT_EQ(permise->corps, "public");
 }

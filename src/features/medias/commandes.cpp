@@ -1,6 +1,7 @@
 #include "features/medias/commandes.hpp"
 
 #include "features/medias/import_media.hpp"
+#include "features/medias/openverse_commandes.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -19,6 +20,11 @@ asio::awaitable<Resultat<Json>> importer_media(std::shared_ptr<ServeurDiffusion>
     co_return Json(std::move(*nom));
 }
 
-void enregistrer_commandes(Registre& registre) { registre.tache("importer_media", &importer_media); }
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("importer_media", &importer_media);
+    registre.tache("rechercher_images_openverse", &rechercher_images_openverse);
+    registre.tache("proxy_thumbnail_openverse", &proxy_thumbnail_openverse);
+    registre.tache("telecharger_image_openverse", &telecharger_image_openverse);
+}
 
 }  // namespace medias

@@ -1,5 +1,5 @@
 #pragma once
-// Media commands: importing a local file into the media folder.
+// Media commands: importing a local file into the media folder, and the Openverse wallpapers.
 
 class Registre;
 

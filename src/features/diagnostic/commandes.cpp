@@ -1,0 +1,93 @@
+#include "features/diagnostic/commandes.hpp"
+
+#include <unistd.h>
+
+#include "features/diagnostic/ecoute_port.hpp"
+#include "features/diagnostic/test_http.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/identite.hpp"
+#include "lib/runtime.hpp"
+#include "obs/client/obs_client.hpp"
+#include "plateforme/sockets_processus.hpp"
+#include "plateforme/systeme.hpp"
+#include "serveur/serveur_diffusion.hpp"
+
+namespace diagnostic {
+
+Json kind_de_source(const Json& donnees, std::string_view nom_source) {
+    if (!donnees.is_object()) return nullptr;
+    const auto inputs = donnees.find("inputs");
+    if (inputs == donnees.end() || !inputs->is_array()) return nullptr;
+    for (const auto& input : *inputs) {
+        if (!input.is_object()) continue;
+        const auto nom = input.find("inputName");
+        const auto kind = input.find("inputKind");
+        if (nom != input.end() && nom->is_string() && nom->get_ref<const std::string&>() == nom_source &&
+            kind != input.end() && kind->is_string()) {
+            return *kind;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+asio::awaitable<Resultat<Json>> diagnostic_test_http(std::string url) { return tester_http(std::move(url), false); }
+
+asio::awaitable<Resultat<Json>> diagnostic_test_http_body(std::string url) { return tester_http(std::move(url), true); }
+
+asio::awaitable<Resultat<Json>> diagnostic_kind_source(std::shared_ptr<ObsClient> client, std::string nom_source) {
+    auto reponse = co_await envoyer_requete(*client, "GetInputList", Json::object());
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    co_return kind_de_source(reponse->responseData, nom_source);
+}
+
+asio::awaitable<Resultat<Json>> diagnostic_infos_systeme() {
+    Json infos = Json::object();
+    infos["os"] = "linux";
+    infos["os_version"] = plateforme::version_systeme();
+    infos["pid"] = static_cast<std::uint32_t>(::getpid());
+    infos["mode"] = "prod";
+    infos["version"] = version_app;
+    co_return infos;
+}
+
+asio::awaitable<Resultat<Json>> diagnostic_netstat_port(std::uint16_t port) {
+    if (port == 0) co_return echec("Port invalide : 0 n'est pas un port d'écoute valide");
+    // Every descriptor of every process is read: off the workers.
+    auto chercher = [port] {
+        Json processus = Json::array();
+        for (const pid_t pid : pids_ecoute_port(port)) {
+            Json entree = Json::object();
+            entree["pid"] = static_cast<std::uint32_t>(pid);
+            const auto nom = plateforme::nom_processus(pid);
+            entree["processus"] = nom ? Json(*nom) : Json(nullptr);
+            processus.push_back(std::move(entree));
+        }
+        return processus;
+    };
+    co_return co_await executer_bloquant(std::move(chercher));
+}
+
+asio::awaitable<Resultat<Json>> diagnostic_url_diffusion(std::shared_ptr<ServeurDiffusion> serveur) {
+    co_return Json(serveur->url_diffusion());
+}
+
+asio::awaitable<Resultat<Json>> diagnostic_port_serveur(std::shared_ptr<ServeurDiffusion> serveur) {
+    const auto port = serveur->port();
+    co_return port ? Json(*port) : Json(nullptr);
+}
+
+}  // namespace
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("diagnostic_infos_systeme", &diagnostic_infos_systeme);
+    registre.tache("diagnostic_test_http", &diagnostic_test_http);
+    registre.tache("diagnostic_test_http_body", &diagnostic_test_http_body);
+    registre.tache("diagnostic_kind_source", &diagnostic_kind_source);
+    registre.tache("diagnostic_netstat_port", &diagnostic_netstat_port);
+    registre.tache("diagnostic_url_diffusion", &diagnostic_url_diffusion);
+    registre.tache("diagnostic_port_serveur", &diagnostic_port_serveur);
+}
+
+}  // namespace diagnostic

@@ -1,0 +1,20 @@
+#pragma once
+// The diagnostic card's seven commands: the overlay server's port and page address, whether an HTTP
+// address answers (with or without its body), who listens on a port, the machine and the program, and
+// the kind of an OBS input. They keep nothing, write nothing and log nothing.
+
+#include <string_view>
+
+#include "lib/json.hpp"
+
+class Registre;
+
+namespace diagnostic {
+
+// The `inputKind` of the first input of a GetInputList reply's data named exactly `nom_source` whose kind
+// is a text; null when none qualifies.
+Json kind_de_source(const Json& donnees, std::string_view nom_source);
+
+void enregistrer_commandes(Registre& registre);
+
+}  // namespace diagnostic
