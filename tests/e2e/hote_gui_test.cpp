@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+
+#include <fmt/format.h>
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
@@ -38,6 +41,25 @@ TEST(HoteE2E, TableauDeBordPontEtRefus) {
     ASSERT_TRUE(taille) << taille.error();
     EXPECT_EQ((*taille)["width"], 1280);
     EXPECT_EQ((*taille)["height"], 720);
+
+    // The diagnostics and the wallpaper commands reach the program's own states through the bridge: its
+    // process, its overlay server listening on its port, and the refusals that come before any network.
+    const auto infos = session.invoquer("diagnostic_infos_systeme");
+    ASSERT_TRUE(infos) << infos.error();
+    const auto programme = session.processus_programme();
+    const auto pid = (*infos)["pid"].get<pid_t>();
+    EXPECT_NE(std::ranges::find(programme, pid), programme.end());
+    const auto port = session.invoquer("diagnostic_port_serveur");
+    ASSERT_TRUE(port && port->is_number_unsigned()) << (port ? port->dump() : port.error());
+    EXPECT_EQ(session.invoquer("diagnostic_url_diffusion"),
+              Resultat<Json>(Json(fmt::format("http://127.0.0.1:{0}/diffusion.html?role=diffusion&wsPort={0}", port->get<int>()))));
+    const auto ecoute = session.invoquer("diagnostic_netstat_port", {{"port", *port}});
+    ASSERT_TRUE(ecoute) << ecoute.error();
+    EXPECT_EQ(*ecoute, Json::array({{{"pid", pid}, {"processus", (*ecoute)[0]["processus"]}}}));
+    EXPECT_EQ(session.invoquer("diagnostic_netstat_port", {{"port", 0}}),
+              Resultat<Json>(echec("Port invalide : 0 n'est pas un port d'écoute valide")));
+    EXPECT_EQ(session.invoquer("proxy_thumbnail_openverse", {{"url", "http://127.0.0.1/photo.png"}}),
+              Resultat<Json>(echec("L'URL doit être en HTTPS")));
 
     // An event sent through the host reaches the page's listeners, once each.
     session.executer("window.recus = []; window.__QIV__.ecouter('essai:ping', e => window.recus.push(e.payload));");
