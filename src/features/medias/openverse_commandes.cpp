@@ -8,6 +8,7 @@
 #include "features/medias/openverse.hpp"
 #include "lib/base64.hpp"
 #include "lib/journal.hpp"
+#include "lib/lecture_json.hpp"
 #include "lib/runtime.hpp"
 #include "lib/url_whatwg.hpp"
 #include "plateforme/fichier_atomique.hpp"
@@ -56,7 +57,7 @@ asio::awaitable<Resultat<Json>> rechercher_images_openverse(const HttpClientPart
         co_return echec(fmt::format("Openverse a retourné une erreur ({} : {})", reseau::texte_statut(reponse->statut),
                                     premiers_caracteres(reponse->texte(), 200)));
     }
-    const auto valeur = analyser_json(reponse->corps);
+    const auto valeur = lecture_json::lire_valeur_texte(reponse->corps);
     if (!valeur) co_return echec("Impossible de parser la réponse Openverse : " + valeur.error());
     co_return convertir_reponse_openverse(*valeur);
 }

@@ -19,6 +19,7 @@
 #include "serveur/serveur_diffusion.hpp"
 
 namespace fs = std::filesystem;
+using ::testing::Eq;
 using ::testing::StartsWith;
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(OpenverseLocal, RechercheEnEchec) {
     const auto limite = appeler("rechercher_images_openverse", Json{{"requete", "erreur429"}});
     EXPECT_EQ(erreur(limite), "Openverse a retourné une erreur (429 Too Many Requests : <html>" + std::string(194, 'x') + ")");
     EXPECT_THAT(erreur(appeler("rechercher_images_openverse", Json{{"requete", "pasjson"}})),
-                StartsWith("Impossible de parser la réponse Openverse : parse error at line 1, column 1"));
+                Eq("Impossible de parser la réponse Openverse : expected value at line 1 column 1"));
 
     // A base nobody answers on.
     std::uint16_t port_ferme = 0;
