@@ -9,17 +9,7 @@
 #include "features/speedrun/asl/parser/parser_asl.hpp"
 #include "features/speedrun/engine/transpiler/syntaxe_js.hpp"
 #include "features/speedrun/engine/transpiler/transpiler.hpp"
-
-namespace {
-
-std::vector<std::filesystem::path> scripts() {
-    std::vector<std::filesystem::path> fichiers;
-    for (const auto& e : std::filesystem::directory_iterator(aides::fixtures() / "asl")) fichiers.push_back(e.path());
-    std::ranges::sort(fichiers);
-    return fichiers;
-}
-
-}  // namespace
+#include "features/speedrun/scripts_fixtures.hpp"
 
 // Blocks that use C# the translation does not rewrite, with what stops the engine's parser.
 const std::map<std::string, std::string_view> refus_connus = {
@@ -37,7 +27,7 @@ const std::map<std::string, std::string_view> refus_connus = {
 
 TEST(TranspilerScriptsReels, ParseTraduitEtCompile) {
     const aides::CaptureJournal journal;
-    for (const auto& chemin : scripts()) {
+    for (const auto& chemin : speedrun_tests::scripts_communautaires()) {
         const auto script = speedrun::parser_asl(aides::lire_fichier(chemin));
         ASSERT_TRUE(script) << chemin.filename() << " : " << script.error();
         for (const auto nom : speedrun::noms_blocs_asl) {
