@@ -91,24 +91,16 @@ Bilan essayer(const std::filesystem::path& chemin, aides::JeuFactice& jeu) {
 
 // The scripts that do not run here, with a part of the error they stop at.
 const std::map<std::string, std::string_view> echecs_connus = {
-    // C# the translation does not rewrite yet (the translator's own list of refused blocks).
-    {"Jujstme+Autosplitters--Barbie_and_the_Magic_of_Pegasus_LiveSplit.BarbiePegasus", "startup: non compilé"},
-    {"Jujstme+Autosplitters--Halo_Infinite_HaloInfinite", "startup: non compilé"},
-    {"Jujstme+Autosplitters--Hot_Shot_Racing_HotShotRacing", "startup: non compilé"},
-    {"Jujstme+Autosplitters--Kao_the_Kangaroo_LiveSplit.KaoTheKangaroo2022", "startup: non compilé"},
-    {"Jujstme+Autosplitters--Pac-Man_World_Re-Pac_LiveSplit.PacManWorldRePac", "startup: non compilé"},
-    {"Jujstme+Autosplitters--Template_GameCube", "startup: non compilé"},
-    {"Jujstme+Autosplitters--Template_Wii", "startup: non compilé"},
-    {"mitchell-merry+autosplitters--Northbury_Grove_3_-_Walls_Closing_In_nbg3", "startup: non compilé"},
-    {"mitchell-merry+autosplitters--Doom_The_Dark_Ages_doomthedarkages", "init: non compilé"},
     // They load a .NET helper library from LiveSplit's Components folder (asl-help, emu-help), which
     // does not exist outside LiveSplit.
     {"Jujstme+Autosplitters--Kula_World_LiveSplit.KulaWorld", "startup: Can't find variable: Assembly"},
+    {"Jujstme+Autosplitters--Pac-Man_World_Re-Pac_LiveSplit.PacManWorldRePac", "startup: Can't find variable: Assembly"},
     {"Jujstme+Autosplitters--TimeSplitters_-_Future_Perfect_LiveSplit.TimeSplittersFuturePerfect", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Bloodwash_bloodwash", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Christmas_Massacre_christmasmassacre", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Dead_From_Beyond_deadfrombeyond", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Ding_Dong_Dead_dingdongdead", "startup: Can't find variable: Assembly"},
+    {"mitchell-merry+autosplitters--Doom_The_Dark_Ages_doomthedarkages", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Enchanted_Portals_enchantedportals", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Ghostrunner_2_(Demo)_ghostrunner2demo", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Happy's_Humble_Burger_Farm_hhbf", "startup: Can't find variable: Assembly"},
@@ -116,6 +108,7 @@ const std::map<std::string, std::string_view> echecs_connus = {
     {"mitchell-merry+autosplitters--Janitor_Bleeds_janitorbleeds_mod", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Lust_From_Beyond_-_Scarlet_lustfrombeyondscarlet", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Night_at_the_Gates_Of_Hell_natgoh", "startup: Can't find variable: Assembly"},
+    {"mitchell-merry+autosplitters--Northbury_Grove_3_-_Walls_Closing_In_nbg3", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Okaeri_okaeri", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Pogo3D_pogo3d_demo", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Poly_Bridge_3_polybridge3", "startup: Can't find variable: Assembly"},
@@ -126,9 +119,16 @@ const std::map<std::string, std::string_view> echecs_connus = {
     {"mitchell-merry+autosplitters--Sniper_Killer_sniperkillerdemo", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--The_Ball_Pit_theballpit", "startup: Can't find variable: Assembly"},
     {"mitchell-merry+autosplitters--Escape_Academy_escapeacademydebug", "File.ReadAllBytes is not a function"},
-    // It finds the emulator's memory from background tasks; blocks run on the engine's thread, without tasks.
+    // They find the emulator's memory from background tasks; blocks run on the engine's thread, without tasks.
+    {"Jujstme+Autosplitters--Template_GameCube", "startup: Can't find variable: CancellationTokenSource"},
     {"Jujstme+Autosplitters--Template_PS1", "startup: Can't find variable: CancellationTokenSource"},
-    // The game's signature is not in the fake game: init throws to be tried again, as the script means it to.
+    {"Jujstme+Autosplitters--Template_Wii", "startup: Can't find variable: CancellationTokenSource"},
+    // The fake game is not their game: init throws to be tried again, as the script means it to when the
+    // game's signature or module is not found.
+    {"Jujstme+Autosplitters--Barbie_and_the_Magic_of_Pegasus_LiveSplit.BarbiePegasus", "init: Sigscan failed"},
+    {"Jujstme+Autosplitters--Halo_Infinite_HaloInfinite", "init: null is not an object"},
+    {"Jujstme+Autosplitters--Hot_Shot_Racing_HotShotRacing", "init: Exception"},
+    {"Jujstme+Autosplitters--Kao_the_Kangaroo_LiveSplit.KaoTheKangaroo2022", "init: NullReferenceException"},
     {"Jujstme+Autosplitters--Wolfenstein_LiveSplit.Wolfenstein", "init: Sigscan failed!"},
 };
 

@@ -114,6 +114,15 @@ std::string enveloppe_methode(std::string_view nom, std::string_view code_js) {
     if (game.ProcessName === undefined && game.processName !== undefined) game.ProcessName = String(game.processName).replace(/\.exe$/i, '');
     if (game.Memory === undefined) game.Memory = typeof globalThis.MemoryWatcherList === 'function' ? new globalThis.MemoryWatcherList() : {{}};
     if (game.ReadBytes === undefined) game.ReadBytes = globalThis.__mem_read_bytes;
+    if (modules instanceof Array) {{
+      for (var __i = 0; __i < modules.length; ++__i) {{
+        var __m = modules[__i];
+        if (__m && __m.ModuleName === undefined) {{
+          __m.ModuleName = __m.moduleName; __m.BaseAddress = __m.baseAddress; __m.ModuleMemorySize = __m.moduleMemorySize;
+        }}
+      }}
+      if (game.MainModule === undefined && modules.length > 0) game.MainModule = modules[0];
+    }}
   }}
   if (timer) {{
     ['OnStart', 'OnSplit', 'OnReset', 'OnPause', 'OnResume', 'OnUndoSplit', 'OnSkipSplit'].forEach(function (n) {{

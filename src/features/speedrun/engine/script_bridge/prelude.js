@@ -159,6 +159,8 @@ var UInt32 = { Parse: function (s) { return __entier_en_tete(s, 0) >>> 0; } };
 var Double = { Parse: function (s) { return parseFloat(String(s)); } };
 var Single = { Parse: function (s) { return parseFloat(String(s)); } };
 __definir(Boolean, 'Parse', function (s) { return s === 'true' || s === 'True'; });
+// The C# keywords of the same types, as scripts write them before Parse.
+var int = Int32, uint = UInt32, double = Double, float = Single, bool = { Parse: Boolean.Parse };
 
 __definir(Number.prototype, 'equals', function (autre) { return Number(this) === Number(autre); }, true);
 __definir(Number.prototype, 'Equals', Number.prototype.equals, true);
@@ -238,15 +240,22 @@ Vector3f.prototype.toString = function () { return this.X + ' ' + this.Y + ' ' +
 
 function ExpandoObject() { return {}; }
 
-// Scripts throw it to have init tried again, with a message for the log.
-function Exception(message) {
-  var erreur = new Error(message === undefined ? 'Exception' : String(message));
-  Object.setPrototypeOf(erreur, Exception.prototype);
-  return erreur;
+// Scripts throw these to have init tried again, with a message for the log.
+function __classe_exception(nom) {
+  function Classe(message) {
+    var erreur = new Error(message === undefined ? nom : String(message));
+    Object.setPrototypeOf(erreur, Classe.prototype);
+    return erreur;
+  }
+  Classe.prototype = Object.create(Error.prototype);
+  Classe.prototype.constructor = Classe;
+  Classe.prototype.name = nom;
+  return Classe;
 }
-Exception.prototype = Object.create(Error.prototype);
-Exception.prototype.constructor = Exception;
-Exception.prototype.name = 'Exception';
+var Exception = __classe_exception('Exception');
+var NullReferenceException = __classe_exception('NullReferenceException');
+var InvalidOperationException = __classe_exception('InvalidOperationException');
+var ArgumentException = __classe_exception('ArgumentException');
 
 // ---------------------------------------------------------------------------------------------------
 // Memory access objects: every read goes through the runner's `__deref_callback` (null while no game
@@ -595,6 +604,18 @@ function List(source) {
     if (porteur !== null && typeof porteur === 'object') porteur.val = this.get(cle);
     return true;
   }, true);
+
+  // C#'s Keys and Values: arrays that a translated foreach walks value by value (it takes the pairs of
+  // whatever offers entries()).
+  function valeurs_parcourues(tableau) {
+    __definir(tableau, 'entries', undefined, true);
+    return tableau;
+  }
+  __accesseur(M, 'Keys', function () { return valeurs_parcourues(Array.from(this.keys())); });
+  __accesseur(M, 'Values', function () { return valeurs_parcourues(Array.from(this.values())); });
+  // Translated code reads C#'s Count as length.
+  __accesseur(M, 'length', function () { return this.size; });
+  __accesseur(Set.prototype, 'length', function () { return this.size; });
 
   var S = Set.prototype;
   __definir(S, 'Add', function (element) { this.add(element); });

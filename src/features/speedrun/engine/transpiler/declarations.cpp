@@ -253,4 +253,61 @@ std::string strip_named_arguments(std::string_view texte) {
     return sortie;
 }
 
+namespace {
+
+// «string key» or «int[] t» as one parameter of a lambda: its name; a lone name stays; nothing otherwise.
+std::optional<std::string> nom_parametre(std::string_view parametre) {
+    const auto p = caracteres::rogner(parametre);
+    const auto espace = p.find_last_of(" \t\r\n");
+    const auto nom = espace == std::string_view::npos ? p : p.substr(espace + 1);
+    const auto type = espace == std::string_view::npos ? std::string_view{} : caracteres::rogner(p.substr(0, espace));
+    const auto est_nom = [](std::string_view t) {
+        return !t.empty() && est_lettre_ou_souligne(caractere(t, 0)) && lire_tant_que(t, 0, est_caractere_identifiant) == t.size();
+    };
+    if (!est_nom(nom)) return std::nullopt;
+    if (!type.empty()) {
+        const auto fin_type = lire_tant_que(type, 0, est_caractere_nom_pointe);
+        const auto reste = type.substr(fin_type);
+        if (fin_type == 0 || !(reste.empty() || reste == "[]" || reste == "?")) return std::nullopt;
+    }
+    return std::string(nom);
+}
+
+}  // namespace
+
+std::string strip_lambda_parameter_types(std::string_view texte) {
+    const CarteCode carte(texte);
+    std::string sortie;
+    sortie.reserve(texte.size());
+    std::size_t copie = 0;
+    for (auto fleche = texte.find("=>"); fleche != std::string_view::npos; fleche = texte.find("=>", fleche + 2)) {
+        if (!carte.code(fleche)) continue;
+        std::size_t fermant = fleche;
+        while (fermant > copie && (texte[fermant - 1] == ' ' || texte[fermant - 1] == '\t')) --fermant;
+        if (fermant == copie || texte[fermant - 1] != ')') continue;
+        const std::size_t ouvrant = texte.rfind('(', fermant - 1);
+        if (ouvrant == std::string_view::npos || ouvrant < copie) continue;
+        const auto liste = texte.substr(ouvrant + 1, fermant - 2 - ouvrant);
+        if (liste.find_first_of("()<>\"'") != std::string_view::npos) continue;
+        std::string noms;
+        bool type_vu = false, lisible = true;
+        for (const auto parametre : split_top_level_commas(liste)) {
+            const auto nom = nom_parametre(parametre);
+            if (!nom) {
+                lisible = false;
+                break;
+            }
+            type_vu = type_vu || caracteres::rogner(parametre).size() != nom->size();
+            if (!noms.empty()) noms += ", ";
+            noms += *nom;
+        }
+        if (!lisible || !type_vu) continue;
+        sortie.append(texte.substr(copie, ouvrant + 1 - copie));
+        sortie += noms;
+        copie = fermant - 1;
+    }
+    sortie.append(texte.substr(copie));
+    return sortie;
+}
+
 }  // namespace speedrun::transpiler

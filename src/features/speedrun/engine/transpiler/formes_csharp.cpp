@@ -255,4 +255,56 @@ std::string declare_constants(std::string_view texte) {
     });
 }
 
+std::string transpile_typed_catch(std::string_view texte) {
+    return reecrire_le_code(
+        texte,
+        [&](std::size_t pos, char32_t) { return texte.substr(pos).starts_with("catch") && !colle_a_un_nom(texte, pos); },
+        [&](std::size_t pos, std::string& sortie) {
+            const std::size_t fin_mot = pos + 5;
+            const std::size_t ouvrant = sauter_espaces_unicode(texte, fin_mot);
+            const auto fermant = ouvrant < texte.size() && texte[ouvrant] == '('
+                                     ? fermant_simple(texte, ouvrant + 1, '(', ')')
+                                     : std::nullopt;
+            std::optional<std::string_view> nom;
+            if (fermant) {
+                // «Type» or «Type name», nothing else: the type goes, the name stays.
+                const auto dedans = caracteres::rogner(texte.substr(ouvrant + 1, *fermant - ouvrant - 1));
+                const std::size_t fin_type = lire_tant_que(dedans, 0, est_caractere_nom_pointe);
+                const std::size_t debut_nom = sauter_espaces_unicode(dedans, fin_type);
+                const std::size_t fin_nom = lire_tant_que(dedans, debut_nom, est_caractere_identifiant);
+                if (fin_type > 0 && fin_nom == dedans.size() && (debut_nom == fin_type) == (fin_nom == debut_nom)) {
+                    nom = debut_nom == fin_nom ? std::string_view("__exception") : dedans.substr(debut_nom);
+                }
+            }
+            if (!nom) {
+                sortie += "catch";
+                return fin_mot;
+            }
+            sortie += "catch (";
+            sortie += *nom;
+            sortie += ')';
+            return *fermant + 1;
+        });
+}
+
+std::string transpile_implicit_arrays(std::string_view texte) {
+    return reecrire_le_code(
+        texte,
+        [&](std::size_t pos, char32_t) { return texte.substr(pos).starts_with("new[]") && !colle_a_un_nom(texte, pos); },
+        [&](std::size_t pos, std::string& sortie) {
+            const std::size_t accolade = sauter_espaces_unicode(texte, pos + 5);
+            const auto fermant = accolade < texte.size() && texte[accolade] == '{'
+                                     ? fermant_avec_chaines(texte, accolade + 1, '{', '}')
+                                     : std::nullopt;
+            if (!fermant) {
+                sortie += "new[]";
+                return pos + 5;
+            }
+            sortie += '[';
+            sortie += texte.substr(accolade + 1, *fermant - accolade - 1);
+            sortie += ']';
+            return *fermant + 1;
+        });
+}
+
 }  // namespace speedrun::transpiler

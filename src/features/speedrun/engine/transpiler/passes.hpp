@@ -14,12 +14,19 @@ std::string comment_preprocessor_lines(std::string_view texte);
 std::string strip_numeric_suffixes(std::string_view texte);
 std::string join_spaced_generics(std::string_view texte);
 std::string declare_constants(std::string_view texte);
+// «catch (Exception e)» becomes «catch (e)»; «new[] { a, b }» becomes «[ a, b ]».
+std::string transpile_typed_catch(std::string_view texte);
+std::string transpile_implicit_arrays(std::string_view texte);
 
 // Declarations, casts and type syntax.
 std::string strip_delegate_casts(std::string_view texte);
 std::string declare_typed_variables(std::string_view texte);
 std::string declare_class_typed_variables(std::string_view texte);
 std::string declare_array_variables(std::string_view texte);
+// «T[,] t = { { a, b }, … }» becomes an array of rows, and its uses t[i, j] and t.GetLength(n) follow.
+std::string transpile_rectangular_arrays(std::string_view texte);
+// «(string key, int n) =>» becomes «(key, n) =>».
+std::string strip_lambda_parameter_types(std::string_view texte);
 std::string strip_as_casts(std::string_view texte);
 std::string strip_generic_cast_leftovers(std::string_view texte);
 std::string fill_empty_parentheses(std::string_view texte);

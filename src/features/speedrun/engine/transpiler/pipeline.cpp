@@ -65,6 +65,10 @@ const std::array pipeline = std::to_array<Passe>({
     strip_delegate_casts,                                                               // 1
     Remplacement{"(Action)", ""},                                                       // 2
     declare_constants,
+    transpile_rectangular_arrays,
+    strip_lambda_parameter_types,
+    transpile_typed_catch,
+    transpile_implicit_arrays,
     declare_typed_variables,                                                            // 3
     declare_class_typed_variables,                                                      // 4
     declare_array_variables,                                                            // 5

@@ -73,16 +73,17 @@ TEST(PontScript, VarsReglagesEtJeu) {
     auto pont = contexte({{"startup", "vars.compte = 0; settings.ajoute = 'oui';"},
                           {"update", "vars.compte++; return [vars.compte, settings.ajoute, settings.Reader];"},
                           {"start", "return [game && game.ProcessName, game && game.Id, game && game.Process === game, "
-                                    "typeof __deref_callback, timer.OnSplit !== undefined, refreshRate, modules && modules.length];"}});
+                                    "typeof __deref_callback, timer.OnSplit !== undefined, refreshRate, modules && modules.length, "
+                                    "game && [game.MainModule.BaseAddress, modules[0].ModuleMemorySize, modules[0].ModuleName]];"}});
     EXPECT_EQ(executer_methode(pont, "startup", "{}", "{}", "{}", std::nullopt, {}).value_or("erreur"), "null");
     EXPECT_EQ(appeler(pont, "update", "{}", std::nullopt, {true, false, true}),
               R"([1,"oui",{"start":true,"split":false,"reset":true}])");
     EXPECT_EQ(appeler(pont, "update", "{}", std::nullopt, {false, true, false}),
               R"([2,"oui",{"start":false,"split":true,"reset":false}])");
     const std::string jeu = R"({"id":42,"is64Bit":true,"modules":[{"baseAddress":4194304,"moduleMemorySize":4096,"moduleName":"Game.exe"}],"processName":"game.EXE"})";
-    EXPECT_EQ(appeler(pont, "start", "{}", jeu), R"(["game",42,true,"object",true,66.66666666666667,1])");
+    EXPECT_EQ(appeler(pont, "start", "{}", jeu), R"(["game",42,true,"object",true,66.66666666666667,1,[4194304,4096,"Game.exe"]])");
     pont.pid_attache = 42;
-    EXPECT_EQ(appeler(pont, "start", "{}", jeu), R"(["game",42,true,"function",true,66.66666666666667,1])");
+    EXPECT_EQ(appeler(pont, "start", "{}", jeu), R"(["game",42,true,"function",true,66.66666666666667,1,[4194304,4096,"Game.exe"]])");
     // A new script load starts from empty vars and settings.
     reinitialiser_globales_script(pont);
     EXPECT_EQ(appeler(pont, "update"), R"([null,null,{"start":false,"split":false,"reset":false}])");  // undefined + 1

@@ -103,6 +103,9 @@ TEST_F(Prelude, TextesNombresEtConversions) {
         {"(function () { try { throw new Exception('Sigscan failed!'); } catch (e) { return [e.message, e instanceof Error, "
          "String(e)]; } })()",
          R"(["Sigscan failed!",true,"Exception: Sigscan failed!"])"},
+        {"[new NullReferenceException().message, new InvalidOperationException('x') instanceof Error]",
+         R"(["NullReferenceException",true])"},
+        {"[int.Parse('3'), bool.Parse('True'), float.Parse('1.5'), uint.Parse('7'), double.Parse('2')]", "[3,true,1.5,7,2]"},
         {"[TimingMethod.RealTime, TimingMethod.GameTime]", "[0,1]"},
     });
 }
@@ -198,6 +201,12 @@ TEST_F(Prelude, CollectionsEtRequetes) {
          "return [m.get('Boss'), m['Boss'], m.TryGetValue('Boss', h), h.val, m.ContainsKey('Boss'), m.TryGetValue('x', h), "
          "m.Contains('Boss'), m.Remove('Boss'), m.size]; })()",
          "[3,3,true,3,true,false,true,true,0]"},
+        // Keys and Values walked as a translated foreach walks them, Count read as length.
+        {"(function () { var m = new Map([['a', 1], ['b', 2]]); var k = [], v = [];"
+         "for (const __e of m.Keys.entries ? m.Keys.entries() : m.Keys) k.push(__e);"
+         "for (const __e of m.Values.entries ? m.Values.entries() : m.Values) v.push(__e);"
+         "return [k, v, m.Keys.Contains('b'), List(m.Keys), m.length, new Set([1]).length]; })()",
+         R"([["a","b"],[1,2],true,["a","b"],2,1])"},
         // A key named like a member of Map leaves the member alone.
         {"(function () { var m = new Map(); m.set('get', 1); m.set('size', 2); return [m.get('get'), m.size]; })()", "[1,2]"},
         {"(function () { var d = new Dictionary(); d.Add(1, 'a'); return [d.ContainsKey(1), d[1], d.Remove(1), d.Remove(1)]; })()",

@@ -119,3 +119,43 @@ TEST(TranspilerDeclarations, ArgumentsGeneriquesEtNommes) {
                                         {"f(x?.y, n: 1)", "f(x?.y, 1)"},
                                     });
 }
+
+TEST(TranspilerDeclarations, TableauxRectangulaires) {
+    verifier(transpile_rectangular_arrays,
+             {
+                 {"string[,] S =\n{\n    { \"a\", \"A, b\" },\n    { \"c\", \"}\" },\n};\nfor (int i = 0; i < S.GetLength(0); i++) "
+                  "settings.Add(S[i, 0], true, S[i, 1]);",
+                  "let S = [[\"a\", \"A, b\"], [\"c\", \"}\"]];\nfor (int i = 0; i < S.length; i++) settings.Add(S[i][0], true, "
+                  "S[i][1]);"},
+                 {"dynamic[,] T = { { 1, null, f(2, 3) } }; x = T.GetLength(1) + T[0, g(1, 2)]; y = vars.T[0, 1]; U[0, 1];",
+                  "let T = [[1, null, f(2, 3)]]; x = T[0].length + T[0][g(1, 2)]; y = vars.T[0, 1]; U[0, 1];"},
+                 {"// int[,] a = { {1} };\nint[,] b;", "// int[,] a = { {1} };\nint[,] b;"},
+                 {"x = \"[,] y = {\";", "x = \"[,] y = {\";"},
+             });
+}
+
+TEST(TranspilerDeclarations, ParametresDeLambdasTypes) {
+    verifier(strip_lambda_parameter_types,
+             {
+                 {"f = (string obj) => { print(obj); };", "f = (obj) => { print(obj); };"},
+                 {"(Action<string>)((string obj) => x)", "(Action<string>)((obj) => x)"},
+                 {"g((SignatureScanner s, string key, int[] t, int? n) => 1);", "g((s, key, t, n) => 1);"},
+                 {"h((a, b) => a); k(x => x); (Dictionary<string, int> d) => d;", "h((a, b) => a); k(x => x); (Dictionary<string, int> d) => d;"},
+                 {"s = \"(string o) => 1\"; m((int a) => a, (int b) => b);", "s = \"(string o) => 1\"; m((a) => a, (b) => b);"},
+             });
+}
+
+TEST(TranspilerDeclarations, CatchTypesEtTableauxImplicites) {
+    verifier(transpile_typed_catch, {
+                                        {"} catch (Exception e) {", "} catch (e) {"},
+                                        {"catch(System.IO.IOException)\n{", "catch (__exception)\n{"},
+                                        {"catch (IOException) {} catch {}", "catch (__exception) {} catch {}"},
+                                        {"mycatch (A b); \"catch (A b)\"", "mycatch (A b); \"catch (A b)\""},
+                                        {"catch (A b c)", "catch (A b c)"},
+                                    });
+    verifier(transpile_implicit_arrays, {
+                                            {"vars.S = new[] { \"a}\", \"b\" };", "vars.S = [ \"a}\", \"b\" ];"},
+                                            {"f(new[]{1, 2})", "f([1, 2])"},
+                                            {"new[] x; // new[] { 1 }", "new[] x; // new[] { 1 }"},
+                                        });
+}
