@@ -204,3 +204,46 @@ state("Autre") { int y : 0x10; })")));
     ASSERT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] En attente du processus (scan: Absent, Autre)"); }, 10s));
     EXPECT_TRUE(evenements().empty());
 }
+
+// A script written as community scripts are: its own watchers over deep pointers found from the module's
+// C# names, a signature scan, a declared setting and a debugging window, all through the prelude.
+TEST_F(Parcours, ScriptAuxObjetsDuPrelude) {
+    const auto texte = fmt::format(R"(state("{}") {{}}
+startup {{
+    settings.Add("chaine", true, "Split quand la chaîne avance");
+    vars.Fenetre = new Form();
+    vars.Texte = new TextBox();
+    vars.Fenetre.Controls.Add(vars.Texte);
+    vars.Fenetre.Show();
+}}
+init {{
+    var module = modules.First();
+    var scanner = new SignatureScanner(game, module.BaseAddress, module.ModuleMemorySize);
+    var trouve = scanner.Scan(new SigScanTarget(12, "51 49 56 2D 4A 45 55 21 A5 5A 3C C3"));
+    var octets = new DeepPointer(module.ModuleName, trouve - 12 - game.MainModule.BaseAddress).DerefBytes(game, 8);
+    print("Signature : " + Encoding.ASCII.GetString(octets));
+    vars.Watchers = new MemoryWatcherList();
+    vars.Watchers.Add(new MemoryWatcher<int>(new DeepPointer(module.ModuleName, 0x{:x}, 0x0, 0x{:x}, 0x{:x})) {{ Name = "chaine" }});
+    vars.Watchers.Add(new MemoryWatcher<int>(new DeepPointer(module.ModuleName, 0x{:x})) {{ Name = "compteur" }});
+}}
+update {{
+    vars.Watchers.UpdateAll(game);
+    vars.Hexa = vars.Watchers["compteur"].Current.ToString("X2");
+    vars.Texte.AppendText(vars.Hexa);
+}}
+start {{ return vars.Watchers["compteur"].Current > 0; }}
+split {{ return settings["chaine"] && vars.Watchers["chaine"].Changed && vars.Hexa == "02"; }}
+)",
+                                   jeu.nom(), jeu.decalage("racine"), jeu.decalage("suivant"), jeu.decalage("valeur"),
+                                   jeu.decalage("compteur"));
+    ASSERT_TRUE(speedrun::charger_asl(slot, banc.app, ecrire_script(texte)));
+    EXPECT_EQ(speedrun::demarrer(slot, banc.app, 3, true, true, true), Json(nullptr));
+    ASSERT_FALSE(attendre("connected").is_null());
+    ASSERT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] Init terminé"); }, 10s));
+    EXPECT_TRUE(journal.contient("[ASL Script] Signature : QIV-JEU!"));
+    jeu.etape();
+    ASSERT_FALSE(attendre("started").is_null());
+    jeu.etape();
+    EXPECT_EQ(attendre("split")["index"], 1);
+    EXPECT_FALSE(journal.contient("[ASL] Error"));
+}

@@ -162,6 +162,18 @@ __definir(Boolean, 'Parse', function (s) { return s === 'true' || s === 'True'; 
 // The C# keywords of the same types, as scripts write them before Parse.
 var int = Int32, uint = UInt32, double = Double, float = Single, bool = { Parse: Boolean.Parse };
 
+// C#'s ToString on values, which the translator keeps: numbers take the hexadecimal formats ("X", "X8").
+__definir(Number.prototype, 'ToString', function (format) {
+  var n = Number(this);
+  var hexa = typeof format === 'string' ? /^([Xx])(\d*)$/.exec(format) : null;
+  if (!hexa) return String(n);
+  var texte = (n < 0 ? n >>> 0 : Math.trunc(n)).toString(16);
+  if (hexa[1] === 'X') texte = texte.toUpperCase();
+  while (texte.length < Number(hexa[2] || 0)) texte = '0' + texte;
+  return texte;
+});
+__definir(String.prototype, 'ToString', function () { return String(this); });
+__definir(Boolean.prototype, 'ToString', function () { return this.valueOf() ? 'True' : 'False'; });
 __definir(Number.prototype, 'equals', function (autre) { return Number(this) === Number(autre); }, true);
 __definir(Number.prototype, 'Equals', Number.prototype.equals, true);
 __definir(Boolean.prototype, 'equals', function (autre) { return this.valueOf() === Boolean(autre); }, true);

@@ -89,6 +89,8 @@ TEST_F(Prelude, TextesNombresEtConversions) {
         {"[isNaN(Int32.Parse('abc')), UInt32.Parse('-1'), UInt32.Parse('x'), Double.Parse('1.5'), Boolean.Parse('True'), "
          "Boolean.Parse('TRUE')]",
          "[true,4294967295,0,1.5,true,false]"},
+        {"[(255).ToString('X4'), (255).ToString('x'), (-1).ToString('X'), (1.5).ToString(), 'a'.ToString(), true.ToString()]",
+         R"(["00FF","ff","FFFFFFFF","1.5","a","True"])"},
         {"[Math.Round(2.5), Math.Ceiling(1.2), Math.Max(1, 3), (5).equals('5'), true.Equals(1)]", "[3,2,3,true,true]"},
         {"[Encoding.UTF8.GetString([0xC3, 0xA9]), Encoding.UTF8.GetString([0xFF]).charCodeAt(0), Encoding.UTF8.GetString(null)]",
          R"(["é",255,""])"},
