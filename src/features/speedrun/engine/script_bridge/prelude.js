@@ -692,8 +692,11 @@ function TimeSpan(secondes) {
 TimeSpan.FromSeconds = function (s) { return new TimeSpan(s); };
 TimeSpan.FromMilliseconds = function (ms) { return new TimeSpan(ms / 1000); };
 TimeSpan.prototype.TotalMilliseconds = function () { return this.TotalSeconds * 1000; };
-// A gameTime block answers a time span: the engine reads its answer as a number of seconds.
+// A gameTime block answers a time span, often a sum of them: the engine reads its answer as a number of
+// seconds, and a sum of spans is one.
 TimeSpan.prototype.toJSON = function () { return this.TotalSeconds; };
+TimeSpan.prototype.valueOf = function () { return this.TotalSeconds; };
+TimeSpan.Zero = new TimeSpan(0);
 
 function Stopwatch() {
   this.__debut = 0;

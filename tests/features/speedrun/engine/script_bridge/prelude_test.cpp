@@ -238,6 +238,9 @@ TEST_F(Prelude, TempsSortiesEnvironnementEtFichiers) {
          "[1.5,1500,2,0]"},
         // A gameTime block answering a time span gives the engine its seconds.
         {"{result: TimeSpan.FromSeconds(12.5)}", R"({"result":12.5})"},
+        {"[TimeSpan.Zero.TotalSeconds, TimeSpan.FromSeconds(1) + TimeSpan.FromMilliseconds(500), "
+         "TimeSpan.FromSeconds(2) > TimeSpan.FromSeconds(1)]",
+         "[0,1.5,true]"},
         {"(function () { var d = new Date(2024, 0, 1, 9, 5, 3); return [d.toLocaleTimeString(), d.ToString('T'), "
          "d.addSeconds(90).getTime() - d.getTime(), d.addMilliseconds(5).getTime() - d.getTime(), "
          "d.addMinutes(1).getTime() - d.getTime(), d.addHours(1).getTime() - d.getTime(), d.Seconds, d.toLocaleDateString(), "
