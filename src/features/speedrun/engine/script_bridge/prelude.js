@@ -18,6 +18,15 @@ function __accesseur(cible, nom, lire) {
   } catch (e) {}
 }
 
+// What a translated C# foreach walks: a dictionary's Key/Value pairs (taken before the loop, as C#
+// forbids changing it meanwhile), any other collection's own elements.
+function __elements_parcourus(collection) {
+  if (!(collection instanceof Map)) return collection;
+  var paires = [];
+  collection.forEach(function (valeur, cle) { paires.push({ Key: cle, Value: valeur }); });
+  return paires;
+}
+
 function __natif(nom) {
   var f = globalThis[nom];
   return typeof f === 'function' ? f : null;
@@ -617,14 +626,8 @@ function List(source) {
     return true;
   }, true);
 
-  // C#'s Keys and Values: arrays that a translated foreach walks value by value (it takes the pairs of
-  // whatever offers entries()).
-  function valeurs_parcourues(tableau) {
-    __definir(tableau, 'entries', undefined, true);
-    return tableau;
-  }
-  __accesseur(M, 'Keys', function () { return valeurs_parcourues(Array.from(this.keys())); });
-  __accesseur(M, 'Values', function () { return valeurs_parcourues(Array.from(this.values())); });
+  __accesseur(M, 'Keys', function () { return Array.from(this.keys()); });
+  __accesseur(M, 'Values', function () { return Array.from(this.values()); });
   // Translated code reads C#'s Count as length.
   __accesseur(M, 'length', function () { return this.size; });
   __accesseur(Set.prototype, 'length', function () { return this.size; });

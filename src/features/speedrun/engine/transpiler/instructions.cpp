@@ -38,10 +38,9 @@ std::string variable_boucle(std::string_view declaration) {
 }
 
 std::string tete_foreach(std::string_view variable, std::string_view collection) {
-    return fmt::format(
-        "for (const __{0} of {1}.entries ? {1}.entries() : {1}) {{ var {0} = (__{0} instanceof Array) ? "
-        "{{ Key: __{0}[0], Value: __{0}[1] }} : __{0};",
-        variable, collection);
+    // The prelude decides by the collection, not by its elements: a list or a set walks its elements
+    // (a list of arrays included), a dictionary its Key/Value pairs.
+    return fmt::format("for (const __{0} of __elements_parcourus({1})) {{ var {0} = __{0};", variable, collection);
 }
 
 // Names of the timer, form and event-log events that scripts subscribe to.

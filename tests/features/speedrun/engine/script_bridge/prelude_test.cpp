@@ -203,12 +203,13 @@ TEST_F(Prelude, CollectionsEtRequetes) {
          "return [m.get('Boss'), m['Boss'], m.TryGetValue('Boss', h), h.val, m.ContainsKey('Boss'), m.TryGetValue('x', h), "
          "m.Contains('Boss'), m.Remove('Boss'), m.size]; })()",
          "[3,3,true,3,true,false,true,true,0]"},
-        // Keys and Values walked as a translated foreach walks them, Count read as length.
-        {"(function () { var m = new Map([['a', 1], ['b', 2]]); var k = [], v = [];"
-         "for (const __e of m.Keys.entries ? m.Keys.entries() : m.Keys) k.push(__e);"
-         "for (const __e of m.Values.entries ? m.Values.entries() : m.Values) v.push(__e);"
-         "return [k, v, m.Keys.Contains('b'), List(m.Keys), m.length, new Set([1]).length]; })()",
-         R"([["a","b"],[1,2],true,["a","b"],2,1])"},
+        // What a translated foreach walks: a dictionary's pairs, any other collection's own elements
+        // (a list of names, a list of arrays, a set, Keys and Values); Count read as length.
+        {"(function () { var m = new Map([['a', 1], ['b', 2]]); var w = function (c) { var r = [];"
+         "for (const e of __elements_parcourus(c)) r.push(e); return r; };"
+         "return [w(m), w(List(['x', 'y'])), w([[1, 2]]), w(new Set([3])), w(m.Keys), w(m.Values), m.Keys.Contains('b'),"
+         "List(m.Keys), m.length, new Set([1]).length]; })()",
+         R"([[{"Key":"a","Value":1},{"Key":"b","Value":2}],["x","y"],[[1,2]],[3],["a","b"],[1,2],true,["a","b"],2,1])"},
         // A key named like a member of Map leaves the member alone.
         {"(function () { var m = new Map(); m.set('get', 1); m.set('size', 2); return [m.get('get'), m.size]; })()", "[1,2]"},
         {"(function () { var d = new Dictionary(); d.Add(1, 'a'); return [d.ContainsKey(1), d[1], d.Remove(1), d.Remove(1)]; })()",

@@ -9,20 +9,13 @@ TEST(TranspilerInstructions, Foreach) {
     verifier(transpile_foreach,
              {
                  {"foreach (KeyValuePair<string, int> pair in vars.map) {",
-                  "for (const __pair of vars.map.entries ? vars.map.entries() : vars.map) { var pair = (__pair instanceof "
-                  "Array) ? { Key: __pair[0], Value: __pair[1] } : __pair;"},
+                  "for (const __pair of __elements_parcourus(vars.map)) { var pair = __pair;"},
                  {"foreach (let x in list) if (x) { a; } else b;",
-                  "for (const __x of list.entries ? list.entries() : list) { var x = (__x instanceof Array) ? { Key: "
-                  "__x[0], Value: __x[1] } : __x; if (x) { a; } else b;}"},
-                 {"foreach (KeyValuePair<int, int> let in d) {",
-                  "for (const ____kv of d.entries ? d.entries() : d) { var __kv = (____kv instanceof Array) ? { Key: "
-                  "____kv[0], Value: ____kv[1] } : ____kv;"},
-                 {"foreach ( in d) {",
-                  "for (const __x of d.entries ? d.entries() : d) { var x = (__x instanceof Array) ? { Key: __x[0], "
-                  "Value: __x[1] } : __x;"},
+                  "for (const __x of __elements_parcourus(list)) { var x = __x; if (x) { a; } else b;}"},
+                 {"foreach (KeyValuePair<int, int> let in d) {", "for (const ____kv of __elements_parcourus(d)) { var __kv = ____kv;"},
+                 {"foreach ( in d) {", "for (const __x of __elements_parcourus(d)) { var x = __x;"},
                  {"foreach (x) {} foreach (let y in z) {", "foreach (x) {} foreach (let y in z) {"},
-                 {"foreach (let x in l) f(x)", "for (const __x of l.entries ? l.entries() : l) { var x = (__x instanceof "
-                                               "Array) ? { Key: __x[0], Value: __x[1] } : __x; f(x)"},
+                 {"foreach (let x in l) f(x)", "for (const __x of __elements_parcourus(l)) { var x = __x; f(x)"},
                  {"foreach", "foreach"},
              });
 }

@@ -63,8 +63,7 @@ TEST(Transpiler, RegleCommunesAuxPasses) {
     // a translation carries nothing over to the next one
     const std::string script = "foreach (var s in vars.names) { total += s.Count; }";
     const std::string attendu =
-        "for (const __s of vars.names.entries ? vars.names.entries() : vars.names) { var s = (__s instanceof Array) ? "
-        "{ Key: __s[0], Value: __s[1] } : __s; total += s.length; }";
+        "for (const __s of __elements_parcourus(vars.names)) { var s = __s; total += s.length; }";
     EXPECT_EQ(transpiler_asl(script), attendu);
     EXPECT_EQ(transpiler_asl(script), attendu);
 }
