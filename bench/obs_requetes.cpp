@@ -87,7 +87,7 @@ struct Banc {
     std::shared_ptr<ObsClient> client = ObsClient::nouveau();
 
     bool connecter(const std::string& url, const std::string& mot_de_passe) {
-        auto r = attendre(runtime, obs_connexion::obs_connecter(client, *app, url, mot_de_passe));
+        auto r = attendre(runtime, obs_connexion::obs_connecter(client, app, url, mot_de_passe));
         if (!r) return false;
         return aides::attendre_que(
             [&] {

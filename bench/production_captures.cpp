@@ -45,7 +45,7 @@ void BM_30_captures_simultanees_obs_reel(benchmark::State& state) {
     Runtime runtime{4, 1};
     auto app = std::make_shared<AppHandleMemoire>();
     auto client = ObsClient::nouveau();
-    attendre(runtime, obs_connexion::obs_connecter(client, *app, "ws://127.0.0.1:" + obs.infos("PORT"),
+    attendre(runtime, obs_connexion::obs_connecter(client, app, "ws://127.0.0.1:" + obs.infos("PORT"),
                                                    obs.infos("MOT_DE_PASSE")));
     const bool connecte = aides::attendre_que(
         [&] {

@@ -1,6 +1,9 @@
 #include "app/configuration.hpp"
 
+#include <chrono>
+
 #include <boost/asio/use_future.hpp>
+#include <fmt/format.h>
 
 #include "hote/app_handle.hpp"
 #include "hote/plugins/coffres.hpp"
@@ -11,9 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Blocks the main thread until the server listens (or failed to); the server keeps running afterwards.
+// The main thread's wait for the server: past it the window opens without an overlay server (the error is
+// logged) rather than never.
+constexpr auto attente_serveur = std::chrono::seconds(10);
+
+// Blocks the main thread until the server listens (or failed to), at most `attente_serveur`; the server
+// keeps running afterwards.
 Resultat<std::uint16_t> demarrer_serveur(ServeurDiffusion& serveur, Runtime& runtime) {
     auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant()), asio::use_future);
+    if (futur.wait_for(attente_serveur) != std::future_status::ready) {
+        return echec(fmt::format("pas de réponse en {} s", attente_serveur.count()));
+    }
     try {
         return futur.get();
     } catch (const std::exception& e) {

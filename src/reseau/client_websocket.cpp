@@ -161,8 +161,10 @@ struct ConnexionWs::Etat {
         : executeur(ex), options(opts), canal(ex, std::max<std::size_t>(1, opts.file_reception)), resolveur(ex) {}
     virtual ~Etat() = default;
 
+    virtual asio::awaitable<ResultatWs<void>> etablir() = 0;
     virtual asio::awaitable<ResultatWs<void>> ecrire(std::string donnees, bool texte) = 0;
     virtual asio::awaitable<ResultatWs<void>> ecrire_textes(std::vector<std::string> textes) = 0;
+    virtual asio::awaitable<ResultatWs<void>> pinger(std::string charge) = 0;
     virtual asio::awaitable<ResultatWs<void>> fermer(std::optional<std::uint16_t> code, std::string raison) = 0;
     virtual void fermer_socket() = 0;
 
@@ -175,6 +177,7 @@ struct ConnexionWs::Etat {
 
     asio::any_io_executor executeur;
     OptionsWs options;
+    AdresseWs adresse;
     Canal canal;
     tcp::resolver resolveur;
     bool coupe = false;     // closed from our side: the reader stops without reporting
@@ -190,6 +193,16 @@ struct EtatFlux final : ConnexionWs::Etat, std::enable_shared_from_this<EtatFlux
     template <class... A>
     EtatFlux(asio::any_io_executor ex, OptionsWs opts, A&&... args)
         : Etat(ex, opts), ws(std::forward<A>(args)...) {}
+
+    asio::awaitable<ResultatWs<void>> etablir() override;
+
+    asio::awaitable<ResultatWs<void>> pinger(std::string charge) override {
+        auto garde = this->shared_from_this();
+        if (charge.size() > websocket::ping_data::static_capacity) charge.resize(websocket::ping_data::static_capacity);
+        auto [ec] = co_await ws.async_ping(websocket::ping_data(charge.data(), charge.size()),
+                                          asio::as_tuple(asio::use_awaitable));
+        co_return bilan_ecriture(ec);
+    }
 
     asio::awaitable<ResultatWs<void>> ecrire(std::string donnees, bool texte) override {
         auto garde = this->shared_from_this();
@@ -314,11 +327,12 @@ asio::awaitable<ResultatWs<void>> ouvrir_flux(std::shared_ptr<EtatFlux<Ws>> etat
 }
 
 template <class Ws>
-asio::awaitable<ResultatWs<std::shared_ptr<ConnexionWs::Etat>>> ouvrir_sur(std::shared_ptr<EtatFlux<Ws>> etat,
-                                                                          AdresseWs adresse) {
+asio::awaitable<ResultatWs<void>> EtatFlux<Ws>::etablir() {
+    auto etat = this->shared_from_this();
+    if (coupe) co_return std::unexpected(erreur(GenreErreurWs::fermee, "connexion coupée"));
     // One guard over the whole opening: on expiry it closes the socket, which ends the step under way.
     auto delai_depasse = std::make_shared<bool>(false);
-    asio::steady_timer garde(etat->executeur, etat->options.delai_ouverture);
+    asio::steady_timer garde(executeur, options.delai_ouverture);
     garde.async_wait([etat, delai_depasse](error_code ec) {
         if (ec) return;
         *delai_depasse = true;
@@ -327,19 +341,19 @@ asio::awaitable<ResultatWs<std::shared_ptr<ConnexionWs::Etat>>> ouvrir_sur(std::
     });
     auto resultat = co_await ouvrir_flux(etat, adresse);
     garde.cancel();
+    if (coupe) co_return std::unexpected(erreur(GenreErreurWs::fermee, "connexion coupée"));
     if (*delai_depasse) {
         co_return std::unexpected(erreur(GenreErreurWs::delai, "délai d'ouverture dépassé"));
     }
     if (!resultat) {
-        etat->fermer_socket();
+        fermer_socket();
         co_return std::unexpected(std::move(resultat.error()));
     }
     // From here on the library's own timer only bounds our closing handshake.
-    etat->ws.set_option(websocket::stream_base::timeout{etat->options.delai_fermeture,
-                                                        websocket::stream_base::none(), false});
-    signaler_controle(*etat);
-    asio::co_spawn(etat->executeur, lire_en_continu(etat), asio::detached);
-    co_return std::shared_ptr<ConnexionWs::Etat>(etat);
+    ws.set_option(websocket::stream_base::timeout{options.delai_fermeture, websocket::stream_base::none(), false});
+    signaler_controle(*this);
+    asio::co_spawn(executeur, lire_en_continu(etat), asio::detached);
+    co_return ResultatWs<void>{};
 }
 
 ssl::context& contexte_tls() {
@@ -354,20 +368,33 @@ ssl::context& contexte_tls() {
 
 }  // namespace
 
+ResultatWs<std::unique_ptr<ConnexionWs>> ConnexionWs::preparer(asio::any_io_executor executeur, std::string_view url,
+                                                               OptionsWs options) {
+    auto adresse = lire_adresse(url);
+    if (!adresse) return std::unexpected(erreur(GenreErreurWs::adresse, "adresse WebSocket invalide"));
+    std::shared_ptr<Etat> etat;
+    if (adresse->securisee) etat = std::make_shared<EtatFlux<FluxTls>>(executeur, options, executeur, contexte_tls());
+    else etat = std::make_shared<EtatFlux<FluxSimple>>(executeur, options, executeur);
+    etat->adresse = std::move(*adresse);
+    return std::unique_ptr<ConnexionWs>(new ConnexionWs(std::move(etat)));
+}
+
 asio::awaitable<ResultatWs<std::unique_ptr<ConnexionWs>>> ConnexionWs::ouvrir(asio::any_io_executor executeur,
                                                                               std::string url, OptionsWs options) {
-    auto adresse = lire_adresse(url);
-    if (!adresse) co_return std::unexpected(erreur(GenreErreurWs::adresse, "adresse WebSocket invalide"));
-    ResultatWs<std::shared_ptr<Etat>> etat;
-    if (adresse->securisee) {
-        auto flux = std::make_shared<EtatFlux<FluxTls>>(executeur, options, executeur, contexte_tls());
-        etat = co_await asio::co_spawn(executeur, ouvrir_sur(std::move(flux), std::move(*adresse)), asio::use_awaitable);
-    } else {
-        auto flux = std::make_shared<EtatFlux<FluxSimple>>(executeur, options, executeur);
-        etat = co_await asio::co_spawn(executeur, ouvrir_sur(std::move(flux), std::move(*adresse)), asio::use_awaitable);
-    }
-    if (!etat) co_return std::unexpected(std::move(etat.error()));
-    co_return std::unique_ptr<ConnexionWs>(new ConnexionWs(std::move(*etat)));
+    auto connexion = preparer(executeur, url, options);
+    if (!connexion) co_return std::unexpected(std::move(connexion.error()));
+    auto etat = (*connexion)->etat_;
+    auto ouverte = co_await asio::co_spawn(executeur, etat->etablir(), asio::use_awaitable);
+    if (!ouverte) co_return std::unexpected(std::move(ouverte.error()));
+    co_return std::move(*connexion);
+}
+
+asio::awaitable<ResultatWs<void>> ConnexionWs::etablir() { co_return co_await etat_->etablir(); }
+
+void ConnexionWs::couper() { etat_->couper(); }
+
+asio::awaitable<ResultatWs<void>> ConnexionWs::envoyer_ping(std::string charge) {
+    co_return co_await etat_->pinger(std::move(charge));
 }
 
 ConnexionWs::~ConnexionWs() {

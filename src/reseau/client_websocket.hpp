@@ -66,6 +66,16 @@ public:
     static asio::awaitable<ResultatWs<std::unique_ptr<ConnexionWs>>> ouvrir(asio::any_io_executor executeur,
                                                                             std::string url, OptionsWs options = {});
 
+    // The same in two steps, for an owner that may have to end the connection while it opens: `preparer`
+    // reads the address and does no I/O; `etablir` (awaited on the connection's executor) opens it, and
+    // fails with `fermee` when `couper` ends it first.
+    static ResultatWs<std::unique_ptr<ConnexionWs>> preparer(asio::any_io_executor executeur, std::string_view url,
+                                                             OptionsWs options = {});
+    asio::awaitable<ResultatWs<void>> etablir();
+    // Ends the connection at once, on the connection's executor: an opening under way fails, a wait in
+    // `recevoir` ends with the end of the connection, nothing more is sent.
+    void couper();
+
     ~ConnexionWs();
     ConnexionWs(const ConnexionWs&) = delete;
     ConnexionWs& operator=(const ConnexionWs&) = delete;
@@ -75,6 +85,9 @@ public:
     // socket takes it): what a writer that finds several messages queued sends instead of one at a time.
     asio::awaitable<ResultatWs<void>> envoyer_textes(std::vector<std::string> textes);
     asio::awaitable<ResultatWs<void>> envoyer_binaire(std::string octets);
+    // A ping frame (its payload cut to the 125 bytes a control frame holds); the peer's pong comes back
+    // through `recevoir`. May be awaited while a send is under way, one ping at a time.
+    asio::awaitable<ResultatWs<void>> envoyer_ping(std::string charge = {});
     // Sends a close frame (none: a frame without code or reason) and waits at most `delai_fermeture`
     // for the peer's answer. Receiving then ends with `fermee`.
     asio::awaitable<ResultatWs<void>> fermer(std::optional<std::uint16_t> code = std::nullopt, std::string raison = {});

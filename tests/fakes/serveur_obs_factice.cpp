@@ -218,6 +218,12 @@ asio::awaitable<void> servir(Etat* etat, tcp::socket socket) {
                 session->poster({SortieWs::Genre::texte,
                                  Json{{"op", 2}, {"d", Json{{"negotiatedRpcVersion", 1}}}}.dump(), 0});
             }
+            if (scenario.muet_apres_identification) {
+                // The socket stays open and unread until the server itself stops.
+                asio::steady_timer gel(etat->contexte, asio::steady_timer::time_point::max());
+                co_await gel.async_wait(asio::as_tuple(asio::use_awaitable));
+                break;
+            }
         } else if (op == 6 && session->identifiee && d.is_object()) {
             traiter_requete(etat, session, d);
         }

@@ -41,6 +41,8 @@ struct ScenarioObs {
     std::optional<std::string> hello_brut;    // this text instead of the Hello
     bool identified_jamais = false;           // never answer Identify
     std::optional<std::string> identify_brut; // this text instead of Identified
+    bool muet_apres_identification = false;   // after Identified, reads nothing more: no reply, no pong,
+                                              // no answer to a close frame (an OBS that froze)
     std::function<ActionFactice(const std::string& type, const Json& donnees)> gestionnaire;
 };
 

@@ -10,42 +10,19 @@
 
 namespace obs_connexion {
 
-asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, AppHandle& app, std::string url,
-                                              std::string mot_de_passe) {
+asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
+                                              std::string url, std::string mot_de_passe) {
     TexteSecret secret(mot_de_passe);
     plateforme::effacer_texte(mot_de_passe);
-    auto serie = co_await client->serie_connexion.verrouiller(asio::use_awaitable);
     co_await deconnecter(*client);
     auto analysee = url_whatwg::analyser_url(url);
     if (!analysee) co_return echec(fmt::format("URL invalide : {}", analysee.error()));
-    {
-        auto config = co_await obs::prendre(*client->config);
-        *config = ConfigConnexion{analysee->href, std::move(secret)};  // the previous password is wiped
-    }
-    obs::EmetteurArret arret;
-    auto recepteur = arret.abonner();
-    {
-        auto cellule = co_await obs::prendre(*client->arret);
-        *cellule = std::move(arret);
-    }
-    app.emettre("obs:connexion", obs::etat_connexion("en-cours"));
-    // Named locals: g++ 12 destroys twice the temporaries of a full-expression that holds a co_await.
-    const auto executeur = co_await asio::this_coro::executor;
-    obs::CellulesSession cellules{client->connecte, client->emetteur, client->reponses_en_attente};
-    auto tache = obs::lancer_superviseur(executeur, app, client->config, std::move(recepteur), std::move(cellules),
-                                         client->reglages);
-    std::optional<obs::TacheSuperviseur> remplacee;
-    {
-        auto cellule = co_await obs::prendre(*client->tache);
-        remplacee = std::exchange(*cellule, std::move(tache));
-    }
-    // Only reachable if a supervisor was started outside the serialised path: it must not run on unseen.
-    if (remplacee) remplacee->abandonner();
+    ConfigConnexion config{analysee->href, std::move(secret)};
+    co_await obs::demarrer_connexion(client, std::move(app), std::move(config));
     co_return Json(nullptr);
 }
 
 asio::awaitable<Resultat<Json>> obs_deconnecter(std::shared_ptr<ObsClient> client) {
-    auto serie = co_await client->serie_connexion.verrouiller(asio::use_awaitable);
     co_await deconnecter(*client);
     co_return Json(nullptr);
 }

@@ -12,9 +12,10 @@
 namespace obs_connexion {
 
 // Disconnects, checks the address ("URL invalide : {raison}"), stores the settings, sends "en-cours",
-// starts the supervisor and answers null at once. Calls are serialised with obs_deconnecter.
-asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, AppHandle& app, std::string url,
-                                              std::string mot_de_passe);
+// starts the supervisor and answers null at once. Overlapping calls leave one supervisor running: each
+// new one stops the one before it.
+asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
+                                              std::string url, std::string mot_de_passe);
 asio::awaitable<Resultat<Json>> obs_deconnecter(std::shared_ptr<ObsClient> client);
 // {"scenes": [names in OBS's order], "sceneActive": name}
 asio::awaitable<Resultat<Json>> obs_lister_scenes(std::shared_ptr<ObsClient> client);

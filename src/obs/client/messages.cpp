@@ -171,7 +171,8 @@ std::string ecrire_trie(const Json& valeur) {
     return sortie;
 }
 
-Resultat<std::string> texte_requete(std::string_view type, std::string_view id, const Json& donnees) {
+// `{"op":6,"d":{"requestData":…,` as far as the id's key: the data is the only part that can fail.
+Resultat<std::string> debut_requete(const Json& donnees) {
     try {
         std::string texte = R"({"op":6,"d":{)";
         if (!donnees.is_null()) {
@@ -181,14 +182,47 @@ Resultat<std::string> texte_requete(std::string_view type, std::string_view id, 
             texte += ',';
         }
         texte += R"("requestId":)";
-        ajouter_texte_json(texte, id);
-        texte += R"(,"requestType":)";
+        return texte;
+    } catch (const Json::exception& e) {
+        return echec(fmt::format("Sérialisation requête : {}", e.what()));
+    }
+}
+
+// `,"requestType":…}}` after the id.
+Resultat<std::string> fin_requete(std::string_view type) {
+    try {
+        std::string texte = R"(,"requestType":)";
         ajouter_texte_json(texte, type);
         texte += "}}";
         return texte;
     } catch (const Json::exception& e) {
         return echec(fmt::format("Sérialisation requête : {}", e.what()));
     }
+}
+
+Resultat<std::string> texte_requete(std::string_view type, std::string_view id, const Json& donnees) {
+    auto texte = debut_requete(donnees);
+    if (!texte) return texte;
+    auto fin = fin_requete(type);
+    if (!fin) return fin;
+    try {
+        ajouter_texte_json(*texte, id);
+    } catch (const Json::exception& e) {
+        return echec(fmt::format("Sérialisation requête : {}", e.what()));
+    }
+    *texte += *fin;
+    return texte;
+}
+
+Resultat<TexteRequete> texte_requete_sans_numero(std::string_view type, const Json& donnees) {
+    auto debut = debut_requete(donnees);
+    if (!debut) return echec(std::move(debut.error()));
+    auto fin = fin_requete(type);
+    if (!fin) return echec(std::move(fin.error()));
+    TexteRequete texte{std::move(*debut), std::move(*fin)};
+    texte.debut += R"("qiv-)";
+    texte.fin.insert(0, 1, '"');
+    return texte;
 }
 
 std::string texte_identify(std::optional<std::string_view> authentification) {

@@ -111,6 +111,14 @@ Resultat<ReponseScenes> decoder_reponse_scenes(const Json& valeur);
 // Fails ("Sérialisation requête : {}") only on text that is not UTF-8.
 Resultat<std::string> texte_requete(std::string_view type, std::string_view id, const Json& donnees);
 
+// The same message written before its id is known, in the two parts around the id's number: the text is
+// `debut` + "{numero}" + `fin` for the id "qiv-{numero}".
+struct TexteRequete {
+    std::string debut;
+    std::string fin;
+};
+Resultat<TexteRequete> texte_requete_sans_numero(std::string_view type, const Json& donnees);
+
 // The Identify message, `authentication` only when given.
 std::string texte_identify(std::optional<std::string_view> authentification);
 

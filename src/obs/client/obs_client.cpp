@@ -2,115 +2,198 @@
 
 #include <atomic>
 
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/strand.hpp>
 #include <fmt/format.h>
 
+#include "lib/journal.hpp"
+#include "obs/client/etat_client.hpp"
 #include "obs/client/textes.hpp"
+#include "reseau/client_websocket.hpp"
 
 namespace {
+
+using namespace asio::experimental::awaitable_operators;
 
 // Request ids never repeat within the process: never reset, not even by a new connection.
 std::atomic<std::uint64_t> compteur_requetes{1};
 
+// Over the worker pool's own executor type rather than its type-erased form: such a strand fits inside
+// `any_io_executor`, so the socket's operations do not allocate a copy of it each time they take or hand
+// over work. A strand given is used for what it runs on.
+asio::any_io_executor faire_brin(const asio::any_io_executor& executeur) {
+    using Pool = asio::io_context::executor_type;
+    if (const auto* pool = executeur.target<Pool>()) return asio::make_strand(*pool);
+    if (const auto* brin = executeur.target<asio::strand<Pool>>()) return asio::make_strand(brin->get_inner_executor());
+    return asio::make_strand(executeur);
+}
+
+// A request on its way to the strand: its text in two parts (or why it could not be written).
+template <class Jeton>
+auto async_requete(ObsClient& client, Resultat<obs::TexteRequete> texte, Jeton&& jeton) {
+    return asio::async_initiate<Jeton, void(Resultat<DonneesReponseRequete>)>(
+        [&client](auto gestionnaire, Resultat<obs::TexteRequete> texte) {
+            // Runs here at once when the strand is free; otherwise it queues behind the strand's work.
+            auto executeur = asio::get_associated_executor(gestionnaire, client.brin());
+            obs::Achevement achevement{std::move(executeur), std::move(gestionnaire)};
+            asio::dispatch(client.brin(), [&client, texte = std::move(texte),
+                                           achevement = std::move(achevement)]() mutable {
+                client.etat().envoyer(std::move(texte), std::move(achevement));
+            });
+        },
+        jeton, std::move(texte));
+}
+
+asio::awaitable<void> deconnecter_sur_brin(std::shared_ptr<ObsClient> client) {
+    auto& etat = client->etat();
+    if (etat.superviseur) {
+        obs::arreter(*etat.superviseur);
+        etat.en_fin.push_back(std::move(etat.superviseur));
+    }
+    etat.fermer_connexion();
+    co_await obs::attendre_fins(*client);
+}
+
 }  // namespace
+
+std::shared_ptr<ObsClient> ObsClient::nouveau(obs::Reglages reglages, std::shared_ptr<Horloge> horloge) {
+    return std::make_shared<ObsClient>(reglages, horloge ? std::move(horloge) : horloge_systeme());
+}
+
+ObsClient::ObsClient(obs::Reglages reglages, std::shared_ptr<Horloge> horloge)
+    : reglages_(reglages), horloge_(std::move(horloge)) {}
+
+ObsClient::~ObsClient() = default;
+
+const asio::any_io_executor& ObsClient::brin(const asio::any_io_executor& appelant) {
+    std::call_once(lie_, [&] {
+        brin_ = faire_brin(appelant);
+        etat_ = std::make_unique<obs::EtatClient>(*this, brin_);
+    });
+    return brin_;
+}
 
 namespace obs {
 
-void TacheSuperviseur::abandonner() const {
-    // A cancellation signal is only emitted from the task's own strand.
-    asio::dispatch(executeur, [signal = signal] { signal->emit(asio::cancellation_type::terminal); });
+EtatClient::EtatClient(ObsClient& c, const asio::any_io_executor& brin)
+    : client(c), echeances(c.horloge().minuterie(brin)) {}
+
+void achever(Achevement achevement, Resultat<DonneesReponseRequete> issue, const asio::any_io_executor&) {
+    // Queued on the caller's own executor as a continuation of the work under way: never inside this call.
+    auto executeur = std::move(achevement.executeur);
+    asio::defer(executeur, [g = std::move(achevement.gestionnaire), issue = std::move(issue)]() mutable {
+        std::move(g)(std::move(issue));
+    });
+}
+
+void EtatClient::envoyer(Resultat<TexteRequete> texte, Achevement achevement) {
+    const auto& brin = client.brin();
+    if (!session) return achever(std::move(achevement), echec(std::string(textes::non_connecte)), brin);
+    const std::uint64_t numero = compteur_requetes.fetch_add(1, std::memory_order_relaxed);
+    if (!texte) return achever(std::move(achevement), echec(std::move(texte.error())), brin);
+
+    std::string message;
+    message.reserve(texte->debut.size() + 20 + texte->fin.size());
+    message += texte->debut;
+    fmt::format_to(std::back_inserter(message), "{}", numero);
+    message += texte->fin;
+    // The slot is in the table before the text leaves: a reply can never come before it.
+    // Built in place: this version of Asio's type-erased handler recurses without end on move-assignment.
+    en_vol.ajouter(std::make_unique<Attente>(
+        Attente{numero, client.horloge().maintenant() + client.reglages().delai_reponse, std::move(achevement)}));
+    armer_echeances();
+    session->pousser(std::move(message));
+}
+
+void EtatClient::livrer(DonneesReponseRequete&& reponse) {
+    const auto numero = numero_requete(reponse.requestId);
+    if (!numero) return;
+    auto attente = en_vol.retirer(*numero);
+    if (!attente) return;  // it timed out, or the connection it was sent on has ended
+    if (!reponse.requestStatus.result) {
+        auto texte = textes::requete_echouee(reponse.requestType, reponse.requestStatus.comment);
+        return achever(std::move(attente->achever), echec(std::move(texte)), client.brin());
+    }
+    achever(std::move(attente->achever), std::move(reponse), client.brin());
+}
+
+void EtatClient::desinstaller(Session& s) {
+    if (session == &s) fermer_connexion();
+}
+
+void EtatClient::fermer_connexion() {
+    session = nullptr;
+    for (auto& attente : en_vol.tout_retirer()) {
+        achever(std::move(attente->achever), echec(std::string(textes::requete_annulee)), client.brin());
+    }
+}
+
+void EtatClient::armer_echeances() {
+    const auto premiere = en_vol.premiere_echeance();
+    if (!premiere || (echeance_armee && *echeance_armee <= *premiere)) return;
+    echeance_armee = *premiere;
+    const auto generation = ++generation_echeances;
+    echeances->expirer_a(*premiere);
+    echeances->async_wait(asio::bind_executor(
+        client.brin(), [faible = client.weak_from_this(), generation](boost::system::error_code ec) {
+            if (ec) return;
+            if (auto c = faible.lock()) c->etat().echeances_dues(generation);
+        }));
+}
+
+void EtatClient::echeances_dues(std::uint64_t generation) {
+    if (generation != generation_echeances) return;  // replaced by an earlier deadline meanwhile
+    echeance_armee.reset();
+    const auto delai = client.reglages().delai_reponse;
+    for (auto& attente : en_vol.echues(client.horloge().maintenant())) {
+        achever(std::move(attente->achever), echec(textes::timeout_requete(delai)), client.brin());
+    }
+    armer_echeances();
+}
+
+void arreter(Superviseur& s) {
+    s.arret = true;
+    s.minuterie->annuler();
+    if (s.phase == Superviseur::Phase::ouverture && s.connexion) s.connexion->couper();
+    if (s.session) s.session->reveiller_ecrivain();
+}
+
+asio::awaitable<bool> attendre_fin(ObsClient& client, Superviseur& superviseur, Horloge::time_point echeance) {
+    if (superviseur.fini) co_return true;
+    auto borne = client.horloge().minuterie(client.brin());
+    co_await (superviseur.fin.async_wait(asio::as_tuple(asio::use_awaitable)) || attendre_jusqua(*borne, echeance));
+    co_return superviseur.fini;
+}
+
+asio::awaitable<void> attendre_fins(ObsClient& client) {
+    const auto delai = client.reglages().delai_fin;
+    const auto en_fin = client.etat().en_fin;  // a copy: each leaves the list as it ends
+    for (const auto& superviseur : en_fin) {
+        if (co_await attendre_fin(client, *superviseur, client.horloge().maintenant() + delai)) continue;
+        // Asked gently, it has not ended (a close handshake that OBS leaves unanswered): its connection is
+        // cut, and that end awaited as long again.
+        if (superviseur->connexion) superviseur->connexion->couper();
+        if (co_await attendre_fin(client, *superviseur, client.horloge().maintenant() + delai)) continue;
+        journal::attention(textes::cible, "[OBS] La connexion n'a pas fini de se fermer en {} ms",
+                           2 * delai.count());
+    }
 }
 
 }  // namespace obs
 
-std::shared_ptr<ObsClient> ObsClient::nouveau(obs::Reglages reglages) {
-    auto client = std::make_shared<ObsClient>();
-    client->arret = std::make_shared<Cellule<std::optional<obs::EmetteurArret>>>();
-    client->connecte = std::make_shared<Cellule<bool>>(false);
-    client->emetteur = std::make_shared<Cellule<std::optional<obs::EmetteurTextes>>>();
-    client->reponses_en_attente = std::make_shared<Cellule<obs::ReponsesEnAttente>>();
-    client->config = std::make_shared<Cellule<std::optional<ConfigConnexion>>>();
-    client->tache = std::make_shared<Cellule<std::optional<obs::TacheSuperviseur>>>();
-    client->reglages = reglages;
-    client->echeances = std::make_shared<obs::Echeancier>();
-    return client;
-}
-
 asio::awaitable<void> deconnecter(ObsClient& client) {
-    using obs::prendre;
-    {
-        std::optional<obs::EmetteurArret> arret;
-        {
-            auto cellule = co_await prendre(*client.arret);
-            arret = std::move(*cellule);
-            cellule->reset();
-        }
-        if (arret && arret->recepteurs() > 0) arret->envoyer(true);
-    }
-    {
-        std::optional<obs::TacheSuperviseur> tache;
-        {
-            auto cellule = co_await prendre(*client.tache);
-            tache = std::move(*cellule);
-            cellule->reset();
-        }
-        if (tache) tache->abandonner();
-    }
-    {
-        auto cellule = co_await prendre(*client.emetteur);
-        cellule->reset();
-    }
-    {
-        auto cellule = co_await prendre(*client.connecte);
-        *cellule = false;
-    }
-    {
-        auto cellule = co_await prendre(*client.reponses_en_attente);
-        cellule->clear();  // each waiting request ends with "Requête annulée (connexion fermée)"
-    }
+    const auto& brin = client.brin(co_await asio::this_coro::executor);
+    co_await asio::co_spawn(brin, deconnecter_sur_brin(client.shared_from_this()), asio::use_awaitable);
 }
 
 asio::awaitable<Resultat<DonneesReponseRequete>> envoyer_requete(ObsClient& client, std::string_view type_requete,
                                                                  std::optional<Json> donnees) {
-    using obs::prendre;
-    namespace textes = obs::textes;
-    {
-        auto connecte = co_await prendre(*client.connecte);
-        if (!*connecte) co_return echec(std::string(textes::non_connecte));
-    }
-    const std::uint64_t numero = compteur_requetes.fetch_add(1, std::memory_order_relaxed);
-    std::string id = fmt::format("qiv-{}", numero);
     static const Json sans_donnees = nullptr;
-    auto texte = obs::texte_requete(type_requete, id, donnees ? *donnees : sans_donnees);
-    if (!texte) co_return echec(std::move(texte.error()));
-
-    auto [emplacement, reponse] = obs::creer_reponse<DonneesReponseRequete>(client.echeances);
-    {
-        auto reponses = co_await prendre(*client.reponses_en_attente);
-        reponses->emplace(id, std::move(emplacement));
-    }
-    {
-        auto emetteur = co_await prendre(*client.emetteur);
-        if (!*emetteur) {
-            {
-                auto reponses = co_await prendre(*client.reponses_en_attente);
-                reponses->erase(id);
-            }
-            co_return echec(std::string(textes::non_connecte));
-        }
-        if (!(*emetteur)->envoyer(std::move(*texte))) co_return echec(std::string(textes::connexion_fermee));
-    }
-
-    const auto issue = co_await obs::attendre_reponse(reponse, client.reglages.delai_reponse);
-    if (issue == obs::IssueAttente::abandon) co_return echec(std::string(textes::requete_annulee));
-    if (issue == obs::IssueAttente::delai) {
-        auto reponses = co_await prendre(*client.reponses_en_attente);
-        reponses->erase(id);
-    }
-    auto valeur = obs::prendre_reponse(*reponse);
-    if (!valeur) co_return echec(textes::timeout_requete(client.reglages.delai_reponse));
-    if (!valeur->requestStatus.result) {
-        co_return echec(textes::requete_echouee(valeur->requestType, valeur->requestStatus.comment));
-    }
-    co_return std::move(*valeur);
+    // Written here, on the caller's thread; only the id's number is added on the strand.
+    auto texte = obs::texte_requete_sans_numero(type_requete, donnees ? *donnees : sans_donnees);
+    client.brin(co_await asio::this_coro::executor);
+    co_return co_await async_requete(client, std::move(texte), asio::use_awaitable);
 }

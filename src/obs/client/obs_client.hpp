@@ -1,30 +1,27 @@
 #pragma once
-// The OBS connection state shared by every command that talks to OBS, and the two operations the rest
-// of the program uses: `envoyer_requete` (the only way to ask anything of OBS) and `deconnecter`.
+// The OBS connection shared by every command that talks to OBS, and the operations the rest of the
+// program uses: `envoyer_requete` (the only way to ask anything of OBS) and `deconnecter`; `obs_connecter`
+// starts a connection with `obs::demarrer_connexion` (superviseur.hpp).
 //
-// Six cells, each its own reference-counted object behind its own asynchronous mutex (FIFO). No lock is
-// held across a wait on the network or on OBS. One path holds two cells at once: a request that finds
-// no sender keeps `emetteur` while it withdraws its slot from `reponses_en_attente`. `deconnecter` takes
-// them one at a time in the order arret, tache, emetteur, connecte, reponses_en_attente; the ends of a
-// session and of the supervisor in the order connecte, emetteur, reponses_en_attente.
-//
-// The socket belongs to the supervisor's task (supervisor.hpp): commands only queue texts through
-// `emetteur` and wait on their reply slot.
+// One owner for the connection's state: a strand of the runtime (made over the executor of the first
+// caller), on which the state is read and written and on which the supervisor, its sessions and the
+// socket run. Nothing of it sits behind a lock. A request reaches the strand directly when the strand is
+// free (or queues behind the work under way), is sent from there, and its caller is resumed with the reply
+// as a continuation: on the strand itself when it was started there, in one hand-off to its own executor
+// otherwise.
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-
-#include <boost/asio/cancellation_signal.hpp>
 
 #include "lib/asio.hpp"
+#include "lib/horloge.hpp"
 #include "lib/json.hpp"
-#include "lib/mutex_async.hpp"
 #include "lib/resultat.hpp"
-#include "obs/client/canaux.hpp"
 #include "obs/client/messages.hpp"
 #include "obs/client/texte_secret.hpp"
 
@@ -36,66 +33,66 @@ struct ConfigConnexion {
 
 namespace obs {
 
-using EmetteurTextes = EmetteurCanal<std::string>;
-using ReponsesEnAttente = std::unordered_map<std::string, EmetteurReponse<DonneesReponseRequete>>;
-
-// The handle of a supervisor task: aborting it cancels the task at its next suspension point.
-struct TacheSuperviseur {
-    asio::any_io_executor executeur;  // the task's strand
-    std::shared_ptr<asio::cancellation_signal> signal;
-
-    void abandonner() const;
-};
-
-// Durations of the connection. Production keeps the defaults; tests shorten them.
+// Durations of the connection. Production keeps the defaults; tests shorten them or move an injected clock.
 struct Reglages {
-    std::chrono::milliseconds delai_reponse{10000};        // a request's wait for its reply
+    std::chrono::milliseconds delai_reponse{10000};         // a request's wait for its reply
     std::chrono::milliseconds delai_identification{10000};  // WebSocket opening, then Hello to Identified
     std::chrono::milliseconds pause_identifie{300};         // between Identified and "connecte"
     std::chrono::milliseconds unite_attente{1000};          // one second of the reconnection back-off
+    std::chrono::milliseconds intervalle_ping{10000};       // silence from OBS after which a ping goes out
+    std::chrono::milliseconds delai_inactivite{30000};      // silence after which the connection counts as lost
+    std::chrono::milliseconds delai_fin{2000};              // a stopped supervisor's time to end on its own
 };
+
+struct EtatClient;
 
 }  // namespace obs
 
-class ObsClient {
+class ObsClient : public std::enable_shared_from_this<ObsClient> {
 public:
-    static std::shared_ptr<ObsClient> nouveau(obs::Reglages reglages = {});
+    // `horloge`: the system's when none is given.
+    static std::shared_ptr<ObsClient> nouveau(obs::Reglages reglages = {}, std::shared_ptr<Horloge> horloge = nullptr);
 
-    std::shared_ptr<Cellule<std::optional<obs::EmetteurArret>>> arret;
-    std::shared_ptr<Cellule<bool>> connecte;
-    std::shared_ptr<Cellule<std::optional<obs::EmetteurTextes>>> emetteur;
-    std::shared_ptr<Cellule<obs::ReponsesEnAttente>> reponses_en_attente;
-    std::shared_ptr<Cellule<std::optional<ConfigConnexion>>> config;
-    std::shared_ptr<Cellule<std::optional<obs::TacheSuperviseur>>> tache;
+    ObsClient(obs::Reglages reglages, std::shared_ptr<Horloge> horloge);
+    ~ObsClient();
+    ObsClient(const ObsClient&) = delete;
+    ObsClient& operator=(const ObsClient&) = delete;
 
-    obs::Reglages reglages;
+    const obs::Reglages& reglages() const { return reglages_; }
+    Horloge& horloge() const { return *horloge_; }
 
-    // The deadlines of the requests in flight: one timer for all of them.
-    std::shared_ptr<obs::Echeancier> echeances;
+    // Coroutines of the client still running: its supervisors and their sessions. None once `deconnecter`
+    // has returned.
+    std::size_t taches_en_cours() const { return taches_.load(); }
 
-    // Serialises `obs_connecter` and `obs_deconnecter`, so that overlapping calls never leave a
-    // supervisor that no disconnect can reach.
-    MutexAsync serie_connexion;
+    // For the client's own files. The strand, made over `appelant` the first time (any later executor is
+    // only used to find it).
+    const asio::any_io_executor& brin(const asio::any_io_executor& appelant);
+    const asio::any_io_executor& brin() const { return brin_; }
+    // The state: only ever touched on the strand.
+    obs::EtatClient& etat() { return *etat_; }
+    std::atomic<std::size_t>& compteur_taches() { return taches_; }
+
+private:
+    obs::Reglages reglages_;
+    std::shared_ptr<Horloge> horloge_;
+    std::once_flag lie_;
+    asio::any_io_executor brin_;
+    std::unique_ptr<obs::EtatClient> etat_;
+    std::atomic<std::size_t> taches_{0};
 };
 
-// Ends the current connection: signals and aborts the supervisor, clears the connection's cells, keeps
-// the settings. Never fails, logs and emits nothing, waits for nothing but the cells' locks.
+// Ends the current connection and keeps the settings: the supervisor is stopped (a live session says
+// goodbye to OBS with a close frame), requests waiting end with "Requête annulée (connexion fermée)", and
+// it returns once the supervisor has ended, or after `reglages.delai_fin` when it has not (the connection
+// is then cut, and that end awaited as long again). Never fails; logs only what the session logs.
 asio::awaitable<void> deconnecter(ObsClient& client);
 
 // Sends one request and waits (`reglages.delai_reponse`, 10 s) for its reply. `donnees` becomes the
 // request's `requestData` (callers pass an object, `{}` without fields); none or JSON null leaves it out.
-// Success: the reply of a request that OBS carried out. Failure texts: "Non connecté à OBS", "Connexion
-// OBS fermée", "Requête annulée (connexion fermée)", "Timeout : OBS n'a pas répondu en 10s",
-// "Requête {type} échouée : {comment}", "Sérialisation requête : {}". Writes no log, emits no event.
+// Success: the reply of a request that OBS carried out. Failure texts: "Non connecté à OBS", "Requête
+// annulée (connexion fermée)", "Timeout : OBS n'a pas répondu en 10s", "Requête {type} échouée : {comment}",
+// "Sérialisation requête : {}". Writes no log, emits no event; ends at its reply, its deadline or the end of
+// the connection, whatever its caller does meanwhile.
 asio::awaitable<Resultat<DonneesReponseRequete>> envoyer_requete(ObsClient& client, std::string_view type_requete,
                                                                  std::optional<Json> donnees = std::nullopt);
-
-namespace obs {
-
-// Takes a cell's lock (at once, without a round trip through the executor, when it is free).
-template <class T>
-asio::awaitable<typename Cellule<T>::Acces> prendre(Cellule<T>& cellule) {
-    return cellule.verrouiller();
-}
-
-}  // namespace obs

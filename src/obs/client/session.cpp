@@ -3,12 +3,11 @@
 #include <variant>
 #include <vector>
 
-#include <boost/asio/defer.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/this_coro.hpp>
 
 #include "lib/journal.hpp"
 #include "obs/client/evenements.hpp"
-#include "obs/client/textes.hpp"
 #include "plateforme/memoire_protegee.hpp"
 #include "reseau/client_websocket.hpp"
 
@@ -20,31 +19,42 @@ using namespace asio::experimental::awaitable_operators;
 using reseau::ConnexionWs;
 using reseau::GenreMessageWs;
 using textes::cible;
+using Echec = std::unexpected<EchecSession>;
 
 std::string compact(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+Echec echec_session(GenreEchecSession genre, std::string texte, std::string journal = {}) {
+    return Echec(EchecSession{genre, std::move(texte), std::move(journal)});
+}
+
+bool fin_de_flux(const reseau::ErreurWs& erreur) {
+    return erreur.genre == reseau::GenreErreurWs::fin_de_flux || erreur.genre == reseau::GenreErreurWs::fermee;
+}
+
 // The next message of the handshake, until a stop, the deadline or the end of the connection.
-asio::awaitable<Resultat<ReponseObs>> lire_message_handshake(ConnexionWs& connexion, RecepteurArret& arret,
-                                                             asio::steady_timer& echeance,
-                                                             std::chrono::steady_clock::duration delai) {
+asio::awaitable<std::expected<ReponseObs, EchecSession>> lire_message_handshake(ConnexionWs& connexion,
+                                                                                Superviseur& superviseur,
+                                                                                Horloge::time_point echeance,
+                                                                                std::chrono::milliseconds delai) {
     for (;;) {
-        auto evenement = co_await (connexion.recevoir() || arret.changement() ||
-                                   echeance.async_wait(asio::use_awaitable));
+        if (superviseur.arret) co_return echec_session(GenreEchecSession::arret, std::string(textes::deconnexion_demandee));
+        auto evenement = co_await (connexion.recevoir() || attendre_jusqua(*superviseur.minuterie, echeance));
         if (evenement.index() == 1) {
-            if (arret.lire() || !arret.emetteur_present()) co_return echec(std::string(textes::deconnexion_demandee));
-            continue;
+            if (superviseur.arret || !std::get<1>(evenement)) {
+                co_return echec_session(GenreEchecSession::arret, std::string(textes::deconnexion_demandee));
+            }
+            co_return echec_session(GenreEchecSession::delai_identification, textes::timeout_identification(delai));
         }
-        if (evenement.index() == 2) co_return echec(textes::timeout_identification(delai));
 
         auto& recu = std::get<0>(evenement);
         if (!recu) {
-            if (recu.error().genre == reseau::GenreErreurWs::fin_de_flux ||
-                recu.error().genre == reseau::GenreErreurWs::fermee) {
+            if (fin_de_flux(recu.error())) {
                 journal::erreur(cible, "[OBS] Flux fermé (None)");
-                co_return echec(std::string(textes::fermee_par_obs));
+                co_return echec_session(GenreEchecSession::flux_ferme, std::string(textes::fermee_par_obs));
             }
             journal::erreur(cible, "[OBS] Erreur WebSocket : {}", recu.error().message);
-            co_return echec(fmt::format("Erreur WebSocket : {}", recu.error().message));
+            co_return echec_session(GenreEchecSession::transport,
+                                    fmt::format("Erreur WebSocket : {}", recu.error().message));
         }
         auto& message = *recu;
         switch (message.genre) {
@@ -52,7 +62,13 @@ asio::awaitable<Resultat<ReponseObs>> lire_message_handshake(ConnexionWs& connex
             journal::info(cible, "[OBS] Message texte reçu : {} octets", message.donnees.size());
             auto enveloppe = lire_enveloppe(message.donnees);
             if (!enveloppe) {
-                co_return echec(fmt::format("Message OBS invalide : {} — texte : {}", enveloppe.error(), message.donnees));
+                // The page is told what was wrong and how much came, never OBS's bytes themselves.
+                co_return echec_session(
+                    GenreEchecSession::message_invalide,
+                    fmt::format("Message OBS invalide : {} — texte : {}", enveloppe.error(),
+                                textes::taille_recue(message.donnees.size())),
+                    fmt::format("Message OBS invalide : {} — texte : {}", enveloppe.error(),
+                                textes::extrait(message.donnees)));
             }
             co_return std::move(*enveloppe);
         }
@@ -64,97 +80,78 @@ asio::awaitable<Resultat<ReponseObs>> lire_message_handshake(ConnexionWs& connex
         case GenreMessageWs::fermeture: {
             const auto description = textes::description_fermeture(message.code, message.donnees);
             journal::erreur(cible, "[OBS] Close frame reçu : {}", description);
-            co_return echec(fmt::format("OBS a fermé la connexion ({})", description));
+            co_return echec_session(GenreEchecSession::fermee_par_obs,
+                                    fmt::format("OBS a fermé la connexion ({})", description));
         }
         }
-    }
-}
-
-// Completes the slot of a reply; nothing is awaited while the map is locked.
-asio::awaitable<void> livrer_reponse(const CellulesSession& cellules, DonneesReponseRequete&& reponse) {
-    journal::debug(cible, "Réponse requête {} (id={}) : result={}", reponse.requestType, reponse.requestId,
-                   reponse.requestStatus.result);
-    std::optional<EmetteurReponse<DonneesReponseRequete>> emplacement;
-    {
-        auto reponses = co_await prendre(*cellules.reponses_en_attente);
-        auto trouve = reponses->find(reponse.requestId);
-        if (trouve == reponses->end()) co_return;
-        emplacement.emplace(std::move(trouve->second));
-        reponses->erase(trouve);
-        emplacement->completer(std::move(reponse));
     }
 }
 
 // One incoming frame; false when it ends the connection.
-asio::awaitable<bool> traiter_trame(reseau::ResultatWs<reseau::MessageWs>& recu, AppHandle& app,
-                                    const CellulesSession& cellules) {
+bool traiter_trame(reseau::ResultatWs<reseau::MessageWs>& recu, EtatClient& etat, Session& session, AppHandle& app) {
     if (!recu) {
-        if (recu.error().genre == reseau::GenreErreurWs::fin_de_flux || recu.error().genre == reseau::GenreErreurWs::fermee) {
-            journal::info(cible, "[OBS] Connexion fermée par OBS");
-        } else {
-            journal::erreur(cible, "[OBS] Erreur WebSocket : {}", recu.error().message);
-        }
-        co_return false;
+        if (fin_de_flux(recu.error())) journal::info(cible, "[OBS] Connexion fermée par OBS");
+        else journal::erreur(cible, "[OBS] Erreur WebSocket : {}", recu.error().message);
+        return false;
     }
+    session.dernier_recu = etat.client.horloge().maintenant();
+    session.ping_en_cours = false;
     auto& message = *recu;
     if (message.genre == GenreMessageWs::fermeture) {
         journal::attention(cible, "[OBS] Close frame reçu : {}", textes::description_fermeture(message.code, message.donnees));
-        co_return false;
+        return false;
     }
     // Pings are answered by the WebSocket client itself, with the same payload.
-    if (message.genre != GenreMessageWs::texte) co_return true;
+    if (message.genre != GenreMessageWs::texte) return true;
     auto enveloppe = lire_enveloppe(message.donnees);
-    if (!enveloppe) co_return true;
+    if (!enveloppe) return true;
     if (enveloppe->op == op_event) {
         traiter_evenement_obs(app, std::move(enveloppe->d));
     } else if (enveloppe->op == op_request_response) {
         auto reponse = decoder_reponse_requete(std::move(enveloppe->d));
-        if (!reponse) co_return true;  // its request ends by time-out
-        co_await livrer_reponse(cellules, std::move(*reponse));
+        if (!reponse) return true;  // its request ends by time-out
+        journal::debug(cible, "Réponse requête {} (id={}) : result={}", reponse->requestType, reponse->requestId,
+                       reponse->requestStatus.result);
+        etat.livrer(std::move(*reponse));
     } else {
         journal::debug(cible, "Message OBS op {} ignoré", enveloppe->op);
     }
-    co_return true;
+    return true;
 }
 
 // Incoming frames until the connection ends; the frames already queued are handled without waiting.
-asio::awaitable<void> boucle_lecture(ConnexionWs& connexion, AppHandle& app, const CellulesSession& cellules) {
+asio::awaitable<void> boucle_lecture(ConnexionWs& connexion, EtatClient& etat, Session& session, AppHandle& app) {
     for (;;) {
         auto recu = co_await connexion.recevoir();
-        if (!co_await traiter_trame(recu, app, cellules)) co_return;
+        if (!traiter_trame(recu, etat, session, app)) co_return;
         while (auto suivant = connexion.essayer_recevoir()) {
-            if (!co_await traiter_trame(*suivant, app, cellules)) co_return;
+            if (!traiter_trame(*suivant, etat, session, app)) co_return;
         }
     }
 }
 
-// Queued request texts, in order, until every sender is gone or a write fails. The texts queued while a
-// write was under way leave together: one write to the socket for the batch.
-asio::awaitable<void> boucle_ecriture(ConnexionWs& connexion, RecepteurCanal<std::string>& sortants) {
+// Queued request texts, in order, until a stop or a failed write. The texts queued while a write was under
+// way leave together: one write to the socket for the batch.
+asio::awaitable<void> boucle_ecriture(ConnexionWs& connexion, Session& session, const Superviseur& superviseur) {
     constexpr std::size_t textes_par_lot = 128;
-    constexpr std::size_t octets_par_lot = 256 * 1024;
-    const auto executeur = co_await asio::this_coro::executor;
     for (;;) {
-        auto texte = co_await sortants.recevoir();
-        if (!texte) co_return;
-        // Let the requests already runnable queue theirs first, so that they leave in the same write.
-        co_await asio::defer(executeur, asio::use_awaitable);
-        reseau::ResultatWs<void> envoi;
-        if (auto suivant = sortants.essayer()) {
-            std::vector<std::string> lot;
-            std::size_t octets = texte->size() + suivant->size();
-            lot.push_back(std::move(*texte));
-            lot.push_back(std::move(*suivant));
-            while (lot.size() < textes_par_lot && octets < octets_par_lot) {
-                auto autre = sortants.essayer();
-                if (!autre) break;
-                octets += autre->size();
-                lot.push_back(std::move(*autre));
-            }
-            envoi = co_await connexion.envoyer_textes(std::move(lot));
-        } else {
-            envoi = co_await connexion.envoyer_texte(std::move(*texte));
+        if (superviseur.arret) co_return;
+        if (session.sortants.empty()) {
+            session.ecrivain_attend = true;
+            co_await session.reveil.async_receive(asio::as_tuple(asio::use_awaitable));
+            continue;
         }
+        std::vector<std::string> lot;
+        if (session.sortants.size() <= textes_par_lot) {
+            lot.swap(session.sortants);
+        } else {
+            const auto fin = session.sortants.begin() + textes_par_lot;
+            lot.assign(std::make_move_iterator(session.sortants.begin()), std::make_move_iterator(fin));
+            session.sortants.erase(session.sortants.begin(), fin);
+        }
+        reseau::ResultatWs<void> envoi;
+        if (lot.size() == 1) envoi = co_await connexion.envoyer_texte(std::move(lot.front()));
+        else envoi = co_await connexion.envoyer_textes(std::move(lot));
         if (!envoi) {
             journal::erreur(cible, "[OBS] Erreur envoi message : {}", envoi.error().message);
             co_return;
@@ -162,56 +159,52 @@ asio::awaitable<void> boucle_ecriture(ConnexionWs& connexion, RecepteurCanal<std
     }
 }
 
-asio::awaitable<void> attendre_arret(RecepteurArret& arret) {
+// Pings OBS after `intervalle_ping` of silence, and gives the connection up after `delai_inactivite`: a
+// peer that vanished without closing (a sleeping laptop, a pulled cable) is noticed and retried.
+asio::awaitable<void> boucle_veille(ConnexionWs& connexion, EtatClient& etat, Session& session,
+                                    const Superviseur& superviseur) {
+    auto& horloge = etat.client.horloge();
+    const auto& reglages = etat.client.reglages();
+    auto minuterie = horloge.minuterie(etat.client.brin());
     for (;;) {
-        co_await arret.changement();
-        // A sender that is gone can no longer change: it counts as a stop.
-        if (arret.lire() || !arret.emetteur_present()) co_return;
+        const auto echeance = session.dernier_recu + (session.ping_en_cours ? reglages.delai_inactivite
+                                                                             : reglages.intervalle_ping);
+        const bool due = co_await attendre_jusqua(*minuterie, echeance);
+        if (superviseur.arret) co_return;
+        if (!due) {
+            auto etat_annulation = co_await asio::this_coro::cancellation_state;
+            if (etat_annulation.cancelled() != asio::cancellation_type::none) co_return;
+            continue;
+        }
+        const auto silence = horloge.maintenant() - session.dernier_recu;
+        if (silence >= reglages.delai_inactivite) {
+            journal::erreur(cible, "[OBS] Aucune nouvelle d'OBS depuis {} ms — connexion perdue",
+                            std::chrono::duration_cast<std::chrono::milliseconds>(silence).count());
+            co_return;
+        }
+        if (!session.ping_en_cours && silence >= reglages.intervalle_ping) {
+            session.ping_en_cours = true;
+            auto envoi = co_await connexion.envoyer_ping("qiv");
+            if (!envoi) {
+                journal::erreur(cible, "[OBS] Erreur envoi ping : {}", envoi.error().message);
+                co_return;
+            }
+        }
     }
 }
 
-}  // namespace
-
-asio::awaitable<void> reinitialiser_cellules(const CellulesSession& cellules) {
-    {
-        auto connecte = co_await prendre(*cellules.connecte);
-        *connecte = false;
-    }
-    {
-        auto emetteur = co_await prendre(*cellules.emetteur);
-        emetteur->reset();
-    }
-    {
-        auto reponses = co_await prendre(*cellules.reponses_en_attente);
-        reponses->clear();
-    }
-}
-
-asio::awaitable<Resultat<void>> session_websocket(std::string url, TexteSecret mot_de_passe, AppHandle& app,
-                                                  RecepteurArret& arret, const CellulesSession& cellules,
-                                                  const Reglages& reglages) {
-    const auto executeur = co_await asio::this_coro::executor;
-    journal::info(cible, "[OBS] Étape 1/4 : connexion TCP/WebSocket...");
-    reseau::OptionsWs options;
-    options.delai_ouverture = reglages.delai_identification;
-    auto ouverte = co_await ConnexionWs::ouvrir(executeur, url, options);
-    if (!ouverte) {
-        journal::erreur(cible, "[OBS] Connexion WebSocket échouée : {}", ouverte.error().message);
-        co_return echec(textes::injoignable(url));
-    }
-    ConnexionWs& connexion = **ouverte;
-    journal::info(cible, "[OBS] Étape 1/4 : WebSocket connecté ✓");
+// The handshake, up to Identified; the connection is then ready for requests.
+asio::awaitable<std::expected<void, EchecSession>> identifier(ConnexionWs& connexion, Superviseur& superviseur,
+                                                              const Reglages& reglages, Horloge::time_point echeance,
+                                                              TexteSecret& mot_de_passe) {
     journal::info(cible, "[OBS] Étape 2/4 : attente du Hello...");
-
-    // Hello and Identified must both come within this bound, or the attempt fails and is retried.
-    asio::steady_timer echeance(executeur, reglages.delai_identification);
-    auto hello = co_await lire_message_handshake(connexion, arret, echeance, reglages.delai_identification);
-    if (!hello) co_return echec(std::move(hello.error()));
+    auto hello = co_await lire_message_handshake(connexion, superviseur, echeance, reglages.delai_identification);
+    if (!hello) co_return Echec(std::move(hello.error()));
     journal::info(cible, "[OBS] Hello reçu (op={})", hello->op);
     auto donnees_hello = decoder_donnees_authentification(hello->d);
     if (!donnees_hello) {
         journal::erreur(cible, "[OBS] Hello invalide : {}", donnees_hello.error());
-        co_return echec(fmt::format("Hello invalide : {}", donnees_hello.error()));
+        co_return echec_session(GenreEchecSession::hello_invalide, fmt::format("Hello invalide : {}", donnees_hello.error()));
     }
     const bool auth_requise = donnees_hello->authentication.has_value();
     journal::info(cible, "[OBS] Authentification requise : {}", auth_requise);
@@ -222,7 +215,9 @@ asio::awaitable<Resultat<void>> session_websocket(std::string url, TexteSecret m
         if (!mot_de_passe.vide()) journal::attention(cible, "Mot de passe fourni mais OBS n'en requiert pas");
         identify = texte_identify(std::nullopt);
     } else {
-        if (mot_de_passe.vide()) co_return echec(std::string(textes::mot_de_passe_requis));
+        if (mot_de_passe.vide()) {
+            co_return echec_session(GenreEchecSession::mot_de_passe_requis, std::string(textes::mot_de_passe_requis));
+        }
         std::string authentification = calculer_authentification(
             mot_de_passe.vue(), donnees_hello->authentication->salt, donnees_hello->authentication->challenge);
         identify = texte_identify(authentification);
@@ -231,44 +226,95 @@ asio::awaitable<Resultat<void>> session_websocket(std::string url, TexteSecret m
     journal::info(cible, "[OBS] Envoi Identify (op={}, auth={})", 1, auth_requise ? "oui [REDACTÉ]" : "non");
     auto envoi = co_await connexion.envoyer_texte(identify);
     plateforme::effacer_texte(identify);
-    if (!envoi) co_return echec(fmt::format("Envoi identifiant échoué : {}", envoi.error().message));
+    if (!envoi) {
+        co_return echec_session(GenreEchecSession::envoi_identifiant,
+                                fmt::format("Envoi identifiant échoué : {}", envoi.error().message));
+    }
 
     journal::info(cible, "[OBS] Étape 4/4 : attente de Identified...");
-    auto reponse = co_await lire_message_handshake(connexion, arret, echeance, reglages.delai_identification);
-    if (!reponse) co_return echec(std::move(reponse.error()));
+    auto reponse = co_await lire_message_handshake(connexion, superviseur, echeance, reglages.delai_identification);
+    if (!reponse) co_return Echec(std::move(reponse.error()));
     journal::info(cible, "[OBS] Réponse reçue (op={})", reponse->op);
-    if (reponse->op != op_identified) {
-        std::string texte = reponse->op == op_hello
-                                ? std::string(textes::hello_renvoye)
-                                : fmt::format("Réponse inattendue (op {}), attendu op 2 (Identified). Données : {}",
-                                              reponse->op, compact(reponse->d));
-        journal::erreur(cible, "[OBS] Identification échouée : {}", texte);
-        co_return echec(std::move(texte));
+    if (reponse->op == op_identified) co_return std::expected<void, EchecSession>{};
+    EchecSession echec_identification;
+    if (reponse->op == op_hello) {
+        echec_identification = {GenreEchecSession::identification_rejetee, std::string(textes::hello_renvoye), {}};
+    } else {
+        const auto donnees = compact(reponse->d);
+        echec_identification = {
+            GenreEchecSession::reponse_inattendue,
+            fmt::format("Réponse inattendue (op {}), attendu op 2 (Identified). Données : {}", reponse->op,
+                        textes::taille_recue(donnees.size())),
+            fmt::format("Réponse inattendue (op {}), attendu op 2 (Identified). Données : {}", reponse->op,
+                        textes::extrait(donnees))};
     }
-    echeance.cancel();
+    journal::erreur(cible, "[OBS] Identification échouée : {}", echec_identification.pour_journal());
+    co_return Echec(std::move(echec_identification));
+}
+
+}  // namespace
+
+asio::awaitable<std::expected<void, EchecSession>> session_websocket(ObsClient& client, Superviseur& superviseur,
+                                                                     AppHandle& app, std::string url,
+                                                                     TexteSecret mot_de_passe) {
+    auto& etat = client.etat();
+    const auto& reglages = client.reglages();
+    const auto& brin = client.brin();
+    journal::info(cible, "[OBS] Étape 1/4 : connexion TCP/WebSocket...");
+    reseau::OptionsWs options;
+    options.delai_ouverture = reglages.delai_identification;
+    auto preparee = ConnexionWs::preparer(brin, url, options);
+    if (!preparee) {
+        journal::erreur(cible, "[OBS] Connexion WebSocket échouée : {}", preparee.error().message);
+        co_return echec_session(GenreEchecSession::injoignable, textes::injoignable(url));
+    }
+    ConnexionWs& connexion = **preparee;
+    superviseur.connexion = &connexion;
+    superviseur.phase = Superviseur::Phase::ouverture;
+    struct Liberation {
+        Superviseur& s;
+        ~Liberation() {
+            s.connexion = nullptr;
+            s.session = nullptr;
+            s.phase = Superviseur::Phase::attente;
+        }
+    } liberation{superviseur};
+
+    if (superviseur.arret) co_return echec_session(GenreEchecSession::arret, std::string(textes::deconnexion_demandee));
+    auto ouverte = co_await connexion.etablir();
+    if (superviseur.arret) co_return echec_session(GenreEchecSession::arret, std::string(textes::deconnexion_demandee));
+    if (!ouverte) {
+        journal::erreur(cible, "[OBS] Connexion WebSocket échouée : {}", ouverte.error().message);
+        co_return echec_session(GenreEchecSession::injoignable, textes::injoignable(url));
+    }
+    journal::info(cible, "[OBS] Étape 1/4 : WebSocket connecté ✓");
+    superviseur.phase = Superviseur::Phase::handshake;
+
+    // Hello and Identified must both come within this bound, or the attempt fails and is retried.
+    const auto echeance = client.horloge().maintenant() + reglages.delai_identification;
+    auto identifiee = co_await identifier(connexion, superviseur, reglages, echeance, mot_de_passe);
+    if (!identifiee) co_return Echec(std::move(identifiee.error()));
     journal::info(cible, "[OBS] Identifié avec succès ✓");
 
-    RecepteurCanal<std::string> sortants;
-    {
-        auto emetteur = co_await prendre(*cellules.emetteur);
-        emetteur->emplace(sortants.emetteur());
+    Session session(brin);
+    session.dernier_recu = client.horloge().maintenant();
+    superviseur.session = &session;
+    superviseur.phase = Superviseur::Phase::installee;
+    etat.installer(session);
+    // Requests sent during the pause queue up and leave once the loops run.
+    if (co_await attendre_jusqua(*superviseur.minuterie, client.horloge().maintenant() + reglages.pause_identifie) &&
+        !superviseur.arret) {
+        app.emettre("obs:connexion", etat_connexion("connecte"));
+        co_await (boucle_lecture(connexion, etat, session, app) || boucle_ecriture(connexion, session, superviseur) ||
+                  boucle_veille(connexion, etat, session, superviseur));
     }
-    {
-        auto connecte = co_await prendre(*cellules.connecte);
-        *connecte = true;
-    }
-    asio::steady_timer pause(executeur, reglages.pause_identifie);
-    co_await pause.async_wait(asio::use_awaitable);
-    app.emettre("obs:connexion", etat_connexion("connecte"));
-
-    auto fin = co_await (boucle_lecture(connexion, app, cellules) || boucle_ecriture(connexion, sortants) ||
-                         attendre_arret(arret));
-    if (fin.index() == 2) {
+    // Requests waiting end now: their replies can no longer come.
+    etat.desinstaller(session);
+    if (superviseur.arret) {
         journal::info(cible, "[OBS] Déconnexion demandée");
         co_await connexion.fermer();
     }
-    co_await reinitialiser_cellules(cellules);
-    co_return Resultat<void>{};
+    co_return std::expected<void, EchecSession>{};
 }
 
 }  // namespace obs

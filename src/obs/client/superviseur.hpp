@@ -1,21 +1,19 @@
 #pragma once
-// The connection supervisor: one task per `obs_connecter`, which runs a session, and when it has ended
-// waits and runs another, with a delay of 1, 2, 4, 8, 16 then 30 s (never reset within one supervisor).
-// It tells the page how the connection goes with "obs:connexion": "en-cours" before every attempt,
-// "erreur" after a failed attempt that is worth showing (not a failure to reach OBS), "deconnecte" at its
-// own end (stop seen, or no settings). Aborted by `deconnecter`, it stops where it is and sends nothing.
+// The connection supervisor: one task per `obs_connecter`, on the client's strand, which runs a session,
+// and when it has ended waits and runs another, with a delay of 1, 2, 4, 8, 16 then 30 s (never reset
+// within one supervisor). It tells the page how the connection goes with "obs:connexion": "en-cours" before
+// every attempt, "erreur" after a failed attempt that is worth showing (not a failure to reach OBS),
+// "deconnecte" at its own end when no settings are stored. Stopped by `deconnecter` or by the next
+// `demarrer_connexion`, it ends at its next step and sends nothing.
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "hote/app_handle.hpp"
 #include "obs/client/obs_client.hpp"
-#include "obs/client/session.hpp"
 
 namespace obs {
-
-// True when an error text is a failure to reach OBS, retried without telling the page.
-bool est_erreur_silencieuse(std::string_view texte);
 
 // The waits of one supervisor, in seconds: 1, 2, 4, 8, 16, 30, 30…
 class DelaiReconnexion {
@@ -27,9 +25,10 @@ private:
     std::uint64_t secondes_ = 1;
 };
 
-// Starts the supervisor on a strand of `executeur` and answers its handle. `app` must outlive the task.
-TacheSuperviseur lancer_superviseur(asio::any_io_executor executeur, AppHandle& app,
-                                    std::shared_ptr<Cellule<std::optional<ConfigConnexion>>> config,
-                                    RecepteurArret arret, CellulesSession cellules, Reglages reglages);
+// Stores the settings (the previous password is wiped), sends "en-cours" and starts a supervisor; one
+// still running (a connection started meanwhile) is stopped first. The task holds the client and `app`
+// until it ends.
+asio::awaitable<void> demarrer_connexion(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
+                                         ConfigConnexion config);
 
 }  // namespace obs

@@ -16,7 +16,6 @@ namespace obs::textes {
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::obs::client";
 
 inline constexpr std::string_view non_connecte = "Non connecté à OBS";
-inline constexpr std::string_view connexion_fermee = "Connexion OBS fermée";
 inline constexpr std::string_view requete_annulee = "Requête annulée (connexion fermée)";
 inline constexpr std::string_view deconnexion_demandee = "Déconnexion demandée";
 inline constexpr std::string_view fermee_par_obs = "Connexion fermée par OBS";
@@ -52,6 +51,17 @@ inline std::string injoignable(std::string_view url) {
                        url);
 }
 
+// What OBS sent in its place in a text the page sees: its size only, never the bytes themselves.
+inline std::string taille_recue(std::size_t octets) { return fmt::format("{} octets", octets); }
+
+// OBS's own bytes in a log line: at most `maximum` bytes (cut on a character boundary), then "…".
+inline std::string extrait(std::string_view texte, std::size_t maximum = 512) {
+    if (texte.size() <= maximum) return std::string(texte);
+    std::size_t fin = maximum;
+    while (fin > 0 && (static_cast<unsigned char>(texte[fin]) & 0xC0) == 0x80) --fin;
+    return std::string(texte.substr(0, fin)) + "…";
+}
+
 // "code=4009, reason=Authentication failed.", or "sans raison" for a close frame without code.
 inline std::string description_fermeture(std::optional<std::uint16_t> code, std::string_view raison) {
     if (!code) return "sans raison";
@@ -68,6 +78,41 @@ inline Json etat_connexion(std::string_view etat, std::optional<std::string_view
     charge["etat"] = etat;
     charge["erreur"] = erreur ? Json(*erreur) : Json(nullptr);
     return charge;
+}
+
+}  // namespace obs
+
+namespace obs {
+
+// Why a connection attempt never reached Identified. The supervisor sorts attempts by it: a failure to
+// reach OBS is retried without telling the page, the others are shown.
+enum class GenreEchecSession : std::uint8_t {
+    injoignable,           // the WebSocket could not be opened
+    flux_ferme,            // the connection ended during the handshake
+    arret,                 // the supervisor was told to stop
+    delai_identification,  // Hello and Identified did not come in time
+    transport,             // an error of the open connection
+    fermee_par_obs,        // OBS sent a close frame during the handshake (a refused password among others)
+    message_invalide,      // a text that is not an obs-websocket envelope
+    hello_invalide,
+    mot_de_passe_requis,
+    json,
+    envoi_identifiant,
+    identification_rejetee,  // a second Hello instead of Identified
+    reponse_inattendue,      // another op instead of Identified
+};
+
+struct EchecSession {
+    GenreEchecSession genre = GenreEchecSession::transport;
+    std::string texte;    // what the page may see: never OBS's raw payload
+    std::string journal;  // the log's fuller account, when it differs (OBS's bytes, cut short)
+
+    const std::string& pour_journal() const { return journal.empty() ? texte : journal; }
+};
+
+// Failures to reach OBS: retried with the back-off, the page keeps showing "en-cours".
+inline bool est_silencieux(GenreEchecSession genre) {
+    return genre == GenreEchecSession::injoignable || genre == GenreEchecSession::flux_ferme;
 }
 
 }  // namespace obs

@@ -48,7 +48,6 @@ protected:
     }
     void TearDown() override {
         aides::attendre(banc.runtime, deconnecter(*client));
-        std::this_thread::sleep_for(30ms);  // the supervisor's last steps run on the runtime
     }
 
     // What the fake answers to `type`: the test's own answer, or success without data.

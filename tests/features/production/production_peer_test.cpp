@@ -93,7 +93,6 @@ protected:
     }
     void TearDown() override {
         if (client) aides::attendre(banc.runtime, deconnecter(*client));
-        std::this_thread::sleep_for(50ms);
     }
 
     Resultat<Json> appeler(const std::string& nom, const Json& arguments = Json::object()) {

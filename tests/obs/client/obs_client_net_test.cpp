@@ -39,8 +39,8 @@ protected:
     }
     void TearDown() override {
         aides::attendre(banc.runtime, deconnecter(*client));
-        // The supervisor's last steps run on the runtime; let them finish before the host goes.
-        std::this_thread::sleep_for(50ms);
+        // `deconnecter` has awaited the supervisor's end: nothing of the client runs any more.
+        EXPECT_EQ(client->taches_en_cours(), 0u);
     }
 
     Resultat<Json> appeler(std::string nom, std::string_view arguments = "{}") {
@@ -213,18 +213,17 @@ TEST_F(ClientObs, EchecsDuHandshake) {
          "Timeout : OBS n'a pas terminé l'identification en 0.4s"},
         {"second Hello", scenario([](ScenarioObs& s) { s.identify_brut = R"({"op":0,"d":{}})"; }),
          "OBS a renvoyé un Hello — l'identification a été rejetée. Vérifiez le mot de passe (Server Secret)."},
+        // What OBS sent reaches the log, not the page: the page is told its size.
         {"autre op", scenario([](ScenarioObs& s) { s.identify_brut = R"({"op":5,"d":{"eventType":"X"}})"; }),
-         R"(Réponse inattendue (op 5), attendu op 2 (Identified). Données : {"eventType":"X"})"},
+         R"(Réponse inattendue (op 5), attendu op 2 (Identified). Données : 17 octets)"},
         {"Hello illisible", scenario([](ScenarioObs& s) { s.hello_brut = R"({"op":0})"; }),
-         R"(Message OBS invalide : missing field `d` at line 1 column 8 — texte : {"op":0})"},
+         R"(Message OBS invalide : missing field `d` at line 1 column 8 — texte : 8 octets)"},
         {"données du Hello", scenario([](ScenarioObs& s) { s.hello_brut = R"({"op":0,"d":{"authentication":{"salt":"s"}}})"; }),
          "Hello invalide : missing field `challenge`"},
         {"upgrade jamais terminé", scenario([](ScenarioObs& s) { s.sans_upgrade = true; }), ""},
     };
-    std::vector<std::shared_ptr<AppHandleMemoire>> anciens;  // aborted supervisors may still hold them
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
-        anciens.push_back(banc.app);
         banc.app = std::make_shared<AppHandleMemoire>();
         ServeurObsFactice obs(c.scenario);
         connecter(obs.url());
@@ -312,25 +311,23 @@ TEST_F(ClientObs, RequetesEnVolQuandLaConnexionFinit) {
     EXPECT_TRUE(journal_.contient("[OBS] Connexion perdue — reconnexion dans 1s"));
 
     // A disconnect with fifty requests in flight returns at once and cancels them all.
-    ASSERT_TRUE(attendre_etat("connecte"));
     ASSERT_TRUE(ServeurObsFactice::attendre([&] {
-        return aides::attendre(banc.runtime, [](ObsClient& c) -> asio::awaitable<bool> {
-            co_return *co_await obs::prendre(*c.connecte);
-        }(*client));
+        std::size_t connectes = 0;
+        for (const auto& e : etats()) connectes += e["etat"] == "connecte";
+        return connectes >= 2;
     }));
     auto cinquante = lancer(50);
     const std::size_t avant = obs.textes_recus().size();
     ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.textes_recus().size() >= avant + 50; }));
-    const auto debut = std::chrono::steady_clock::now();
     ASSERT_TRUE(appeler("obs_deconnecter"));
+    // Ended with the supervisor, before `deconnecter` returned.
+    EXPECT_EQ(client->taches_en_cours(), 0u);
     // Cancelled by the disconnect, not left to their 10 s time-out.
     for (auto& f : cinquante) {
         ASSERT_EQ(f.wait_for(8s), std::future_status::ready);
         EXPECT_EQ(f.get().error(), "Requête annulée (connexion fermée)");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - debut, 8s);
-    // obs_deconnecter sends no event; an aborted supervisor sends no "deconnecte".
-    std::this_thread::sleep_for(100ms);
+    // obs_deconnecter sends no event, nor does the supervisor it stopped.
     EXPECT_NE(etats().back()["etat"], "deconnecte");
     auto apres = requete("GetVersion");
     EXPECT_EQ(apres.error(), "Non connecté à OBS");
@@ -398,13 +395,12 @@ TEST_F(ClientObs, ConnexionsSimultaneesUnSeulSuperviseur) {
         }));
     }
     for (auto& a : appels) ASSERT_TRUE(*a.get());
-    ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.sessions_ouvertes() >= 1; }));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(obs.sessions_ouvertes(), 1u);
+    // Each call stopped the one before it: the replaced supervisors end, one goes on.
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] { return client->taches_en_cours() == 1; }));
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.sessions_ouvertes() == 1; }));
     ASSERT_TRUE(appeler("obs_deconnecter"));
+    EXPECT_EQ(client->taches_en_cours(), 0u);  // nothing left to reconnect
     ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.sessions_ouvertes() == 0; }));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(obs.sessions_ouvertes(), 0u);  // nothing left to reconnect
 }
 
 TEST_F(ClientObs, SansConnexionEtAdresseInvalide) {

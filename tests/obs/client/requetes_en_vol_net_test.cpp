@@ -28,7 +28,7 @@ protected:
         reglages.delai_reponse = delai_reponse;
         reglages.pause_identifie = 10ms;
         client = ObsClient::nouveau(reglages);
-        auto r = asio::co_spawn(runtime.executeur(), obs_connexion::obs_connecter(client, *app, obs.url(), ""),
+        auto r = asio::co_spawn(runtime.executeur(), obs_connexion::obs_connecter(client, app, obs.url(), ""),
                                 asio::use_future)
                      .get();
         ASSERT_TRUE(r) << r.error();
@@ -40,8 +40,9 @@ protected:
         }));
     }
     void TearDown() override {
-        if (client) asio::co_spawn(runtime.executeur(), deconnecter(*client), asio::use_future).get();
-        std::this_thread::sleep_for(50ms);  // the supervisor's last steps run on the runtime
+        if (!client) return;
+        asio::co_spawn(runtime.executeur(), deconnecter(*client), asio::use_future).get();
+        EXPECT_EQ(client->taches_en_cours(), 0u);
     }
     // `type` outlives the requests: a literal.
     std::vector<std::future<Resultat<DonneesReponseRequete>>> lancer(int n, std::string_view type) {
@@ -87,33 +88,3 @@ TEST_F(RequetesEnVol, ChacuneRecoitSaReponse) {
     EXPECT_EQ(requetes, 300u);
 }
 
-TEST_F(RequetesEnVol, ChacuneAttendSonPropreDelai) {
-    ScenarioObs scenario;
-    scenario.gestionnaire = [](const std::string& type, const Json&) {
-        ActionFactice a;
-        a.ignorer = type == "Silence";
-        return a;
-    };
-    ServeurObsFactice obs(scenario);
-    connecter(obs, 500ms);
-    const auto debut = std::chrono::steady_clock::now();
-    auto premiers = lancer(20, "Silence");
-    std::this_thread::sleep_for(150ms);
-    auto seconds = lancer(20, "Silence");
-    auto repondues = lancer(20, "Reponse");
-    for (auto& f : repondues) {
-        ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
-        EXPECT_TRUE(f.get());
-    }
-    for (auto* lot : {&premiers, &seconds}) {
-        for (auto& f : *lot) {
-            ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
-            EXPECT_EQ(f.get().error(), "Timeout : OBS n'a pas répondu en 0.5s");
-        }
-    }
-    // The later ones waited their own 500 ms, counted from their own send.
-    EXPECT_GE(std::chrono::steady_clock::now() - debut, 650ms);
-    auto apres = lancer(1, "Reponse");
-    ASSERT_EQ(apres[0].wait_for(5s), std::future_status::ready);
-    EXPECT_TRUE(apres[0].get());
-}

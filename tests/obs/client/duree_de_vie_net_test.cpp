@@ -1,0 +1,160 @@
+// How the OBS connection ends, against the loopback fake and on a clock the test moves: a disconnect that
+// OBS never answers, an OBS that goes silent, the program's exit. Nothing here sleeps: time moves when
+// the test says so, and every wait is for an event, with a bound.
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include <boost/asio/use_future.hpp>
+
+#include "aides/banc_commandes.hpp"
+#include "aides/capture_journal.hpp"
+#include "aides/horloge_manuelle.hpp"
+#include "app/sortie.hpp"
+#include "fakes/serveur_obs_factice.hpp"
+#include "features/obs_connexion/commandes.hpp"
+#include "obs/client/obs_client.hpp"
+
+using aides::ScenarioObs;
+using aides::ServeurObsFactice;
+using namespace std::chrono_literals;
+
+namespace {
+
+class DureeDeVie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        obs::Reglages reglages;
+        reglages.pause_identifie = 0ms;
+        // Long enough that moving the clock never cuts a handshake that real time is still running.
+        reglages.delai_identification = 1h;
+        client = ObsClient::nouveau(reglages, horloge);
+        banc.etats.enregistrer(client);
+        obs_connexion::enregistrer_commandes(banc.registre);
+    }
+    void TearDown() override {
+        auto fin = asio::co_spawn(banc.runtime.executeur(), deconnecter(*client), asio::use_future);
+        // A stop that OBS leaves unanswered ends at its bound, on this clock.
+        ASSERT_TRUE(ServeurObsFactice::attendre([&] {
+            horloge->avancer(client->reglages().delai_fin);
+            return fin.wait_for(0s) == std::future_status::ready;
+        }));
+        EXPECT_EQ(client->taches_en_cours(), 0u);
+    }
+
+    std::size_t nombre(std::string_view etat) const {
+        std::size_t n = 0;
+        for (const auto& e : banc.app->evenements("obs:connexion")) n += e.charge["etat"] == std::string(etat);
+        return n;
+    }
+    void connecter(const ServeurObsFactice& obs) {
+        auto r = banc.appeler_json("obs_connecter", Json{{"url", obs.url()}, {"motDePasse", ""}}.dump());
+        ASSERT_TRUE(r && *r);
+        ASSERT_TRUE(ServeurObsFactice::attendre([&] { return nombre("connecte") >= 1; }));
+    }
+
+    aides::CaptureJournal journal_;
+    std::shared_ptr<aides::HorlogeManuelle> horloge = std::make_shared<aides::HorlogeManuelle>();
+    aides::BancCommandes banc;
+    std::shared_ptr<ObsClient> client;
+};
+
+}  // namespace
+
+// OBS froze with fifty requests waiting: they end at once with the disconnect, which says goodbye, waits
+// its bound for an answer that never comes, cuts the connection and returns with nothing left running.
+TEST_F(DureeDeVie, DeconnexionDUnObsGeleAvecCinquanteRequetes) {
+    ServeurObsFactice obs({.muet_apres_identification = true});
+    connecter(obs);
+    std::vector<std::future<Resultat<DonneesReponseRequete>>> requetes;
+    for (int i = 0; i < 50; ++i) {
+        requetes.push_back(asio::co_spawn(banc.runtime.executeur(), envoyer_requete(*client, "GetVersion", Json::object()),
+                                          asio::use_future));
+    }
+    auto fin = asio::co_spawn(banc.runtime.executeur(), deconnecter(*client), asio::use_future);
+    for (auto& r : requetes) {
+        ASSERT_EQ(r.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(r.get().error(), "Requête annulée (connexion fermée)");
+    }
+    EXPECT_EQ(fin.wait_for(0s), std::future_status::timeout);  // the close frame is still unanswered
+    EXPECT_EQ(client->taches_en_cours(), 1u);
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] {
+        horloge->avancer(client->reglages().delai_fin);
+        return fin.wait_for(0s) == std::future_status::ready;
+    }));
+    EXPECT_EQ(client->taches_en_cours(), 0u);
+    EXPECT_TRUE(journal_.contient("[OBS] Déconnexion demandée"));
+    EXPECT_EQ(nombre("deconnecte"), 0u);
+}
+
+// An OBS that stops answering, pings included, is given up after its silence and connected again.
+TEST_F(DureeDeVie, ObsSilencieuxPerduPuisReconnecte) {
+    ServeurObsFactice obs({.muet_apres_identification = true});
+    connecter(obs);
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] {
+        horloge->avancer(1s);
+        return obs.identifications() >= 2;
+    }));
+    EXPECT_TRUE(journal_.contient("[OBS] Aucune nouvelle d'OBS depuis "));
+    EXPECT_TRUE(journal_.contient("[OBS] Connexion perdue — reconnexion dans 1s"));
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] { return nombre("connecte") >= 2; }));
+    EXPECT_EQ(nombre("erreur"), 0u);  // a lost connection is retried without an error shown
+}
+
+// Requests wait for their own deadline, counted from their own send, on the client's clock.
+TEST_F(DureeDeVie, EcheancesALHeureInjectee) {
+    ScenarioObs scenario;
+    scenario.gestionnaire = [](const std::string& type, const Json&) {
+        return aides::ActionFactice{.ignorer = type == "Silence"};
+    };
+    ServeurObsFactice obs(scenario);
+    connecter(obs);
+    auto lancer = [&](int n, std::string_view type) {
+        const auto attendus = obs.textes_recus().size() + n;
+        std::vector<std::future<Resultat<DonneesReponseRequete>>> futurs;
+        for (int i = 0; i < n; ++i) {
+            futurs.push_back(asio::co_spawn(banc.runtime.executeur(), envoyer_requete(*client, type, Json::object()),
+                                            asio::use_future));
+        }
+        EXPECT_TRUE(ServeurObsFactice::attendre([&] { return obs.textes_recus().size() >= attendus; }));
+        return futurs;
+    };
+    auto prets = [](auto& futurs) {
+        std::size_t n = 0;
+        for (auto& f : futurs) n += f.wait_for(0s) == std::future_status::ready;
+        return n;
+    };
+    auto premiers = lancer(20, "Silence");
+    horloge->avancer(4s);
+    auto seconds = lancer(20, "Silence");
+    auto repondues = lancer(5, "GetVersion");
+    for (auto& f : repondues) {
+        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+        EXPECT_TRUE(f.get());
+    }
+    horloge->avancer(6s - 1ms);
+    EXPECT_EQ(prets(premiers), 0u);
+    horloge->avancer(1ms);  // the first ones' ten seconds
+    for (auto& f : premiers) {
+        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(f.get().error(), "Timeout : OBS n'a pas répondu en 10s");
+    }
+    EXPECT_EQ(prets(seconds), 0u);
+    horloge->avancer(4s);
+    for (auto& f : seconds) {
+        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(f.get().error(), "Timeout : OBS n'a pas répondu en 10s");
+    }
+}
+
+// The program's exit with OBS connected ends the supervisor, the connection and what waits on them.
+TEST_F(DureeDeVie, SortieDuProgrammeAvecObsConnecte) {
+    ServeurObsFactice obs;
+    connecter(obs);
+    ASSERT_EQ(client->taches_en_cours(), 1u);
+    gerer_evenement_run(*banc.app, banc.etats, banc.runtime, EvenementRun::sortie_demandee);
+    EXPECT_EQ(client->taches_en_cours(), 0u);
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.fermetures_recues() == 1; }));
+    EXPECT_EQ(nombre("deconnecte"), 0u);
+}
