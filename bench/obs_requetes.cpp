@@ -80,9 +80,9 @@ void quantiles(benchmark::State& state, std::vector<double> latences) {
     state.counters["p99_us"] = latences[latences.size() * 99 / 100];
 }
 
-// A connected client for one benchmark.
+// A connected client for one benchmark, on the program's own runtime (one worker per core).
 struct Banc {
-    Runtime runtime{4, 1};
+    Runtime runtime{};
     std::shared_ptr<AppHandleMemoire> app = std::make_shared<AppHandleMemoire>();
     std::shared_ptr<ObsClient> client = ObsClient::nouveau();
 
@@ -98,10 +98,7 @@ struct Banc {
             },
             5s);
     }
-    ~Banc() {
-        attendre(runtime, deconnecter(*client));
-        std::this_thread::sleep_for(50ms);
-    }
+    ~Banc() { attendre(runtime, deconnecter(*client)); }
 };
 
 asio::awaitable<void> travailleur(ObsClient& client, std::atomic<int>& restantes, std::vector<double>& latences,
@@ -211,7 +208,8 @@ asio::awaitable<std::unique_ptr<reseau::ConnexionWs>> ouvrir_identifie(std::stri
     co_return std::move(*connexion);
 }
 
-// The bare client on a runtime of `state.range(0)` workers (the OBS client's bench uses 4).
+// The bare client on a runtime of `state.range(0)` workers (0: one per core, the program's and the OBS
+// client's bench's).
 void BM_AllerRetour_websocket_nu(benchmark::State& state) {
     aides::ServeurObsFactice factice;
     Runtime runtime{static_cast<unsigned>(state.range(0)), 1};
@@ -237,6 +235,6 @@ void BM_AllerRetour_websocket_nu(benchmark::State& state) {
     asio::post(strand, [c = connexion.release()] { delete c; });
     std::this_thread::sleep_for(20ms);
 }
-BENCHMARK(BM_AllerRetour_websocket_nu)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AllerRetour_websocket_nu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The state of the OBS connection, owned by the client's strand: every member is read and written there
+// The state of the OBS connection, owned by the client's thread: every member is read and written there
 // and nowhere else. Shared by the client's own files (client, session, supervisor) only.
 
 #include <memory>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/experimental/channel.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "obs/client/obs_client.hpp"
 #include "obs/client/requetes_en_vol.hpp"
@@ -20,18 +20,20 @@ namespace obs {
 
 // The session that OBS has identified: where requests queue their texts for its writer.
 struct Session {
-    explicit Session(const asio::any_io_executor& brin) : reveil(brin, 1) {}
+    explicit Session(const asio::any_io_executor& brin) : reveil(brin, asio::steady_timer::time_point::max()) {}
 
     std::vector<std::string> sortants;  // texts not yet handed to the socket, in order
     bool ecrivain_attend = false;       // the writer waits on `reveil` for texts or a stop
-    asio::experimental::channel<void(boost::system::error_code)> reveil;
+    // Used as an event, never as a clock: cancelling it wakes the writer, which follows on the same thread
+    // as a continuation of the request that queued the text.
+    asio::steady_timer reveil;
     std::chrono::steady_clock::time_point dernier_recu{};  // the last frame from OBS
     bool ping_en_cours = false;  // a ping went out since that frame
 
     void reveiller_ecrivain() {
         if (!ecrivain_attend) return;
         ecrivain_attend = false;
-        reveil.try_send(boost::system::error_code{});
+        reveil.cancel();
     }
     void pousser(std::string texte) {
         sortants.push_back(std::move(texte));
@@ -90,7 +92,7 @@ private:
     void echeances_dues(std::uint64_t generation);
 };
 
-// Resumes a request's caller: on the strand without leaving it when it was started there, in one
+// Resumes a request's caller: on the client's thread without leaving it when it was started there, in one
 // hand-off to its own executor otherwise, and never inside the client's own call.
 void achever(Achevement achevement, Resultat<DonneesReponseRequete> issue, const asio::any_io_executor& brin);
 

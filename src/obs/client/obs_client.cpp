@@ -6,7 +6,6 @@
 #include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/strand.hpp>
 #include <fmt/format.h>
 
 #include "lib/journal.hpp"
@@ -21,22 +20,12 @@ using namespace asio::experimental::awaitable_operators;
 // Request ids never repeat within the process: never reset, not even by a new connection.
 std::atomic<std::uint64_t> compteur_requetes{1};
 
-// Over the worker pool's own executor type rather than its type-erased form: such a strand fits inside
-// `any_io_executor`, so the socket's operations do not allocate a copy of it each time they take or hand
-// over work. A strand given is used for what it runs on.
-asio::any_io_executor faire_brin(const asio::any_io_executor& executeur) {
-    using Pool = asio::io_context::executor_type;
-    if (const auto* pool = executeur.target<Pool>()) return asio::make_strand(*pool);
-    if (const auto* brin = executeur.target<asio::strand<Pool>>()) return asio::make_strand(brin->get_inner_executor());
-    return asio::make_strand(executeur);
-}
-
-// A request on its way to the strand: its text in two parts (or why it could not be written).
+// A request on its way to the client's thread: its text in two parts (or why it could not be written).
 template <class Jeton>
 auto async_requete(ObsClient& client, Resultat<obs::TexteRequete> texte, Jeton&& jeton) {
     return asio::async_initiate<Jeton, void(Resultat<DonneesReponseRequete>)>(
         [&client](auto gestionnaire, Resultat<obs::TexteRequete> texte) {
-            // Runs here at once when the strand is free; otherwise it queues behind the strand's work.
+            // Runs at once when called on the client's thread; otherwise it is queued there.
             auto executeur = asio::get_associated_executor(gestionnaire, client.brin());
             obs::Achevement achevement{std::move(executeur), std::move(gestionnaire)};
             asio::dispatch(client.brin(), [&client, texte = std::move(texte),
@@ -64,17 +53,31 @@ std::shared_ptr<ObsClient> ObsClient::nouveau(obs::Reglages reglages, std::share
 }
 
 ObsClient::ObsClient(obs::Reglages reglages, std::shared_ptr<Horloge> horloge)
-    : reglages_(reglages), horloge_(std::move(horloge)) {}
-
-ObsClient::~ObsClient() = default;
-
-const asio::any_io_executor& ObsClient::brin(const asio::any_io_executor& appelant) {
-    std::call_once(lie_, [&] {
-        brin_ = faire_brin(appelant);
-        etat_ = std::make_unique<obs::EtatClient>(*this, brin_);
-    });
-    return brin_;
+    : reglages_(reglages),
+      horloge_(std::move(horloge)),
+      contexte_(std::make_unique<asio::io_context>(1)),
+      garde_(asio::make_work_guard(*contexte_)),
+      brin_(contexte_->get_executor()) {
+    etat_ = std::make_unique<obs::EtatClient>(*this, brin_);
+    fil_ = std::thread([contexte = contexte_.get()] { contexte->run(); });
 }
+
+ObsClient::~ObsClient() {
+    garde_.reset();
+    contexte_->stop();
+    if (fil_.get_id() == std::this_thread::get_id()) {
+        // Released by a task of its own thread: that thread cannot be joined nor its context destroyed
+        // from inside; both are left to end with the process.
+        fil_.detach();
+        (void)etat_.release();
+        (void)contexte_.release();
+        return;
+    }
+    fil_.join();
+    etat_.reset();
+}
+
+const asio::any_io_executor& ObsClient::brin(const asio::any_io_executor&) { return brin_; }
 
 namespace obs {
 
@@ -192,7 +195,7 @@ asio::awaitable<void> deconnecter(ObsClient& client) {
 asio::awaitable<Resultat<DonneesReponseRequete>> envoyer_requete(ObsClient& client, std::string_view type_requete,
                                                                  std::optional<Json> donnees) {
     static const Json sans_donnees = nullptr;
-    // Written here, on the caller's thread; only the id's number is added on the strand.
+    // Written here, on the caller's thread; only the id's number is added on the client's thread.
     auto texte = obs::texte_requete_sans_numero(type_requete, donnees ? *donnees : sans_donnees);
     client.brin(co_await asio::this_coro::executor);
     co_return co_await async_requete(client, std::move(texte), asio::use_awaitable);

@@ -3,17 +3,19 @@
 // program uses: `envoyer_requete` (the only way to ask anything of OBS) and `deconnecter`; `obs_connecter`
 // starts a connection with `obs::demarrer_connexion` (superviseur.hpp).
 //
-// One owner for the connection's state: a strand of the runtime (made over the executor of the first
-// caller), on which the state is read and written and on which the supervisor, its sessions and the
-// socket run. Nothing of it sits behind a lock. A request reaches the strand directly when the strand is
-// free (or queues behind the work under way), is sent from there, and its caller is resumed with the reply
-// as a continuation: on the strand itself when it was started there, in one hand-off to its own executor
-// otherwise.
+// One owner for the connection's state: the client's own thread, on which the state is read and written
+// and on which the supervisor, its sessions and the socket run. Nothing of it sits behind a lock. A
+// request is handed to that thread once, sent from there, and its caller is resumed with the reply as a
+// continuation: on that thread without a hand-off when it was started there, in one hand-off to its own
+// executor otherwise. One thread rather than a strand of the workers: the socket's wake-ups, the writer
+// and the replies then follow one another without waking a worker each time.
 
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,20 +67,22 @@ public:
     // has returned.
     std::size_t taches_en_cours() const { return taches_.load(); }
 
-    // For the client's own files. The strand, made over `appelant` the first time (any later executor is
-    // only used to find it).
+    // For the client's own files. The client's thread, where its state, its supervisors and the socket
+    // live (the caller's executor is not needed any more; kept for the callers that pass it).
     const asio::any_io_executor& brin(const asio::any_io_executor& appelant);
     const asio::any_io_executor& brin() const { return brin_; }
-    // The state: only ever touched on the strand.
+    // The state: only ever touched on the client's thread.
     obs::EtatClient& etat() { return *etat_; }
     std::atomic<std::size_t>& compteur_taches() { return taches_; }
 
 private:
     obs::Reglages reglages_;
     std::shared_ptr<Horloge> horloge_;
-    std::once_flag lie_;
+    std::unique_ptr<asio::io_context> contexte_;
+    asio::executor_work_guard<asio::io_context::executor_type> garde_;
     asio::any_io_executor brin_;
     std::unique_ptr<obs::EtatClient> etat_;
+    std::thread fil_;
     std::atomic<std::size_t> taches_{0};
 };
 

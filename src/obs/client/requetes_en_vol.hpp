@@ -2,7 +2,7 @@
 // The requests of one client that wait for OBS's reply: found by number when the reply comes, and kept in
 // the order of their deadlines so that one timer serves them all (every request waits the same delay from
 // its own send, so a new deadline nearly always goes last, and the timer only ever waits for the first).
-// A plain structure of the client's strand: nothing here locks, waits or reads the clock.
+// A plain structure of the client's thread: nothing here locks, waits or reads the clock.
 
 #include <chrono>
 #include <cstdint>

@@ -138,7 +138,7 @@ asio::awaitable<void> boucle_ecriture(ConnexionWs& connexion, Session& session, 
         if (superviseur.arret) co_return;
         if (session.sortants.empty()) {
             session.ecrivain_attend = true;
-            co_await session.reveil.async_receive(asio::as_tuple(asio::use_awaitable));
+            co_await session.reveil.async_wait(asio::as_tuple(asio::use_awaitable));
             continue;
         }
         std::vector<std::string> lot;

@@ -5,7 +5,7 @@
 // replies, forwards events, pings OBS when it has been silent and gives it up when it stays silent, until
 // a stop, a close or a loss of the connection.
 //
-// Runs inside its supervisor's task, on the client's strand: the only reader and writer of the socket.
+// Runs inside its supervisor's task, on the client's thread: the only reader and writer of the socket.
 // Failure: the connection never reached Identified, nothing was installed. Success: it was identified and
 // has ended, and every request it carried has ended with it.
 

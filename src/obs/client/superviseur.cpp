@@ -51,7 +51,7 @@ asio::awaitable<bool> boucle_reconnexion(std::shared_ptr<ObsClient> client, std:
     }
 }
 
-// On the strand, once the task has ended whatever way: those who wait for its end are told.
+// On the client's thread, once the task has ended whatever way: those who wait for its end are told.
 void terminer(ObsClient& client, const std::shared_ptr<Superviseur>& superviseur) {
     auto& etat = client.etat();
     superviseur->fini = true;
@@ -61,7 +61,7 @@ void terminer(ObsClient& client, const std::shared_ptr<Superviseur>& superviseur
     --client.compteur_taches();
 }
 
-// On the strand.
+// On the client's thread.
 void lancer_superviseur(const std::shared_ptr<ObsClient>& client, std::shared_ptr<AppHandle> app) {
     auto& etat = client->etat();
     const auto& brin = client->brin();

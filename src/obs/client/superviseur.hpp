@@ -1,5 +1,5 @@
 #pragma once
-// The connection supervisor: one task per `obs_connecter`, on the client's strand, which runs a session,
+// The connection supervisor: one task per `obs_connecter`, on the client's thread, which runs a session,
 // and when it has ended waits and runs another, with a delay of 1, 2, 4, 8, 16 then 30 s (never reset
 // within one supervisor). It tells the page how the connection goes with "obs:connexion": "en-cours" before
 // every attempt, "erreur" after a failed attempt that is worth showing (not a failure to reach OBS),

@@ -316,8 +316,8 @@ TEST_F(ClientObs, RequetesEnVolQuandLaConnexionFinit) {
         for (const auto& e : etats()) connectes += e["etat"] == "connecte";
         return connectes >= 2;
     }));
-    auto cinquante = lancer(50);
     const std::size_t avant = obs.textes_recus().size();
+    auto cinquante = lancer(50);
     ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.textes_recus().size() >= avant + 50; }));
     ASSERT_TRUE(appeler("obs_deconnecter"));
     // Ended with the supervisor, before `deconnecter` returned.
