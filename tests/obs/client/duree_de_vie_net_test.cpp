@@ -67,12 +67,13 @@ protected:
 TEST_F(DureeDeVie, DeconnexionDUnObsGeleAvecCinquanteRequetes) {
     ServeurObsFactice obs({.muet_apres_identification = true});
     connecter(obs);
+    // Started on the client's own thread, in order: all fifty are in flight before the disconnect starts.
     std::vector<std::future<Resultat<DonneesReponseRequete>>> requetes;
     for (int i = 0; i < 50; ++i) {
-        requetes.push_back(asio::co_spawn(banc.runtime.executeur(), envoyer_requete(*client, "GetVersion", Json::object()),
-                                          asio::use_future));
+        requetes.push_back(
+            asio::co_spawn(client->brin(), envoyer_requete(*client, "GetVersion", Json::object()), asio::use_future));
     }
-    auto fin = asio::co_spawn(banc.runtime.executeur(), deconnecter(*client), asio::use_future);
+    auto fin = asio::co_spawn(client->brin(), deconnecter(*client), asio::use_future);
     for (auto& r : requetes) {
         ASSERT_EQ(r.wait_for(10s), std::future_status::ready);
         EXPECT_EQ(r.get().error(), "Requête annulée (connexion fermée)");

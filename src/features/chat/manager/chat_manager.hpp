@@ -17,8 +17,7 @@
 
 #include "lib/asio.hpp"
 #include "lib/mutex_async.hpp"
-#include "obs/client/canaux.hpp"
-#include "obs/client/obs_client.hpp"
+#include "features/chat/manager/canaux.hpp"
 
 namespace chat {
 
@@ -30,13 +29,10 @@ struct Deconnecter {};
 using CommandeChat = std::variant<Envoyer, Deconnecter>;
 
 // Unbounded channels: a send never waits; it fails only once the receiver is gone.
-using EmetteurCommandes = obs::EmetteurCanal<CommandeChat>;
-using RecepteurCommandes = obs::RecepteurCanal<CommandeChat>;
-using EmetteurDemandes = obs::EmetteurCanal<std::string>;
-using RecepteurDemandes = obs::RecepteurCanal<std::string>;
-
-// The handle of one of the chat's tasks: aborting it cancels the task at its next suspension point.
-using TacheChat = obs::TacheSuperviseur;
+using EmetteurCommandes = EmetteurCanal<CommandeChat>;
+using RecepteurCommandes = RecepteurCanal<CommandeChat>;
+using EmetteurDemandes = EmetteurCanal<std::string>;
+using RecepteurDemandes = RecepteurCanal<std::string>;
 
 using CacheAvatars = std::map<std::string, std::string, std::less<>>;  // user id → picture address
 
