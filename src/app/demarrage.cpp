@@ -18,6 +18,7 @@
 #include "plateforme/dossiers.hpp"
 #include "plateforme/instances.hpp"
 #include "reseau/http_client_partage.hpp"
+#include "serveur/connexions.hpp"
 
 namespace {
 
@@ -50,6 +51,8 @@ void terminer_anciennes_instances() {
 
 void demarrer_app() {
     differer_signaux_de_sortie();
+    // Before any thread or file: the overlay server sizes its connection cap from this limit.
+    relever_limite_descripteurs();
     if (auto fichier = journal::installer_journal_processus(plateforme::dossier_programme_local())) {
         journal::ecrire_banniere(*fichier);
     }

@@ -12,7 +12,11 @@ std::optional<std::size_t> lire_nombre(std::string_view texte) {
     std::size_t valeur = 0;
     if (texte.empty()) return std::nullopt;
     const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
-    if (erreur != std::errc() || fin != texte.data() + texte.size()) return std::nullopt;
+    if (fin != texte.data() + texte.size()) return std::nullopt;
+    // A position past any file (more digits than a size holds) is still a position: it stands for "the
+    // end", so "bytes=0-99999999999999999999" is the whole file as a range, as a shorter end would be.
+    if (erreur == std::errc::result_out_of_range) return SIZE_MAX;
+    if (erreur != std::errc()) return std::nullopt;
     return valeur;
 }
 

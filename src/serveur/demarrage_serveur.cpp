@@ -94,10 +94,11 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
         std::lock_guard verrou(mutex_port_);
         port_ = lie;
     }
-    auto tache = lancer_serveur_http(std::move(*accepteur), shared_from_this(), lie, options.periode_ping);
+    auto tache = lancer_serveur_http(std::move(*accepteur), shared_from_this(), lie, options);
     {
         std::lock_guard verrou(mutex_tache_);
         tache_ = tache;
+        connexions_ = tache->connexions();
     }
     // A stop that came first (the token is never renewed) ends the new server at once.
     if (arret_.load()) tache->arreter();

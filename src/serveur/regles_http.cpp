@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -14,6 +15,17 @@
 
 namespace regles_http {
 
+namespace {
+
+// Host names compare without regard to case.
+bool est_localhost(std::string_view nom) {
+    constexpr std::string_view localhost = "localhost";
+    return nom.size() == localhost.size() &&
+           std::ranges::equal(nom, localhost, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+}  // namespace
+
 std::vector<std::string> origines_autorisees(std::uint16_t port) {
     return {fmt::format("http://127.0.0.1:{}", port), fmt::format("http://localhost:{}", port),
             std::string(origine_application)};
@@ -22,6 +34,16 @@ std::vector<std::string> origines_autorisees(std::uint16_t port) {
 bool origine_acceptee(const std::vector<std::string>& origines, std::optional<std::string_view> origine) {
     if (!origine) return true;
     return std::ranges::find(origines, *origine) != origines.end();
+}
+
+bool hote_accepte(std::optional<std::string_view> hote, std::uint16_t port) {
+    if (!hote) return false;
+    const auto deux_points = hote->rfind(':');
+    if (deux_points == std::string_view::npos) return false;
+    const auto nom = hote->substr(0, deux_points);
+    const auto chiffres = hote->substr(deux_points + 1);
+    if (chiffres != std::to_string(port)) return false;
+    return nom == "127.0.0.1" || nom == "[::1]" || est_localhost(nom);
 }
 
 namespace {

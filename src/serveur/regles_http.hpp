@@ -23,6 +23,11 @@ std::vector<std::string> origines_autorisees(std::uint16_t port);
 // tools) or with one of the list.
 bool origine_acceptee(const std::vector<std::string>& origines, std::optional<std::string_view> origine);
 
+// The Host header of a request to the server: only the names it is reached by on this machine
+// ("127.0.0.1", "localhost", "[::1]") with its own port. A page of another site whose name was made to
+// resolve to 127.0.0.1 (DNS rebinding) still sends its own name, and is refused.
+bool hote_accepte(std::optional<std::string_view> hote, std::uint16_t port);
+
 inline constexpr std::string_view entete_vary = "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
 inline constexpr std::string_view methodes_autorisees = "GET,POST";
 inline constexpr std::string_view entetes_autorises = "content-type";

@@ -26,8 +26,39 @@ struct SessionWs {
     asio::steady_timer reveil;
     std::atomic<bool> signale{false};
     bool lecture_finie = false;
-    std::unique_ptr<CanalDiffusion::Abonnement> abonnement;
+    std::unique_ptr<CanalDiffusion::Abonnement> abonnement;           // "/etat"
+    std::unique_ptr<CanalCostream::Abonnement> abonnement_costream;   // "/costream"
+    std::unique_ptr<RegistreConnexions::Inscription> inscription;
 };
+
+// Ends the connection from any thread: its reader and writer fail and the relay ends.
+std::function<void()> fermeture(const std::shared_ptr<SessionWs>& session) {
+    return [faible = std::weak_ptr<SessionWs>(session)] {
+        auto s = faible.lock();
+        if (!s) return;
+        asio::post(s->ws.get_executor(), [s] {
+            boost::system::error_code ignore;
+            beast::get_lowest_layer(s->ws).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignore);
+            beast::get_lowest_layer(s->ws).close();
+            s->reveil.cancel();
+        });
+    };
+}
+
+constexpr std::string_view raison_retard_costream = "Client co-stream trop lent : messages non remis, reconnexion nécessaire";
+
+// A "/costream" client that fell behind past its bound: told why in a close frame, and cut off if it
+// does not take even that within the write time-out.
+asio::awaitable<void> fermer_en_retard(SessionWs& s, std::chrono::milliseconds delai) {
+    asio::steady_timer limite(s.ws.get_executor(), delai);
+    limite.async_wait([&s](boost::system::error_code ec) {
+        if (!ec) beast::get_lowest_layer(s.ws).close();
+    });
+    const websocket::close_reason raison(websocket::close_code::policy_error,
+                                         beast::string_view(raison_retard_costream.data(), raison_retard_costream.size()));
+    co_await s.ws.async_close(raison, avec_tuple);
+    limite.cancel();
+}
 
 // Called by a publisher: at most one wake-up in flight per connection.
 std::function<void()> reveiller(const std::shared_ptr<SessionWs>& session) {
@@ -72,7 +103,8 @@ asio::awaitable<bool> envoyer(SessionWs& s, const TexteDiffuse& texte) {
 
 asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
                              boost::beast::http::request<boost::beast::http::string_body> requete,
-                             std::shared_ptr<ServeurDiffusion> etat, std::chrono::milliseconds periode_ping) {
+                             std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres) {
+    const auto periode_ping = parametres.periode_ping;
     constexpr std::string_view cible = ServeurDiffusion::cible;
     const std::string_view route = genre == GenreRelais::etat ? "/etat" : "/costream";
     beast::get_lowest_layer(s->ws).expires_never();
@@ -87,7 +119,7 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
         s->abonnement = std::move(abonnement.abonnement);
         initiaux = std::move(abonnement.initiaux);
     } else {
-        s->abonnement = etat->canal_costream().abonner(reveiller(s));
+        s->abonnement_costream = etat->canal_costream().abonner(reveiller(s));
     }
     auto [ec_accept] = co_await s->ws.async_accept(requete, avec_tuple);
     if (ec_accept) co_return;
@@ -104,20 +136,30 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     std::vector<TexteDiffuse> a_envoyer;
     while (!s->lecture_finie) {
         s->signale.store(false);
-        auto prise = s->abonnement->prendre();
-        if (prise.perdus > 0 && genre == GenreRelais::etat) {
-            // A client that fell behind goes on at once with the current state (snapshot, overlays,
-            // chat) instead of older values; momentary ones in between are lost for it.
-            a_envoyer = etat->rattraper_etat(*s->abonnement);
-        } else if (prise.valeur) {
-            // "/costream" messages all matter: it resumes with the oldest one still held.
-            a_envoyer.assign(1, std::move(prise.valeur));
+        bool en_retard = false;
+        if (genre == GenreRelais::etat) {
+            auto prise = s->abonnement->prendre();
+            if (prise.perdus > 0) {
+                // A client that fell behind goes on at once with the current state (snapshot, overlays,
+                // chat) instead of older values; momentary ones in between are lost for it.
+                a_envoyer = etat->rattraper_etat(*s->abonnement);
+            } else if (prise.valeur) {
+                a_envoyer.assign(1, std::move(prise.valeur));
+            }
+        } else {
+            // Every co-stream message matters: all of them in order, or the connection ends.
+            en_retard = s->abonnement_costream->prendre(a_envoyer);
         }
         bool envoye = true;
         for (const auto& valeur : a_envoyer) {
             if (!(envoye = co_await envoyer(*s, valeur))) break;
         }
         if (!envoye) break;
+        if (en_retard) {
+            journal::attention(cible, "[Serveur] Client WebSocket /costream trop lent, déconnecté");
+            co_await fermer_en_retard(*s, parametres.delai_ecriture);
+            break;
+        }
         const bool actif = !a_envoyer.empty();
         a_envoyer.clear();
         if (std::chrono::steady_clock::now() >= prochain_ping) {
@@ -132,6 +174,7 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     }
     journal::info(cible, "[Serveur] Client WebSocket {} déconnecté", route);
     s->abonnement.reset();
+    s->abonnement_costream.reset();
     boost::system::error_code ignore;
     beast::get_lowest_layer(s->ws).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignore);
     beast::get_lowest_layer(s->ws).cancel();
@@ -141,9 +184,12 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
 
 void lancer_relais(GenreRelais genre, beast::tcp_stream flux,
                    boost::beast::http::request<boost::beast::http::string_body> requete,
-                   std::shared_ptr<ServeurDiffusion> etat, std::chrono::milliseconds periode_ping) {
+                   std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres,
+                   std::unique_ptr<RegistreConnexions::Inscription> inscription) {
     auto session = std::make_shared<SessionWs>(std::move(flux));
+    session->inscription = std::move(inscription);
+    session->inscription->changer_fermeture(fermeture(session));
     auto executeur = session->ws.get_executor();
-    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), std::move(etat), periode_ping),
+    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), std::move(etat), parametres),
                    asio::detached);
 }

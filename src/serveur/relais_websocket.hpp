@@ -13,9 +13,17 @@
 
 enum class GenreRelais { etat, costream };
 
+struct ParametresRelais {
+    std::chrono::milliseconds periode_ping{30'000};
+    // How long a "/costream" client that fell behind gets to take its close frame before its connection
+    // is cut.
+    std::chrono::milliseconds delai_ecriture{30'000};
+};
+
 // Completes the WebSocket handshake of `requete` on `flux` and runs the relay until the connection ends.
-// The relay runs on the stream's executor (the connection's strand) and is not tracked by the server:
-// stopping the server leaves it running.
+// The relay runs on the stream's executor (the connection's strand); `inscription` is its place among
+// the server's connections, through which a stop of the server ends it.
 void lancer_relais(GenreRelais genre, boost::beast::tcp_stream flux,
                    boost::beast::http::request<boost::beast::http::string_body> requete,
-                   std::shared_ptr<ServeurDiffusion> etat, std::chrono::milliseconds periode_ping);
+                   std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres,
+                   std::unique_ptr<RegistreConnexions::Inscription> inscription);

@@ -142,6 +142,11 @@ std::vector<TexteDiffuse> ServeurDiffusion::rattraper_etat(CanalDiffusion::Abonn
     return valeurs;
 }
 
+std::size_t ServeurDiffusion::connexions_ouvertes() const {
+    std::lock_guard verrou(mutex_tache_);
+    return connexions_ ? connexions_->nombre() : 0;
+}
+
 void ServeurDiffusion::arreter() {
     arret_.store(true);
     std::shared_ptr<TacheServeur> tache;

@@ -23,6 +23,8 @@
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "serveur/canal_costream.hpp"
+#include "serveur/connexions.hpp"
 #include "serveur/canal_diffusion.hpp"
 
 // The running HTTP server as the state sees it (serveur_http.hpp builds it, demarrage_serveur.cpp
@@ -30,8 +32,11 @@
 class TacheServeur {
 public:
     virtual ~TacheServeur() = default;
-    // Stops accepting; open HTTP exchanges finish and close; WebSocket relays are left running.
+    // Stops accepting; idle HTTP connections and WebSocket relays close at once, exchanges under way
+    // finish (within the write time-out) and close.
     virtual void arreter() = 0;
+    // Its open connections (HTTP and WebSocket).
+    virtual std::shared_ptr<RegistreConnexions> connexions() const = 0;
 };
 
 // How the start frees the preferred port: only an older instance of this very program (same executable,
@@ -51,6 +56,15 @@ struct OptionsDemarrage {
     std::chrono::milliseconds pause_apres_liberation{500};
     // Keeps idle WebSocket connections open and finds dead peers through the failing send.
     std::chrono::milliseconds periode_ping{30'000};
+    // A new connection must send its request line and headers within `delai_entetes`; between two
+    // requests a connection may stay idle for `delai_inactivite`. A slow or silent client then cannot
+    // hold a descriptor for long.
+    std::chrono::milliseconds delai_entetes{5'000};
+    std::chrono::milliseconds delai_inactivite{30'000};
+    // A client that does not take what the server writes within this time is cut off.
+    std::chrono::milliseconds delai_ecriture{30'000};
+    // Connections served at once; past it a new one gets 503. 0: from the descriptor limit.
+    std::size_t connexions_max = 0;
 };
 
 class ServeurDiffusion : public std::enable_shared_from_this<ServeurDiffusion> {
@@ -72,6 +86,9 @@ public:
     // coroutine's executor. Answers the bound port or the French error text. Blocking work (finding and
     // ending an older instance) runs on `bloquant`. Lives in demarrage_serveur.cpp, with the HTTP side.
     asio::awaitable<Resultat<std::uint16_t>> demarrer(asio::thread_pool& bloquant, OptionsDemarrage options = {});
+
+    // Connections the running server holds open (0 when it does not run).
+    std::size_t connexions_ouvertes() const;
 
     // Stops the server without waiting for its task, and forgets the port. One start and one stop per
     // process: after this a start stops at once.
@@ -101,7 +118,7 @@ public:
     // subscription moved past everything published so far (in one step).
     std::vector<TexteDiffuse> rattraper_etat(CanalDiffusion::Abonnement& abonnement);
 
-    CanalDiffusion& canal_costream() { return *canal_costream_; }
+    CanalCostream& canal_costream() { return *canal_costream_; }
     CanalDiffusion& canal_etat() { return *canal_etat_; }
 
     const std::optional<std::filesystem::path>& dossier_pages() const { return dossier_pages_; }
@@ -120,10 +137,11 @@ private:
     TexteDiffuse overlays_;
     TexteDiffuse chat_;
     std::shared_ptr<CanalDiffusion> canal_etat_ = std::make_shared<CanalDiffusion>();
-    std::shared_ptr<CanalDiffusion> canal_costream_ = std::make_shared<CanalDiffusion>();
+    std::shared_ptr<CanalCostream> canal_costream_ = std::make_shared<CanalCostream>();
 
     mutable std::mutex mutex_tache_;
     std::shared_ptr<TacheServeur> tache_;
+    std::shared_ptr<RegistreConnexions> connexions_;  // kept after the stop: counts those still closing
     mutable std::mutex mutex_port_;
     std::optional<std::uint16_t> port_;
 };

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -19,6 +21,7 @@
 
 #include "lib/journal.hpp"
 #include "serveur/regles_http.hpp"
+#include "lib/runtime.hpp"
 #include "serveur/relais_websocket.hpp"
 
 namespace beast = boost::beast;
@@ -29,61 +32,36 @@ namespace {
 
 constexpr std::string_view cible = ServeurDiffusion::cible;
 constexpr auto avec_tuple = asio::as_tuple(asio::use_awaitable);
-constexpr auto delai_requete = std::chrono::seconds(30);
 
-// A byte range of an open file, sent in 64 KiB chunks.
-struct CorpsFichier {
-    struct Descripteur {
-        int fd = -1;
-        ~Descripteur() {
-            if (fd >= 0) ::close(fd);
-        }
-    };
-    struct value_type {
-        std::shared_ptr<Descripteur> fichier;
-        std::uint64_t debut = 0;
-        std::uint64_t longueur = 0;
-    };
-
-    static std::uint64_t size(const value_type& corps) { return corps.longueur; }
-
-    class writer {
-    public:
-        using const_buffers_type = asio::const_buffer;
-
-        template <bool EstRequete, class Champs>
-        writer(const http::header<EstRequete, Champs>&, const value_type& corps)
-            : corps_(corps), position_(corps.debut), reste_(corps.longueur) {}
-
-        void init(boost::system::error_code& ec) { ec = {}; }
-
-        boost::optional<std::pair<const_buffers_type, bool>> get(boost::system::error_code& ec) {
-            ec = {};
-            if (reste_ == 0) return boost::none;
-            const auto voulu = static_cast<std::size_t>(std::min<std::uint64_t>(reste_, tampon_.size()));
-            const auto lu = ::pread(corps_.fichier->fd, tampon_.data(), voulu, static_cast<off_t>(position_));
-            if (lu <= 0) {
-                ec = lu == 0 ? boost::system::error_code(beast::http::error::short_read)
-                             : boost::system::error_code(errno, boost::system::system_category());
-                return boost::none;
-            }
-            position_ += static_cast<std::uint64_t>(lu);
-            reste_ -= static_cast<std::uint64_t>(lu);
-            return std::pair{asio::const_buffer(tampon_.data(), static_cast<std::size_t>(lu)), reste_ > 0};
-        }
-
-    private:
-        const value_type& corps_;
-        std::uint64_t position_;
-        std::uint64_t reste_;
-        std::vector<char> tampon_ = std::vector<char>(64 * 1024);
-    };
+struct Descripteur {
+    int fd = -1;
+    Descripteur() = default;
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    ~Descripteur() {
+        if (fd >= 0) ::close(fd);
+    }
 };
+
+// A file answer: its header, then a byte range of the open file, read in 64 KiB chunks on the blocking
+// pool and written one chunk at a time.
+struct ReponseFichier {
+    http::response<http::empty_body> entete;
+    std::shared_ptr<Descripteur> fichier;
+    std::uint64_t debut = 0;
+    std::uint64_t longueur = 0;
+
+};
+
 
 using Requete = http::request<http::string_body>;
 using ReponseTexte = http::response<http::string_body>;
-using ReponseFichier = http::response<CorpsFichier>;
 using Reponse = std::variant<ReponseTexte, ReponseFichier>;
+
+// The message of either kind of answer (its header fields and status).
+ReponseTexte& message(ReponseTexte& r) { return r; }
+http::response<http::empty_body>& message(ReponseFichier& r) { return r.entete; }
+
 
 ReponseTexte reponse_texte(const Requete& requete, http::status statut, std::string corps = {},
                            std::string_view type = {}) {
@@ -108,15 +86,18 @@ std::string_view type_visible(std::string_view type) {
     return type;
 }
 
+// Runs on the blocking pool: opens the file and reads its size and date from the open descriptor.
 Reponse servir_fichier(const Requete& requete, const std::filesystem::path& chemin, std::string_view type) {
-    auto descripteur = std::make_shared<CorpsFichier::Descripteur>();
+    auto descripteur = std::make_shared<Descripteur>();
     descripteur->fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat infos {};
     if (descripteur->fd < 0 || ::fstat(descripteur->fd, &infos) != 0 || !S_ISREG(infos.st_mode)) {
         return reponse_texte(requete, http::status::not_found);
     }
     const auto taille = static_cast<std::uint64_t>(infos.st_size);
-    const auto modification_fichier = std::filesystem::last_write_time(chemin);
+    const auto depuis_epoque = std::chrono::seconds(infos.st_mtim.tv_sec) + std::chrono::nanoseconds(infos.st_mtim.tv_nsec);
+    const auto modification_fichier = std::chrono::file_clock::from_sys(
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(depuis_epoque)));
     const auto modification = regles_http::en_horloge_systeme(modification_fichier);
     const auto etiquette = regles_http::etiquette(taille, modification_fichier);
 
@@ -132,11 +113,11 @@ Reponse servir_fichier(const Requete& requete, const std::filesystem::path& chem
         return reponse;
     }
 
-    ReponseFichier reponse(http::status::ok, requete.version());
-    reponse.set(http::field::content_type, type);
-    reponse.set(http::field::accept_ranges, "bytes");
-    poser_validateurs(reponse);
-    reponse.body() = {descripteur, 0, taille};
+    ReponseFichier reponse{http::response<http::empty_body>(http::status::ok, requete.version()), descripteur, 0, taille};
+    auto& tete = reponse.entete;
+    tete.set(http::field::content_type, type);
+    tete.set(http::field::accept_ranges, "bytes");
+    poser_validateurs(tete);
     const auto plage = entete(requete, http::field::range);
     if (plage && regles_http::plage_valide(entete(requete, http::field::if_range), etiquette, modification)) {
         const auto lecture = regles_http::lire_plage(*plage, taille);
@@ -146,20 +127,21 @@ Reponse servir_fichier(const Requete& requete, const std::filesystem::path& chem
             return refus;
         }
         if (lecture.issue == regles_http::IssuePlage::plage) {
-            reponse.result(http::status::partial_content);
-            reponse.set(http::field::content_range,
-                        fmt::format("bytes {}-{}/{}", lecture.plage.debut,
-                                    lecture.plage.debut + lecture.plage.longueur - 1, taille));
-            reponse.body() = {descripteur, lecture.plage.debut, lecture.plage.longueur};
+            tete.result(http::status::partial_content);
+            tete.set(http::field::content_range,
+                     fmt::format("bytes {}-{}/{}", lecture.plage.debut,
+                                 lecture.plage.debut + lecture.plage.longueur - 1, taille));
+            reponse.debut = lecture.plage.debut;
+            reponse.longueur = lecture.plage.longueur;
         }
     }
-    reponse.content_length(reponse.body().longueur);
+    tete.content_length(reponse.longueur);
     if (requete.method() == http::verb::head) {
         // Same headers, no body.
-        ReponseTexte tete(reponse.result(), requete.version());
-        for (const auto& champ : reponse) tete.set(champ.name_string(), champ.value());
-        tete.content_length(reponse.body().longueur);
-        return tete;
+        ReponseTexte sans_corps(tete.result(), requete.version());
+        for (const auto& champ : tete) sans_corps.set(champ.name_string(), champ.value());
+        sans_corps.content_length(reponse.longueur);
+        return sans_corps;
     }
     return reponse;
 }
@@ -195,7 +177,8 @@ Reponse servir_pages(const Requete& requete, const ServeurDiffusion& etat, std::
     const auto type = regles_http::type_par_extension(resolu.fichier);
     auto reponse = servir_fichier(requete, resolu.fichier, type);
     if (regles_http::sans_cache(type)) {
-        std::visit([](auto& r) { r.set(http::field::cache_control, "no-cache, no-store, must-revalidate"); }, reponse);
+        std::visit([](auto& r) { message(r).set(http::field::cache_control, "no-cache, no-store, must-revalidate"); },
+                   reponse);
     }
     return reponse;
 }
@@ -212,27 +195,88 @@ Reponse post_etat(const Requete& requete, ServeurDiffusion& etat) {
     return reponse_texte(requete, http::status::ok);
 }
 
-template <class R>
-asio::awaitable<bool> ecrire(beast::tcp_stream& flux, R& reponse) {
+// Every write must be taken by the client within `delai`: one that stops reading is cut off.
+asio::awaitable<bool> ecrire(beast::tcp_stream& flux, ReponseTexte& reponse, std::chrono::milliseconds delai) {
+    flux.expires_after(delai);
     auto [ec, octets] = co_await http::async_write(flux, reponse, avec_tuple);
     co_return !ec;
+}
+
+asio::awaitable<bool> ecrire(beast::tcp_stream& flux, ReponseFichier& reponse, std::chrono::milliseconds delai) {
+    http::response_serializer<http::empty_body> serialiseur(reponse.entete);
+    flux.expires_after(delai);
+    auto [ec, octets] = co_await http::async_write_header(flux, serialiseur, avec_tuple);
+    if (ec) co_return false;
+    std::vector<char> tampon(std::min<std::uint64_t>(reponse.longueur, 64 * 1024));
+    auto position = reponse.debut;
+    auto reste = reponse.longueur;
+    while (reste > 0) {
+        const auto voulu = static_cast<std::size_t>(std::min<std::uint64_t>(reste, tampon.size()));
+        auto lire = [fd = reponse.fichier->fd, donnees = tampon.data(), voulu, position] {
+            return ::pread(fd, donnees, voulu, static_cast<off_t>(position));
+        };
+        const auto lu = co_await executer_bloquant(std::move(lire));
+        // The file shrank or failed under us: the announced length can no longer be kept.
+        if (lu <= 0) co_return false;
+        flux.expires_after(delai);
+        auto [ec_corps, n] =
+            co_await asio::async_write(flux, asio::buffer(tampon.data(), static_cast<std::size_t>(lu)), avec_tuple);
+        if (ec_corps) co_return false;
+        position += static_cast<std::uint64_t>(lu);
+        reste -= static_cast<std::uint64_t>(lu);
+    }
+    co_return true;
+}
+
+// The answer to a connection refused before anything of it is read (the server is full): written at
+// once to the fresh socket, whose send buffer is empty, then the socket is closed.
+void refuser_connexion(tcp::socket& socket) {
+    boost::system::error_code ec;
+    socket.non_blocking(true, ec);
+    // What the client already sent is read first: closing with unread data would reset the connection
+    // and could destroy the answer before the client reads it.
+    std::array<char, 4096> poubelle{};
+    for (int i = 0; i < 4 && !ec; ++i) socket.read_some(asio::buffer(poubelle), ec);
+    constexpr std::string_view refus =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\nRetry-After: 1\r\n\r\n";
+    socket.write_some(asio::buffer(refus.data(), refus.size()), ec);
+    socket.shutdown(tcp::socket::shutdown_send, ec);
+    socket.close(ec);
 }
 
 struct SessionHttp {
     explicit SessionHttp(tcp::socket socket) : flux(std::move(socket)) {}
     beast::tcp_stream flux;
     bool attend_requete = false;  // idle between two exchanges: a stop closes it at once
+    bool arretee = false;         // the server stopped: the exchange under way is the last one
+    std::unique_ptr<RegistreConnexions::Inscription> inscription;
 };
+
+// Ends an HTTP connection from any thread: at once when it waits for a request, after the exchange under
+// way otherwise (that exchange is bounded by the write time-out).
+std::function<void()> fermeture(const std::shared_ptr<SessionHttp>& session) {
+    return [faible = std::weak_ptr<SessionHttp>(session)] {
+        auto s = faible.lock();
+        if (!s) return;
+        asio::post(s->flux.get_executor(), [s] {
+            s->arretee = true;
+            if (s->attend_requete) s->flux.cancel();
+        });
+    };
+}
 
 class ServeurHttp final : public TacheServeur, public std::enable_shared_from_this<ServeurHttp> {
 public:
     ServeurHttp(tcp::acceptor accepteur, std::shared_ptr<ServeurDiffusion> etat, std::uint16_t port,
-                std::chrono::milliseconds periode_ping)
-        : periode_ping_(periode_ping),
+                const OptionsDemarrage& options)
+        : options_(options),
+          port_(port),
           accepteur_(std::move(accepteur)),
           brin_(asio::make_strand(accepteur_.get_executor())),
           etat_(std::move(etat)),
-          origines_(regles_http::origines_autorisees(port)) {}
+          origines_(regles_http::origines_autorisees(port)),
+          connexions_(std::make_shared<RegistreConnexions>(
+              options.connexions_max > 0 ? options.connexions_max : connexions_max_par_defaut())) {}
 
     void lancer() { asio::co_spawn(brin_, accepter(shared_from_this()), asio::detached); }
 
@@ -243,18 +287,14 @@ public:
             boost::system::error_code ignore;
             soi->accepteur_.close(ignore);
         });
-        std::lock_guard verrou(mutex_sessions_);
-        for (const auto& faible : sessions_) {
-            if (auto session = faible.lock()) {
-                asio::post(session->flux.get_executor(), [session] {
-                    if (session->attend_requete) session->flux.cancel();
-                });
-            }
-        }
+        connexions_->fermer_tout();
     }
+
+    std::shared_ptr<RegistreConnexions> connexions() const override { return connexions_; }
 
 private:
     static asio::awaitable<void> accepter(std::shared_ptr<ServeurHttp> soi) {
+        bool plein_signale = false;
         while (!soi->arret_.load()) {
             auto [ec, socket] =
                 co_await soi->accepteur_.async_accept(asio::make_strand(soi->accepteur_.get_executor()), avec_tuple);
@@ -266,20 +306,24 @@ private:
                 co_await pause.async_wait(avec_tuple);
                 continue;
             }
-            boost::system::error_code ignore;
-            socket.set_option(tcp::no_delay(true), ignore);
             ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);  // never inherited by a child process
             auto session = std::make_shared<SessionHttp>(std::move(socket));
-            soi->inscrire(session);
+            session->inscription = soi->connexions_->inscrire(fermeture(session));
+            if (!session->inscription) {
+                if (soi->arret_.load()) break;
+                if (!std::exchange(plein_signale, true)) {
+                    journal::attention(cible, "[Serveur] {} connexions ouvertes : nouvelles connexions refusées (503)",
+                                       soi->connexions_->maximum());
+                }
+                refuser_connexion(session->flux.socket());
+                continue;
+            }
+            plein_signale = false;
+            boost::system::error_code ignore;
+            session->flux.socket().set_option(tcp::no_delay(true), ignore);
             auto executeur = session->flux.get_executor();
             asio::co_spawn(executeur, servir(soi, std::move(session)), asio::detached);
         }
-    }
-
-    void inscrire(const std::shared_ptr<SessionHttp>& session) {
-        std::lock_guard verrou(mutex_sessions_);
-        std::erase_if(sessions_, [](const auto& faible) { return faible.expired(); });
-        sessions_.push_back(session);
     }
 
     void poser_cors(const Requete& requete, http::fields& champs) const {
@@ -290,7 +334,8 @@ private:
         }
     }
 
-    Reponse traiter(const Requete& requete, std::string_view chemin) const {
+    // The routes that touch no file; nothing for the file routes.
+    std::optional<ReponseTexte> traiter_sans_fichier(const Requete& requete, std::string_view chemin) const {
         if (requete.method() == http::verb::options) {
             auto reponse = reponse_texte(requete, http::status::ok);
             reponse.set(http::field::access_control_allow_methods, regles_http::methodes_autorisees);
@@ -298,7 +343,10 @@ private:
             return reponse;
         }
         if (chemin == "/etat") {
-            if (requete.method() == http::verb::post) return post_etat(requete, *etat_);
+            if (requete.method() == http::verb::post) {
+                auto reponse = post_etat(requete, *etat_);
+                return std::move(std::get<ReponseTexte>(reponse));
+            }
             if (requete.method() == http::verb::get) return reponse_texte(requete, http::status::bad_request);
             return reponse_texte(requete, http::status::method_not_allowed);
         }
@@ -306,26 +354,65 @@ private:
             if (requete.method() == http::verb::get) return reponse_texte(requete, http::status::bad_request);
             return reponse_texte(requete, http::status::method_not_allowed);
         }
+        return std::nullopt;
+    }
+
+    // The file routes, on the blocking pool: path canonicalisation, open and fstat touch the disk.
+    Reponse traiter_fichier(const Requete& requete, std::string_view chemin) const {
         if (chemin == "/medias" || chemin.starts_with("/medias/")) {
             return servir_medias(requete, *etat_, chemin.substr(7));
         }
         return servir_pages(requete, *etat_, chemin);
     }
 
+    // A request from a page of another site is refused before anything changes: its Host names another
+    // server (a name made to resolve to 127.0.0.1), or a write comes from a foreign Origin.
+    std::optional<ReponseTexte> refus_provenance(const Requete& requete) const {
+        if (!regles_http::hote_accepte(entete(requete, http::field::host), port_)) {
+            return reponse_texte(requete, http::status::misdirected_request, "Hôte non autorisé",
+                                 "text/plain; charset=utf-8");
+        }
+        const bool ecriture = requete.method() == http::verb::post;
+        if (ecriture && !regles_http::origine_acceptee(origines_, entete(requete, http::field::origin))) {
+            return reponse_texte(requete, http::status::forbidden, "Origine non autorisée", "text/plain; charset=utf-8");
+        }
+        return std::nullopt;
+    }
+
     static asio::awaitable<void> servir(std::shared_ptr<ServeurHttp> soi, std::shared_ptr<SessionHttp> s) {
         beast::flat_buffer tampon;
-        while (!soi->arret_.load()) {
+        bool premiere = true;
+        const auto& options = soi->options_;
+        while (!soi->arret_.load() && !s->arretee) {
             http::request_parser<http::string_body> analyseur;
             analyseur.body_limit(regles_http::limite_corps);
-            s->flux.expires_after(delai_requete);
+            // A connection that has not yet sent a whole request gets little time: idle connections
+            // opened by the thousand must not hold the descriptors.
+            s->flux.expires_after(premiere ? options.delai_entetes : options.delai_inactivite);
+            premiere = false;
             s->attend_requete = true;
-            auto [ec, n] = co_await http::async_read(s->flux, tampon, analyseur, avec_tuple);
+            auto [ec_entete, n_entete] = co_await http::async_read_header(s->flux, tampon, analyseur, avec_tuple);
             s->attend_requete = false;
+            // A body announced past the limit is refused on its header, before any of it is read.
+            if (ec_entete && ec_entete != http::error::body_limit) break;
+
+            if (auto refus = soi->refus_provenance(analyseur.get())) {
+                soi->poser_cors(analyseur.get(), refus->base());
+                refus->keep_alive(false);
+                co_await ecrire(s->flux, *refus, options.delai_ecriture);
+                break;
+            }
+            boost::system::error_code ec = ec_entete;
+            if (!ec) {
+                s->flux.expires_after(options.delai_inactivite);
+                auto [ec_corps, n] = co_await http::async_read(s->flux, tampon, analyseur, avec_tuple);
+                ec = ec_corps;
+            }
             if (ec == http::error::body_limit) {
                 auto refus = reponse_texte(analyseur.get(), http::status::payload_too_large);
                 refus.keep_alive(false);
                 soi->poser_cors(analyseur.get(), refus.base());
-                co_await http::async_write(s->flux, refus, avec_tuple);
+                co_await ecrire(s->flux, refus, options.delai_ecriture);
                 break;
             }
             if (ec) break;
@@ -338,51 +425,60 @@ private:
                 // Browsers always name the page's origin on a WebSocket handshake: a page of another
                 // site must not read the overlay state or drive the co-stream.
                 if (regles_http::origine_acceptee(soi->origines_, entete(requete, http::field::origin))) {
+                    s->flux.expires_never();
+                    const ParametresRelais parametres{options.periode_ping, options.delai_ecriture};
                     lancer_relais(chemin == "/etat" ? GenreRelais::etat : GenreRelais::costream, std::move(s->flux),
-                                  std::move(requete), soi->etat_, soi->periode_ping_);
+                                  std::move(requete), soi->etat_, parametres, std::move(s->inscription));
                     co_return;
                 }
                 auto refus = reponse_texte(requete, http::status::forbidden, "Origine non autorisée",
                                            "text/plain; charset=utf-8");
                 soi->poser_cors(requete, refus.base());
                 refus.keep_alive(false);
-                co_await http::async_write(s->flux, refus, avec_tuple);
+                co_await ecrire(s->flux, refus, options.delai_ecriture);
                 break;
             }
 
-            Reponse reponse = chemin.starts_with('/') ? soi->traiter(requete, chemin)
-                                                      : reponse_texte(requete, http::status::bad_request);
-            const bool garder = requete.keep_alive() && !soi->arret_.load();
-            s->flux.expires_never();
+            std::optional<Reponse> reponse;
+            if (!chemin.starts_with('/')) {
+                reponse = reponse_texte(requete, http::status::bad_request);
+            } else if (auto sans_fichier = soi->traiter_sans_fichier(requete, chemin)) {
+                reponse = std::move(*sans_fichier);
+            } else {
+                auto fichier = [soi, &requete, chemin] { return soi->traiter_fichier(requete, chemin); };
+                reponse = co_await executer_bloquant(std::move(fichier));
+            }
+            const bool garder = requete.keep_alive() && !soi->arret_.load() && !s->arretee;
             std::visit(
                 [&](auto& r) {
-                    soi->poser_cors(requete, r.base());
-                    r.keep_alive(garder);
+                    soi->poser_cors(requete, message(r));
+                    message(r).keep_alive(garder);
                 },
-                reponse);
-            auto ecriture = std::visit([&](auto& r) { return ecrire(s->flux, r); }, reponse);
+                *reponse);
+            auto ecriture = std::visit([&](auto& r) { return ecrire(s->flux, r, options.delai_ecriture); }, *reponse);
             const bool ecrit = co_await std::move(ecriture);
             if (!ecrit || !garder) break;
         }
         boost::system::error_code ignore;
         s->flux.socket().shutdown(tcp::socket::shutdown_send, ignore);
+        s->flux.close();
     }
 
-    std::chrono::milliseconds periode_ping_;
+    OptionsDemarrage options_;
+    std::uint16_t port_;
     tcp::acceptor accepteur_;
     asio::strand<asio::any_io_executor> brin_;
     std::shared_ptr<ServeurDiffusion> etat_;
     std::vector<std::string> origines_;
+    std::shared_ptr<RegistreConnexions> connexions_;
     std::atomic<bool> arret_{false};
-    std::mutex mutex_sessions_;
-    std::vector<std::weak_ptr<SessionHttp>> sessions_;
 };
 
 }  // namespace
 
 std::shared_ptr<TacheServeur> lancer_serveur_http(tcp::acceptor accepteur, std::shared_ptr<ServeurDiffusion> etat,
-                                                  std::uint16_t port, std::chrono::milliseconds periode_ping) {
-    auto serveur = std::make_shared<ServeurHttp>(std::move(accepteur), std::move(etat), port, periode_ping);
+                                                  std::uint16_t port, const OptionsDemarrage& options) {
+    auto serveur = std::make_shared<ServeurHttp>(std::move(accepteur), std::move(etat), port, options);
     serveur->lancer();
     return serveur;
 }

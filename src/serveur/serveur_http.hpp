@@ -12,4 +12,4 @@
 
 std::shared_ptr<TacheServeur> lancer_serveur_http(asio::ip::tcp::acceptor accepteur,
                                                   std::shared_ptr<ServeurDiffusion> etat, std::uint16_t port,
-                                                  std::chrono::milliseconds periode_ping);
+                                                  const OptionsDemarrage& options);

@@ -34,7 +34,10 @@ Resultat<std::uint16_t> demarrer_sur_port_libre(Runtime& runtime, ServeurDiffusi
 }
 
 Resultat<std::uint16_t> demarrer_sur_port(Runtime& runtime, ServeurDiffusion& serveur, std::uint16_t port) {
-    OptionsDemarrage options{.port_prefere = port, .liberation = {}, .pause_apres_liberation = {}};
+    return demarrer_avec(runtime, serveur, {.port_prefere = port, .liberation = {}, .pause_apres_liberation = {}});
+}
+
+Resultat<std::uint16_t> demarrer_avec(Runtime& runtime, ServeurDiffusion& serveur, OptionsDemarrage options) {
     auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant(), std::move(options)),
                                 asio::use_future);
     if (futur.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return echec("démarrage sans fin");
@@ -146,7 +149,7 @@ Resultat<std::unique_ptr<ClientWebSocket>> ClientWebSocket::connecter(std::uint1
         if (origine) r.set(beast::http::field::origin, *origine);
     }));
     websocket::response_type reponse;
-    etat->ws.handshake(reponse, "127.0.0.1:" + std::to_string(port), chemin, ec);
+    etat->ws.handshake(reponse, options.hote.value_or("127.0.0.1:" + std::to_string(port)), chemin, ec);
     if (ec) return echec("statut " + std::to_string(reponse.result_int()));
     beast::get_lowest_layer(etat->ws).expires_never();
     Etat* brut = etat.get();

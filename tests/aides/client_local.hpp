@@ -13,8 +13,9 @@
 
 #include "lib/resultat.hpp"
 
+#include "serveur/serveur_diffusion.hpp"
+
 class Runtime;
-class ServeurDiffusion;
 
 namespace aides {
 
@@ -25,6 +26,8 @@ std::uint16_t port_libre();
 Resultat<std::uint16_t> demarrer_sur_port_libre(Runtime& runtime, ServeurDiffusion& serveur);
 // The same on a given port (a server coming back where its clients knew it).
 Resultat<std::uint16_t> demarrer_sur_port(Runtime& runtime, ServeurDiffusion& serveur, std::uint16_t port);
+// The same with the caller's options.
+Resultat<std::uint16_t> demarrer_avec(Runtime& runtime, ServeurDiffusion& serveur, OptionsDemarrage options);
 
 struct ReponseBrute {
     int statut = 0;
@@ -45,6 +48,7 @@ class ClientWebSocket {
 public:
     struct Options {
         std::optional<std::string> origine;  // the Origin header; none when empty
+        std::optional<std::string> hote;     // the Host header; "127.0.0.1:{port}" when empty
     };
 
     // The connected client, or the error (a refused handshake gives "statut {code}").

@@ -44,7 +44,9 @@ const navigateur = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required'],
+    '--autoplay-policy=no-user-gesture-required',
+    // A name of another site that resolves to this machine, as DNS rebinding makes it.
+    '--host-resolver-rules=MAP rebind.test 127.0.0.1'],
 });
 try {
   const page = await navigateur.newPage();
@@ -171,6 +173,39 @@ try {
   }, port);
   verifier(tentative.ws === 'refusée', 'WebSocket /etat refusée à une autre origine', tentative.ws);
   verifier(tentative.post === 'bloqué', 'POST /etat bloqué pour une autre origine', tentative.post);
+
+  // DNS rebinding: a page of rebind.test whose name now resolves to 127.0.0.1 reaches the server on its
+  // own origin, so the browser sends its writes without a preflight; the server must refuse it by Host.
+  const rebind = await navigateur.newPage();
+  await rebind.route(`http://rebind.test:${port}/`, (route) => route.fulfill({
+    status: 200, contentType: 'text/html', body: '<!doctype html><title>rebind</title>',
+  }));
+  await rebind.goto(`http://rebind.test:${port}/`);
+  const rebinding = await rebind.evaluate(async () => {
+    const statut = async (promesse) => {
+      try {
+        return String((await promesse).status);
+      } catch {
+        return 'erreur';
+      }
+    };
+    const post = await statut(fetch('/etat', {
+      method: 'POST', headers: { 'content-type': 'application/json' }, body: '{"pirate":"rebinding"}',
+    }));
+    const media = await statut(fetch('/medias/image.png'));
+    const page = await statut(fetch('/diffusion.html'));
+    const ws = await new Promise((resoudre) => {
+      const s = new WebSocket(`ws://${location.host}/etat`);
+      s.onopen = () => resoudre('ouverte');
+      s.onerror = () => resoudre('refusée');
+      setTimeout(() => resoudre('délai'), 8000);
+    });
+    return { post, media, page, ws };
+  });
+  verifier(rebinding.post === '421', 'POST /etat refusé à un nom rebondi sur 127.0.0.1', rebinding.post);
+  verifier(rebinding.media === '421', 'média refusé à un nom rebondi', rebinding.media);
+  verifier(rebinding.page === '421', 'page refusée à un nom rebondi', rebinding.page);
+  verifier(rebinding.ws === 'refusée', 'WebSocket /etat refusée à un nom rebondi', rebinding.ws);
 } finally {
   await navigateur.close();
 }

@@ -20,6 +20,9 @@ TEST(ReglesHttp, LirePlage) {
         {"bytes=0-", 10, IssuePlage::plage, 0, 10},
         {"bytes=2-5", 10, IssuePlage::plage, 2, 4},
         {"bytes=5-100", 10, IssuePlage::plage, 5, 5},  // the end is cut to the file
+        {"bytes=0-99999999999999999999999", 10, IssuePlage::plage, 0, 10},  // an end no size can hold
+        {"bytes=99999999999999999999999-", 10, IssuePlage::insatisfiable, 0, 0},
+        {"bytes=-99999999999999999999999", 10, IssuePlage::plage, 0, 10},
         {"bytes=-3", 10, IssuePlage::plage, 7, 3},
         {"bytes=-30", 10, IssuePlage::plage, 0, 10},
         {"bytes=10-", 10, IssuePlage::insatisfiable, 0, 0},
@@ -39,6 +42,31 @@ TEST(ReglesHttp, LirePlage) {
             EXPECT_EQ(lu.plage.longueur, c.longueur) << c.entete;
         }
     }
+}
+
+TEST(ReglesHttp, HoteDuServeurSeulement) {
+    struct Cas {
+        std::optional<std::string_view> hote;
+        bool accepte;
+    };
+    const Cas cas[] = {
+        {"127.0.0.1:4321", true},
+        {"localhost:4321", true},
+        {"LocalHost:4321", true},
+        {"[::1]:4321", true},
+        {std::nullopt, false},
+        {"", false},
+        {"127.0.0.1", false},        // a browser names the port whenever it is not 80
+        {"127.0.0.1:4322", false},
+        {"127.0.0.1:04321", false},
+        {"evil.example:4321", false},  // a rebound name
+        {"localhost.evil.example:4321", false},
+        {"127.0.0.1.nip.io:4321", false},
+        {"0.0.0.0:4321", false},
+        {"[::ffff:127.0.0.1]:4321", false},
+        {"127.0.0.1:4321@evil.example", false},
+    };
+    for (const auto& c : cas) EXPECT_EQ(hote_accepte(c.hote, 4321), c.accepte) << c.hote.value_or("(aucun)");
 }
 
 TEST(ReglesHttp, DecodagePourcent) {

@@ -24,12 +24,7 @@ namespace {
 
 using aides::demarrer_sur_port_libre;
 
-Resultat<std::uint16_t> demarrer(Runtime& runtime, ServeurDiffusion& serveur, OptionsDemarrage options) {
-    auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant(), std::move(options)),
-                                asio::use_future);
-    if (futur.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return echec("démarrage sans fin");
-    return futur.get();
-}
+using aides::demarrer_avec;
 
 class ServeurLocal : public ::testing::Test {
 protected:
@@ -373,7 +368,7 @@ TEST(DemarrageServeur, PortOccupeParUnAutreProgramme) {
     };
     aides::CaptureJournal journal;
     auto serveur = ServeurDiffusion::nouveau(std::nullopt, dossier / "medias");
-    auto lie = demarrer(runtime, *serveur, options);
+    auto lie = demarrer_avec(runtime, *serveur, options);
     ASSERT_TRUE(lie.has_value()) << lie.error();
     EXPECT_NE(*lie, prefere);
     EXPECT_EQ(terminaisons, 0);
@@ -394,7 +389,7 @@ TEST(DemarrageServeur, PingsReguliersSansDeconnexionDuClientMuet) {
     auto serveur = ServeurDiffusion::nouveau(std::nullopt, dossier / "medias");
     OptionsDemarrage options{.port_prefere = aides::port_libre(), .liberation = {},
                              .periode_ping = std::chrono::milliseconds(50)};
-    auto lie = demarrer(runtime, *serveur, options);
+    auto lie = demarrer_avec(runtime, *serveur, options);
     ASSERT_TRUE(lie.has_value());
     for (const std::string chemin : {"/etat", "/costream"}) {
         auto c = ClientWebSocket::connecter(*lie, chemin);
@@ -429,32 +424,6 @@ TEST(DemarrageServeur, ErreursDeDemarrage) {
     ASSERT_FALSE(lie.has_value());
     EXPECT_THAT(lie.error(), HasSubstr("Impossible de créer le dossier médias : "));
     EXPECT_EQ(serveur->port(), std::nullopt);
-}
-
-TEST(DemarrageServeur, ArretFermeLEcouteMaisPasLesRelais) {
-    aides::DossierTemporaire dossier;
-    Runtime runtime{2, 2};
-    auto serveur = ServeurDiffusion::nouveau(std::nullopt, dossier / "medias");
-    auto lie = demarrer_sur_port_libre(runtime, *serveur);
-    ASSERT_TRUE(lie.has_value());
-    auto relais = ClientWebSocket::connecter(*lie, "/etat");
-    ASSERT_TRUE(relais.has_value());
-    ASSERT_TRUE((*relais)->lire());
-    aides::CaptureJournal journal;
-    serveur->arreter();
-    serveur->arreter();
-    EXPECT_EQ(serveur->port(), std::nullopt);
-    EXPECT_EQ(serveur->url_diffusion(), "/diffusion.html?role=diffusion&wsPort=0");
-    // New connections are refused once the listener is closed.
-    EXPECT_TRUE(aides::attendre_que([&] { return !requete_http(*lie, "GET", "/").has_value(); },
-                                    std::chrono::seconds(5)));
-    // The open relay still delivers.
-    serveur->pousser_chat(Json{{"__chat", 1}});
-    EXPECT_EQ((*relais)->lire(), R"({"__chat":1})");
-    const auto texte = journal.texte();
-    const auto premiere = texte.find("[Serveur] Arrêt demandé, fermeture gracieuse");
-    ASSERT_NE(premiere, std::string::npos);
-    EXPECT_EQ(texte.find("[Serveur] Arrêt demandé", premiere + 1), std::string::npos);
 }
 
 }  // namespace
