@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
+#include "lib/json_normalise.hpp"
 #include "lib/plage_octets.hpp"
 #include "lib/pourcent.hpp"
 #include "lib/type_contenu.hpp"
@@ -203,36 +203,8 @@ bool type_medias_autorise(std::string_view type) {
 
 bool sans_cache(std::string_view type) { return type.starts_with("text/html"); }
 
-bool imbrication_acceptable(std::string_view texte_json, std::size_t maximum) {
-    std::size_t profondeur = 0;
-    bool dans_texte = false;
-    bool echappe = false;
-    for (const char c : texte_json) {
-        if (dans_texte) {
-            if (echappe) echappe = false;
-            else if (c == '\\') echappe = true;
-            else if (c == '"') dans_texte = false;
-            continue;
-        }
-        if (c == '"') dans_texte = true;
-        else if (c == '[' || c == '{') {
-            if (++profondeur > maximum) return false;
-        } else if ((c == ']' || c == '}') && profondeur > 0) {
-            --profondeur;
-        }
-    }
-    return true;
-}
-
 std::optional<std::string> json_client_normalise(std::string_view texte_json) {
-    if (!imbrication_acceptable(texte_json)) return std::nullopt;
-    const auto valeur = nlohmann::json::parse(texte_json, nullptr, false);
-    if (valeur.is_discarded()) return std::nullopt;
-    try {
-        return valeur.dump();
-    } catch (const nlohmann::json::exception&) {
-        return "{}";
-    }
+    return normaliser_json(texte_json, 512);
 }
 
 }  // namespace regles_http

@@ -82,12 +82,9 @@ bool type_medias_autorise(std::string_view type);
 // HTML answers are never cached: the overlay page must reload fresh in OBS.
 bool sans_cache(std::string_view type);
 
-// Whether a JSON text nests arrays and objects at most `maximum` deep (strings skipped): deeper values
-// are refused before parsing, as writing them back out would recurse past the stack.
-bool imbrication_acceptable(std::string_view texte_json, std::size_t maximum = 512);
-
 // A client's JSON text (a POST to "/etat", a "/costream" message) written back compact with object
-// members sorted by key; nothing when it is not JSON or nests too deep.
+// members sorted by key, in one pass without building a tree; nothing when it is not JSON or nests
+// deeper than 512 levels (writing it back would recurse past the stack).
 std::optional<std::string> json_client_normalise(std::string_view texte_json);
 
 }  // namespace regles_http

@@ -369,7 +369,7 @@ private:
     // server (a name made to resolve to 127.0.0.1), or a write comes from a foreign Origin.
     std::optional<ReponseTexte> refus_provenance(const Requete& requete) const {
         if (!regles_http::hote_accepte(entete(requete, http::field::host), port_)) {
-            return reponse_texte(requete, http::status::misdirected_request, "Hôte non autorisé",
+            return reponse_texte(requete, http::status::forbidden, "Hôte non autorisé",
                                  "text/plain; charset=utf-8");
         }
         const bool ecriture = requete.method() == http::verb::post;

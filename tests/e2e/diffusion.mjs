@@ -45,8 +45,10 @@ const navigateur = await chromium.launch({
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=no-user-gesture-required',
-    // A name of another site that resolves to this machine, as DNS rebinding makes it.
-    '--host-resolver-rules=MAP rebind.test 127.0.0.1'],
+    // A name of another site that resolves to this machine, as DNS rebinding makes it, in a browser
+    // without private-network guards (as an older embedded one, or another browser, may be).
+    '--host-resolver-rules=MAP rebind.test 127.0.0.1',
+    '--disable-features=BlockInsecurePrivateNetworkRequests,PrivateNetworkAccessSendPreflights,LocalNetworkAccessChecks'],
 });
 try {
   const page = await navigateur.newPage();
@@ -202,9 +204,9 @@ try {
     });
     return { post, media, page, ws };
   });
-  verifier(rebinding.post === '421', 'POST /etat refusé à un nom rebondi sur 127.0.0.1', rebinding.post);
-  verifier(rebinding.media === '421', 'média refusé à un nom rebondi', rebinding.media);
-  verifier(rebinding.page === '421', 'page refusée à un nom rebondi', rebinding.page);
+  verifier(rebinding.post === '403', 'POST /etat refusé à un nom rebondi sur 127.0.0.1', rebinding.post);
+  verifier(rebinding.media === '403', 'média refusé à un nom rebondi', rebinding.media);
+  verifier(rebinding.page === '403', 'page refusée à un nom rebondi', rebinding.page);
   verifier(rebinding.ws === 'refusée', 'WebSocket /etat refusée à un nom rebondi', rebinding.ws);
 } finally {
   await navigateur.close();

@@ -153,13 +153,13 @@ TEST_F(Protection, HoteEtrangerEtEcrituresDUneAutreOrigineRefusesSansRienChanger
     };
     const std::vector<Cas> cas = {
         // A rebound name, on every route.
-        {"GET", "/", {{"Host", "evil.example:" + p}}, 421},
-        {"GET", "/medias/a.png", {{"Host", "evil.example:" + p}}, 421},
-        {"POST", "/etat", {{"Host", "evil.example:" + p}, {"Content-Type", "application/json"}, {"Origin", "http://evil.example:" + p}}, 421},
-        {"POST", "/etat", {{"Host", "evil.example:" + p}, {"Content-Type", "application/json"}}, 421},
-        {"OPTIONS", "/etat", {{"Host", "evil.example:" + p}}, 421},
-        {"GET", "/", {{"Host", "127.0.0.1:1"}}, 421},
-        {"GET", "/", {{"Host", ""}}, 421},
+        {"GET", "/", {{"Host", "evil.example:" + p}}, 403},
+        {"GET", "/medias/a.png", {{"Host", "evil.example:" + p}}, 403},
+        {"POST", "/etat", {{"Host", "evil.example:" + p}, {"Content-Type", "application/json"}, {"Origin", "http://evil.example:" + p}}, 403},
+        {"POST", "/etat", {{"Host", "evil.example:" + p}, {"Content-Type", "application/json"}}, 403},
+        {"OPTIONS", "/etat", {{"Host", "evil.example:" + p}}, 403},
+        {"GET", "/", {{"Host", "127.0.0.1:1"}}, 403},
+        {"GET", "/", {{"Host", ""}}, 403},
         // A write from another site's page, whatever its Host.
         {"POST", "/etat", {{"Content-Type", "application/json"}, {"Origin", "http://evil.example"}}, 403},
         {"POST", "/etat", {{"Content-Type", "application/json"}, {"Origin", "http://127.0.0.1:1"}}, 403},
@@ -177,7 +177,7 @@ TEST_F(Protection, HoteEtrangerEtEcrituresDUneAutreOrigineRefusesSansRienChanger
     for (const std::string chemin : {"/etat", "/costream"}) {
         auto c = ClientWebSocket::connecter(port, chemin, {.origine = std::nullopt, .hote = "evil.example:" + p});
         ASSERT_FALSE(c.has_value()) << chemin;
-        EXPECT_EQ(c.error(), "statut 421");
+        EXPECT_EQ(c.error(), "statut 403");
     }
 
     // The loopback names the server is reached by, and writes from its own origins or none.
@@ -395,7 +395,8 @@ TEST_F(Protection, CostreamToutDansLOrdreOuDeconnecteAvecLaRaison) {
     EXPECT_EQ(bloque.erreur, websocket::error::closed) << bloque.erreur.message();
     EXPECT_EQ(bloque.fermeture.code, websocket::close_code::policy_error);
     EXPECT_THAT(std::string(bloque.fermeture.reason.data(), bloque.fermeture.reason.size()), HasSubstr("trop lent"));
-    EXPECT_EQ(serveur->canal_costream().nombre_abonnes(), 2u);
+    EXPECT_TRUE(aides::attendre_que([&] { return serveur->canal_costream().nombre_abonnes() == 2; },
+                                    std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -176,12 +176,6 @@ TEST(ReglesHttp, TypesServis) {
     EXPECT_FALSE(sans_cache("text/css"));
 }
 
-TEST(ReglesHttp, ImbricationBornee) {
-    EXPECT_TRUE(imbrication_acceptable(R"({"a":[[1],{"b":"[[[[["}]})", 3));
-    EXPECT_FALSE(imbrication_acceptable("[[[[1]]]]", 3));
-    EXPECT_TRUE(imbrication_acceptable(R"(["\"[[[[[[", 1])", 1));
-}
-
 TEST(ReglesHttp, JsonClientNormalise) {
     EXPECT_EQ(json_client_normalise(R"( {"z": 1, "a": {"y": [2, "é"], "b": null}} )"),
               R"({"a":{"b":null,"y":[2,"é"]},"z":1})");

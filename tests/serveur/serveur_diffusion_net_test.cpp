@@ -91,6 +91,8 @@ TEST_F(ServeurLocal, FichiersMediasSelonLeurType) {
         {"/medias/c.mp3", {}, 200, "audio/mpeg", "0123456789"},
         {"/medias/c.mp3", {{"Range", "bytes=0-"}}, 206, "audio/mpeg", "0123456789"},
         {"/medias/c.mp3", {{"Range", "bytes=-3"}}, 206, "audio/mpeg", "789"},
+        {"/medias/c.mp3", {{"Range", "bytes=5-1000"}}, 206, "audio/mpeg", "56789"},
+        {"/medias/c.mp3", {{"Range", "bytes=5-99999999999999999999999"}}, 206, "audio/mpeg", "56789"},
         {"/medias/c.mp3", {{"Range", "bytes=20-"}}, 416, "", ""},
         {"/medias/d.txt", {}, 403, "text/plain; charset=utf-8", "Type de fichier non autorisé"},
         {"/medias/d.txt", {{"Range", "bytes=0-"}}, 403, "text/plain; charset=utf-8", "Type de fichier non autorisé"},

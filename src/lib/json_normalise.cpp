@@ -1,0 +1,429 @@
+#include "lib/json_normalise.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <vector>
+
+#include <nlohmann/detail/conversions/to_chars.hpp>
+
+namespace {
+
+// One member of an object being written: where it sits in the output (from its key's opening quote to
+// the end of its value) and its key as decoded text, which decides the order.
+struct Membre {
+    std::size_t debut = 0;
+    std::size_t fin = 0;
+    // The key as decoded text: in the input when it has no escape, else in the decoded keys' buffer.
+    const char* cle = nullptr;
+    std::size_t debut_decodee = 0;
+    std::size_t longueur_cle = 0;
+    bool echappee = false;
+};
+
+class Normaliseur {
+public:
+    Normaliseur(std::string_view texte, std::size_t profondeur_max)
+        : p_(texte.data()), fin_(texte.data() + texte.size()), profondeur_max_(profondeur_max) {
+        sortie_.reserve(texte.size() + 16);
+    }
+
+    std::optional<std::string> executer() {
+        // A byte order mark is accepted at the very start only, as the reference parser does.
+        if (fin_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        if (!valeur()) return std::nullopt;
+        espaces();
+        if (p_ != fin_) return std::nullopt;
+        return std::move(sortie_);
+    }
+
+private:
+    void espaces() {
+        while (p_ != fin_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool valeur() {
+        espaces();
+        if (p_ == fin_) return false;
+        switch (*p_) {
+            case '{': return objet();
+            case '[': return tableau();
+            case '"': return chaine(nullptr);
+            case 't': return litteral("true");
+            case 'f': return litteral("false");
+            case 'n': return litteral("null");
+            default: return nombre();
+        }
+    }
+
+    bool litteral(std::string_view mot) {
+        if (static_cast<std::size_t>(fin_ - p_) < mot.size() || std::string_view(p_, mot.size()) != mot) return false;
+        sortie_.append(mot);
+        p_ += mot.size();
+        return true;
+    }
+
+    bool tableau() {
+        if (++profondeur_ > profondeur_max_) return false;
+        ++p_;
+        sortie_.push_back('[');
+        espaces();
+        if (p_ != fin_ && *p_ == ']') {
+            ++p_;
+        } else {
+            for (;;) {
+                if (!valeur()) return false;
+                espaces();
+                if (p_ == fin_) return false;
+                if (*p_ == ']') {
+                    ++p_;
+                    break;
+                }
+                if (*p_ != ',') return false;
+                ++p_;
+                sortie_.push_back(',');
+            }
+        }
+        sortie_.push_back(']');
+        --profondeur_;
+        return true;
+    }
+
+    bool objet() {
+        if (++profondeur_ > profondeur_max_) return false;
+        ++p_;
+        const std::size_t debut_objet = sortie_.size();
+        sortie_.push_back('{');
+        const std::size_t premier = membres_.size();
+        espaces();
+        if (p_ != fin_ && *p_ == '}') {
+            ++p_;
+        } else {
+            for (;;) {
+                espaces();
+                if (p_ == fin_ || *p_ != '"') return false;
+                Membre membre;
+                membre.debut = sortie_.size();
+                membre.cle = p_ + 1;
+                membre.debut_decodee = cles_decodees_.size();
+                if (!chaine(&cles_decodees_)) return false;
+                // Every escape decodes to at least one byte.
+                membre.echappee = cles_decodees_.size() != membre.debut_decodee;
+                membre.longueur_cle = membre.echappee ? cles_decodees_.size() - membre.debut_decodee
+                                                      : static_cast<std::size_t>(p_ - 1 - membre.cle);
+                espaces();
+                if (p_ == fin_ || *p_ != ':') return false;
+                ++p_;
+                sortie_.push_back(':');
+                if (!valeur()) return false;
+                membre.fin = sortie_.size();
+                membres_.push_back(std::move(membre));
+                espaces();
+                if (p_ == fin_) return false;
+                if (*p_ == '}') {
+                    ++p_;
+                    break;
+                }
+                if (*p_ != ',') return false;
+                ++p_;
+                sortie_.push_back(',');
+            }
+        }
+        ordonner(debut_objet, premier);
+        if (membres_.size() > premier) cles_decodees_.resize(membres_[premier].debut_decodee);
+        membres_.resize(premier);
+        sortie_.push_back('}');
+        --profondeur_;
+        return true;
+    }
+
+    std::string_view cle(const Membre& m) const {
+        return m.echappee ? std::string_view(cles_decodees_).substr(m.debut_decodee, m.longueur_cle)
+                          : std::string_view(m.cle, m.longueur_cle);
+    }
+
+    // Puts the members written since `premier` in key order, keeping the last of equal keys. Nothing
+    // moves when they already are (the usual case for text another normaliser wrote).
+    void ordonner(std::size_t debut_objet, std::size_t premier) {
+        const std::size_t n = membres_.size() - premier;
+        const Membre* membres = membres_.data() + premier;
+        bool trie = true;
+        for (std::size_t i = 1; i < n && trie; ++i) trie = cle(membres[i - 1]) < cle(membres[i]);
+        if (trie) return;
+        ordre_.clear();
+        for (std::size_t i = 0; i < n; ++i) ordre_.push_back(membres + i);
+        const auto avant = [this](const Membre* a, const Membre* b) { return cle(*a) < cle(*b); };
+        if (n <= 32) {
+            // Insertion sort: stable, and without allocation for the small objects of real values.
+            for (std::size_t i = 1; i < n; ++i) {
+                const Membre* m = ordre_[i];
+                std::size_t j = i;
+                for (; j > 0 && avant(m, ordre_[j - 1]); --j) ordre_[j] = ordre_[j - 1];
+                ordre_[j] = m;
+            }
+        } else {
+            std::stable_sort(ordre_.begin(), ordre_.end(), avant);
+        }
+        const std::size_t base = debut_objet + 1;
+        copie_.assign(sortie_, base);
+        sortie_.resize(base);
+        bool premier_ecrit = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Of several members with one key, the last written wins.
+            if (i + 1 < n && cle(*ordre_[i + 1]) == cle(*ordre_[i])) continue;
+            if (!premier_ecrit) sortie_.push_back(',');
+            premier_ecrit = false;
+            sortie_.append(copie_, ordre_[i]->debut - base, ordre_[i]->fin - ordre_[i]->debut);
+        }
+    }
+
+    static int hexa(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool quatre_hexa(std::uint32_t& valeur) {
+        if (fin_ - p_ < 4) return false;
+        valeur = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hexa(p_[i]);
+            if (h < 0) return false;
+            valeur = valeur * 16 + static_cast<std::uint32_t>(h);
+        }
+        p_ += 4;
+        return true;
+    }
+
+    // Length of the UTF-8 sequence starting at `p_` (a byte ≥ 0x80), 0 when it is not valid UTF-8.
+    std::size_t sequence_utf8() const {
+        const auto octet = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        const auto suite = [&](std::ptrdiff_t i, unsigned bas = 0x80, unsigned haut = 0xBF) {
+            return p_ + i < fin_ && octet(i) >= bas && octet(i) <= haut;
+        };
+        const unsigned c = octet(0);
+        if (c >= 0xC2 && c <= 0xDF) return suite(1) ? 2 : 0;
+        if (c == 0xE0) return suite(1, 0xA0) && suite(2) ? 3 : 0;
+        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return suite(1) && suite(2) ? 3 : 0;
+        if (c == 0xED) return suite(1, 0x80, 0x9F) && suite(2) ? 3 : 0;
+        if (c == 0xF0) return suite(1, 0x90) && suite(2) && suite(3) ? 4 : 0;
+        if (c >= 0xF1 && c <= 0xF3) return suite(1) && suite(2) && suite(3) ? 4 : 0;
+        if (c == 0xF4) return suite(1, 0x80, 0x8F) && suite(2) && suite(3) ? 4 : 0;
+        return 0;
+    }
+
+    // A code point from an escape, written as the reference serialiser writes it.
+    void ecrire_point(std::uint32_t point, std::string* decodee) {
+        if (decodee) ajouter_utf8(*decodee, point);
+        switch (point) {
+            case '"': sortie_.append("\\\""); return;
+            case '\\': sortie_.append("\\\\"); return;
+            case '\b': sortie_.append("\\b"); return;
+            case '\f': sortie_.append("\\f"); return;
+            case '\n': sortie_.append("\\n"); return;
+            case '\r': sortie_.append("\\r"); return;
+            case '\t': sortie_.append("\\t"); return;
+            default: break;
+        }
+        if (point < 0x20) {
+            constexpr char chiffres[] = "0123456789abcdef";
+            const char echappe[] = {'\\', 'u', '0', '0', chiffres[point >> 4], chiffres[point & 0xF]};
+            sortie_.append(echappe, sizeof echappe);
+            return;
+        }
+        ajouter_utf8(sortie_, point);
+    }
+
+    static void ajouter_utf8(std::string& s, std::uint32_t point) {
+        if (point < 0x80) {
+            s.push_back(static_cast<char>(point));
+        } else if (point < 0x800) {
+            s.push_back(static_cast<char>(0xC0 | (point >> 6)));
+            s.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+        } else if (point < 0x10000) {
+            s.push_back(static_cast<char>(0xE0 | (point >> 12)));
+            s.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+        } else {
+            s.push_back(static_cast<char>(0xF0 | (point >> 18)));
+            s.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+        }
+    }
+
+    // A string, `p_` on its opening quote; `p_` ends past its closing quote. For a key with escapes,
+    // `*decodee` receives its decoded text.
+    bool chaine(std::string* decodee) {
+        ++p_;
+        sortie_.push_back('"');
+        const char* morceau = p_;  // start of the bytes not yet copied to the output
+        bool echappee = false;
+        for (;;) {
+            // Plain printable ASCII goes through in runs, eight bytes at a time while it can.
+            while (fin_ - p_ >= 8 && !octets_speciaux(p_)) p_ += 8;
+            while (p_ != fin_) {
+                const auto c = static_cast<unsigned char>(*p_);
+                if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+                ++p_;
+            }
+            if (p_ == fin_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c >= 0x80) {
+                const auto n = sequence_utf8();
+                if (n == 0) return false;
+                p_ += n;
+                continue;
+            }
+            // An escape.
+            sortie_.append(morceau, static_cast<std::size_t>(p_ - morceau));
+            if (decodee) decodee->append(morceau, static_cast<std::size_t>(p_ - morceau));
+            echappee = true;
+            ++p_;
+            if (p_ == fin_) return false;
+            const char e = *p_++;
+            std::uint32_t point = 0;
+            switch (e) {
+                case '"': point = '"'; break;
+                case '\\': point = '\\'; break;
+                case '/': point = '/'; break;
+                case 'b': point = '\b'; break;
+                case 'f': point = '\f'; break;
+                case 'n': point = '\n'; break;
+                case 'r': point = '\r'; break;
+                case 't': point = '\t'; break;
+                case 'u': {
+                    if (!quatre_hexa(point)) return false;
+                    if (point >= 0xDC00 && point <= 0xDFFF) return false;
+                    if (point >= 0xD800 && point <= 0xDBFF) {
+                        std::uint32_t bas = 0;
+                        if (fin_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        if (!quatre_hexa(bas) || bas < 0xDC00 || bas > 0xDFFF) return false;
+                        point = 0x10000 + ((point - 0xD800) << 10) + (bas - 0xDC00);
+                    }
+                    break;
+                }
+                default: return false;
+            }
+            ecrire_point(point, decodee);
+            morceau = p_;
+        }
+        sortie_.append(morceau, static_cast<std::size_t>(p_ - morceau));
+        if (echappee && decodee) decodee->append(morceau, static_cast<std::size_t>(p_ - morceau));
+        ++p_;
+        sortie_.push_back('"');
+        return true;
+    }
+
+    // Whether any of the 8 bytes at `p` is a control byte, a quote, a backslash or not ASCII.
+    static bool octets_speciaux(const char* p) {
+        constexpr std::uint64_t uns = 0x0101010101010101ULL;
+        constexpr std::uint64_t hauts = 0x8080808080808080ULL;
+        std::uint64_t x = 0;
+        std::memcpy(&x, p, 8);
+        const auto nul_dans = [&](std::uint64_t v) { return (v - uns) & ~v & hauts; };
+        const std::uint64_t controle = (x - 0x20 * uns) & ~x & hauts;
+        return ((x & hauts) | controle | nul_dans(x ^ ('"' * uns)) | nul_dans(x ^ ('\\' * uns))) != 0;
+    }
+
+    static bool chiffre(char c) { return c >= '0' && c <= '9'; }
+
+    bool nombre() {
+        const char* debut = p_;
+        if (p_ != fin_ && *p_ == '-') ++p_;
+        if (p_ == fin_) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (*p_ >= '1' && *p_ <= '9') {
+            while (p_ != fin_ && chiffre(*p_)) ++p_;
+        } else {
+            return false;
+        }
+        bool entier = true;
+        if (p_ != fin_ && *p_ == '.') {
+            entier = false;
+            ++p_;
+            if (p_ == fin_ || !chiffre(*p_)) return false;
+            while (p_ != fin_ && chiffre(*p_)) ++p_;
+        }
+        if (p_ != fin_ && (*p_ == 'e' || *p_ == 'E')) {
+            entier = false;
+            ++p_;
+            if (p_ != fin_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == fin_ || !chiffre(*p_)) return false;
+            while (p_ != fin_ && chiffre(*p_)) ++p_;
+        }
+        std::array<char, 64> tampon{};
+        if (entier && p_ - debut <= 18) {
+            // Fits in 64 bits whatever its sign, and is written back as it came, "-0" apart.
+            if (p_ - debut == 2 && debut[0] == '-' && debut[1] == '0') sortie_.push_back('0');
+            else sortie_.append(debut, p_);
+            return true;
+        }
+        if (entier) {
+            // Integers keep their value as a signed or unsigned 64-bit number; past that they become
+            // doubles, as in the reference parser.
+            if (*debut == '-') {
+                std::int64_t v = 0;
+                const auto [q, erreur] = std::from_chars(debut, p_, v);
+                if (erreur == std::errc() && q == p_) {
+                    const auto r = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v);
+                    sortie_.append(tampon.data(), r.ptr);
+                    return true;
+                }
+            } else {
+                std::uint64_t v = 0;
+                const auto [q, erreur] = std::from_chars(debut, p_, v);
+                if (erreur == std::errc() && q == p_) {
+                    sortie_.append(debut, p_);
+                    return true;
+                }
+            }
+        }
+        double v = 0;
+        const auto [q, erreur] = std::from_chars(debut, p_, v);
+        if (erreur == std::errc::result_out_of_range) {
+            v = hors_plage(debut, p_);
+        } else if (erreur != std::errc() || q != p_) {
+            return false;
+        }
+        if (!std::isfinite(v)) return false;
+        char* ecrit = nlohmann::detail::to_chars(tampon.data(), tampon.data() + tampon.size(), v);
+        sortie_.append(tampon.data(), ecrit);
+        return true;
+    }
+
+    // A number too large or too small for a double: the value the C library gives it (infinite, or
+    // zero and subnormals), as the reference parser takes it.
+    static double hors_plage(const char* debut, const char* fin) {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        const std::string copie(debut, fin);
+        return strtod_l(copie.c_str(), nullptr, c);
+    }
+
+    const char* p_;
+    const char* fin_;
+    std::size_t profondeur_max_;
+    std::size_t profondeur_ = 0;
+    std::string sortie_;
+    std::vector<Membre> membres_;  // the members of every object still open, innermost last
+    std::string cles_decodees_;    // the keys with escapes of those members
+    std::vector<const Membre*> ordre_;
+    std::string copie_;
+};
+
+}  // namespace
+
+std::optional<std::string> normaliser_json(std::string_view texte, std::size_t profondeur_max) {
+    return Normaliseur(texte, profondeur_max).executer();
+}
