@@ -1,7 +1,10 @@
-// The "/etat" relay under load, side by side with a minimal reference broadcast server.
+// The "/etat" and "/costream" relays under load, side by side with a minimal reference broadcast server.
 //
 // One publisher pushes snapshots of 2 KB or 50 KB to 1, 10 or 50 WebSocket clients on loopback, either
-// as fast as it can or at 30 pushes per second. Counters: messages delivered per second (all clients),
+// as fast as it can or at 30 pushes per second: into the state directly (ref=0), through POST "/etat"
+// over a keep-alive connection as the dashboard's other senders do (ref=2, the body parsed, checked and
+// written back with sorted keys on its way), or as text frames of a "/costream" client whose messages
+// every "/costream" client receives (ref=3, the publisher's own copy read and dropped). Counters: messages delivered per second (all clients),
 // push-to-receive latency (p50, p99), the publisher's slowest push, and the growth of the process's
 // resident memory. A last case leaves one client connected that never reads.
 //
@@ -27,6 +30,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "lib/runtime.hpp"
@@ -152,12 +156,13 @@ struct Mesures {
 
 // Reads every message and notes its latency from the time stamp the publisher put first: {"a":<ns>,...}.
 asio::awaitable<void> client(std::uint16_t port, Mesures* mesures, int rang, std::atomic<int>* prets,
-                             bool lire_messages) {
+                             bool lire_messages, std::string chemin) {
     websocket::stream<beast::tcp_stream> ws(co_await asio::this_coro::executor);
     auto [ec] = co_await beast::get_lowest_layer(ws).async_connect(
         tcp::endpoint(asio::ip::address_v4::loopback(), port), avec_tuple);
     if (ec) co_return;
-    auto [ec2] = co_await ws.async_handshake("127.0.0.1", "/etat", avec_tuple);
+    const auto hote = "127.0.0.1:" + std::to_string(port);
+    auto [ec2] = co_await ws.async_handshake(hote, chemin, avec_tuple);
     if (ec2) co_return;
     ++*prets;
     beast::flat_buffer tampon;
@@ -190,7 +195,84 @@ std::int64_t centile(std::vector<std::int64_t>& valeurs, double p) {
     return valeurs[rang];
 }
 
-enum Implementation { notre_relais = 0, reference = 1 };
+enum Implementation { notre_relais = 0, reference = 1, notre_relais_http = 2, notre_costream = 3 };
+
+// POST "/etat" over one keep-alive connection, one request at a time.
+class PublieurHttp {
+public:
+    PublieurHttp(std::uint16_t port) : flux_(contexte_), hote_("127.0.0.1:" + std::to_string(port)) {
+        flux_.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
+        flux_.socket().set_option(tcp::no_delay(true));
+    }
+    void publier(std::string corps) {
+        beast::http::request<beast::http::string_body> requete(beast::http::verb::post, "/etat", 11);
+        requete.set(beast::http::field::host, hote_);
+        requete.set(beast::http::field::content_type, "application/json");
+        requete.body() = std::move(corps);
+        requete.prepare_payload();
+        beast::http::write(flux_, requete);
+        beast::http::response<beast::http::string_body> reponse;
+        beast::http::read(flux_, tampon_, reponse);
+    }
+
+private:
+    asio::io_context contexte_;
+    beast::tcp_stream flux_;
+    beast::flat_buffer tampon_;
+    std::string hote_;
+};
+
+// A "/costream" client that publishes: its frames are written in order by one writer, at most 64 waiting
+// (the bench thread waits past that), and what the relay sends back to it is read and dropped.
+class PublieurCostream {
+public:
+    explicit PublieurCostream(std::uint16_t port) : ws_(contexte_) {
+        beast::get_lowest_layer(ws_).connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));
+        ws_.handshake("127.0.0.1:" + std::to_string(port), "/costream");
+        asio::co_spawn(contexte_, lire(), asio::detached);
+        fil_ = std::thread([this] { contexte_.run(); });
+    }
+    ~PublieurCostream() {
+        asio::post(contexte_, [this] { beast::get_lowest_layer(ws_).close(); });
+        garde_.reset();
+        fil_.join();
+    }
+    void publier(std::string texte) {
+        while (en_attente_.load() >= 64) std::this_thread::yield();
+        ++en_attente_;
+        asio::post(contexte_, [this, t = std::make_shared<const std::string>(std::move(texte))] {
+            file_.push_back(t);
+            if (file_.size() == 1) asio::co_spawn(contexte_, ecrire(), asio::detached);
+        });
+    }
+
+private:
+    asio::awaitable<void> ecrire() {
+        while (!file_.empty()) {
+            ws_.text(true);
+            auto [ec, n] = co_await ws_.async_write(asio::buffer(*file_.front()), avec_tuple);
+            if (ec) co_return;
+            file_.pop_front();
+            --en_attente_;
+        }
+    }
+    asio::awaitable<void> lire() {
+        beast::flat_buffer tampon;
+        for (;;) {
+            auto [ec, n] = co_await ws_.async_read(tampon, avec_tuple);
+            if (ec) co_return;
+            tampon.consume(n);
+        }
+    }
+
+    asio::io_context contexte_;
+    asio::executor_work_guard<asio::io_context::executor_type> garde_ = asio::make_work_guard(contexte_);
+    websocket::stream<beast::tcp_stream> ws_;
+    std::deque<std::shared_ptr<const std::string>> file_;
+    std::atomic<int> en_attente_{0};
+    std::thread fil_;
+};
 
 // One run: `clients` readers (plus `bloques` that never read), pushes of `taille` bytes for `duree`, at
 // `cadence` pushes per second (0: as fast as possible).
@@ -205,7 +287,7 @@ void executer(benchmark::State& etat, Implementation impl, std::size_t taille, i
     std::shared_ptr<ServeurDiffusion> notre;
     std::unique_ptr<ServeurReference> ref;
     std::uint16_t port = 0;
-    if (impl == notre_relais) {
+    if (impl != reference) {
         notre = ServeurDiffusion::nouveau(std::nullopt, "/tmp/bench-relais-medias");
         OptionsDemarrage options{.port_prefere = 0, .liberation = {}};
         port = asio::co_spawn(serveur_runtime.executeur(),
@@ -222,11 +304,12 @@ void executer(benchmark::State& etat, Implementation impl, std::size_t taille, i
     for (auto& l : mesures.latences_ns) l.reserve(1 << 18);
     std::atomic<int> prets{0};
     for (int i = 0; i < clients + bloques; ++i) {
-        asio::co_spawn(asio::make_strand(contexte_clients), client(port, &mesures, i, &prets, i < clients),
+        asio::co_spawn(asio::make_strand(contexte_clients),
+                       client(port, &mesures, i, &prets, i < clients, impl == notre_costream ? "/costream" : "/etat"),
                        asio::detached);
     }
     while (prets.load() < clients + bloques) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (impl == notre_relais) {
+    if (impl == notre_relais || impl == notre_relais_http) {
         // Past the stored snapshot every client receives first.
         while (mesures.recus.load() < clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mesures.recus = 0;
@@ -244,6 +327,11 @@ void executer(benchmark::State& etat, Implementation impl, std::size_t taille, i
         }
     });
 
+    std::unique_ptr<PublieurHttp> publieur_http;
+    std::unique_ptr<PublieurCostream> publieur_costream;
+    if (impl == notre_relais_http) publieur_http = std::make_unique<PublieurHttp>(port);
+    if (impl == notre_costream) publieur_costream = std::make_unique<PublieurCostream>(port);
+
     std::int64_t pousses = 0;
     std::vector<std::int64_t> poussees_ns;
     poussees_ns.reserve(1 << 20);
@@ -259,6 +347,10 @@ void executer(benchmark::State& etat, Implementation impl, std::size_t taille, i
             valeur["p"] = charge;
             if (impl == notre_relais) {
                 notre->pousser_snapshot(valeur);
+            } else if (impl == notre_relais_http) {
+                publieur_http->publier(valeur.dump());
+            } else if (impl == notre_costream) {
+                publieur_costream->publier(valeur.dump());
             } else {
                 ref->publier(std::make_shared<const std::string>(valeur.dump()));
             }
@@ -271,6 +363,8 @@ void executer(benchmark::State& etat, Implementation impl, std::size_t taille, i
     fin_echantillons = true;
     echantillons.join();
 
+    publieur_costream.reset();
+    publieur_http.reset();
     if (notre) notre->arreter();
     if (ref) ref->fermer();
     garde.reset();
@@ -307,7 +401,7 @@ void BM_RelaisClientBloque(benchmark::State& etat) {
 
 void arguments(benchmark::internal::Benchmark* b) {
     b->ArgNames({"ref", "octets", "clients"});
-    for (const int impl : {notre_relais, reference}) {
+    for (const int impl : {notre_relais, notre_relais_http, notre_costream, reference}) {
         for (const int taille : {2'000, 50'000}) {
             for (const int clients : {1, 10, 50}) b->Args({impl, taille, clients});
         }
@@ -319,5 +413,5 @@ void arguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_RelaisDebitMax)->Apply(arguments);
 BENCHMARK(BM_Relais30ParSeconde)->Apply(arguments);
-BENCHMARK(BM_RelaisClientBloque)->ArgName("ref")->Arg(notre_relais)->Arg(reference)->Iterations(1)->UseRealTime()
+BENCHMARK(BM_RelaisClientBloque)->ArgName("ref")->Arg(notre_relais)->Arg(notre_costream)->Arg(reference)->Iterations(1)->UseRealTime()
     ->Unit(benchmark::kMillisecond);

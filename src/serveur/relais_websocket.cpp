@@ -4,42 +4,52 @@
 #include <chrono>
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/http.hpp>
 
 #include "lib/journal.hpp"
 #include "serveur/regles_http.hpp"
+#include "serveur/trames_websocket.hpp"
 
 namespace beast = boost::beast;
-namespace websocket = beast::websocket;
+namespace http = beast::http;
 
 namespace {
 
 constexpr auto avec_tuple = asio::as_tuple(asio::use_awaitable);
+constexpr std::string_view cible = ServeurDiffusion::cible;
 
 // One connection. The writer (the relay task itself) and the reader run on the connection's strand;
-// the ring's publishers wake the writer from their own threads through `reveiller`.
+// the channels' publishers wake the writer from their own threads through `reveiller`.
 struct SessionWs {
-    explicit SessionWs(beast::tcp_stream flux) : ws(std::move(flux)), reveil(ws.get_executor()) {}
+    explicit SessionWs(beast::tcp_stream f) : flux(std::move(f)), reveil(flux.get_executor()) {}
 
-    websocket::stream<beast::tcp_stream> ws;
+    beast::tcp_stream flux;
     asio::steady_timer reveil;
     std::atomic<bool> signale{false};
     bool lecture_finie = false;
-    std::unique_ptr<CanalDiffusion::Abonnement> abonnement;           // "/etat"
-    std::unique_ptr<CanalCostream::Abonnement> abonnement_costream;   // "/costream"
+    // Complete control frames (pongs, the answer to a close) the reader asks the writer to send first.
+    std::vector<std::string> controles;
+    std::unique_ptr<CanalDiffusion::Abonnement> abonnement;          // "/etat"
+    std::unique_ptr<CanalCostream::Abonnement> abonnement_costream;  // "/costream"
     std::unique_ptr<RegistreConnexions::Inscription> inscription;
 };
+
+// Called by a publisher: at most one wake-up in flight per connection.
+std::function<void()> reveiller(const std::shared_ptr<SessionWs>& session) {
+    return [faible = std::weak_ptr<SessionWs>(session)] {
+        auto s = faible.lock();
+        if (!s || s->signale.exchange(true)) return;
+        asio::post(s->flux.get_executor(), [s] { s->reveil.cancel(); });
+    };
+}
 
 // Ends the connection from any thread: its reader and writer fail and the relay ends.
 std::function<void()> fermeture(const std::shared_ptr<SessionWs>& session) {
     return [faible = std::weak_ptr<SessionWs>(session)] {
         auto s = faible.lock();
         if (!s) return;
-        asio::post(s->ws.get_executor(), [s] {
-            boost::system::error_code ignore;
-            beast::get_lowest_layer(s->ws).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignore);
-            beast::get_lowest_layer(s->ws).close();
+        asio::post(s->flux.get_executor(), [s] {
+            s->flux.close();
             s->reveil.cancel();
         });
     };
@@ -47,26 +57,11 @@ std::function<void()> fermeture(const std::shared_ptr<SessionWs>& session) {
 
 constexpr std::string_view raison_retard_costream = "Client co-stream trop lent : messages non remis, reconnexion nécessaire";
 
-// A "/costream" client that fell behind past its bound: told why in a close frame, and cut off if it
-// does not take even that within the write time-out.
-asio::awaitable<void> fermer_en_retard(SessionWs& s, std::chrono::milliseconds delai) {
-    asio::steady_timer limite(s.ws.get_executor(), delai);
-    limite.async_wait([&s](boost::system::error_code ec) {
-        if (!ec) beast::get_lowest_layer(s.ws).close();
-    });
-    const websocket::close_reason raison(websocket::close_code::policy_error,
-                                         beast::string_view(raison_retard_costream.data(), raison_retard_costream.size()));
-    co_await s.ws.async_close(raison, avec_tuple);
-    limite.cancel();
-}
-
-// Called by a publisher: at most one wake-up in flight per connection.
-std::function<void()> reveiller(const std::shared_ptr<SessionWs>& session) {
-    return [faible = std::weak_ptr<SessionWs>(session)] {
-        auto s = faible.lock();
-        if (!s || s->signale.exchange(true)) return;
-        asio::post(s->ws.get_executor(), [s] { s->reveil.cancel(); });
-    };
+std::string trame_controle(trames_ws::Opcode opcode, std::string_view charge) {
+    const auto e = trames_ws::entete(opcode, charge.size());
+    std::string trame(reinterpret_cast<const char*>(e.octets.data()), e.taille);
+    trame.append(charge);
+    return trame;
 }
 
 void publier_costream(ServeurDiffusion& etat, std::string_view texte) {
@@ -75,99 +70,184 @@ void publier_costream(ServeurDiffusion& etat, std::string_view texte) {
     etat.canal_costream().publier(std::make_shared<const std::string>(std::move(*serialise)));
 }
 
-// Reads the client's frames until the stream ends. Pings are answered by the WebSocket layer (a pong
-// with the same payload); on "/costream" every valid JSON text is published to all clients, the sender
-// included; everything else is dropped.
+// Reads the client's frames until the stream ends or the client closes. Pings are answered with a pong
+// of the same payload; on "/costream" every valid JSON text is published to all clients, the sender
+// included; everything else is dropped. A protocol error is answered with a close frame of its code.
 asio::awaitable<void> lire(std::shared_ptr<SessionWs> s, GenreRelais genre, std::shared_ptr<ServeurDiffusion> etat) {
-    beast::flat_buffer tampon;
-    for (;;) {
-        auto [ec, n] = co_await s->ws.async_read(tampon, avec_tuple);
+    trames_ws::LecteurTrames lecteur(regles_http::limite_corps);
+    std::string recu;
+    std::vector<char> bloc(64 * 1024);
+    bool fin = false;
+    while (!fin) {
+        auto [ec, n] = co_await s->flux.async_read_some(asio::buffer(bloc), avec_tuple);
         if (ec) break;
-        if (genre == GenreRelais::costream && s->ws.got_text()) {
-            const auto donnees = tampon.cdata();
-            publier_costream(*etat, std::string_view(static_cast<const char*>(donnees.data()), donnees.size()));
+        recu.append(bloc.data(), n);
+        std::size_t lu = 0;
+        while (!fin) {
+            std::size_t consommes = 0;
+            auto evenement = lecteur.lire(std::string_view(recu).substr(lu), consommes);
+            lu += consommes;
+            using Genre = trames_ws::Evenement::Genre;
+            switch (evenement.genre) {
+                case Genre::incomplet: break;
+                case Genre::texte:
+                    if (genre == GenreRelais::costream) publier_costream(*etat, evenement.donnees);
+                    break;
+                case Genre::ping:
+                    s->controles.push_back(trame_controle(trames_ws::Opcode::pong, evenement.donnees));
+                    break;
+                case Genre::fermeture: {
+                    const auto code = evenement.code == 0 ? trames_ws::fermeture_normale : evenement.code;
+                    s->controles.push_back(trame_controle(trames_ws::Opcode::fermeture, trames_ws::charge_fermeture(code, "")));
+                    fin = true;
+                    break;
+                }
+                case Genre::erreur:
+                    s->controles.push_back(
+                        trame_controle(trames_ws::Opcode::fermeture, trames_ws::charge_fermeture(evenement.code, "")));
+                    fin = true;
+                    break;
+                case Genre::binaire:
+                case Genre::pong: break;
+            }
+            if (evenement.genre == Genre::incomplet && consommes == 0) break;
         }
-        tampon.consume(tampon.size());
+        recu.erase(0, lu);
+        s->reveil.cancel();
     }
     s->lecture_finie = true;
     s->reveil.cancel();
-    // A writer stuck on a client that no longer reads must not outlive the connection.
-    beast::get_lowest_layer(s->ws).cancel();
 }
 
-asio::awaitable<bool> envoyer(SessionWs& s, const TexteDiffuse& texte) {
-    s.ws.text(true);
-    auto [ec, n] = co_await s.ws.async_write(asio::buffer(*texte), avec_tuple);
+// The handshake's answer; false when the request is not a WebSocket handshake this server takes.
+asio::awaitable<bool> accepter(SessionWs& s, const http::request<http::string_body>& requete) {
+    const auto cle = requete.find(http::field::sec_websocket_key);
+    const auto version = requete.find(http::field::sec_websocket_version);
+    const auto acceptation = cle == requete.end() ? std::nullopt
+                                                  : trames_ws::cle_acceptation(std::string_view(cle->value().data(), cle->value().size()));
+    const bool version_13 = version != requete.end() && version->value() == "13";
+    if (!acceptation || !version_13) {
+        http::response<http::string_body> refus(http::status::bad_request, requete.version());
+        if (!version_13) refus.set(http::field::sec_websocket_version, "13");
+        refus.keep_alive(false);
+        refus.prepare_payload();
+        s.flux.expires_after(std::chrono::seconds(30));
+        co_await http::async_write(s.flux, refus, avec_tuple);
+        co_return false;
+    }
+    http::response<http::empty_body> reponse(http::status::switching_protocols, 11);
+    reponse.set(http::field::upgrade, "websocket");
+    reponse.set(http::field::connection, "Upgrade");
+    reponse.set(http::field::sec_websocket_accept, *acceptation);
+    s.flux.expires_after(std::chrono::seconds(30));
+    auto [ec, n] = co_await http::async_write(s.flux, reponse, avec_tuple);
+    s.flux.expires_never();
     co_return !ec;
 }
 
+// Everything a pass of the writer sends, in one system call: control frames first, then the values in
+// publication order, each a text frame sharing the published text.
+struct Envoi {
+    std::vector<std::string> controles;
+    std::vector<TexteDiffuse> valeurs;
+    std::string fermeture;  // a close frame of ours, after the values it follows
+    std::vector<trames_ws::Entete> entetes;
+    std::vector<asio::const_buffer> tampons;
+
+    bool vide() const { return controles.empty() && valeurs.empty() && fermeture.empty(); }
+    void preparer() {
+        entetes.clear();
+        tampons.clear();
+        entetes.reserve(valeurs.size());
+        tampons.reserve(controles.size() + 2 * valeurs.size());
+        for (const auto& c : controles) tampons.push_back(asio::buffer(c));
+        for (const auto& v : valeurs) {
+            entetes.push_back(trames_ws::entete(trames_ws::Opcode::texte, v->size()));
+            tampons.push_back(asio::buffer(entetes.back().octets.data(), entetes.back().taille));
+            tampons.push_back(asio::buffer(*v));
+        }
+        if (!fermeture.empty()) tampons.push_back(asio::buffer(fermeture));
+    }
+    void vider() {
+        controles.clear();
+        valeurs.clear();
+        fermeture.clear();
+    }
+};
+
+// What "/etat" has for this client: every value in order, or, for a client that fell behind the ring,
+// the current state at once (snapshot, overlays, chat) in place of the values it missed.
+void prendre_etat(SessionWs& s, ServeurDiffusion& etat, std::vector<TexteDiffuse>& valeurs) {
+    for (std::size_t i = 0; i < CanalDiffusion::capacite; ++i) {
+        auto prise = s.abonnement->prendre();
+        if (prise.perdus > 0) {
+            valeurs = etat.rattraper_etat(*s.abonnement);
+            return;
+        }
+        if (!prise.valeur) return;
+        valeurs.push_back(std::move(prise.valeur));
+    }
+}
+
 asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
-                             boost::beast::http::request<boost::beast::http::string_body> requete,
-                             std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres) {
-    const auto periode_ping = parametres.periode_ping;
-    constexpr std::string_view cible = ServeurDiffusion::cible;
+                             http::request<http::string_body> requete, std::shared_ptr<ServeurDiffusion> etat,
+                             ParametresRelais parametres) {
     const std::string_view route = genre == GenreRelais::etat ? "/etat" : "/costream";
-    beast::get_lowest_layer(s->ws).expires_never();
-    s->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    s->ws.read_message_max(regles_http::limite_corps);
     // The subscription exists before the client sees the handshake answer: whatever is published once
     // its connection is open reaches it. Subscribing and reading the stored values happen in one step,
     // so no publication is missed or sent twice.
-    std::vector<TexteDiffuse> initiaux;
+    Envoi envoi;
     if (genre == GenreRelais::etat) {
         auto abonnement = etat->abonner_etat(reveiller(s));
         s->abonnement = std::move(abonnement.abonnement);
-        initiaux = std::move(abonnement.initiaux);
+        envoi.valeurs = std::move(abonnement.initiaux);
     } else {
         s->abonnement_costream = etat->canal_costream().abonner(reveiller(s));
     }
-    auto [ec_accept] = co_await s->ws.async_accept(requete, avec_tuple);
-    if (ec_accept) co_return;
-
+    if (!co_await accepter(*s, requete)) co_return;
     if (genre == GenreRelais::costream) journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
-    for (const auto& initial : initiaux) {
-        if (!co_await envoyer(*s, initial)) co_return;
-    }
 
-    asio::co_spawn(s->ws.get_executor(), lire(s, genre, etat), asio::detached);
+    asio::co_spawn(s->flux.get_executor(), lire(s, genre, etat), asio::detached);
 
     // Pings go out on a fixed schedule (30 s); ticks missed while a send was stuck go out one per pass.
-    auto prochain_ping = std::chrono::steady_clock::now() + periode_ping;
-    std::vector<TexteDiffuse> a_envoyer;
-    while (!s->lecture_finie) {
+    auto prochain_ping = std::chrono::steady_clock::now() + parametres.periode_ping;
+    asio::steady_timer limite_fermeture(s->flux.get_executor());
+    for (;;) {
         s->signale.store(false);
         bool en_retard = false;
-        if (genre == GenreRelais::etat) {
-            auto prise = s->abonnement->prendre();
-            if (prise.perdus > 0) {
-                // A client that fell behind goes on at once with the current state (snapshot, overlays,
-                // chat) instead of older values; momentary ones in between are lost for it.
-                a_envoyer = etat->rattraper_etat(*s->abonnement);
-            } else if (prise.valeur) {
-                a_envoyer.assign(1, std::move(prise.valeur));
+        envoi.controles = std::move(s->controles);
+        s->controles.clear();
+        if (!s->lecture_finie) {
+            if (genre == GenreRelais::etat) {
+                prendre_etat(*s, *etat, envoi.valeurs);
+            } else {
+                // Every co-stream message matters: all of them in order, or the connection ends.
+                en_retard = s->abonnement_costream->prendre(envoi.valeurs);
             }
-        } else {
-            // Every co-stream message matters: all of them in order, or the connection ends.
-            en_retard = s->abonnement_costream->prendre(a_envoyer);
+            if (std::chrono::steady_clock::now() >= prochain_ping) {
+                prochain_ping += parametres.periode_ping;
+                envoi.controles.push_back(trame_controle(trames_ws::Opcode::ping, {}));
+            }
         }
-        bool envoye = true;
-        for (const auto& valeur : a_envoyer) {
-            if (!(envoye = co_await envoyer(*s, valeur))) break;
-        }
-        if (!envoye) break;
         if (en_retard) {
             journal::attention(cible, "[Serveur] Client WebSocket /costream trop lent, déconnecté");
-            co_await fermer_en_retard(*s, parametres.delai_ecriture);
-            break;
+            envoi.fermeture = trame_controle(trames_ws::Opcode::fermeture,
+                                             trames_ws::charge_fermeture(trames_ws::politique, raison_retard_costream));
+            // A client that does not even take its close frame is cut off.
+            limite_fermeture.expires_after(parametres.delai_ecriture);
+            limite_fermeture.async_wait([s](boost::system::error_code ec) {
+                if (!ec) s->flux.close();
+            });
         }
-        const bool actif = !a_envoyer.empty();
-        a_envoyer.clear();
-        if (std::chrono::steady_clock::now() >= prochain_ping) {
-            prochain_ping += periode_ping;
-            auto [ec] = co_await s->ws.async_ping({}, avec_tuple);
+        const bool actif = !envoi.vide();
+        if (actif) {
+            envoi.preparer();
+            auto [ec, n] = co_await asio::async_write(s->flux, envoi.tampons, avec_tuple);
+            envoi.vider();
             if (ec) break;
-            continue;
         }
+        // A client's close is answered before the relay ends (it may have come during the write).
+        if (en_retard || (s->lecture_finie && s->controles.empty())) break;
         if (actif) continue;
         s->reveil.expires_at(prochain_ping);
         co_await s->reveil.async_wait(avec_tuple);
@@ -175,21 +255,27 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     journal::info(cible, "[Serveur] Client WebSocket {} déconnecté", route);
     s->abonnement.reset();
     s->abonnement_costream.reset();
+    // After a close frame of ours, the client's answer (or the end of its stream) is awaited briefly so
+    // that our frame is not lost to a reset; otherwise the connection simply ends.
     boost::system::error_code ignore;
-    beast::get_lowest_layer(s->ws).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignore);
-    beast::get_lowest_layer(s->ws).cancel();
+    s->flux.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignore);
+    if (!s->lecture_finie) {
+        s->reveil.expires_after(std::min<std::chrono::milliseconds>(parametres.delai_ecriture, std::chrono::seconds(5)));
+        co_await s->reveil.async_wait(avec_tuple);
+    }
+    limite_fermeture.cancel();
+    s->flux.close();
 }
 
 }  // namespace
 
-void lancer_relais(GenreRelais genre, beast::tcp_stream flux,
-                   boost::beast::http::request<boost::beast::http::string_body> requete,
+void lancer_relais(GenreRelais genre, beast::tcp_stream flux, http::request<http::string_body> requete,
                    std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres,
                    std::unique_ptr<RegistreConnexions::Inscription> inscription) {
     auto session = std::make_shared<SessionWs>(std::move(flux));
     session->inscription = std::move(inscription);
     session->inscription->changer_fermeture(fermeture(session));
-    auto executeur = session->ws.get_executor();
+    auto executeur = session->flux.get_executor();
     asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), std::move(etat), parametres),
                    asio::detached);
 }

@@ -67,14 +67,9 @@ public:
         std::string recu;
         const auto limite = std::chrono::steady_clock::now() + delai;
         for (;;) {
-            const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
-            if (reste.count() <= 0) return std::nullopt;
-            pollfd attente{fd_, POLLIN, 0};
-            if (::poll(&attente, 1, static_cast<int>(reste.count())) <= 0) return std::nullopt;
-            char tampon[65536];
-            const auto n = ::recv(fd_, tampon, sizeof tampon, 0);
-            if (n <= 0) return recu;
-            recu.append(tampon, static_cast<std::size_t>(n));
+            const auto n = recevoir(recu, limite);
+            if (!n) return std::nullopt;
+            if (*n <= 0) return recu;
         }
     }
 
@@ -91,18 +86,26 @@ public:
                 }
                 if (recu.size() >= fin_entetes + 4 + longueur) return recu;
             }
-            const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
-            if (reste.count() <= 0) return std::nullopt;
-            pollfd attente{fd_, POLLIN, 0};
-            if (::poll(&attente, 1, static_cast<int>(reste.count())) <= 0) return std::nullopt;
-            char tampon[4096];
-            const auto n = ::recv(fd_, tampon, sizeof tampon, 0);
-            if (n <= 0) return recu.empty() ? std::nullopt : std::optional(recu);
-            recu.append(tampon, static_cast<std::size_t>(n));
+            const auto n = recevoir(recu, limite);
+            if (!n) return std::nullopt;
+            if (*n <= 0) return recu.empty() ? std::nullopt : std::optional(recu);
         }
     }
 
 private:
+    // Appends what one read brings before `limite`: its size (0 or less at the end of the stream), or
+    // nothing when the time ran out.
+    std::optional<ssize_t> recevoir(std::string& recu, std::chrono::steady_clock::time_point limite) {
+        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+        if (reste.count() <= 0) return std::nullopt;
+        pollfd attente{fd_, POLLIN, 0};
+        if (::poll(&attente, 1, static_cast<int>(reste.count())) <= 0) return std::nullopt;
+        char tampon[65536];
+        const auto n = ::recv(fd_, tampon, sizeof tampon, 0);
+        if (n > 0) recu.append(tampon, static_cast<std::size_t>(n));
+        return n;
+    }
+
     int fd_ = -1;
     bool connecte_ = false;
 };
