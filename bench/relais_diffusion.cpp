@@ -222,8 +222,10 @@ private:
     std::string hote_;
 };
 
-// A "/costream" client that publishes: its frames are written in order by one writer, at most 64 waiting
-// (the bench thread waits past that), and what the relay sends back to it is read and dropped.
+// A "/costream" client that publishes: its frames are written in order by one writer, and at most 64 of
+// its messages are on their way (the bench thread waits past that) until the relay sends them back to it,
+// as it does to every client: without that window a publisher outruns the readers and the relay cuts
+// them off. Once its connection has ended, pushes are dropped.
 class PublieurCostream {
 public:
     explicit PublieurCostream(std::uint16_t port) : ws_(contexte_) {
@@ -239,7 +241,8 @@ public:
         fil_.join();
     }
     void publier(std::string texte) {
-        while (en_attente_.load() >= 64) std::this_thread::yield();
+        while (en_attente_.load() >= 64 && !fini_.load()) std::this_thread::yield();
+        if (fini_.load()) return;
         ++en_attente_;
         asio::post(contexte_, [this, t = std::make_shared<const std::string>(std::move(texte))] {
             file_.push_back(t);
@@ -252,16 +255,22 @@ private:
         while (!file_.empty()) {
             ws_.text(true);
             auto [ec, n] = co_await ws_.async_write(asio::buffer(*file_.front()), avec_tuple);
-            if (ec) co_return;
+            if (ec) {
+                fini_ = true;
+                co_return;
+            }
             file_.pop_front();
-            --en_attente_;
         }
     }
     asio::awaitable<void> lire() {
         beast::flat_buffer tampon;
         for (;;) {
             auto [ec, n] = co_await ws_.async_read(tampon, avec_tuple);
-            if (ec) co_return;
+            if (ec) {
+                fini_ = true;
+                co_return;
+            }
+            --en_attente_;
             tampon.consume(n);
         }
     }
@@ -271,6 +280,7 @@ private:
     websocket::stream<beast::tcp_stream> ws_;
     std::deque<std::shared_ptr<const std::string>> file_;
     std::atomic<int> en_attente_{0};
+    std::atomic<bool> fini_{false};
     std::thread fil_;
 };
 
