@@ -371,6 +371,12 @@ TEST_F(Protection, CostreamToutDansLOrdreOuDeconnecteAvecLaRaison) {
                 cadence.expires_at(prochain);
                 co_await cadence.async_wait(asio::use_awaitable);
             }
+            // A busy machine may slow this thread's own reading: the publisher keeps no more than 500 of
+            // its messages unread, so that the relay never takes it for a client that fell behind.
+            while (i - publieur.recus.size() >= 500) {
+                cadence.expires_after(std::chrono::milliseconds(1));
+                co_await cadence.async_wait(asio::use_awaitable);
+            }
             const auto message = fmt::format(R"({{"i":{},"p":"{}"}})", i, charge);
             publieur.ws.text(true);
             auto [ec, n] = co_await publieur.ws.async_write(asio::buffer(message), asio::as_tuple(asio::use_awaitable));
