@@ -1,5 +1,6 @@
 #pragma once
-// A broadcast ring of serialised values: the overlay server's "/etat" and "/costream" channels.
+// A broadcast ring of serialised values: the overlay server's "/etat" channel, where only the latest state
+// matters ("/costream", where every message does, has a queue per client: canal_costream.hpp).
 //
 // Policy: the ring keeps the 64 latest values; publishing never waits and never allocates per
 // subscriber. Each subscriber only holds a cursor into the ring, so a client that stops reading costs
