@@ -16,8 +16,8 @@ class MemoireFactice final : public speedrun::MemoireProcessus {
 public:
     explicit MemoireFactice(bool est_64bit = true, std::string nom = "game.exe") : nom_(std::move(nom)), est_64bit_(est_64bit) {}
 
-    void ajouter_module(std::string nom, std::uint64_t base, std::uint32_t taille) {
-        modules_.push_back(speedrun::module_processus(nom, "/jeux/" + nom, base, taille));
+    void ajouter_module(std::string nom, std::uint64_t base, std::uint32_t taille, std::string dossier = "/jeux") {
+        modules_.push_back(speedrun::module_processus(nom, dossier + "/" + nom, base, taille));
     }
     // Bytes readable from `adresse` on; regions do not merge: a read must lie inside one.
     void ecrire(std::uint64_t adresse, std::vector<std::uint8_t> octets) { regions_[adresse] = std::move(octets); }

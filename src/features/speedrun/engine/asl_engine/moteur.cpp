@@ -8,6 +8,7 @@
 #include "features/speedrun/asl/parser/parser_asl.hpp"
 #include "features/speedrun/engine/asl_engine/tick.hpp"
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
+#include "features/speedrun/engine/script_bridge/natifs.hpp"
 #include "features/speedrun/engine/script_bridge/prelude.hpp"
 #include "features/speedrun/engine/transpiler/transpiler.hpp"
 #include "features/speedrun/journal_speedrun.hpp"
@@ -148,6 +149,7 @@ ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path) {
     if (!script) return echec(fmt::format("Parse ASL: {}", script.error()));
 
     reinitialiser_globales_script(moteur.bridge);
+    definir_dossier_script(std::filesystem::absolute(path).parent_path());
     moteur.bridge.methodes_compilees.clear();
     for (const auto nom : noms_blocs_asl) {
         if (const auto code = script->bloc(nom)) compiler_bloc(moteur, nom, *code);

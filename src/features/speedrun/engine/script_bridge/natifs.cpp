@@ -1,5 +1,6 @@
 #include "features/speedrun/engine/script_bridge/natifs.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -148,10 +149,31 @@ JSValueRef natif_sigscan(JSContextRef ctx, JSObjectRef, JSObjectRef, std::size_t
     return nombre(ctx, static_cast<double>(trouve.value_or(0)));
 }
 
+thread_local std::filesystem::path dossier_script_du_fil;
+
+// The folder of the attached game's program (its own file, or the Windows program Wine runs).
+std::optional<std::filesystem::path> dossier_jeu() {
+    const auto process = processus_courant();
+    if (!process) return std::nullopt;
+    const ModuleProcessus* principal = process->find_module(process->name());
+    if (principal == nullptr && !process->modules().empty()) principal = &process->modules().front();
+    if (principal == nullptr || principal->path.empty()) return std::nullopt;
+    return std::filesystem::path(principal->path).parent_path();
+}
+
+bool sous(const std::filesystem::path& chemin, const std::filesystem::path& dossier) {
+    if (dossier.empty()) return false;
+    std::error_code erreur;
+    const auto racine = std::filesystem::canonical(dossier, erreur);
+    if (erreur) return false;
+    const auto [fin_racine, fin_chemin] = std::ranges::mismatch(racine, chemin);
+    return fin_racine == racine.end();
+}
+
 JSValueRef natif_file_exists(JSContextRef ctx, JSObjectRef, JSObjectRef, std::size_t n, const JSValueRef arguments[], JSValueRef*) {
     const auto chemin = lire_texte(ctx, argument(n, arguments, 0));
     struct stat infos {};
-    return JSValueMakeBoolean(ctx, chemin && ::stat(chemin->c_str(), &infos) == 0);
+    return JSValueMakeBoolean(ctx, chemin && fichier_lisible_par_script(*chemin) && ::stat(chemin->c_str(), &infos) == 0);
 }
 
 Resultat<std::string> lire_fichier_script(const std::string& chemin) {
@@ -163,6 +185,10 @@ Resultat<std::string> lire_fichier_script(const std::string& chemin) {
 JSValueRef natif_file_read(JSContextRef ctx, JSObjectRef, JSObjectRef, std::size_t n, const JSValueRef arguments[], JSValueRef*) {
     const auto chemin = lire_texte(ctx, argument(n, arguments, 0));
     if (!chemin) return JSValueMakeUndefined(ctx);
+    if (!fichier_lisible_par_script(*chemin)) {
+        journal::attention(cible_pont, "[ASL] __natif_file_read '{}' : hors du dossier du script et de celui du jeu", *chemin);
+        return JSValueMakeUndefined(ctx);
+    }
     const auto contenu = lire_fichier_script(*chemin);
     if (!contenu) {
         journal::attention(cible_pont, "[ASL] __natif_file_read '{}' : {}", *chemin, contenu.error());
@@ -220,6 +246,18 @@ std::uint8_t vers_octet(double valeur) {
     if (std::isnan(valeur) || valeur <= 0) return 0;
     const double t = std::trunc(valeur);
     return t >= 255 ? 255 : static_cast<std::uint8_t>(t);
+}
+
+void definir_dossier_script(std::filesystem::path dossier) { dossier_script_du_fil = std::move(dossier); }
+
+bool fichier_lisible_par_script(const std::filesystem::path& chemin) {
+    // Resolved first, so neither ".." nor a link leads out of the folders.
+    std::error_code erreur;
+    const auto reel = std::filesystem::weakly_canonical(chemin, erreur);
+    if (erreur || !reel.is_absolute()) return false;
+    if (sous(reel, dossier_script_du_fil)) return true;
+    const auto jeu = dossier_jeu();
+    return jeu && sous(reel, *jeu);
 }
 
 void enregistrer_print(ContexteJs& contexte) { enregistrer(contexte, "print", &natif_print, 0); }

@@ -6,6 +6,7 @@
 // while a native reads an argument makes that argument count as missing.
 
 #include <cstdint>
+#include <filesystem>
 
 #include "features/speedrun/engine/script_bridge/contexte_js.hpp"
 
@@ -14,6 +15,12 @@ namespace speedrun {
 // The largest file `__natif_file_read` returns and the longest list a native reads from a script.
 inline constexpr std::uint64_t taille_max_fichier_script = 16ull << 20;
 inline constexpr std::uint64_t longueur_max_liste = 1u << 16;
+
+// Scripts are downloaded code: the file natives read only inside the folder of the script being run (set
+// by the engine when it loads one, per thread) and the folder of the attached game's program; any other
+// path is refused as missing, so a script cannot copy a key or a token into the log.
+void definir_dossier_script(std::filesystem::path dossier);
+bool fichier_lisible_par_script(const std::filesystem::path& chemin);
 
 void enregistrer_print(ContexteJs& contexte);
 // Every native but `print`, in their order.

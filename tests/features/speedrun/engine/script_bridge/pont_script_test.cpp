@@ -10,6 +10,7 @@
 #include "aides/capture_journal.hpp"
 #include "features/speedrun/engine/asl_engine/moteur.hpp"
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
+#include "features/speedrun/engine/script_bridge/natifs.hpp"
 #include "features/speedrun/engine/script_bridge/pont_script.hpp"
 #include "features/speedrun/memoire_factice.hpp"
 
@@ -130,6 +131,7 @@ TEST(PontScript, Natifs) {
     EXPECT_EQ(js("try { print({toString() { throw new Error('non'); }}); 'rien' } catch (e) { e.message }"), R"("non")");
 
     const std::string d = dossier.chemin().string();
+    definir_dossier_script(dossier.chemin());
     EXPECT_EQ(js("__natif_file_read('" + d + "/notes.txt')"), R"("ligne 1\nligne 2")");
     EXPECT_EQ(js("typeof __natif_file_read('" + d + "/absent.txt')"), R"("undefined")");
     EXPECT_TRUE(journal.contient("[ASL] __natif_file_read '" + d + "/absent.txt' : No such file or directory"));
@@ -140,6 +142,25 @@ TEST(PontScript, Natifs) {
                  "__natif_file_exists('" + d + "/absent'), __natif_file_exists(null)]"),
               "[true,true,false,false]");
     EXPECT_EQ(js("__app_dir()"), Json(std::filesystem::current_path().string()).dump());
+
+    // Files outside the script's folder and the game's: refused, whichever way the path leads there.
+    aides::DossierTemporaire ailleurs, dossier_jeu;
+    aides::ecrire_fichier(ailleurs / "secret.txt", "jeton");
+    aides::ecrire_fichier(dossier_jeu / "sauvegarde.txt", "niveau 3");
+    std::filesystem::create_symlink(ailleurs / "secret.txt", dossier / "lien.txt");
+    const std::string a = ailleurs.chemin().string(), j = dossier_jeu.chemin().string();
+    for (const auto& chemin : {a + "/secret.txt", d + "/../" + ailleurs.chemin().filename().string() + "/secret.txt",
+                               d + "/lien.txt", j + "/sauvegarde.txt", std::string("/etc/hostname"), std::string("notes.txt")}) {
+        EXPECT_EQ(js("[typeof __natif_file_read('" + chemin + "'), __natif_file_exists('" + chemin + "')]"), R"(["undefined",false])")
+            << chemin;
+    }
+    EXPECT_TRUE(journal.contient("[ASL] __natif_file_read '" + a + "/secret.txt' : hors du dossier du script et de celui du jeu"));
+    auto jeu_sur_disque = std::make_shared<speedrun_test::MemoireFactice>();
+    jeu_sur_disque->ajouter_module("game.exe", 0x400000, 0x10000, j);
+    definir_processus_courant(jeu_sur_disque);
+    EXPECT_EQ(js("[__natif_file_read('" + j + "/sauvegarde.txt'), typeof __natif_file_read('" + a + "/secret.txt')]"),
+              R"(["niveau 3","undefined"])");
+    effacer_processus_courant();
 
     const auto garder = [](const char* nom) {
         const char* v = std::getenv(nom);

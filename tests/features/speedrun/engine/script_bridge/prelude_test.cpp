@@ -9,6 +9,7 @@
 #include "aides/aides.hpp"
 #include "aides/capture_journal.hpp"
 #include "features/speedrun/engine/script_bridge/contexte_js.hpp"
+#include "features/speedrun/engine/script_bridge/natifs.hpp"
 #include "features/speedrun/engine/script_bridge/pont_script.hpp"
 #include "features/speedrun/engine/script_bridge/prelude.hpp"
 
@@ -225,6 +226,7 @@ TEST_F(Prelude, CollectionsEtRequetes) {
 TEST_F(Prelude, TempsSortiesEnvironnementEtFichiers) {
     const aides::DossierTemporaire dossier;
     aides::ecrire_fichier(dossier.chemin() / "notes.txt", "un\r\ndeux\ntrois");
+    definir_dossier_script(dossier.chemin());  // the files a script reads sit beside it
     const std::string chemin = (dossier.chemin() / "notes.txt").string();
     const std::string nouveau = (dossier.chemin() / "nouveau").string();
     ASSERT_TRUE(evaluer_script(pont, "globalThis.__maintenant = 1000; Date.now = function () { return __maintenant; };"));
