@@ -85,23 +85,27 @@ std::vector<CommandeHelix> commandes_helix(const std::string& jeton) {
     };
 }
 
-// Answers every request with the reply the test sets.
+// Answers every request with the reply the test sets. The reply lives as long as the fake may still call
+// the interception (its handler thread can outlive this object).
 class Repliques {
 public:
     explicit Repliques(aides::TwitchFactice& twitch) {
-        twitch.intercepter([this](const RequeteFactice&) -> std::optional<ReponseFactice> {
-            std::lock_guard verrou(mutex_);
-            return reponse_;
+        twitch.intercepter([etat = etat_](const RequeteFactice&) -> std::optional<ReponseFactice> {
+            std::lock_guard verrou(etat->mutex);
+            return etat->reponse;
         });
     }
     void fixer(ReponseFactice reponse) {
-        std::lock_guard verrou(mutex_);
-        reponse_ = std::move(reponse);
+        std::lock_guard verrou(etat_->mutex);
+        etat_->reponse = std::move(reponse);
     }
 
 private:
-    std::mutex mutex_;
-    std::optional<ReponseFactice> reponse_;
+    struct Etat {
+        std::mutex mutex;
+        std::optional<ReponseFactice> reponse;
+    };
+    std::shared_ptr<Etat> etat_ = std::make_shared<Etat>();
 };
 
 }  // namespace
