@@ -110,11 +110,6 @@ std::optional<std::vector<Partie>> lire_multipart(const RequeteFactice& requete)
 CommunauteFactice::CommunauteFactice()
     : serveur_([this](const RequeteFactice& requete) { return repondre(requete); }) {}
 
-void CommunauteFactice::intercepter(Interception interception) {
-    std::lock_guard verrou(mutex_);
-    interception_ = std::move(interception);
-}
-
 std::optional<std::string> CommunauteFactice::utilisateur_du_token(std::string_view token) const {
     std::lock_guard verrou(mutex_);
     const auto session = sessions_.find(token);
@@ -199,14 +194,7 @@ Json CommunauteFactice::demande_json(const Demande& d) const {
 }
 
 ReponseFactice CommunauteFactice::repondre(const RequeteFactice& requete) {
-    Interception interception;
-    {
-        std::lock_guard verrou(mutex_);
-        interception = interception_;
-    }
-    if (interception) {
-        if (auto reponse = interception(requete)) return *reponse;
-    }
+    if (auto reponse = interception_.essayer(requete)) return *reponse;
     const std::string chemin = requete.chemin();
     if (!chemin.starts_with(prefixe)) return refus(404, "Route inconnue");
     std::lock_guard verrou(mutex_);

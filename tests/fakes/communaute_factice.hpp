@@ -44,8 +44,8 @@ public:
     void reprendre() { serveur_.reprendre(); }
 
     // Answers a request instead of the fake when it returns a reply.
-    using Interception = std::function<std::optional<ReponseFactice>(const RequeteFactice&)>;
-    void intercepter(Interception interception);
+    using Interception = InterceptionFactice::Fonction;
+    void intercepter(Interception interception) { interception_.fixer(std::move(interception)); }
 
     // The user a session token belongs to, if it is active.
     std::optional<std::string> utilisateur_du_token(std::string_view token) const;
@@ -115,7 +115,7 @@ private:
     std::string horodatage();
 
     mutable std::mutex mutex_;
-    Interception interception_;
+    InterceptionFactice interception_;
     std::uint64_t horloge_ = 0;
     std::int64_t dernier_id_ = 0;  // users, requests, friendships and rooms share one counter
     std::vector<Utilisateur> utilisateurs_;

@@ -227,6 +227,21 @@ asio::awaitable<void> accepter(ServeurHttpFactice::Etat* etat) {
 
 }  // namespace
 
+void InterceptionFactice::fixer(Fonction fonction) {
+    std::lock_guard verrou(mutex_);
+    fonction_ = std::move(fonction);
+}
+
+std::optional<ReponseFactice> InterceptionFactice::essayer(const RequeteFactice& requete) const {
+    Fonction fonction;
+    {
+        std::lock_guard verrou(mutex_);
+        fonction = fonction_;
+    }
+    // Called without the lock: the test's function may take its own.
+    return fonction ? fonction(requete) : std::nullopt;
+}
+
 ReponseFactice reponse_json(int statut, const Json& corps) { return ReponseFactice{statut, corps.dump()}; }
 
 namespace {

@@ -57,6 +57,19 @@ struct IdentiteTls {
 // A reply whose body is `corps` written compactly (Content-Type application/json).
 ReponseFactice reponse_json(int statut, const Json& corps);
 
+// A test's own answer to some requests, tried before a fake's routes. Set and tried from any thread.
+class InterceptionFactice {
+public:
+    using Fonction = std::function<std::optional<ReponseFactice>(const RequeteFactice&)>;
+    void fixer(Fonction fonction);
+    // The test's reply, when it has one for this request.
+    std::optional<ReponseFactice> essayer(const RequeteFactice& requete) const;
+
+private:
+    mutable std::mutex mutex_;
+    Fonction fonction_;
+};
+
 using PairesRequete = std::vector<std::pair<std::string, std::string>>;
 
 // The pairs of a target's query, form-decoded ("+" is a blank), in order.

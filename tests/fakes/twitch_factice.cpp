@@ -121,20 +121,8 @@ void TwitchFactice::oublier_jetons() {
     refresh_actifs_.clear();
 }
 
-void TwitchFactice::intercepter(Interception interception) {
-    std::lock_guard verrou(mutex_);
-    interception_ = std::move(interception);
-}
-
 ReponseFactice TwitchFactice::repondre(const RequeteFactice& requete) {
-    Interception interception;
-    {
-        std::lock_guard verrou(mutex_);
-        interception = interception_;
-    }
-    if (interception) {
-        if (auto reponse = interception(requete)) return *reponse;
-    }
+    if (auto reponse = interception_.essayer(requete)) return *reponse;
     std::lock_guard verrou(mutex_);
     const std::string chemin = requete.chemin();
     const auto paires = paires_requete(requete.cible);

@@ -65,8 +65,8 @@ public:
     void reprendre() { serveur_.reprendre(); }
 
     // Answers a request instead of the fake when it returns a reply.
-    using Interception = std::function<std::optional<ReponseFactice>(const RequeteFactice&)>;
-    void intercepter(Interception interception);
+    using Interception = InterceptionFactice::Fonction;
+    void intercepter(Interception interception) { interception_.fixer(std::move(interception)); }
 
 private:
     struct CodeAppareil {
@@ -87,7 +87,7 @@ private:
     void changer_etat(std::string_view user_code, CodeAppareil::Etat etat);
 
     mutable std::mutex mutex_;
-    Interception interception_;
+    InterceptionFactice interception_;
     std::chrono::seconds intervalle_{0};
     std::uint64_t compteur_ = 0;
     std::map<std::string, CodeAppareil, std::less<>> codes_;             // by device code
