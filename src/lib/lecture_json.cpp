@@ -79,6 +79,8 @@ Resultat<std::optional<Json>> lire_champ(V& valeur, const Champ& champ) {
             }
             return prendre();
         case Genre::valeur: return prendre();
+        case Genre::texte_json:
+            return std::optional<Json>(valeur.dump(-1, ' ', false, Json::error_handler_t::replace));
         case Genre::enregistrement: {
             auto lu = lire_objet_ou_sequence(valeur, *champ.schema);
             if (!lu) return std::unexpected(std::move(lu.error()));
@@ -182,7 +184,8 @@ std::string attendu(const Champ& champ) {
         case Genre::f64: return "f64";
         case Genre::textes:
         case Genre::liste: return "a sequence";
-        case Genre::valeur: return "any value";
+        case Genre::valeur:
+        case Genre::texte_json: return "any value";
         case Genre::enregistrement: return fmt::format("struct {}", champ.schema->nom);
     }
     return "a value";

@@ -44,6 +44,8 @@ enum class Genre : std::uint8_t {
     f64,             // any number
     textes,          // an array of strings
     valeur,          // any JSON value, null included, taken unchanged
+    texte_json,      // any JSON value, checked as `valeur` is but kept as the text it was written in (a
+                     //   value already parsed is written compactly); for data most readers never look at
     enregistrement,  // an object (or array) of the field's `schema`
     liste,           // an array of records of the field's `schema`
 };

@@ -141,6 +141,29 @@ private:
         return sortie;
     }
 
+    // Steps over a string that is dropped: one without escapes is checked in place, without building it;
+    // any other is read by `chaine`, which also names the fault.
+    Resultat<void> sauter_chaine() {
+        const std::size_t debut = pos_ + 1;
+        std::size_t fin = debut;
+        while (fin < texte_.size()) {
+            const auto octet = static_cast<unsigned char>(texte_[fin]);
+            if (octet == '"' || octet == '\\' || octet < 0x20) break;
+            ++fin;
+        }
+        const std::string_view contenu = texte_.substr(debut, fin - debut);
+        if (fin >= texte_.size() || texte_[fin] != '"' || !utf8_valide(contenu)) {
+            if (auto lu = chaine(); !lu) return std::unexpected(std::move(lu.error()));
+            return {};
+        }
+        // No line feed inside (control characters stop the scan): only the column moves.
+        std::size_t caracteres = 0;
+        for (const char c : contenu) caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        colonne_ += caracteres + 2;
+        pos_ = fin + 1;
+        return {};
+    }
+
     Resultat<void> unicode(std::string& sortie) {
         auto unite = hexa4();
         if (!unite) return std::unexpected(std::move(unite.error()));
@@ -242,9 +265,10 @@ private:
         switch (c) {
             case -1: return faute("EOF while parsing a value");
             case '"': {
+                if (!sortie) return sauter_chaine();
                 auto texte = chaine();
                 if (!texte) return std::unexpected(std::move(texte.error()));
-                if (sortie) *sortie = std::move(*texte);
+                *sortie = std::move(*texte);
                 return {};
             }
             case 't':
@@ -279,7 +303,12 @@ private:
         for (;;) {
             Json element;
             Json* cible = sortie ? &element : nullptr;
-            if (est_objet) {
+            if (est_objet && !sortie) {
+                if (suivant() != '"') return faute_sur_caractere("key must be a string");
+                if (auto r = sauter_chaine(); !r) return r;
+                if (auto r = deux_points(); !r) return r;
+                if (auto r = valeur(nullptr); !r) return r;
+            } else if (est_objet) {
                 if (suivant() != '"') return faute_sur_caractere("key must be a string");
                 auto cle = chaine();
                 if (!cle) return std::unexpected(std::move(cle.error()));
@@ -409,6 +438,11 @@ private:
                 Json lu;
                 if (auto r = valeur(&lu); !r) return std::unexpected(std::move(r.error()));
                 return std::optional<Json>(std::move(lu));
+            }
+            case Genre::texte_json: {
+                const std::size_t debut = pos_;
+                if (auto r = valeur(nullptr); !r) return std::unexpected(std::move(r.error()));
+                return std::optional<Json>(std::string(texte_.substr(debut, pos_ - debut)));
             }
             case Genre::enregistrement:
                 if (c != '{' && c != '[') return type_faux(attendu(champ));

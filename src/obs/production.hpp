@@ -33,7 +33,7 @@ auto interroger(ObsClient& client, std::string_view type_requete, Decodeur decod
     -> asio::awaitable<decltype(decoder(std::declval<const Json&>()))> {
     auto reponse = co_await envoyer_requete(client, type_requete, std::move(donnees));
     if (!reponse) co_return echec(std::move(reponse.error()));
-    auto lu = decoder(reponse->responseData);
+    auto lu = decoder(reponse->responseData.valeur());
     if (!lu) co_return echec(texte_invalide(type_requete, lu.error()));
     co_return std::move(*lu);
 }

@@ -261,8 +261,9 @@ using FluxTls = websocket::stream<CoucheRegroupement<beast::ssl_stream<beast::tc
 
 template <class Ws>
 asio::awaitable<void> lire_en_continu(std::shared_ptr<EtatFlux<Ws>> etat) {
+    beast::flat_buffer tampon;  // one for every frame: its room is kept from one to the next
     for (;;) {
-        beast::flat_buffer tampon;
+        tampon.clear();
         auto [ec, n] = co_await etat->ws.async_read(tampon, asio::as_tuple(asio::use_awaitable));
         if (etat->coupe) co_return;
         ResultatWs<MessageWs> element;

@@ -77,7 +77,7 @@ Resultat<Json> ObsReel::requete(const std::string& type, Json donnees) {
     }
     auto reponse = attendre(connexion_->banc.runtime, envoyer_requete(*connexion_->client, type, std::move(donnees)));
     if (!reponse) return echec(reponse.error());
-    return reponse->responseData;
+    return std::move(reponse->responseData.valeur());
 }
 
 std::string ObsReel::scene_programme() {

@@ -124,6 +124,10 @@ TEST(LectureJson, MemesPositionsPourObsEtTwitch) {
         {R"({"é":"tronqué)", "EOF while parsing a string at line 1 column 13"},
         {R"({"é":"a")", "expected `,` or `}` at line 1 column 8"},
         {profond, "recursion limit exceeded at line 1 column 132"},
+        // Values of undeclared keys are stepped over, not built: positions count the same.
+        {R"({"é":"ééé" x})", "expected `,` or `}` at line 1 column 12"},
+        {R"({"é":["ü",{"k":"é"}] x})", "expected `,` or `}` at line 1 column 22"},
+        {"{\"é\":\"\xff\"}", "invalid unicode code point at line 1 column 8"},
     };
     for (const auto& c : cas) {
         const auto obs = obs::lire_enveloppe(c.texte);
@@ -174,6 +178,35 @@ TEST(LectureJson, EnregistrementsImbriquesListesEtValeurs) {
         const std::string_view sans_position = c.attendu.substr(0, c.attendu.find(" at line "));
         EXPECT_EQ(arbre ? arbre->dump() : arbre.error(), sans_position) << c.texte;
     }
+}
+
+TEST(LectureJson, TexteJsonGardeLeTexteEcrit) {
+    const Champ champs[] = {{"v", Genre::texte_json, Presence::facultative}};
+    const Schema schema{"V", champs, Forme::objet};
+    struct Cas { std::string_view texte, attendu; };
+    const Cas cas[] = {
+        {R"({"v": {"a" : [1, "é\n"], "a":null} })", R"({"v":"{\"a\" : [1, \"é\\n\"], \"a\":null}"})"},
+        {R"({"v":null})", R"({"v":"null"})"},
+        {R"({})", R"({})"},
+    };
+    for (const auto& c : cas) {
+        const auto lu = lecture_json::lire_enregistrement_texte(c.texte, schema, CleRepetee::refusee);
+        EXPECT_EQ(lu ? lu->dump() : lu.error(), c.attendu) << c.texte;
+    }
+    // Checked as a value read whole is: the same faults at the same places.
+    const Champ champs_valeur[] = {{"v", Genre::valeur, Presence::facultative}};
+    const Schema schema_valeur{"V", champs_valeur, Forme::objet};
+    for (const std::string_view texte : {R"({"v":{"a":tru}})", R"({"v":["\ud800"]})", "{\"v\":[\"\x01\"]}",
+                                         R"({"v":{"a":"é" "b"}})", R"({"v":[1,)"}) {
+        const auto brut = lecture_json::lire_enregistrement_texte(texte, schema, CleRepetee::refusee);
+        const auto valeur = lecture_json::lire_enregistrement_texte(texte, schema_valeur, CleRepetee::refusee);
+        ASSERT_FALSE(brut) << texte;
+        ASSERT_FALSE(valeur) << texte;
+        EXPECT_EQ(brut.error(), valeur.error()) << texte;
+    }
+    // A value already parsed is written compactly.
+    EXPECT_EQ(lecture_json::lire_enregistrement(Json::parse(R"({"v": {"a" : [1]}})"), schema)->dump(),
+              R"({"v":"{\"a\":[1]}"})");
 }
 
 TEST(LectureJson, ValeurQuelconqueDuTexteEntier) {

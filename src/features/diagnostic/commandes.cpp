@@ -39,7 +39,7 @@ asio::awaitable<Resultat<Json>> diagnostic_test_http_body(std::string url) { ret
 asio::awaitable<Resultat<Json>> diagnostic_kind_source(std::shared_ptr<ObsClient> client, std::string nom_source) {
     auto reponse = co_await envoyer_requete(*client, "GetInputList", Json::object());
     if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return kind_de_source(reponse->responseData, nom_source);
+    co_return kind_de_source(reponse->responseData.valeur(), nom_source);
 }
 
 asio::awaitable<Resultat<Json>> diagnostic_infos_systeme() {

@@ -79,8 +79,11 @@ struct EtatClient {
 
     // Requests: queued to the session, or ended at once without one.
     void envoyer(Resultat<TexteRequete> texte, Achevement achevement);
-    // A reply of OBS: its request ends with it.
+    // A reply of OBS: its request ends with it, its caller resumed at the next `remettre_reponses`.
     void livrer(DonneesReponseRequete&& reponse);
+    // Resumes the callers of the replies delivered since the last call: those of one executor together, in
+    // one hand-off, so a burst of replies wakes a worker once rather than once each.
+    void remettre_reponses();
     // The session is identified, or has ended: with the end, every request waiting is cancelled.
     void installer(Session& s) { session = &s; }
     void desinstaller(Session& s);
@@ -88,6 +91,12 @@ struct EtatClient {
     void fermer_connexion();
 
 private:
+    struct Issue {
+        Achevement achever;
+        Resultat<DonneesReponseRequete> issue;
+    };
+    std::vector<Issue> a_remettre_;
+
     void armer_echeances();
     void echeances_dues(std::uint64_t generation);
 };

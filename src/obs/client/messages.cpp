@@ -35,6 +35,17 @@ constexpr Champ champs_reponse_requete[] = {{"requestType"},
                                             {"responseData", Genre::valeur, Presence::facultative}};
 constexpr Schema reponse_requete{"DonneesReponseRequete", champs_reponse_requete, Forme::objet};
 
+// The same reply read straight from the frame's text, its data kept as text.
+constexpr Champ champs_reponse_requete_texte[] = {
+    {"requestType"},
+    {"requestId"},
+    {"requestStatus", Genre::enregistrement, Presence::requise, &statut_requete},
+    {"responseData", Genre::texte_json, Presence::facultative}};
+constexpr Schema reponse_requete_texte{"DonneesReponseRequete", champs_reponse_requete_texte, Forme::objet};
+constexpr Champ champs_enveloppe_reponse[] = {{"op", Genre::u8},
+                                              {"d", Genre::enregistrement, Presence::requise, &reponse_requete_texte}};
+constexpr Schema enveloppe_reponse{"ReponseObs", champs_enveloppe_reponse, Forme::objet};
+
 constexpr Champ champs_evenement[] = {{"eventType"}, {"eventData", Genre::valeur, Presence::facultative}};
 constexpr Schema evenement{"DonneesEvenement", champs_evenement, Forme::objet};
 
@@ -124,6 +135,21 @@ Resultat<DonneesReponseRequete> decoder_reponse_requete(Json&& v) {
                           .code = prendre<std::uint32_t>(statut, "code"),
                           .comment = prendre<std::optional<std::string>>(statut, "comment")},
         .responseData = prendre<Json>(*lu, "responseData"),
+    };
+}
+
+std::optional<DonneesReponseRequete> lire_reponse_requete(std::string_view texte) {
+    auto lu = lecture_json::lire_enregistrement_texte(texte, enveloppe_reponse, lecture_json::CleRepetee::refusee);
+    if (!lu || prendre<std::uint8_t>(*lu, "op") != op_request_response) return std::nullopt;
+    Json& d = (*lu)["d"];
+    Json& statut = d["requestStatus"];
+    return DonneesReponseRequete{
+        .requestType = prendre<std::string>(d, "requestType"),
+        .requestId = prendre<std::string>(d, "requestId"),
+        .requestStatus = {.result = prendre<bool>(statut, "result"),
+                          .code = prendre<std::uint32_t>(statut, "code"),
+                          .comment = prendre<std::optional<std::string>>(statut, "comment")},
+        .responseData = DonneesDifferees::depuis_texte(prendre<std::string>(d, "responseData")),
     };
 }
 
@@ -258,3 +284,22 @@ std::string calculer_authentification(std::string_view mot_de_passe, std::string
 }
 
 }  // namespace obs
+
+DonneesDifferees DonneesDifferees::depuis_texte(std::string texte) {
+    DonneesDifferees donnees;
+    if (texte.empty()) donnees.valeur_ = Json();
+    else donnees.texte_ = std::move(texte);
+    return donnees;
+}
+
+const Json& DonneesDifferees::valeur() const {
+    if (!valeur_) {
+        // Checked when the reply was read: it parses.
+        auto lu = lecture_json::lire_valeur_texte(texte_);
+        valeur_ = lu ? std::move(*lu) : Json();
+        std::string().swap(texte_);
+    }
+    return *valeur_;
+}
+
+Json& DonneesDifferees::valeur() { return const_cast<Json&>(std::as_const(*this).valeur()); }

@@ -85,12 +85,30 @@ struct StatutRequete {
     std::optional<std::string> comment;  // absent differs from empty
 };
 
+// A reply's `responseData`, kept as the JSON text OBS wrote (already checked) and parsed the first time it
+// is read: most requests are sent for their outcome, and some replies carry kilobytes nobody looks at.
+// One owner at a time, like any value: reading it is not safe from two threads at once.
+class DonneesDifferees {
+public:
+    DonneesDifferees() = default;  // null
+    DonneesDifferees(Json valeur) : valeur_(std::move(valeur)) {}
+    // `texte`: one JSON value that the reader has checked; empty reads as null.
+    static DonneesDifferees depuis_texte(std::string texte);
+
+    const Json& valeur() const;
+    Json& valeur();
+
+private:
+    mutable std::string texte_;
+    mutable std::optional<Json> valeur_;
+};
+
 // One reply of OBS to a request: callers read `responseData` (null when OBS sent none).
 struct DonneesReponseRequete {
     std::string requestType;
     std::string requestId;
     StatutRequete requestStatus;
-    Json responseData;
+    DonneesDifferees responseData;
 };
 
 namespace obs {
@@ -100,6 +118,10 @@ Resultat<ReponseObs> lire_enveloppe(std::string_view texte);
 
 Resultat<DonneesAuthentification> decoder_donnees_authentification(const Json& valeur);
 Resultat<DonneesReponseRequete> decoder_reponse_requete(Json&& valeur);
+// The text of one text frame → the reply it carries, with `responseData` left unparsed; none when the text
+// is anything else, or when it needs the general reading (`lire_enveloppe`, then `decoder_reponse_requete`)
+// to say what it holds (a key repeated…): where this gives a reply, that reading gives the same one.
+std::optional<DonneesReponseRequete> lire_reponse_requete(std::string_view texte);
 Resultat<DonneesEvenement> decoder_evenement(Json&& valeur);
 Resultat<EvenementStreamState> decoder_stream_state(const Json& valeur);
 Resultat<EvenementRecordState> decoder_record_state(const Json& valeur);

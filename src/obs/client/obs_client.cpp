@@ -1,5 +1,6 @@
 #include "obs/client/obs_client.hpp"
 
+#include <algorithm>
 #include <atomic>
 
 #include <boost/asio/bind_executor.hpp>
@@ -118,16 +119,39 @@ void EtatClient::livrer(DonneesReponseRequete&& reponse) {
     if (!attente) return;  // it timed out, or the connection it was sent on has ended
     if (!reponse.requestStatus.result) {
         auto texte = textes::requete_echouee(reponse.requestType, reponse.requestStatus.comment);
-        return achever(std::move(attente->achever), echec(std::move(texte)), client.brin());
+        a_remettre_.push_back({std::move(attente->achever), echec(std::move(texte))});
+        return;
     }
-    achever(std::move(attente->achever), std::move(reponse), client.brin());
+    a_remettre_.push_back({std::move(attente->achever), std::move(reponse)});
+}
+
+void EtatClient::remettre_reponses() {
+    while (!a_remettre_.empty()) {
+        // The first caller's executor takes every reply bound for it, in their order; the rest wait their turn.
+        auto executeur = a_remettre_.front().achever.executeur;
+        std::vector<Issue> lot;
+        std::vector<Issue> reste;
+        if (std::ranges::all_of(a_remettre_, [&](const Issue& i) { return i.achever.executeur == executeur; })) {
+            lot.swap(a_remettre_);
+        } else {
+            for (auto& issue : a_remettre_) {
+                (issue.achever.executeur == executeur ? lot : reste).push_back(std::move(issue));
+            }
+        }
+        a_remettre_ = std::move(reste);
+        asio::defer(executeur, [lot = std::move(lot)]() mutable {
+            for (auto& issue : lot) std::move(issue.achever.gestionnaire)(std::move(issue.issue));
+        });
+    }
 }
 
 void EtatClient::desinstaller(Session& s) {
+    remettre_reponses();
     if (session == &s) fermer_connexion();
 }
 
 void EtatClient::fermer_connexion() {
+    remettre_reponses();
     session = nullptr;
     for (auto& attente : en_vol.tout_retirer()) {
         achever(std::move(attente->achever), echec(std::string(textes::requete_annulee)), client.brin());

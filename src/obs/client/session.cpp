@@ -103,6 +103,11 @@ bool traiter_trame(reseau::ResultatWs<reseau::MessageWs>& recu, EtatClient& etat
     }
     // Pings are answered by the WebSocket client itself, with the same payload.
     if (message.genre != GenreMessageWs::texte) return true;
+    // Replies are most of the traffic: read in one pass, their data left as text until a caller reads it.
+    if (auto reponse = lire_reponse_requete(message.donnees)) {
+        etat.livrer(std::move(*reponse));
+        return true;
+    }
     auto enveloppe = lire_enveloppe(message.donnees);
     if (!enveloppe) return true;
     if (enveloppe->op == op_event) {
@@ -121,12 +126,25 @@ bool traiter_trame(reseau::ResultatWs<reseau::MessageWs>& recu, EtatClient& etat
 
 // Incoming frames until the connection ends; the frames already queued are handled without waiting.
 asio::awaitable<void> boucle_lecture(ConnexionWs& connexion, EtatClient& etat, Session& session, AppHandle& app) {
+    const auto executeur = co_await asio::this_coro::executor;
     for (;;) {
         auto recu = co_await connexion.recevoir();
-        if (!traiter_trame(recu, etat, session, app)) co_return;
-        while (auto suivant = connexion.essayer_recevoir()) {
-            if (!traiter_trame(*suivant, etat, session, app)) co_return;
+        bool suite = traiter_trame(recu, etat, session, app);
+        // While OBS answers a burst, the socket already holds the next replies: the reader gets turns to
+        // parse them, and their callers are resumed together once a turn brought none.
+        for (int tours_vides = 0; suite && tours_vides < 2;) {
+            auto suivant = connexion.essayer_recevoir();
+            if (!suivant) {
+                ++tours_vides;
+                co_await asio::post(executeur, asio::use_awaitable);
+                continue;
+            }
+            tours_vides = 0;
+            suite = traiter_trame(*suivant, etat, session, app);
         }
+        // Before any wait: a reply is never held back while the loop sleeps.
+        etat.remettre_reponses();
+        if (!suite) co_return;
     }
 }
 

@@ -92,7 +92,7 @@ TEST(RecordsObs, ReponseDeRequete) {
     auto sans_donnees = decoder_reponse_requete(
         Json::parse(R"({"requestType":"StartStream","requestId":"qiv-1","requestStatus":{"result":true}})"));
     ASSERT_TRUE(sans_donnees);
-    EXPECT_TRUE(sans_donnees->responseData.is_null());
+    EXPECT_TRUE(sans_donnees->responseData.valeur().is_null());
     EXPECT_EQ(sans_donnees->requestStatus.code, 0u);
     EXPECT_FALSE(sans_donnees->requestStatus.comment.has_value());
 
@@ -118,6 +118,49 @@ TEST(RecordsObs, ReponseDeRequete) {
         auto r = decoder_reponse_requete(Json::parse(texte));
         ASSERT_FALSE(r) << texte;
         EXPECT_EQ(r.error(), erreur) << texte;
+    }
+}
+
+TEST(RecordsObs, ReponseLueDuTexteCommeParLaLectureGenerale) {
+    const std::string statut = R"("requestStatus":{"result":true,"code":100})";
+    struct Cas {
+        std::string texte;
+        bool directe;  // read by `lire_reponse_requete`; otherwise left to the general reading
+    };
+    const Cas cas[] = {
+        {R"({"d":{"requestType":"GetVersion","requestId":"qiv-1",)" + statut +
+             R"(,"responseData":{"availableRequests":["A","B"],"obsVersion":"29.0.2"}},"op":7})", true},
+        {R"({"op":7,"d":{"requestType":"X","requestId":"qiv-2",)" + statut + "}}", true},
+        {R"({"op":7,"d":{"requestType":"X","requestId":"qiv-3",)" + statut + R"(,"responseData":null}})", true},
+        {R"({"op":7,"d":{"requestType":"X","requestId":"qiv-4",)" + statut +
+             R"(,"responseData":{"t":"a\"b\u00e9","k":1,"k":2},"extra":[1]}})", true},
+        {R"({"op":7,"d":{"requestType":"X","requestId":"qiv-5","requestStatus":{"result":false,"code":600,"comment":"non"}}})",
+         true},
+        // A key repeated inside `d`: the general reading keeps the last one.
+        {R"({"op":7,"d":{"requestType":"X","requestType":"Y","requestId":"qiv-6",)" + statut + "}}", false},
+        {R"({"op":5,"d":{"eventType":"X","eventData":{}}})", false},
+        {R"({"op":7,"d":{"requestType":"X","requestId":"qiv-7",)" + statut + R"(,"responseData":{"x":tru}}})", false},
+        {R"({"op":7,"d":{"requestType":"X","requestId":"qiv-8"}})", false},
+        {"pas du json", false},
+    };
+    for (const auto& c : cas) {
+        auto directe = lire_reponse_requete(c.texte);
+        ASSERT_EQ(directe.has_value(), c.directe) << c.texte;
+        if (!directe) continue;
+        auto enveloppe = lire_enveloppe(c.texte);
+        ASSERT_TRUE(enveloppe) << c.texte;
+        auto generale = decoder_reponse_requete(std::move(enveloppe->d));
+        ASSERT_TRUE(generale) << c.texte;
+        EXPECT_EQ(directe->requestType, generale->requestType) << c.texte;
+        EXPECT_EQ(directe->requestId, generale->requestId) << c.texte;
+        EXPECT_EQ(directe->requestStatus.result, generale->requestStatus.result) << c.texte;
+        EXPECT_EQ(directe->requestStatus.code, generale->requestStatus.code) << c.texte;
+        EXPECT_EQ(directe->requestStatus.comment, generale->requestStatus.comment) << c.texte;
+        EXPECT_EQ(directe->responseData.valeur(), generale->responseData.valeur()) << c.texte;
+        // Read twice, moved out: the data stays the same value.
+        EXPECT_EQ(directe->responseData.valeur(), generale->responseData.valeur()) << c.texte;
+        const Json pris = std::move(directe->responseData.valeur());
+        EXPECT_EQ(pris, generale->responseData.valeur()) << c.texte;
     }
 }
 

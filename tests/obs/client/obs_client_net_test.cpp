@@ -275,7 +275,7 @@ TEST_F(ClientObs, ReponsesLentesIllisiblesEtRefusees) {
     EXPECT_TRUE(journal_.contient("Message OBS op 9 ignoré"));
     auto lente = requete("Lente");
     ASSERT_TRUE(lente) << lente.error();
-    EXPECT_EQ(lente->responseData.dump(), R"({"ok":true})");
+    EXPECT_EQ(lente->responseData.valeur().dump(), R"({"ok":true})");
     auto scenes = appeler("obs_lister_scenes");
     ASSERT_FALSE(scenes);
     EXPECT_EQ(scenes.error(), "GetSceneList invalide : missing field `currentProgramSceneName`");

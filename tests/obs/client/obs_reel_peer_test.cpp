@@ -111,7 +111,7 @@ TEST_F(ObsPair, ConfigDecouverteConnexionScenesEtRequetesConcurrentes) {
         auto r = futurs[i].get();
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->requestType, i % 2 ? "GetSceneList" : "GetVersion");
-        EXPECT_TRUE(r->responseData.contains(i % 2 ? "scenes" : "obsWebSocketVersion"));
+        EXPECT_TRUE(r->responseData.valeur().contains(i % 2 ? "scenes" : "obsWebSocketVersion"));
         ids.insert(r->requestId);
     }
     EXPECT_EQ(ids.size(), 100u);

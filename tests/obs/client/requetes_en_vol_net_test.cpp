@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 #include <boost/asio/use_future.hpp>
@@ -71,17 +72,36 @@ TEST_F(RequetesEnVol, ChacuneRecoitSaReponse) {
     };
     ServeurObsFactice obs(scenario);
     connecter(obs);
-    auto futurs = lancer(300, "Echo");
+    // Every third request comes from a runtime of its own: a burst of replies resumes callers of two
+    // executors, each on its own.
+    Runtime autre{1, 1};
+    std::atomic<int> hors_de_leur_executeur{0};
+    std::vector<std::future<Resultat<DonneesReponseRequete>>> futurs;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 != 0) {
+            futurs.push_back(asio::co_spawn(runtime.executeur(), envoyer_requete(*client, "Echo", Json{{"numero", i}}),
+                                            asio::use_future));
+            continue;
+        }
+        auto depuis_l_autre = [&, i]() -> asio::awaitable<Resultat<DonneesReponseRequete>> {
+            auto requete = envoyer_requete(*client, "Echo", Json{{"numero", i}});
+            auto r = co_await std::move(requete);
+            if (!autre.contexte().get_executor().running_in_this_thread()) ++hors_de_leur_executeur;
+            co_return r;
+        };
+        futurs.push_back(asio::co_spawn(autre.executeur(), depuis_l_autre, asio::use_future));
+    }
     std::set<std::string> ids;
     for (std::size_t i = 0; i < futurs.size(); ++i) {
         ASSERT_EQ(futurs[i].wait_for(10s), std::future_status::ready);
         auto r = futurs[i].get();
         ASSERT_TRUE(r) << r.error();
-        EXPECT_EQ(r->responseData["numero"], static_cast<int>(i));
+        EXPECT_EQ(r->responseData.valeur()["numero"], static_cast<int>(i));
         EXPECT_EQ(r->requestId.rfind("qiv-", 0), 0u);
         ids.insert(r->requestId);
     }
     EXPECT_EQ(ids.size(), 300u);
+    EXPECT_EQ(hors_de_leur_executeur.load(), 0);
     // Each text reached OBS once, whole.
     std::size_t requetes = 0;
     for (const auto& texte : obs.textes_recus()) requetes += Json::parse(texte).value("op", -1) == 6;
