@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -146,22 +147,44 @@ private:
     Resultat<void> sauter_chaine() {
         const std::size_t debut = pos_ + 1;
         std::size_t fin = debut;
+        // Eight bytes at a time while none is a quote, a backslash, a control character or beyond ASCII.
+        while (fin + 8 <= texte_.size() && !octet_special(huit_octets(fin))) fin += 8;
+        bool ascii = true;
         while (fin < texte_.size()) {
             const auto octet = static_cast<unsigned char>(texte_[fin]);
             if (octet == '"' || octet == '\\' || octet < 0x20) break;
+            ascii = ascii && octet < 0x80;
             ++fin;
         }
         const std::string_view contenu = texte_.substr(debut, fin - debut);
-        if (fin >= texte_.size() || texte_[fin] != '"' || !utf8_valide(contenu)) {
+        if (fin >= texte_.size() || texte_[fin] != '"' || (!ascii && !utf8_valide(contenu))) {
             if (auto lu = chaine(); !lu) return std::unexpected(std::move(lu.error()));
             return {};
         }
         // No line feed inside (control characters stop the scan): only the column moves.
-        std::size_t caracteres = 0;
-        for (const char c : contenu) caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        std::size_t caracteres = contenu.size();
+        if (!ascii) {
+            caracteres = 0;
+            for (const char c : contenu) caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }
         colonne_ += caracteres + 2;
         pos_ = fin + 1;
         return {};
+    }
+
+    std::uint64_t huit_octets(std::size_t pos) const {
+        std::uint64_t mot = 0;
+        std::memcpy(&mot, texte_.data() + pos, sizeof mot);
+        return mot;
+    }
+    // Whether one of the eight bytes is '"', '\\', below 0x20 or from 0x80 (the usual bit tricks: a byte
+    // equal to zero, or below n, sets its high bit in `(x - 0x01…) & ~x & 0x80…`).
+    static bool octet_special(std::uint64_t mot) {
+        constexpr std::uint64_t uns = 0x0101010101010101ULL;
+        constexpr std::uint64_t hauts = 0x8080808080808080ULL;
+        const auto nul = [](std::uint64_t x) { return (x - uns) & ~x & hauts; };
+        const std::uint64_t sous_20 = (mot - 0x20 * uns) & ~mot & hauts;
+        return ((mot & hauts) | sous_20 | nul(mot ^ ('"' * uns)) | nul(mot ^ ('\\' * uns))) != 0;
     }
 
     Resultat<void> unicode(std::string& sortie) {

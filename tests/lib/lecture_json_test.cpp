@@ -128,6 +128,9 @@ TEST(LectureJson, MemesPositionsPourObsEtTwitch) {
         {R"({"é":"ééé" x})", "expected `,` or `}` at line 1 column 12"},
         {R"({"é":["ü",{"k":"é"}] x})", "expected `,` or `}` at line 1 column 22"},
         {"{\"é\":\"\xff\"}", "invalid unicode code point at line 1 column 8"},
+        {R"({"é":"abcdefghijklmnopqrstuvwxyzé" x})", "expected `,` or `}` at line 1 column 36"},
+        {R"({"é":"abcdefghij\q"})", "invalid escape at line 1 column 18"},
+        {"{\"é\":\"abcdefghij\tb\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 17"},
     };
     for (const auto& c : cas) {
         const auto obs = obs::lire_enveloppe(c.texte);
