@@ -183,6 +183,9 @@ Reponse servir_pages(const Requete& requete, const ServeurDiffusion& etat, std::
     return reponse;
 }
 
+// The most a body read asks of the socket at once (Beast's own cap on one read).
+constexpr std::uint64_t taille_lecture_corps = 64 * 1024;
+
 Reponse post_etat(const Requete& requete, ServeurDiffusion& etat) {
     const auto type = entete(requete, http::field::content_type).value_or("");
     const auto essentiel = type.substr(0, type.find(';'));
@@ -404,6 +407,12 @@ private:
             }
             boost::system::error_code ec = ec_entete;
             if (!ec) {
+                // Beast reads at most the buffer's free room at a time, and the parser empties it after
+                // each read: without room made for the announced body, a 50 KB push took ~100 reads.
+                if (const auto longueur = analyseur.content_length(); longueur && *longueur > 0) {
+                    const auto voulu = tampon.size() + std::min<std::uint64_t>(*longueur, taille_lecture_corps);
+                    if (tampon.capacity() < voulu) tampon.reserve(static_cast<std::size_t>(voulu));
+                }
                 s->flux.expires_after(options.delai_inactivite);
                 auto [ec_corps, n] = co_await http::async_read(s->flux, tampon, analyseur, avec_tuple);
                 ec = ec_corps;
