@@ -223,6 +223,15 @@ TEST_F(ServeurLocal, PostEtatRemplaceLeSnapshot) {
     EXPECT_EQ(ok->corps, "");
     EXPECT_EQ(*serveur->snapshot(), R"({"fond":null,"version":3})");
 
+    // A body several socket reads long arrives whole.
+    const std::string grand = R"({"a":")" + std::string(300'000, 'x') + R"(","b":1})";
+    auto long_corps = requete_http(port, "POST", "/etat", json, grand);
+    ASSERT_TRUE(long_corps.has_value()) << long_corps.error();
+    EXPECT_EQ(long_corps->statut, 200);
+    EXPECT_EQ(*serveur->snapshot(), grand);
+    auto retour = requete_http(port, "POST", "/etat", json, R"({"version":3,"fond":null})");
+    ASSERT_TRUE(retour.has_value());
+
     struct Cas {
         std::vector<std::pair<std::string, std::string>> entetes;
         std::string corps;
