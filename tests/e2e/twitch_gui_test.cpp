@@ -271,7 +271,9 @@ TEST(TwitchE2E, ConnexionRedemarragesEtFinDeSession) {
     ASSERT_TRUE(attendre_statut(*session, "connexions", "off"));
     twitch.approuver(demander_code(*session, "connexions"));
     ASSERT_TRUE(attendre_statut(*session, "connexions", "ok"));
-    EXPECT_EQ(session->executer("return document.querySelector('[data-carte=connexions] .permissions')"), nullptr);
+    // The list goes with the re-render that follows the status, so it is awaited (a node read meanwhile
+    // can already be gone by the time the driver hands it back).
+    EXPECT_TRUE(attendre_script(*session, "return document.querySelector('[data-carte=connexions] .permissions') === null"));
     captures(*session, "carte-connexions-connecte");
     arreter(session);
 
