@@ -94,7 +94,10 @@ try {
   verifier(etat.styles === 1, 'une seule feuille de style de transition pendant l’effet', String(etat.styles));
   await page.waitForSelector('.overlay-transition', { state: 'detached', timeout: 10000 });
   const ecoule = Date.now() - recu;
-  verifier(ecoule <= duree + 100 + 400, `la transition disparaît ${duree} + 100 ms après sa réception`, `${ecoule} ms`);
+  // Only that it ends on its own after about its duration, not re-armed by the snapshots that kept
+  // arriving: a loaded machine delays the page's timers and this test's clock by far more than the
+  // effect's own 100 ms margin.
+  verifier(ecoule <= duree + 2000, `la transition disparaît après sa durée (${duree} ms), sans être relancée`, `${ecoule} ms`);
   verifier((await page.evaluate(() => document.querySelectorAll('style[data-transition]').length)) === 0, 'sa feuille de style est retirée');
 
   // 3. The mascot.

@@ -191,10 +191,11 @@ split { return false; }
     EXPECT_FALSE(attendre("time", apres).is_null());
     EXPECT_EQ(speedrun::action_manuelle(slot, banc.app, "split"), Json(nullptr));
     EXPECT_EQ(attendre("split", apres)["index"], 1);
-    // A command never waits on the script.
+    // A command never waits on the script: waiting would take up to the script's whole 1000 ms bound,
+    // far beyond what a loaded machine adds to a call that does not wait.
     const auto debut = speedrun::Horloge::now();
     EXPECT_EQ(speedrun::est_actif(slot), Json(true));
-    EXPECT_LT(speedrun::Horloge::now() - debut, 100ms);
+    EXPECT_LT(speedrun::Horloge::now() - debut, 500ms);
 }
 
 TEST_F(Parcours, JeuAbsentAttendu) {
