@@ -195,6 +195,10 @@ TEST_F(ProductionObsReel, EnregistrementPauseRepriseEtDossier) {
     ASSERT_TRUE(appeler_ok("obs_reprendre_record").is_null());
     ASSERT_TRUE(attendre([&] { return etat_apres("obs:record-change", depuis, "OBS_WEBSOCKET_OUTPUT_RESUMED").has_value(); }));
     EXPECT_EQ(appeler_ok("obs_statut_record")["pause"], false);
+    // Stopped once frames flow again after the resume, as a streamer would: on a loaded machine a stop
+    // sent right after the resume was seen to leave OBS without its stopped event for over a minute.
+    const auto octets_reprise = appeler_ok("obs_statut_record")["octets"].get<std::uint64_t>();
+    ASSERT_TRUE(attendre([&] { return appeler_ok("obs_statut_record")["octets"].get<std::uint64_t>() > octets_reprise; }));
     ASSERT_TRUE(appeler_ok("obs_stop_record").is_null());
     std::optional<Json> arrete;
     // OBS finishes encoding and writing the file first: on a loaded machine that takes a while.
