@@ -294,7 +294,8 @@ TEST_F(ProductionObsReel, StreamVersUnPuitsRtmpLocal) {
     // The sink ends with the stream, having received it.
     EXPECT_EQ(ffmpeg.attendre(15s), 0) << ffmpeg.erreurs();
     EXPECT_GT(fs::file_size(flux), 0u);
-    EXPECT_EQ(appeler_ok("obs_statut_stream")["actif"], false);
+    // OBS sends the stopped event a moment before its status reads inactive.
+    EXPECT_TRUE(attendre([&] { return appeler_ok("obs_statut_stream")["actif"] == false; }));
     for (const char* ligne : {"[OBS] StartStream demandé", "[OBS] StartStream OK", "[OBS] StopStream demandé",
                               "[OBS] StopStream OK",
                               "[OBS] SetStreamServiceSettings demandé (service='rtmp_custom', parametres=[REDACTÉ])"}) {
