@@ -21,7 +21,8 @@ asio::awaitable<Resultat<Json>> agir(ObsClient& client, std::string_view type_re
 
 asio::awaitable<Resultat<Json>> agir_journalise(ObsClient& client, std::string_view cible, std::string_view type_requete) {
     journal::info(cible, "[OBS] {} demandé", type_requete);
-    auto reponse = co_await envoyer_requete(client, type_requete, Json::object());
+    auto envoi = envoyer_requete(client, type_requete, Json::object());
+    auto reponse = co_await std::move(envoi);
     if (!reponse) {
         journal::erreur(cible, "[OBS] {} échoué : {}", type_requete, reponse.error());
         co_return echec(std::move(reponse.error()));

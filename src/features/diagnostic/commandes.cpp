@@ -37,7 +37,8 @@ asio::awaitable<Resultat<Json>> diagnostic_test_http(std::string url) { return t
 asio::awaitable<Resultat<Json>> diagnostic_test_http_body(std::string url) { return tester_http(std::move(url), true); }
 
 asio::awaitable<Resultat<Json>> diagnostic_kind_source(std::shared_ptr<ObsClient> client, std::string nom_source) {
-    auto reponse = co_await envoyer_requete(*client, "GetInputList", Json::object());
+    auto envoi = envoyer_requete(*client, "GetInputList", Json::object());
+    auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
     co_return kind_de_source(reponse->responseData.valeur(), nom_source);
 }

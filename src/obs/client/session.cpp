@@ -202,7 +202,8 @@ asio::awaitable<void> boucle_veille(ConnexionWs& connexion, EtatClient& etat, Se
         }
         if (!session.ping_en_cours && silence >= reglages.intervalle_ping) {
             session.ping_en_cours = true;
-            auto envoi = co_await connexion.envoyer_ping("qiv");
+            auto ping = connexion.envoyer_ping("qiv");
+            auto envoi = co_await std::move(ping);
             if (!envoi) {
                 journal::erreur(cible, "[OBS] Erreur envoi ping : {}", envoi.error().message);
                 co_return;

@@ -179,9 +179,10 @@ public:
                 }
                 if (etat_->emetteurs == 0) co_return std::nullopt;
             }
-            auto etat = etat_;
-            co_await detail_canaux::attendre(etat, [e = etat.get()] { return !e->file.empty() || e->emetteurs == 0; },
-                                             asio::use_awaitable);
+            auto* e = etat_.get();
+            auto attente = detail_canaux::attendre(etat_, [e] { return !e->file.empty() || e->emetteurs == 0; },
+                                                   asio::use_awaitable);
+            co_await std::move(attente);
         }
     }
 
