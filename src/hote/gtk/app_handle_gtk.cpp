@@ -48,7 +48,7 @@ AppHandleGtk::AppHandleGtk(hote_gtk::HoteGtk& hote, std::shared_ptr<Magasins> ma
 
 void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
     // Serialised here so the caller's value is never shared with the main thread.
-    sur_fil_principal([this, nom = json_texte(Json(evenement)), texte = json_texte(charge)] {
+    sur_fil_principal([this, nom = std::string(evenement), texte = json_texte(charge)] {
         hote_.livrer_evenement(nom, texte);
     });
 }

@@ -10,7 +10,7 @@
 namespace hote_gtk {
 namespace {
 
-constexpr std::string_view nom_evenement = R"("hote:glisser-deposer")";
+constexpr std::string_view nom_evenement = "hote:glisser-deposer";
 
 struct EtatGlisser {
     HoteGtk* hote = nullptr;

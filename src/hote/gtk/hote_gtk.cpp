@@ -12,6 +12,7 @@
 #include "hote/gtk/app_handle_gtk.hpp"
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
+#include "lib/json.hpp"
 #include "plateforme/arguments.hpp"
 #include "plateforme/rendu.hpp"
 
@@ -161,12 +162,11 @@ void HoteGtk::fermer_fenetre(std::string_view label) {
     if (auto* f = fenetre(label)) gtk_widget_destroy(f->fenetre);
 }
 
-void HoteGtk::livrer_evenement(std::string_view json_nom, std::string_view json_charge,
+void HoteGtk::livrer_evenement(std::string_view evenement, std::string_view json_charge,
                                std::optional<std::string_view> label) {
+    const std::string json_nom = Json(evenement).dump(-1, ' ', false, Json::error_handler_t::replace);
     const std::string script =
         fmt::format("window.__QIV__&&window.__QIV__.recevoir({},{});", json_nom, json_charge);
-    // Event names are plain words, so the JSON text is the name between its quotes.
-    const auto evenement = json_nom.size() >= 2 ? json_nom.substr(1, json_nom.size() - 2) : json_nom;
     for (auto& [nom, f] : fenetres_) {
         if (!f->pont || (label && nom != *label) || !page_locale(*f)) continue;
         if (!capacites::evenement_permis(evenement, nom)) continue;

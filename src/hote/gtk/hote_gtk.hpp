@@ -55,7 +55,7 @@ public:
     bool page_locale(const Fenetre& fenetre) const;
 
     // Delivers an event to the page of every window with the bridge, or of one window by label.
-    void livrer_evenement(std::string_view json_nom, std::string_view json_charge,
+    void livrer_evenement(std::string_view evenement, std::string_view json_charge,
                           std::optional<std::string_view> label = std::nullopt);
 
     // The single exit path: window close, quit command, SIGINT/SIGTERM. The clean-up runs once.

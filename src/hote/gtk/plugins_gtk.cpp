@@ -31,12 +31,12 @@ Resultat<Json> evenement(HoteGtk& hote, std::string_view operation, const Json& 
     if (nom.empty()) return echec("argument `event` manquant");
     const auto charge = arguments.contains("payload") ? arguments["payload"] : Json(nullptr);
     if (operation == "emit") {
-        hote.livrer_evenement(json_texte(Json(nom)), json_texte(charge));
+        hote.livrer_evenement(nom, json_texte(charge));
         return Json(nullptr);
     }
     const auto cible = texte(arguments, "target");
     if (cible.empty()) return echec("argument `target` manquant");
-    hote.livrer_evenement(json_texte(Json(nom)), json_texte(charge), cible);
+    hote.livrer_evenement(nom, json_texte(charge), cible);
     return Json(nullptr);
 }
 
