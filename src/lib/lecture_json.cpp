@@ -10,7 +10,6 @@
 namespace lecture_json {
 namespace {
 
-std::string ecrire(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::uint64_t maximum(Genre genre) noexcept {
     switch (genre) {
@@ -80,7 +79,7 @@ Resultat<std::optional<Json>> lire_champ(V& valeur, const Champ& champ) {
             return prendre();
         case Genre::valeur: return prendre();
         case Genre::texte_json:
-            return std::optional<Json>(valeur.dump(-1, ' ', false, Json::error_handler_t::replace));
+            return std::optional<Json>(json_compact(valeur));
         case Genre::enregistrement: {
             auto lu = lire_objet_ou_sequence(valeur, *champ.schema);
             if (!lu) return std::unexpected(std::move(lu.error()));
@@ -160,11 +159,11 @@ Resultat<Json> lire_liste(const Json& valeur, const Schema& schema) {
 std::string decrire(const Json& valeur) {
     switch (valeur.type()) {
         case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return fmt::format("boolean `{}`", ecrire(valeur));
+        case Json::value_t::boolean: return fmt::format("boolean `{}`", json_compact(valeur));
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return fmt::format("integer `{}`", ecrire(valeur));
-        case Json::value_t::number_float: return fmt::format("floating point `{}`", ecrire(valeur));
-        case Json::value_t::string: return fmt::format("string {}", ecrire(valeur));
+        case Json::value_t::number_unsigned: return fmt::format("integer `{}`", json_compact(valeur));
+        case Json::value_t::number_float: return fmt::format("floating point `{}`", json_compact(valeur));
+        case Json::value_t::string: return fmt::format("string {}", json_compact(valeur));
         case Json::value_t::array: return "sequence";
         case Json::value_t::object: return "map";
         default: return "byte array";

@@ -370,7 +370,7 @@ private:
             case '"': {
                 auto texte = chaine();
                 if (!texte) return std::unexpected(std::move(texte.error()));
-                trouve = fmt::format("string {}", Json(std::move(*texte)).dump(-1, ' ', false, Json::error_handler_t::replace));
+                trouve = fmt::format("string {}", json_compact(Json(std::move(*texte))));
                 break;
             }
             case 't':

@@ -70,7 +70,7 @@ Resultat<std::string> adresse_service(std::string_view api_base, std::string_vie
 std::string ecrire_corps(const CorpsJson& corps) {
     Json objet = Json::object();
     for (const auto& [cle, valeur] : corps) objet[cle] = valeur;  // the map's order: ascending bytes
-    return objet.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return json_compact(objet);
 }
 
 asio::awaitable<Resultat<ReponseService>> envoyer(const reseau::ClientHttp& client, const OperationService& operation,

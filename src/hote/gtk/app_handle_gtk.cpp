@@ -29,7 +29,6 @@ asio::awaitable<T> sur_principal(std::move_only_function<T()> travail) {
         asio::use_awaitable, std::move(travail));
 }
 
-std::string json_texte(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -48,7 +47,7 @@ AppHandleGtk::AppHandleGtk(hote_gtk::HoteGtk& hote, std::shared_ptr<Magasins> ma
 
 void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
     // Serialised here so the caller's value is never shared with the main thread.
-    sur_fil_principal([this, nom = std::string(evenement), texte = json_texte(charge)] {
+    sur_fil_principal([this, nom = std::string(evenement), texte = json_compact(charge)] {
         hote_.livrer_evenement(nom, texte);
     });
 }

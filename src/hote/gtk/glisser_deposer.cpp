@@ -34,7 +34,7 @@ bool porte_des_fichiers(GdkDragContext* contexte) {
 void envoyer(EtatGlisser& etat, GtkWidget* vue, std::string_view type, int x, int y) {
     const int echelle = gtk_widget_get_scale_factor(vue);
     const Json charge = {{"type", type}, {"paths", etat.chemins}, {"position", {{"x", x * echelle}, {"y", y * echelle}}}};
-    etat.hote->livrer_evenement(nom_evenement, charge.dump(-1, ' ', false, Json::error_handler_t::replace), etat.label);
+    etat.hote->livrer_evenement(nom_evenement, json_compact(charge), etat.label);
 }
 
 void demander_chemins(GtkWidget* vue, GdkDragContext* contexte, guint temps) {

@@ -164,7 +164,7 @@ void HoteGtk::fermer_fenetre(std::string_view label) {
 
 void HoteGtk::livrer_evenement(std::string_view evenement, std::string_view json_charge,
                                std::optional<std::string_view> label) {
-    const std::string json_nom = Json(evenement).dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string json_nom = json_compact(Json(evenement));
     const std::string script =
         fmt::format("window.__QIV__&&window.__QIV__.recevoir({},{});", json_nom, json_charge);
     for (auto& [nom, f] : fenetres_) {

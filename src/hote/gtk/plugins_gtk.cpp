@@ -23,7 +23,6 @@ bool booleen(const Json& arguments, const char* cle) {
     return it != arguments.end() && it->is_boolean() && it->get<bool>();
 }
 
-std::string json_texte(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Resultat<Json> evenement(HoteGtk& hote, std::string_view operation, const Json& arguments) {
     if (operation == "listen" || operation == "unlisten") return Json(nullptr);  // listeners live in the page
@@ -31,12 +30,12 @@ Resultat<Json> evenement(HoteGtk& hote, std::string_view operation, const Json& 
     if (nom.empty()) return echec("argument `event` manquant");
     const auto charge = arguments.contains("payload") ? arguments["payload"] : Json(nullptr);
     if (operation == "emit") {
-        hote.livrer_evenement(nom, json_texte(charge));
+        hote.livrer_evenement(nom, json_compact(charge));
         return Json(nullptr);
     }
     const auto cible = texte(arguments, "target");
     if (cible.empty()) return echec("argument `target` manquant");
-    hote.livrer_evenement(nom, json_texte(charge), cible);
+    hote.livrer_evenement(nom, json_compact(charge), cible);
     return Json(nullptr);
 }
 

@@ -69,7 +69,7 @@ Repondeur creer_repondeur(WebKitScriptMessageReply* reponse, JSCContext* context
     auto attente = std::make_unique<ReponseEnAttente>(reponse, contexte);
     return [attente = std::move(attente)](Resultat<Json> resultat) mutable {
         const bool ok = resultat.has_value();
-        std::string texte = ok ? resultat->dump(-1, ' ', false, Json::error_handler_t::replace) : resultat.error();
+        std::string texte = ok ? json_compact(*resultat) : resultat.error();
         auto livrer = [a = std::move(attente), texte = std::move(texte), ok] {
             if (ok) {
                 JSCValue* valeur = jsc_value_new_string(a->contexte, texte.c_str());

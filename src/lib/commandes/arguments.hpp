@@ -21,7 +21,7 @@ struct DecodeurArgument;  // static constexpr TypeArgument type; static Resultat
 namespace detail_arguments {
 
 inline std::string apercu(const Json& valeur) {
-    std::string texte = valeur.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string texte = json_compact(valeur);
     if (texte.size() > 40) texte = texte.substr(0, 37) + "...";
     return texte;
 }

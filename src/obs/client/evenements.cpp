@@ -10,14 +10,13 @@ namespace {
 
 using textes::cible;
 
-std::string compact(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 
 void traiter_evenement_obs(AppHandle& app, Json&& d) {
     auto evenement = decoder_evenement(Json(d));
     if (!evenement) {
-        journal::attention(cible, "[OBS] Événement illisible : {}", compact(d));
+        journal::attention(cible, "[OBS] Événement illisible : {}", json_compact(d));
         return;
     }
     const std::string& type = evenement->eventType;
@@ -27,7 +26,7 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
     if (type == "CurrentProgramSceneChanged") {
         auto scene = decoder_scene_change(donnees);
         if (!scene) {
-            journal::attention(cible, "[OBS] CurrentProgramSceneChanged : données illisibles : {}", compact(donnees));
+            journal::attention(cible, "[OBS] CurrentProgramSceneChanged : données illisibles : {}", json_compact(donnees));
             return;
         }
         journal::info(cible, "[OBS] Changement scène → {}", scene->sceneName);
@@ -38,7 +37,7 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
     } else if (type == "CurrentProfileChanged") {
         const Json* nom = donnees.is_object() && donnees.contains("profileName") ? &donnees["profileName"] : nullptr;
         if (!nom || !nom->is_string()) {
-            journal::attention(cible, "[OBS] CurrentProfileChanged : données illisibles : {}", compact(donnees));
+            journal::attention(cible, "[OBS] CurrentProfileChanged : données illisibles : {}", json_compact(donnees));
             return;
         }
         journal::info(cible, "[OBS] Profil actif → {}", nom->get<std::string>());
@@ -46,7 +45,7 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
     } else if (type == "StreamStateChanged") {
         auto etat = decoder_stream_state(donnees);
         if (!etat) {
-            journal::attention(cible, "[OBS] StreamStateChanged : données illisibles : {}", compact(donnees));
+            journal::attention(cible, "[OBS] StreamStateChanged : données illisibles : {}", json_compact(donnees));
             return;
         }
         journal::info(cible, "[OBS] Stream state → actif={}, etat={}, duree={}s", etat->outputActive, etat->outputState,
@@ -58,7 +57,7 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
     } else if (type == "RecordStateChanged") {
         auto etat = decoder_record_state(donnees);
         if (!etat) {
-            journal::attention(cible, "[OBS] RecordStateChanged : données illisibles : {}", compact(donnees));
+            journal::attention(cible, "[OBS] RecordStateChanged : données illisibles : {}", json_compact(donnees));
             return;
         }
         journal::info(cible, "[OBS] Record state → actif={}, etat={}, chemin={}", etat->outputActive,

@@ -21,7 +21,6 @@ using reseau::GenreMessageWs;
 using textes::cible;
 using Echec = std::unexpected<EchecSession>;
 
-std::string compact(const Json& valeur) { return valeur.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Echec echec_session(GenreEchecSession genre, std::string texte, std::string journal = {}) {
     return Echec(EchecSession{genre, std::move(texte), std::move(journal)});
@@ -259,7 +258,7 @@ asio::awaitable<std::expected<void, EchecSession>> identifier(ConnexionWs& conne
     if (reponse->op == op_hello) {
         echec_identification = {GenreEchecSession::identification_rejetee, std::string(textes::hello_renvoye), {}};
     } else {
-        const auto donnees = compact(reponse->d);
+        const auto donnees = json_compact(reponse->d);
         echec_identification = {
             GenreEchecSession::reponse_inattendue,
             fmt::format("Réponse inattendue (op {}), attendu op 2 (Identified). Données : {}", reponse->op,

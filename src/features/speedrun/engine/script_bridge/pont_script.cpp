@@ -44,7 +44,7 @@ std::string reponse(std::string_view texte) {
     if (!lu.is_object()) return "null";
     const auto it = lu.find("result");
     if (it == lu.end()) return "null";
-    return it->dump(-1, ' ', false, Json::error_handler_t::replace);
+    return json_compact(*it);
 }
 
 }  // namespace
