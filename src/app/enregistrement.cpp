@@ -3,8 +3,10 @@
 #include "features/app/commandes.hpp"
 #include "features/chat/manager/commandes.hpp"
 #include "features/diagnostic/commandes.hpp"
+#include "features/ecran_attente/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"
 #include "features/input_viewer/commandes.hpp"
+#include "features/lecteur_musique/commandes.hpp"
 #include "features/medias/commandes.hpp"
 #include "features/obs_config/commandes.hpp"
 #include "features/obs_connexion/commandes.hpp"
@@ -38,6 +40,8 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     serveur_diffusion::enregistrer_commandes(registre);
     fenetre_diffusion::enregistrer_commandes(registre);
     medias::enregistrer_commandes(registre);
+    lecteur_musique::enregistrer_commandes(registre);
+    ecran_attente::enregistrer_commandes(registre);
     input_viewer::enregistrer_commandes(registre);
     raccourcis_clavier::enregistrer_commandes(registre);
     speedrun::enregistrer_commandes(registre);

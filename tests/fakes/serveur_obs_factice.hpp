@@ -32,6 +32,20 @@ struct ActionFactice {
     std::optional<std::pair<std::uint16_t, std::string>> fermer;  // close with this code instead of answering
 };
 
+// A refusal with OBS's code and comment; a success carrying `donnees`.
+inline ActionFactice refus_obs(std::uint32_t code, std::optional<std::string> commentaire) {
+    ActionFactice action;
+    action.resultat = false;
+    action.code = code;
+    action.commentaire = std::move(commentaire);
+    return action;
+}
+inline ActionFactice succes_obs(Json donnees) {
+    ActionFactice action;
+    action.donnees = std::move(donnees);
+    return action;
+}
+
 struct ScenarioObs {
     std::optional<std::string> mot_de_passe;  // authentication required when set
     std::string sel = "HsNXijr6+DbK47su6umXGtf9OGyXnIyCPnWaIjEMgww=";

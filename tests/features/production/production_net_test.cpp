@@ -70,17 +70,9 @@ protected:
         });
     }
     static ActionFactice refus(std::uint32_t code, std::optional<std::string> commentaire) {
-        ActionFactice action;
-        action.resultat = false;
-        action.code = code;
-        action.commentaire = std::move(commentaire);
-        return action;
+        return aides::refus_obs(code, std::move(commentaire));
     }
-    static ActionFactice donnees(Json valeur) {
-        ActionFactice action;
-        action.donnees = std::move(valeur);
-        return action;
-    }
+    static ActionFactice donnees(Json valeur) { return aides::succes_obs(std::move(valeur)); }
 
     Resultat<Json> appeler(const std::string& nom, const Json& arguments = Json::object()) {
         auto r = banc.appeler(nom, arguments);

@@ -1,0 +1,46 @@
+#include "features/lecteur_musique/audio_obs.hpp"
+
+#include "lib/journal.hpp"
+#include "obs/entrees.hpp"
+
+namespace lecteur_musique {
+
+asio::awaitable<Resultat<Json>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client, double volume,
+                                                                 std::optional<std::string> source_id) {
+    std::string source;
+    if (source_id && !source_id->empty()) {
+        source = std::move(*source_id);
+    } else {
+        source = std::string(nom_source_musique);
+        // The input outlives the program in OBS: the next run takes it back instead of failing to create it.
+        auto recherche = obs::entree_existe(*client, source);
+        if (co_await std::move(recherche)) {
+            journal::info(cible, "[LecteurMusique] Source '{}' déjà présente dans OBS — réutilisée", source);
+        } else {
+            auto creation = obs::creer_sortie_audio(*client, std::string(scene_programme), source);
+            auto cree = co_await std::move(creation);
+            if (!cree) co_return echec(std::move(cree.error()));
+            journal::info(cible, "[LecteurMusique] Source {} créée", obs::genre_sortie_audio);
+        }
+    }
+    auto reglage = obs::regler_volume(*client, source, volume);
+    auto borne = co_await std::move(reglage);
+    if (!borne) co_return echec(std::move(borne.error()));
+    journal::info(cible, "[LecteurMusique] Audio configuré : source='{}', volume={}", source, *borne);
+    co_return Json(std::move(source));
+}
+
+asio::awaitable<Resultat<Json>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client) {
+    auto liste = obs::entrees_du_genre(*client, std::string(obs::genre_sortie_audio));
+    auto sources = co_await std::move(liste);
+    if (!sources) co_return echec(std::move(sources.error()));
+    journal::info(cible, "[LecteurMusique] {} source(s) audio trouvée(s)", sources->size());
+    co_return std::move(*sources);
+}
+
+asio::awaitable<Resultat<Json>> lecteur_musique_restaurer_audio(std::shared_ptr<ObsClient>) {
+    journal::info(cible, "[LecteurMusique] Audio restauré (no-op pour l'instant)");
+    co_return Json(nullptr);
+}
+
+}  // namespace lecteur_musique

@@ -1,0 +1,30 @@
+#pragma once
+// The music's way to the stream: an audio input "QIV Musique" in the program's OBS scene that captures the
+// desktop's audio output (where the dashboard plays its music), and its volume.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/asio.hpp"
+#include "lib/json.hpp"
+#include "lib/resultat.hpp"
+#include "obs/client/obs_client.hpp"
+
+namespace lecteur_musique {
+
+inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::lecteur_musique";
+inline constexpr std::string_view scene_programme = "Tessaron";
+inline constexpr std::string_view nom_source_musique = "QIV Musique";
+
+// Sets the volume (bounded to 0..1) of `sourceId`, or of "QIV Musique", which is created in "Tessaron"
+// when OBS has no input of that name yet and reused when an earlier run left it there. Answers the name.
+asio::awaitable<Resultat<Json>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client, double volume,
+                                                                 std::optional<std::string> source_id);
+// OBS's audio output capture inputs, as OBS describes them.
+asio::awaitable<Resultat<Json>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client);
+// Only logs: the music input keeps its place and volume.
+asio::awaitable<Resultat<Json>> lecteur_musique_restaurer_audio(std::shared_ptr<ObsClient> client);
+
+}  // namespace lecteur_musique

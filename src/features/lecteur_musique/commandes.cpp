@@ -1,0 +1,16 @@
+#include "features/lecteur_musique/commandes.hpp"
+
+#include "features/lecteur_musique/audio_obs.hpp"
+#include "features/lecteur_musique/import_musique.hpp"
+#include "lib/commandes/registre.hpp"
+
+namespace lecteur_musique {
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("lecteur_musique_configurer_audio", &lecteur_musique_configurer_audio);
+    registre.tache("lecteur_musique_restaurer_audio", &lecteur_musique_restaurer_audio);
+    registre.tache("lecteur_musique_lister_sources_audio", &lecteur_musique_lister_sources_audio);
+    registre.tache("lecteur_musique_importer", &lecteur_musique_importer);
+}
+
+}  // namespace lecteur_musique

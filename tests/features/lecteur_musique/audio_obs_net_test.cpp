@@ -1,0 +1,285 @@
+// The music's and the waiting screen's OBS audio commands against the loopback obs-websocket fake, which
+// here keeps a small model of OBS: its inputs, the scene "Tessaron" and its items, and their volumes. It
+// shows the exact requests, an input left by an earlier run taken back, the desktop-audio items switched
+// off and on again, and the refusals that end a command.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "aides/banc_commandes.hpp"
+#include "aides/capture_journal.hpp"
+#include "fakes/serveur_obs_factice.hpp"
+#include "features/ecran_attente/audio_obs.hpp"
+#include "features/ecran_attente/commandes.hpp"
+#include "features/lecteur_musique/commandes.hpp"
+#include "features/obs_connexion/commandes.hpp"
+#include "obs/client/obs_client.hpp"
+
+using aides::ActionFactice;
+using aides::refus_obs;
+using aides::succes_obs;
+using aides::ServeurObsFactice;
+using ::testing::ElementsAre;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the model holds of one scene item.
+struct Item {
+    std::int64_t id;
+    std::string nom;
+    std::string genre;
+    bool actif = true;
+};
+
+class ObsAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        aides::ScenarioObs scenario;
+        scenario.gestionnaire = [this](const std::string& type, const Json& d) {
+            std::lock_guard verrou(mutex_);
+            return repondre(type, d);
+        };
+        obs_ = std::make_unique<ServeurObsFactice>(std::move(scenario));
+        obs::Reglages reglages;
+        reglages.delai_reponse = 2s;
+        reglages.pause_identifie = 10ms;
+        client = ObsClient::nouveau(reglages);
+        banc.etats.enregistrer(client);
+        obs_connexion::enregistrer_commandes(banc.registre);
+        lecteur_musique::enregistrer_commandes(banc.registre);
+        ecran_attente::enregistrer_commandes(banc.registre);
+        ASSERT_TRUE(banc.appeler("obs_connecter", Json{{"url", obs_->url()}, {"motDePasse", ""}}));
+        ASSERT_TRUE(ServeurObsFactice::attendre([&] {
+            const auto e = banc.app->charges("obs:connexion");
+            return !e.empty() && e.back()["etat"] == "connecte";
+        }));
+    }
+    void TearDown() override { aides::attendre(banc.runtime, deconnecter(*client)); }
+
+    std::string appeler(const std::string& nom, const Json& arguments = Json::object()) {
+        auto r = banc.appeler(nom, arguments);
+        return r ? aides::valeur_ou_erreur(*r) : "non enregistrée";
+    }
+    void ajouter_item(std::string nom, std::string genre) {
+        std::lock_guard verrou(mutex_);
+        entrees_[nom] = genre;
+        items_.push_back({prochain_id_++, std::move(nom), std::move(genre)});
+    }
+    // "type data" of each request sent after the `debut`-th, data with keys in ascending order.
+    std::vector<std::string> requetes(std::size_t debut = 0) const {
+        std::vector<std::string> sortie;
+        for (const auto& texte : obs_->textes_recus()) {
+            const Json message = Json::parse(texte);
+            if (message["op"] != 6) continue;
+            const Json& d = message["d"];
+            sortie.push_back(d["requestType"].get<std::string>() + " " + d.value("requestData", Json()).dump());
+        }
+        sortie.erase(sortie.begin(), sortie.begin() + static_cast<std::ptrdiff_t>(std::min(debut, sortie.size())));
+        return sortie;
+    }
+    std::size_t nombre_requetes() const { return requetes().size(); }
+    std::map<std::string, bool> etats_items() {
+        std::lock_guard verrou(mutex_);
+        std::map<std::string, bool> etats;
+        for (const auto& i : items_) etats[i.nom] = i.actif;
+        return etats;
+    }
+
+    aides::CaptureJournal journal;
+    std::unique_ptr<ServeurObsFactice> obs_;
+    aides::BancCommandes banc;
+    std::shared_ptr<ObsClient> client;
+    std::mutex mutex_;
+    bool scene_ = true;
+    std::map<std::string, std::string> entrees_;
+    std::vector<Item> items_;
+    std::map<std::string, double> volumes_;
+    int refus_bascule_ = 0;  // the n-th SetSceneItemEnabled is refused (0: none)
+    int bascules_ = 0;
+    std::int64_t prochain_id_ = 1;
+
+private:
+    // As OBS 29 answers, for what these commands ask.
+    ActionFactice repondre(const std::string& type, const Json& d) {
+        const bool scene_visee = d.value("sceneName", "") == "Tessaron" && scene_;
+        if (type == "GetInputList") {
+            Json entrees = Json::array();
+            for (const auto& [nom, genre] : entrees_) {
+                entrees.push_back({{"inputKind", genre}, {"inputName", nom}, {"unversionedInputKind", genre}});
+            }
+            return succes_obs({{"inputs", entrees}});
+        }
+        if (type == "CreateInput") {
+            if (!scene_visee) return refus_obs(600, "No source was found by the name of `Tessaron`.");
+            const std::string nom = d["inputName"];
+            if (entrees_.contains(nom)) return refus_obs(601, "A source already exists by that input name.");
+            entrees_[nom] = d["inputKind"];
+            items_.push_back({prochain_id_, nom, d["inputKind"]});
+            return succes_obs({{"inputUuid", "u"}, {"sceneItemId", prochain_id_++}});
+        }
+        if (type == "SetInputVolume") {
+            if (!entrees_.contains(d["inputName"])) return refus_obs(600, "No source was found by the name of `" + d["inputName"].get<std::string>() + "`.");
+            volumes_[d["inputName"]] = d["inputVolumeMul"];
+            return {};
+        }
+        if (type == "GetSceneItemList") {
+            if (!scene_visee) return refus_obs(600, "No source was found by the name of `Tessaron`.");
+            Json items = Json::array();
+            for (const auto& i : items_) {
+                items.push_back({{"inputKind", i.genre}, {"sceneItemEnabled", i.actif}, {"sceneItemId", i.id}, {"sourceName", i.nom}});
+            }
+            return succes_obs({{"sceneItems", items}});
+        }
+        if (type == "SetSceneItemEnabled") {
+            if (++bascules_ == refus_bascule_) return refus_obs(600, "No scene items were found in the specified scene by that ID or name.");
+            for (auto& i : items_) {
+                if (i.id == d["sceneItemId"]) i.actif = d["sceneItemEnabled"];
+            }
+            return {};
+        }
+        return refus_obs(204, "Your request type is not valid.");
+    }
+};
+
+TEST_F(ObsAudio, MusiqueCreeeUneFoisPuisReprise) {
+    ajouter_item("Micro", "pulse_input_capture");
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 1.7}, {"sourceId", ""}}), R"("QIV Musique")");
+    EXPECT_THAT(requetes(), ElementsAre(
+        "GetInputList {}",
+        R"(CreateInput {"inputKind":"pulse_output_capture","inputName":"QIV Musique","sceneItemEnabled":true,"sceneName":"Tessaron"})",
+        R"(SetInputVolume {"inputName":"QIV Musique","inputVolumeMul":1.0})"));
+    EXPECT_TRUE(journal.contient("[LecteurMusique] Source pulse_output_capture créée"));
+    EXPECT_TRUE(journal.contient("[LecteurMusique] Audio configuré : source='QIV Musique', volume=1"));
+
+    // The next run finds the input its predecessor left in OBS and only sets the volume.
+    const auto avant = nombre_requetes();
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.7}}), R"("QIV Musique")");
+    EXPECT_THAT(requetes(avant), ElementsAre("GetInputList {}", R"(SetInputVolume {"inputName":"QIV Musique","inputVolumeMul":0.7})"));
+    EXPECT_TRUE(journal.contient("[LecteurMusique] Source 'QIV Musique' déjà présente dans OBS — réutilisée"));
+    EXPECT_TRUE(journal.contient("volume=0.7"));
+
+    // A chosen input: only its volume.
+    const auto ensuite = nombre_requetes();
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", -0.2}, {"sourceId", "Micro"}}), R"("Micro")");
+    EXPECT_THAT(requetes(ensuite), ElementsAre(R"(SetInputVolume {"inputName":"Micro","inputVolumeMul":0.0})"));
+    EXPECT_EQ(volumes_["Micro"], 0.0);
+}
+
+TEST_F(ObsAudio, MusiqueRefusDObsTransmis) {
+    scene_ = false;  // no "Tessaron" yet: nothing is created
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}}),
+              "Requête CreateInput échouée : No source was found by the name of `Tessaron`.");
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}, {"sourceId", "Absente"}}),
+              "Requête SetInputVolume échouée : No source was found by the name of `Absente`.");
+    EXPECT_TRUE(volumes_.empty());
+    // Missing or mistyped arguments never reach OBS.
+    const auto avant = nombre_requetes();
+    EXPECT_NE(appeler("lecteur_musique_configurer_audio", {{"sourceId", "x"}}).find("volume"), std::string::npos);
+    EXPECT_NE(appeler("configurer_audio_ecran_attente", {{"volume", "fort"}}).find("volume"), std::string::npos);
+    EXPECT_EQ(nombre_requetes(), avant);
+}
+
+TEST_F(ObsAudio, ListesDesSortiesAudio) {
+    EXPECT_EQ(appeler("lecteur_musique_lister_sources_audio"), "[]");
+    EXPECT_TRUE(journal.contient("[LecteurMusique] 0 source(s) audio trouvée(s)"));
+    ajouter_item("Micro", "pulse_input_capture");
+    ajouter_item("Desktop Audio", "pulse_output_capture");
+    const std::string attendu = R"([{"inputKind":"pulse_output_capture","inputName":"Desktop Audio","unversionedInputKind":"pulse_output_capture"}])";
+    EXPECT_EQ(appeler("lecteur_musique_lister_sources_audio"), attendu);
+    EXPECT_EQ(appeler("lister_sources_audio"), attendu);
+    EXPECT_TRUE(journal.contient("[Écran d'attente] 1 source(s) audio de sortie trouvée(s)"));
+}
+
+TEST_F(ObsAudio, EcranAttenteCoupeEtRetablitLAudioDuBureau) {
+    ajouter_item("Audio du bureau", "pulse_output_capture");
+    ajouter_item("Micro", "pulse_input_capture");
+    ajouter_item("Bureau", "pulse_input_capture");  // named like it, but a microphone
+    ajouter_item("DESKTOP Audio 2", "pulse_output_capture");
+    ajouter_item("Jeu", "pulse_output_capture");
+
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 0.5}, {"sourceId", ""}}), R"("QIV Audio Écran d'attente")");
+    EXPECT_THAT(requetes(), ElementsAre(
+        "GetInputList {}",
+        R"(CreateInput {"inputKind":"pulse_output_capture","inputName":"QIV Audio Écran d'attente","sceneItemEnabled":true,"sceneName":"Tessaron"})",
+        R"(SetInputVolume {"inputName":"QIV Audio Écran d'attente","inputVolumeMul":0.5})",
+        R"(GetSceneItemList {"sceneName":"Tessaron"})",
+        R"(SetSceneItemEnabled {"sceneItemEnabled":false,"sceneItemId":1,"sceneName":"Tessaron"})",
+        R"(SetSceneItemEnabled {"sceneItemEnabled":false,"sceneItemId":4,"sceneName":"Tessaron"})"));
+    const std::map<std::string, bool> coupe = {{"Audio du bureau", false}, {"Bureau", true}, {"DESKTOP Audio 2", false},
+                                               {"Jeu", true}, {"Micro", true}, {"QIV Audio Écran d'attente", true}};
+    EXPECT_EQ(etats_items(), coupe);
+    EXPECT_TRUE(journal.contient("[Écran d'attente] Création source audio 'QIV Audio Écran d'attente'"));
+    EXPECT_TRUE(journal.contient("[Écran d'attente] Audio du bureau 'DESKTOP Audio 2' désactivé"));
+    EXPECT_TRUE(journal.contient("[Écran d'attente] Audio configuré : source='QIV Audio Écran d'attente', volume=0.5"));
+
+    EXPECT_EQ(appeler("restaurer_audio_ecran_attente"), "null");
+    for (const auto& [nom, actif] : etats_items()) EXPECT_TRUE(actif) << nom;
+    EXPECT_TRUE(journal.contient("[Écran d'attente] Audio du bureau 'Audio du bureau' réactivé"));
+    EXPECT_TRUE(journal.contient("[Écran d'attente] Audio restauré"));
+
+    // The next waiting screen takes the input back; a desktop input chosen as the source stays on.
+    const auto avant = nombre_requetes();
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 3}}), R"("QIV Audio Écran d'attente")");
+    EXPECT_EQ(requetes(avant).size(), 5u);
+    EXPECT_TRUE(journal.contient("[Écran d'attente] Source audio 'QIV Audio Écran d'attente' déjà présente — réutilisée"));
+    EXPECT_EQ(appeler("restaurer_audio_ecran_attente"), "null");
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 1}, {"sourceId", "Audio du bureau"}}), R"("Audio du bureau")");
+    EXPECT_TRUE(etats_items()["Audio du bureau"]);
+    EXPECT_FALSE(etats_items()["DESKTOP Audio 2"]);
+}
+
+TEST_F(ObsAudio, EcranAttenteArreteAuPremierRefus) {
+    ajouter_item("Desktop Audio", "pulse_output_capture");
+    ajouter_item("Audio du bureau", "pulse_output_capture");
+    ajouter_item("Bureau 3", "pulse_output_capture");
+    refus_bascule_ = 2;
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 0.2}}),
+              "Requête SetSceneItemEnabled échouée : No scene items were found in the specified scene by that ID or name.");
+    // The item already switched stays off, the one after the refusal untouched.
+    const std::map<std::string, bool> attendu = {{"Audio du bureau", true}, {"Bureau 3", true}, {"Desktop Audio", false},
+                                                 {"QIV Audio Écran d'attente", true}};
+    EXPECT_EQ(etats_items(), attendu);
+    EXPECT_FALSE(journal.contient("Audio configuré"));
+
+    scene_ = false;
+    EXPECT_EQ(appeler("restaurer_audio_ecran_attente"), "Requête GetSceneItemList échouée : No source was found by the name of `Tessaron`.");
+}
+
+TEST(ObsAudioDeconnecte, SansConnexion) {
+    aides::BancCommandes banc;
+    banc.etats.enregistrer(ObsClient::nouveau());
+    lecteur_musique::enregistrer_commandes(banc.registre);
+    ecran_attente::enregistrer_commandes(banc.registre);
+    const auto texte = [&](const std::string& nom, const Json& arguments) {
+        return aides::valeur_ou_erreur(*banc.appeler(nom, arguments));
+    };
+    EXPECT_EQ(texte("lecteur_musique_configurer_audio", {{"volume", 1}}), "Non connecté à OBS");
+    EXPECT_EQ(texte("lecteur_musique_lister_sources_audio", Json::object()), "Non connecté à OBS");
+    EXPECT_EQ(texte("lecteur_musique_restaurer_audio", Json::object()), "null");
+    EXPECT_EQ(texte("configurer_audio_ecran_attente", {{"volume", 1}}), "Non connecté à OBS");
+    EXPECT_EQ(texte("restaurer_audio_ecran_attente", Json::object()), "Non connecté à OBS");
+    EXPECT_EQ(texte("lister_sources_audio", Json::object()), "Non connecté à OBS");
+}
+
+TEST(ObsAudioBureau, ReconnaissanceDesItems) {
+    struct Cas {
+        const char* item;
+        bool bureau;
+    };
+    const Cas cas[] = {
+        {R"({"inputKind":"pulse_output_capture","sourceName":"Audio du Bureau"})", true},
+        {R"({"inputKind":"pulse_output_capture","sourceName":"ÉCRAN desktop"})", true},
+        {R"({"inputKind":"pulse_output_capture","sourceName":"Jeu"})", false},
+        {R"({"inputKind":"pulse_input_capture","sourceName":"Bureau"})", false},
+        {R"({"inputKind":null,"sourceName":"Desktop"})", false},
+        {R"({"inputKind":"pulse_output_capture","sourceName":7})", false},
+        {R"({"inputKind":"pulse_output_capture"})", false},
+    };
+    for (const auto& c : cas) EXPECT_EQ(ecran_attente::est_audio_bureau(Json::parse(c.item)), c.bureau) << c.item;
+}
+
+}  // namespace
