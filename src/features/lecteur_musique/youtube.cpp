@@ -204,7 +204,10 @@ asio::awaitable<Resultat<medias::FichierImporte>> telecharger(const AppHandle& a
         std::string erreurs(rogner(utf8_avec_remplacement(fin->erreurs)));
         // yt-dlp stops with 101, silently, on a video its filters refuse.
         if (erreurs.empty() && fin->code == 101) {
-            erreurs = fmt::format("Vidéo refusée : en direct ou plus longue que {} min", reglages.duree_max.count() / 60);
+            const auto secondes = reglages.duree_max.count();
+            erreurs = secondes % 60 == 0
+                          ? fmt::format("Vidéo refusée : en direct ou plus longue que {} min", secondes / 60)
+                          : fmt::format("Vidéo refusée : en direct ou plus longue que {} s", secondes);
         }
         co_return echec(fmt::format("yt-dlp : échec du téléchargement. {}", erreurs));
     }
