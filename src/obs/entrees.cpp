@@ -31,7 +31,9 @@ asio::awaitable<bool> entree_existe(ObsClient& client, std::string nom) {
     co_return false;
 }
 
-asio::awaitable<Resultat<void>> creer_sortie_audio(ObsClient& client, std::string scene, std::string nom) {
+asio::awaitable<Resultat<bool>> assurer_sortie_audio(ObsClient& client, std::string scene, std::string nom) {
+    auto recherche = entree_existe(client, nom);
+    if (co_await std::move(recherche)) co_return false;
     Json donnees = {{"sceneName", std::move(scene)},
                     {"inputName", std::move(nom)},
                     {"inputKind", genre_sortie_audio},
@@ -39,7 +41,7 @@ asio::awaitable<Resultat<void>> creer_sortie_audio(ObsClient& client, std::strin
     auto envoi = envoyer_requete(client, "CreateInput", std::move(donnees));
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return Resultat<void>{};
+    co_return true;
 }
 
 asio::awaitable<Resultat<double>> regler_volume(ObsClient& client, std::string nom, double volume) {

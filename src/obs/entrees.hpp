@@ -20,8 +20,9 @@ inline constexpr std::string_view genre_sortie_audio = "pulse_output_capture";
 // array, counts as "absent": the creation that follows then says what is wrong.
 asio::awaitable<bool> entree_existe(ObsClient& client, std::string nom);
 
-// CreateInput of an audio output capture `nom`, without settings, enabled in `scene`.
-asio::awaitable<Resultat<void>> creer_sortie_audio(ObsClient& client, std::string scene, std::string nom);
+// Makes sure OBS has an input `nom`: an input of that name left by an earlier run is taken as it is;
+// otherwise an audio output capture is created, without settings, enabled in `scene`. True when created.
+asio::awaitable<Resultat<bool>> assurer_sortie_audio(ObsClient& client, std::string scene, std::string nom);
 
 // SetInputVolume of `nom` to `volume` bounded to 0..1 (the multiplier); answers the bounded volume.
 asio::awaitable<Resultat<double>> regler_volume(ObsClient& client, std::string nom, double volume);

@@ -73,15 +73,11 @@ asio::awaitable<Resultat<Json>> configurer_audio_ecran_attente(std::shared_ptr<O
         source = std::string(nom_source_attente);
         // The input stays in OBS after a waiting screen: the next one takes it back instead of failing to
         // create it again.
-        auto recherche = obs::entree_existe(*client, source);
-        if (co_await std::move(recherche)) {
-            journal::info(cible, "[Écran d'attente] Source audio '{}' déjà présente — réutilisée", source);
-        } else {
-            journal::info(cible, "[Écran d'attente] Création source audio '{}'", source);
-            auto creation = obs::creer_sortie_audio(*client, std::string(scene_programme), source);
-            auto cree = co_await std::move(creation);
-            if (!cree) co_return echec(std::move(cree.error()));
-        }
+        auto preparation = obs::assurer_sortie_audio(*client, std::string(scene_programme), source);
+        auto cree = co_await std::move(preparation);
+        if (!cree) co_return echec(std::move(cree.error()));
+        if (*cree) journal::info(cible, "[Écran d'attente] Création source audio '{}'", source);
+        else journal::info(cible, "[Écran d'attente] Source audio '{}' déjà présente — réutilisée", source);
     }
     auto reglage = obs::regler_volume(*client, source, volume);
     auto borne = co_await std::move(reglage);

@@ -13,15 +13,11 @@ asio::awaitable<Resultat<Json>> lecteur_musique_configurer_audio(std::shared_ptr
     } else {
         source = std::string(nom_source_musique);
         // The input outlives the program in OBS: the next run takes it back instead of failing to create it.
-        auto recherche = obs::entree_existe(*client, source);
-        if (co_await std::move(recherche)) {
-            journal::info(cible, "[LecteurMusique] Source '{}' déjà présente dans OBS — réutilisée", source);
-        } else {
-            auto creation = obs::creer_sortie_audio(*client, std::string(scene_programme), source);
-            auto cree = co_await std::move(creation);
-            if (!cree) co_return echec(std::move(cree.error()));
-            journal::info(cible, "[LecteurMusique] Source {} créée", obs::genre_sortie_audio);
-        }
+        auto preparation = obs::assurer_sortie_audio(*client, std::string(scene_programme), source);
+        auto cree = co_await std::move(preparation);
+        if (!cree) co_return echec(std::move(cree.error()));
+        if (*cree) journal::info(cible, "[LecteurMusique] Source {} créée", obs::genre_sortie_audio);
+        else journal::info(cible, "[LecteurMusique] Source '{}' déjà présente dans OBS — réutilisée", source);
     }
     auto reglage = obs::regler_volume(*client, source, volume);
     auto borne = co_await std::move(reglage);
