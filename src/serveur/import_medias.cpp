@@ -26,7 +26,8 @@ std::string en_minuscules(std::string_view texte) {
 // The extension check: nothing when accepted, else the refusal.
 std::optional<std::string> refus_extension(std::string_view chemin, const ReglesImport& regles) {
     const auto extension = extension_de(chemin);
-    if (!extension) return std::string("Le fichier n'a pas d'extension");
+    // An extension that is not text is no extension.
+    if (!extension || !utf8_valide(*extension)) return std::string("Le fichier n'a pas d'extension");
     const auto minuscule = en_minuscules(*extension);
     if (std::ranges::find(regles.extensions, minuscule) == regles.extensions.end()) {
         return fmt::format(fmt::runtime(regles.refus_extension), minuscule, fmt::join(regles.extensions, ", "));

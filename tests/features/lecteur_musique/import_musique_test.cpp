@@ -43,6 +43,7 @@ TEST(ImportMusique, VerificationsAudio) {
         {R"(\\serveur\musique\a.mp3)", R"(Chemin non local refusé (UNC/device) : \\serveur\musique\a.mp3)"},
         {"./b.ogg", "Chemin relatif refusé : ./b.ogg"},
         {(d / "sans").string(), "Le fichier n'a pas d'extension"},
+        {(d / "chanson.mp\xff").string(), "Le fichier n'a pas d'extension"},
         {(d / "clip.mp4").string(), "Extension '.mp4' non autorisée pour l'audio. Formats acceptés : " + formats},
         {(d / "fin.").string(), "Extension '.' non autorisée pour l'audio. Formats acceptés : " + formats},
         {(d / "absent.mp3").string(), "Chemin source introuvable : No such file or directory"},
