@@ -11,7 +11,7 @@ import {
   planningDiffusionStore,
   presentationDiffusionStore,
 } from '../stores/overlays-diffusion';
-import { etatSpeedrun } from '../stores/speedrun';
+import { speedrunStore } from '../stores/speedrun';
 import { hydrerChatDiffusion, hydrerInputViewerDiffusion, hydrerOverlaysDiffusion } from './hydratation';
 import { adresseEtat, creerLienEtat, type DependancesLien, type SocketEtat } from './lien-etat';
 import { distribuerMessage } from './messages';
@@ -241,7 +241,7 @@ describe('hydration', () => {
     expect(get(ecranAttenteDiffusionStore)).toBe(attente);
     expect(get(justChattingDiffusionStore)).toEqual({ justChattingActif: true, titrePersonnalise: 'Soirée' });
     expect(get(planningDiffusionStore)).toMatchObject({ modeAffichage: 'semaine' });
-    expect(get(etatSpeedrun)).toMatchObject({ phase: 'split', indexSplitCourant: 2 });
+    expect(get(speedrunStore)).toMatchObject({ phase: 'split', indexSplitCourant: 2 });
     expect(get(bandeauPremierDiffusionStore)).toBeNull();
     expect(journal.at(-1)).toBe(
       '[OverlaysSync] Hydratation diffusion : clip=false, bandeau=false, commande=false, pad=false, ecranAttente=true, ' +

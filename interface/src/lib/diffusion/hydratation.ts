@@ -18,7 +18,7 @@ import {
   TITRE_JUST_CHATTING_DEFAUT,
   type SnapshotObjectifs,
 } from '../stores/overlays-diffusion';
-import { hydrerSpeedrunDiffusion } from '../stores/speedrun';
+import { hydraterSpeedrun } from '../stores/speedrun';
 import { estDefini } from './role';
 
 type Objet = Record<string, unknown>;
@@ -77,7 +77,7 @@ export function hydrerOverlaysDiffusion(overlays: unknown): void {
     const valeur = regle(overlays[cle]);
     if (valeur !== undefined) store.set(valeur as never);
   }
-  if ('speedrun' in overlays) hydrerSpeedrunDiffusion(overlays.speedrun);
+  if ('speedrun' in overlays) hydraterSpeedrun(overlays.speedrun);
 
   const o = overlays as {
     ecranAttente?: { actif?: unknown };

@@ -11,7 +11,7 @@ import { mediaEnLecturePad } from '../stores/pad-numerique';
 import { evenementsStore, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
 import { configPresentation, presenceViewers, snapshotPresentation, streamersPresentation } from '../stores/presentation';
 import { justChattingStore, snapshotJustChatting } from '../stores/just-chatting';
-import { etatSpeedrun, snapshotSpeedrun } from '../stores/speedrun';
+import { speedrunStore, snapshotSpeedrun } from '../stores/speedrun';
 
 export function valeurEcranAttente(): EtatEcranAttente {
   const { actif, enPause, tempsRestant, dureeInitiale, afficherMinuteur, configuration, positions } = get(ecranAttenteStore);
@@ -60,7 +60,7 @@ export const sourcesOverlays: Readable<unknown>[] = [
   nombreViewers,
   totalFollowers,
   totalAbonnes,
-  etatSpeedrun,
+  speedrunStore,
 ];
 
 export function construireOverlays(): Record<string, unknown> {

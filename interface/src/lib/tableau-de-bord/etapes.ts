@@ -16,6 +16,7 @@ import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
 import { arreterRaccourcis, chargerRaccourcis } from '../stores/raccourcis';
 import { chargerEtAppliquerScenes, flushSauvegardeScenes } from '../stores/scenes';
+import { arreterEcouteSpeedrun, chargerPreferencesSpeedrun, ecouterSpeedrun } from '../stores/speedrun';
 import { chargerConfigTransitions } from '../stores/transitions';
 import { chargerTheme } from '../stores/theme';
 import { verifierConnexionTwitch } from '../stores/twitch';
@@ -117,6 +118,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '34 sync objectifs', lancer: syncObjectifs.demarrer },
     { nom: '39 sync overlays', lancer: demarrerSyncOverlays },
     { nom: '40 raccourcis', lancer: chargerRaccourcis },
+    { nom: '41 écoute speedrun', lancer: ecouterSpeedrun },
+    { nom: '42 préférences speedrun', lancer: chargerPreferencesSpeedrun },
     { nom: '43 Twitch', lancer: verifierConnexionTwitch },
     {
       nom: '44 sync chat et input viewer',
@@ -177,6 +180,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync commande viewer', arreter: syncCommandeOverlay.arreter },
     { nom: 'sync overlays', arreter: arreterSyncOverlays },
     { nom: 'raccourcis', arreter: arreterRaccourcis, attendre: true },
+    { nom: 'écoute speedrun', arreter: arreterEcouteSpeedrun },
     // The scenes are saved as they are once the temporary layout is gone.
     { nom: 'Just Chatting', arreter: desactiverJustChatting },
     { nom: 'sync Just Chatting', arreter: syncJustChatting.arreter },
