@@ -1,5 +1,6 @@
 // The broadcast page's start and stop: the root class always, then (broadcast role only) the visibility
 // watcher, the "/etat" link and the broadcast halves of the nine channels.
+import { arreterCostream, demarrerCostream } from '../costream/diffusion';
 import { canauxDiffusion } from '../sync/canaux';
 import { surveillerVisibilite } from '../tableau-de-bord/visibilite';
 import { arreterConnexionEtat, demarrerConnexionEtat } from './connexion';
@@ -14,8 +15,10 @@ export function demarrerPageDiffusion(document: Document): () => void {
   const retirerVisibilite = surveillerVisibilite(document);
   void demarrerConnexionEtat();
   for (const canal of canauxDiffusion) void canal.demarrer();
+  demarrerCostream();
   return () => {
     arreterConnexionEtat();
+    arreterCostream();
     for (const canal of canauxDiffusion) canal.arreter();
     retirerVisibilite();
   };

@@ -15,6 +15,7 @@ import { ouvrirParametres } from '../stores/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
 import { arreterRaccourcis, chargerRaccourcis } from '../stores/raccourcis';
+import { arreterReseauSocial, initialiserReseauSocial } from '../stores/reseau-social';
 import { chargerEtAppliquerScenes, flushSauvegardeScenes } from '../stores/scenes';
 import { arreterEcouteSpeedrun, chargerPreferencesSpeedrun, ecouterSpeedrun } from '../stores/speedrun';
 import { chargerConfigTransitions } from '../stores/transitions';
@@ -169,6 +170,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
         );
       },
     },
+    // Not waited for: the token check may wait on the service.
+    { nom: '48 réseau social', lancer: () => void initialiserReseauSocial() },
   ];
 }
 
@@ -181,6 +184,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync overlays', arreter: arreterSyncOverlays },
     { nom: 'raccourcis', arreter: arreterRaccourcis, attendre: true },
     { nom: 'écoute speedrun', arreter: arreterEcouteSpeedrun },
+    { nom: 'réseau social', arreter: arreterReseauSocial },
     // The scenes are saved as they are once the temporary layout is gone.
     { nom: 'Just Chatting', arreter: desactiverJustChatting },
     { nom: 'sync Just Chatting', arreter: syncJustChatting.arreter },
