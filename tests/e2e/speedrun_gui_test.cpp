@@ -7,8 +7,11 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <ranges>
+
 #include "aides/aides.hpp"
 #include "aides/jeu_factice.hpp"
+#include "aides/processus.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
 
@@ -43,6 +46,7 @@ TEST(SpeedrunE2E, RunDepuisLaPageContreLeJeu) {
 
     const auto script = jeu.dossier() / "jeu.asl";
     aides::ecrire_fichier(script, fmt::format(R"(state("{}") {{ int compteur : 0x{:x}; }}
+startup {{ }}
 start {{ return current.compteur > old.compteur; }}
 split {{ return current.compteur > old.compteur; }})",
                                               jeu.nom(), jeu.decalage("compteur")));
@@ -89,6 +93,41 @@ split {{ return current.compteur > old.compteur; }})",
         jeu.etape();
         ASSERT_TRUE(recu("split"));
         EXPECT_EQ(session.executer("return window.speedrun.find(e => e.type === 'split').index"), 1);
+
+        // The widget shows the split; paused, the time stops on one text that both pages must show.
+        const std::string lignes =
+            "return JSON.stringify([...document.querySelectorAll('.widget-speedrun .splits li')]"
+            ".map((li) => [...li.children].map((c) => c.textContent).join(' ')))";
+        const auto split = session.executer("return window.speedrun.find(e => e.type === 'split').time").get<std::string>();
+        EXPECT_TRUE(e2e::attendre_script(session, fmt::format("{} === '{}'", lignes, Json::array({"#1 " + split}).dump())))
+            << session.executer(lignes);
+        EXPECT_EQ(session.invoquer("speedrun_action_manuelle", {{"action", "pause"}}), Resultat<Json>(Json(nullptr)));
+        ASSERT_TRUE(recu("paused"));
+        // Events come in order: every time after "paused" carries the frozen value.
+        const std::string temps_fige =
+            "const i = window.speedrun.findIndex(e => e.type === 'paused');"
+            "const t = window.speedrun.slice(i).find(e => e.type === 'time');";
+        ASSERT_TRUE(e2e::attendre_script(session, temps_fige + "return t !== undefined", 20s));
+        const auto temps = session.executer(temps_fige + "return t.gameTime || t.realTime").get<std::string>();
+        EXPECT_TRUE(e2e::attendre_script(session, fmt::format("return document.querySelector('.widget-speedrun .temps')?.textContent === '{}'", temps)));
+        EXPECT_EQ(session.executer("return [...document.querySelectorAll('.widget-speedrun .controles button')]"
+                                   ".map(b => b.textContent + (b.disabled ? '-' : '+')).join(' ')"),
+                  "Split- Skip+ Undo+ Resume+ Reset+");
+        session.capture_ecran("speedrun-tableau");
+
+        // The broadcast page as OBS shows it: the same texts, no button, nothing asked of the engine.
+        const auto startups = [&] { return std::ranges::distance(session.journal() | std::views::split(std::string_view("[ASL] Startup exécuté"))); };
+        const auto avant_diffusion = startups();
+        const auto port = session.invoquer("port_diffusion");
+        ASSERT_TRUE(port.has_value() && port->is_number_integer());
+        std::filesystem::create_directories(e2e::dossier_artefacts());
+        aides::DossierTemporaire maison_node;
+        aides::Processus chromium({"/usr/bin/node", (std::filesystem::path(QIV_SOURCES) / "tests/e2e/speedrun_diffusion.mjs").string(),
+                                   "http://127.0.0.1:" + std::to_string(port->get<int>()),
+                                   Json{{"temps", temps}, {"splits", Json::array({"#1 " + split})}}.dump()},
+                                  {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
+        EXPECT_EQ(chromium.attendre(60s), 0) << chromium.sortie() << chromium.erreurs();
+        EXPECT_EQ(startups(), avant_diffusion) << session.journal();
     }
 
     // A startup block that never ends: the load answers once its bound has stopped it.

@@ -1,0 +1,46 @@
+// The splitter on the broadcast page in headless Chromium, as OBS's browser source shows it: it must show
+// the dashboard's time and splits, draw no button, and never try to reach the engine.
+//
+//   node tests/e2e/speedrun_diffusion.mjs <overlay server base> '<{"temps": "…", "splits": ["#1 …", …]}>'
+// Prints "ok - <step>" per step and exits 0 when all passed; a screenshot goes to QIV_ARTEFACTS when set.
+import { lancerChromium } from './chromium.mjs';
+
+const [base, attenduTexte] = process.argv.slice(2);
+const attendu = JSON.parse(attenduTexte);
+const ADRESSE = `${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`;
+const DELAI = 30000;
+
+const navigateur = await lancerChromium();
+let code = 1;
+try {
+  const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });
+  const erreurs = [];
+  const console_ = [];
+  page.on('pageerror', (e) => erreurs.push(String(e)));
+  page.on('console', (m) => console_.push(m.text()));
+  await page.goto(ADRESSE);
+  await page.waitForFunction(
+    ({ temps, splits }) => {
+      const w = document.querySelector('.widget-speedrun');
+      const lignes = [...(w?.querySelectorAll('.splits li') ?? [])].map((li) => [...li.children].map((c) => c.textContent).join(' '));
+      return w?.querySelector('.temps')?.textContent === temps && JSON.stringify(lignes) === JSON.stringify(splits);
+    },
+    attendu,
+    { timeout: DELAI },
+  );
+  console.log('ok - mêmes temps');
+  const boutons = await page.evaluate(() => document.querySelectorAll('.widget-speedrun button').length);
+  if (boutons !== 0) throw new Error(`${boutons} bouton(s) sur la page de diffusion`);
+  console.log('ok - aucun bouton');
+  if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/speedrun-diffusion.png` });
+  const appels = console_.filter((l) => /speedrun_|Rechargement|Hôte indisponible/.test(l));
+  if (appels.length) throw new Error(`la page a tenté d'appeler le moteur : ${appels.join('; ')}`);
+  if (erreurs.length) throw new Error(`erreurs de la page : ${erreurs.join('; ')}`);
+  console.log('ok - aucun appel');
+  code = 0;
+} catch (erreur) {
+  console.log(`ÉCHEC - ${erreur.message?.split('\n')[0] ?? erreur}`);
+} finally {
+  await navigateur.close();
+}
+process.exit(code);
