@@ -1,5 +1,6 @@
 #include "app/configuration.hpp"
 
+#include <charconv>
 #include <chrono>
 
 #include <boost/asio/use_future.hpp>
@@ -8,6 +9,7 @@
 #include "hote/app_handle.hpp"
 #include "hote/plugins/coffres.hpp"
 #include "lib/journal.hpp"
+#include "plateforme/environnement.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 namespace fs = std::filesystem;
@@ -18,10 +20,22 @@ namespace {
 // logged) rather than never.
 constexpr auto attente_serveur = std::chrono::seconds(10);
 
+// Tests that run two programs side by side give the second another preferred port: on the same one, its
+// start would end the first as an older instance holding it.
+OptionsDemarrage options_demarrage() {
+    OptionsDemarrage options;
+    if (const auto texte = plateforme::variable_environnement("QIV_TEST_PORT_DIFFUSION")) {
+        std::uint16_t port = 0;
+        const auto [fin, erreur] = std::from_chars(texte->data(), texte->data() + texte->size(), port);
+        if (erreur == std::errc() && fin == texte->data() + texte->size() && port != 0) options.port_prefere = port;
+    }
+    return options;
+}
+
 // Blocks the main thread until the server listens (or failed to), at most `attente_serveur`; the server
 // keeps running afterwards.
 Resultat<std::uint16_t> demarrer_serveur(ServeurDiffusion& serveur, Runtime& runtime) {
-    auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant()), asio::use_future);
+    auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant(), options_demarrage()), asio::use_future);
     if (futur.wait_for(attente_serveur) != std::future_status::ready) {
         return echec(fmt::format("pas de réponse en {} s", attente_serveur.count()));
     }

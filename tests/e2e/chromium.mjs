@@ -6,12 +6,12 @@ import { createRequire } from 'node:module';
 const require = createRequire(new URL('../../interface/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
 
-export function lancerChromium() {
+export function lancerChromium(autres = []) {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required'],
+      '--autoplay-policy=no-user-gesture-required', ...autres],
   });
 }
 

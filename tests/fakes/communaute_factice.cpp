@@ -108,7 +108,9 @@ std::optional<std::vector<Partie>> lire_multipart(const RequeteFactice& requete)
 }  // namespace
 
 CommunauteFactice::CommunauteFactice()
-    : serveur_([this](const RequeteFactice& requete) { return repondre(requete); }) {}
+    : serveur_([this](const RequeteFactice& requete) { return repondre(requete); }) {
+    servir_websocket();
+}
 
 std::optional<std::string> CommunauteFactice::utilisateur_du_token(std::string_view token) const {
     std::lock_guard verrou(mutex_);
@@ -461,6 +463,7 @@ ReponseFactice CommunauteFactice::salons(const RequeteFactice& requete, std::str
     if (salon->createur != moi.id && salon->invite != moi.id) return refus(403, "Vous ne participez pas à ce salon");
     const std::string& autre = salon->createur == moi.id ? salon->invite : salon->createur;
     if (chemin == "/salons/close") {
+        if (salon->etat != Salon::Etat::ferme) pousser(autre, Json{{"type", "webrtc:closed"}, {"data", {{"salonId", salon->id}}}});
         salon->etat = Salon::Etat::ferme;
         salon->candidats.clear();
         return sans_contenu();

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "fakes/serveur_http_factice.hpp"
 #include "lib/json.hpp"
 
@@ -36,6 +38,16 @@ public:
     CommunauteFactice();
 
     std::string base() const { return serveur_.base() + "/qiv/api.php"; }
+    // The service's WebSocket base: a session is "/?token=…" under it. It says "connected", answers each
+    // "heartbeat" with "heartbeat:ack", tells friends of presence ("amis:online", "ami:online",
+    // "ami:offline"), passes "webrtc:ice-candidate" and "webrtc:renegotiate" on to the other member of the
+    // room, turns "webrtc:close" and a room closed over REST into "webrtc:closed" for the other member,
+    // and closes an unknown token's session with 4001.
+    std::string base_websocket() const { return fmt::format("ws://127.0.0.1:{}", serveur_.port()); }
+    // Ends a user's sessions as the service does when the login ends (close code 4001).
+    void expulser(std::string_view user_id);
+    // The frames a user's sessions sent, in order.
+    std::vector<Json> messages_ws(std::string_view user_id) const;
     std::uint16_t port() const { return serveur_.port(); }
     std::vector<RequeteFactice> requetes() const { return serveur_.requetes(); }
 
@@ -99,6 +111,13 @@ private:
         std::string b;
     };
 
+    void servir_websocket();
+    void ws_ouverture(SessionWsFactice session);
+    void ws_message(SessionWsFactice session, const std::string& texte);
+    void ws_fin(SessionWsFactice session);
+    // Sends to every session of a user. Under `mutex_`.
+    void pousser(std::string_view user_id, const Json& message);
+
     ReponseFactice repondre(const RequeteFactice& requete);
     ReponseFactice router(const RequeteFactice& requete, std::string_view chemin);
     ReponseFactice compte(const RequeteFactice& requete, std::string_view chemin, const Json& corps);
@@ -124,6 +143,12 @@ private:
     std::vector<Demande> demandes_;
     std::vector<Amitie> amities_;
     std::vector<Salon> salons_;
+    struct SocketUtilisateur {
+        SessionWsFactice session;
+        std::string user_id;
+    };
+    std::vector<SocketUtilisateur> sockets_;
+    std::vector<std::pair<std::string, Json>> messages_ws_;  // user id, frame
     ServeurHttpFactice serveur_;  // last: it stops before the state above goes
 };
 

@@ -27,6 +27,7 @@ namespace aides {
 struct SessionWsFactice::Etat : FileWsFactice {
     using FileWsFactice::FileWsFactice;
     bool fermeture_recue = false;
+    std::string cible;  // set before any handler runs, then only read
 };
 
 namespace {
@@ -48,6 +49,13 @@ void SessionWsFactice::envoyer_binaire(std::string octets) {
 }
 void SessionWsFactice::pinger(std::string charge) { poster(etat_, {SortieWs::Genre::ping, std::move(charge)}); }
 void SessionWsFactice::fermer() { poster(etat_, {SortieWs::Genre::fermeture, {}}); }
+void SessionWsFactice::fermer(std::uint16_t code, std::string motif) {
+    poster(etat_, {SortieWs::Genre::fermeture, std::move(motif), code});
+}
+std::string SessionWsFactice::cible() const {
+    const auto etat = etat_.lock();
+    return etat ? etat->cible : std::string();
+}
 void SessionWsFactice::couper() { poster(etat_, {SortieWs::Genre::coupure, {}}); }
 
 struct ServeurHttpFactice::Etat {
@@ -74,6 +82,7 @@ namespace {
 asio::awaitable<void> servir_websocket(ServeurHttpFactice::Etat* etat, tcp::socket socket,
                                        http::request<http::string_body> requete, const GestionnaireWs& gestionnaire) {
     auto session = std::make_shared<SessionWsFactice::Etat>(std::move(socket));
+    session->cible = std::string(requete.target());
     etat->sessions_ws.insert(session.get());
     const struct Retrait {
         ServeurHttpFactice::Etat* etat;

@@ -89,7 +89,11 @@ public:
     void envoyer_binaire(std::string octets);
     void pinger(std::string charge);
     void fermer();  // a close frame without code or reason
+    void fermer(std::uint16_t code, std::string motif);
     void couper();  // the TCP connection closed without a close frame
+
+    // The upgrade request's target (path and query), or "" once the connection is gone.
+    std::string cible() const;
 
     bool operator==(const SessionWsFactice& autre) const {
         return !etat_.owner_before(autre.etat_) && !autre.etat_.owner_before(etat_);
