@@ -29,11 +29,18 @@ async function ouvrirCarte(reponses: Record<string, Reponse> = {}) {
   flushSync();
   await vi.advanceTimersByTimeAsync(0);
   const relais = WebSocketFactice.instances.find((w) => w.url === 'ws://127.0.0.1:4321/costream')!;
+  // The overlay pages on the relay answer each "who is there" of the card.
+  const pages: { pageId: string; webrtc: boolean }[] = [];
+  const envoyer = relais.send.bind(relais);
+  relais.send = (texte: string) => {
+    envoyer(texte);
+    if (JSON.parse(texte).type === 'costream:pages') for (const p of pages) relais.recevoir({ type: 'costream:page', ...p });
+  };
   const rendre = async () => {
     await vi.advanceTimersByTimeAsync(0);
     flushSync();
   };
-  return { pont, rs, cible, bouton, relais, rendre, flushSync, notifications: levees, fermer: () => unmount(carte) };
+  return { pont, rs, cible, bouton, relais, pages, rendre, flushSync, notifications: levees, fermer: () => unmount(carte) };
 }
 
 const versCarte = (m: ReturnType<WebSocketFactice['messages']>) => m.filter((x) => x.type !== 'costream:pages');
@@ -52,11 +59,11 @@ afterEach(() => {
 
 describe('co-stream tab', () => {
   it('with only a page that cannot show video, says so and disables invite', async () => {
-    const { relais, rendre, cible, bouton, fermer } = await ouvrirCarte();
+    const { relais, pages, rendre, cible, bouton, fermer } = await ouvrirCarte();
     expect(cible.textContent).toContain("OBS n'est pas détecté.");
+    pages.push({ pageId: 'fenetre', webrtc: false });
     relais.ouvrir();
     expect(relais.messages()).toEqual([{ type: 'costream:pages' }]);
-    relais.recevoir({ type: 'costream:page', pageId: 'fenetre', webrtc: false });
     await rendre();
     expect(cible.querySelector('.sans-webrtc')?.textContent).toContain("la vidéo du co-stream a besoin de la source navigateur d'OBS");
     expect(bouton('Inviter').disabled).toBe(true);
@@ -64,10 +71,9 @@ describe('co-stream tab', () => {
   });
 
   it('invites through one page: the room, its id re-announced, candidates of the room only, live, then the peer leaves', async () => {
-    const { pont, relais, rendre, cible, bouton, notifications, fermer } = await ouvrirCarte({ qiv_creer_salon: 'salon-1' });
+    const { pont, relais, pages, rendre, cible, bouton, notifications, fermer } = await ouvrirCarte({ qiv_creer_salon: 'salon-1' });
+    pages.push({ pageId: 'fenetre', webrtc: false }, { pageId: 'obs', webrtc: true });
     relais.ouvrir();
-    relais.recevoir({ type: 'costream:page', pageId: 'fenetre', webrtc: false });
-    relais.recevoir({ type: 'costream:page', pageId: 'obs', webrtc: true });
     await rendre();
     bouton('Inviter').click();
     await rendre();
@@ -106,12 +112,12 @@ describe('co-stream tab', () => {
 
   it('a page that never offers, or a join the service refuses, closes the page’s layer', async () => {
     const invitation = { salonId: 's7', createurId: '9', createurUsername: 'bob', offer: { type: 'offer', sdp: 'o' } };
-    const { relais, rendre, cible, bouton, notifications, fermer, flushSync } = await ouvrirCarte({
+    const { relais, pages, rendre, cible, bouton, notifications, fermer, flushSync } = await ouvrirCarte({
       qiv_salons_en_attente: [invitation],
       qiv_rejoindre_salon: new Error('Salon fermé'),
     });
+    pages.push({ pageId: 'obs', webrtc: true });
     relais.ouvrir();
-    relais.recevoir({ type: 'costream:page', pageId: 'obs', webrtc: true });
     await rendre();
     bouton('Inviter').click();
     await vi.advanceTimersByTimeAsync(10_000);

@@ -132,8 +132,7 @@ export async function connecterCostream(): Promise<void> {
 export function demanderPages(): Promise<void> {
   pagesCostream.set(new Map());
   attentePages?.();
-  if (!envoyerCostream({ type: TYPES.pages })) return Promise.resolve();
-  return new Promise<void>((fin) => {
+  const reponse = new Promise<void>((fin) => {
     const minuteur = setTimeout(() => terminer(), DELAI_PAGES);
     const terminer = () => {
       clearTimeout(minuteur);
@@ -142,6 +141,8 @@ export function demanderPages(): Promise<void> {
     };
     attentePages = terminer;
   });
+  if (!envoyerCostream({ type: TYPES.pages })) attentePages?.();
+  return reponse;
 }
 
 /** The page that will hold a new call: the latest to announce itself able to do WebRTC. */
@@ -174,7 +175,8 @@ async function preparerPage(texteObs: string): Promise<string | null> {
     notifierErreur(texteObs);
     return null;
   }
-  if (!pageVideo()) await demanderPages();
+  // Asked again each time: a page that reloaded since has another id.
+  await demanderPages();
   const page = pageVideo();
   if (!page) {
     notifierErreur(`Co-stream impossible : ${TEXTE_SANS_WEBRTC}`);
