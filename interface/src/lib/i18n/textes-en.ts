@@ -655,7 +655,7 @@ export const en = {
     pb3Solution: "The empty background is now transparent in broadcast mode (readonly). OBS sources below remain visible. The OBS hole system (trouObs) also lets you punch through the background at widget positions to let sources show through.",
     pb4Titre: "'QIV' source as window_capture instead of browser_source",
     pb4Cause: "The earlier version captured a transparent window of the application; that window's web engine is not visible to window capture (empty frame), so the source stayed black.",
-    pb4Solution: "The auto-config now creates a browser_source (native transparency, reliable on Win10/11). If the existing source is window_capture, it is automatically deleted and recreated as browser_source.",
+    pb4Solution: "The auto-config now creates a browser_source (native transparency). If the existing source is window_capture, it is automatically deleted and recreated as browser_source. An OBS without browser_source (Debian's) gets a capture of the broadcast window instead: the diagnostic flags it as a warning.",
     pb5Titre: "OBS holes misaligned with widgets",
     pb5Cause: "The old system used an SVG <clipPath> referenced by url(#...) with clipPathUnits='userSpaceOnUse'. In OBS's CEF, the coordinate system becomes ambiguous → the hole ends up offset.",
     pb5Solution: "Replaced with clip-path: path(...) in direct CSS on the background. The reference is the 1920x1080 canvas, identical to the widgets' → the hole lands right on the widget and follows it on drag/resize.",

@@ -655,7 +655,7 @@ export const fr: TableTextes = {
     pb3Solution: "Le fond vide est maintenant transparent en mode diffusion (readonly). Les sources OBS en dessous restent visibles. Le système de trous OBS (trouObs) permet aussi de percer le fond au niveau des widgets pour laisser passer les sources.",
     pb4Titre: "Source 'QIV' en window_capture au lieu de browser_source",
     pb4Cause: "L'ancienne version capturait une fenêtre transparente de l'application ; le moteur web de cette fenêtre n'est pas visible par la capture de fenêtre (image vide), donc la source restait noire.",
-    pb4Solution: "L'auto-config crée maintenant un browser_source (transparence native, fiable Win10/11). Si la source existante est en window_capture, elle est automatiquement supprimée et recréée en browser_source.",
+    pb4Solution: "L'auto-config crée maintenant un browser_source (transparence native). Si la source existante est en window_capture, elle est automatiquement supprimée et recréée en browser_source. Un OBS sans browser_source (celui de Debian) reçoit à la place une capture de la fenêtre de diffusion : le diagnostic la signale en attention.",
     pb5Titre: "Trous OBS décalés par rapport aux widgets",
     pb5Cause: "L'ancien système utilisait un <clipPath> SVG référencé par url(#...) avec clipPathUnits='userSpaceOnUse'. Dans le CEF d'OBS, le repère de coordonnées devient ambigu → le trou se retrouve décalé.",
     pb5Solution: "Remplacé par clip-path: path(...) en CSS direct sur le fond. Le repère est celui du canvas 1920x1080, identique à celui des widgets → le trou tombe pile sur le widget et le suit au drag/resize.",
