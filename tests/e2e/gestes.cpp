@@ -237,6 +237,16 @@ void media_couleur_unie(const fs::path& home, std::string_view nom, std::string_
     ASSERT_EQ(ffmpeg.attendre(60s), 0) << ffmpeg.erreurs();
 }
 
+pid_t pid_programme(const Session& session) {
+    for (const pid_t pid : session.processus_programme()) {
+        std::error_code ec;
+        if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string().starts_with("qiv-deck-2026")) {
+            return pid;
+        }
+    }
+    return -1;
+}
+
 Json fichier_parametres(const Session& session) {
     try {
         return lire_json(aides::lire_fichier(session.dossier_donnees() / "qiv-config.dat"));

@@ -73,6 +73,9 @@ void media_couleur_unie(const std::filesystem::path& home, std::string_view nom,
 // The program's settings file, or null while it cannot be read.
 Json fichier_parametres(const Session& session);
 
+// The program's own process (not WebKit's), or −1.
+pid_t pid_programme(const Session& session);
+
 // True once the frame of the dashboard is drawn.
 inline constexpr const char* tableau_pret = "return document.querySelector('.app .sidebar') !== null";
 

@@ -25,17 +25,6 @@ namespace {
 constexpr const char* modale = "return document.querySelector('.modale-bienvenue') !== null";
 constexpr const char* obs_connecte = "return document.querySelector('.statut-obs.vert') !== null";
 
-// The program's own process (not WebKit's), or −1.
-pid_t pid_programme(const Session& session) {
-    for (const pid_t pid : session.processus_programme()) {
-        std::error_code ec;
-        if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string().starts_with("qiv-deck-2026")) {
-            return pid;
-        }
-    }
-    return -1;
-}
-
 bool journal_contient(const Session& session, std::string_view texte, std::chrono::seconds delai = 20s) {
     return aides::attendre_que([&] { return session.journal().find(texte) != std::string::npos; }, delai);
 }
