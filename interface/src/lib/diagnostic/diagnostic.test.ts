@@ -293,8 +293,14 @@ describe('a run', () => {
     expect(get(diagnostic.infosSysteme)?.pid).toBe(4242);
   });
 
-  it('resets the previous results, then marks tests 5 and 6 running together', async () => {
-    const { diagnostic } = await charger({ ...SAIN, diagnostic_port_serveur: null });
+  it('resets the previous results, marks tests 5 and 6 running together, and runs on when the first calls fail', async () => {
+    const { diagnostic, capture } = await charger({
+      ...SAIN,
+      diagnostic_infos_systeme: echec('infos en panne'),
+      diagnostic_port_serveur: null,
+      diagnostic_url_diffusion: echec('url en panne'),
+    });
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
     diagnostic.tests.update((l) => l.map((t) => ({ ...t, statut: 'echec' as const, detail: 'ancien', dureeMs: 9 })));
     const signes: Record<string, string> = { en_attente: '.', en_cours: '~', succes: 's', echec: 'x', attention: '!' };
     const vus: string[] = [];
@@ -306,19 +312,30 @@ describe('a run', () => {
       '~.......',
       'x.......',
       'x~......',
-      'xs......',
-      'xs~.....',
-      'xss.....',
-      'xss~....',
-      'xsss....',
-      'xsss~~..',
-      'xsssxx..',
-      'xsssxx~.',
-      'xsssxxx.',
-      'xsssxxx~',
-      'xsssxxxs',
+      'x!......',
+      'x!~.....',
+      'x!x.....',
+      'x!x~....',
+      'x!xx....',
+      'x!xx~~..',
+      'x!xxxx..',
+      'x!xxxx~.',
+      'x!xxxxx.',
+      'x!xxxxx~',
+      'x!xxxxxs',
     ]);
-    expect(get(diagnostic.tests).find((t) => t.id === 'url_diffusion')).toMatchObject({ detail: 'HTTP 200 — page accessible', dureeMs: 0 });
+    expect(get(diagnostic.tests).map((t) => [t.detail, t.dureeMs])).toEqual([
+      ['Serveur non démarré — le port est inconnu', 0],
+      ['Port 4321 occupé par : PID 4242 (qiv-deck-2026)', 0],
+      ['URL de diffusion indisponible (serveur non démarré ?)', null],
+      ['URL de diffusion indisponible — assets non testés', null],
+      ['Serveur non démarré — WS inaccessible', 0],
+      ['Serveur non démarré — test ignoré', 0],
+      ['État actuel : deconnecte', null],
+      ['browser_source présente', 0],
+    ]);
+    expect(get(diagnostic.infosSysteme)).toBeNull();
+    expect(capture.entreesConsole()).toEqual([{ niveau: 'warn', msg: '[Diagnostic] Infos système indisponibles : infos en panne' }]);
   });
 });
 
