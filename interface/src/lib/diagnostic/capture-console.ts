@@ -33,7 +33,7 @@ const SCHEMA_AUTORISATION = /\b(Bearer|OAuth|Basic)\s+[A-Za-z0-9._~+/=-]+/g;
 const MOT_DE_PASSE_CHAT = /\boauth:[A-Za-z0-9]+/gi;
 const CLE_TWITCH = /\blive_[A-Za-z0-9_]+/g;
 // Long Base64 or hexadecimal runs (tokens, keys, signatures); a run that starts a path is left alone.
-const LONGUE_SUITE = /(?<![A-Za-z0-9+/_=-])[A-Za-z0-9+/_-]{32,}={0,2}/g;
+const LONGUE_SUITE = /(?<![A-Za-z0-9+/_-])[A-Za-z0-9+/_-]{32,}={0,2}/g;
 
 /** The text with every secret it shows replaced by "[REDACTÉ]". */
 export function masquerSecrets(texte: string): string {

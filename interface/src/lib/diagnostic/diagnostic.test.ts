@@ -487,6 +487,7 @@ describe('console capture', () => {
     ["password='x y'", "password='[REDACTÉ] y'"],
     ['stream key=abc, suite', 'stream key=[REDACTÉ], suite'],
     ['0123456789abcdef0123456789abcdef', '[REDACTÉ]'],
+    ['ws://127.0.0.1:4321/etat?t=0123456789abcdef0123456789abcdef', 'ws://127.0.0.1:4321/etat?t=[REDACTÉ]'],
     ['/assets/diffusion-0123456789abcdefghijklmnopqrstuv', '/assets/diffusion-0123456789abcdefghijklmnopqrstuv'],
     ['[App] Démarrage — QIV Dashboard v1.8.1', '[App] Démarrage — QIV Dashboard v1.8.1'],
   ])('masks %s', async (texte, attendu) => {
