@@ -59,9 +59,12 @@ void ouvrir_carte(Session& session, std::string_view groupe, std::string_view ca
     cliquer_pointeur(session, entree);
 }
 
-// Closes a card by its frame's close button.
-void fermer_carte(Session& session, std::string_view carte) {
-    cliquer_pointeur(session, ".carte-flottante[data-carte=" + std::string(carte) + "] .fermer");
+// Closes the open cards by a click on the dimmed area beside them, at the bottom left, away from the
+// notifications that may cover a card's own close button at the top right.
+void fermer_cartes(Session& session) {
+    session.actions(pointeur(Json::array({Json{{"type", "pointerMove"}, {"origin", "viewport"}, {"x", 110}, {"y", 690}, {"duration", 0}},
+                                          Json{{"type", "pointerDown"}, {"button", 0}},
+                                          Json{{"type", "pointerUp"}, {"button", 0}}})));
     EXPECT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante') === null"));
 }
 
@@ -105,7 +108,7 @@ TEST(DiagnosticE2E, ChaineSaineSansObsPuisAvecObsRapportCopieEtLesDeuxOnglets) {
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-action=deconnecter-obs]') !== null", 30s));
     cliquer_pointeur(session, "[data-action=deconnecter-obs]");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-action=connecter-obs]') !== null"));
-    fermer_carte(session, "connexions-obs");
+    fermer_cartes(session);
     obs.arreter();
 
     cliquer_pointeur(session, "[data-langue=fr]");
@@ -179,14 +182,14 @@ TEST(DiagnosticE2E, ChaineSaineSansObsPuisAvecObsRapportCopieEtLesDeuxOnglets) {
     // program's source "QIV" is put in its scene when nothing made it yet (a browser source where OBS has
     // one, else the kind this OBS offers).
     obs.demarrer();
-    fermer_carte(session, "diagnostic");
+    fermer_cartes(session);
     ouvrir_carte(session, "connexions", "connexions-obs");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-action=recuperer-auto]') !== null", 30s));
     cliquer_pointeur(session, "[data-action=recuperer-auto]");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.detectee') !== null"));
     cliquer_pointeur(session, "[data-action=connecter-obs]");
     ASSERT_TRUE(attendre_script(session, obs_connecte, 60s)) << session.journal();
-    fermer_carte(session, "connexions-obs");
+    fermer_cartes(session);
     // Reopened, the card still shows the last run.
     ouvrir_carte(session, "outils", "diagnostic");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-test=obs_websocket] .detail')?.textContent === 'État actuel : deconnecte'", 30s));
