@@ -1,11 +1,14 @@
 #include "app/enregistrement.hpp"
 
 #include "features/app/commandes.hpp"
+#include "features/auto_config/auto_config.hpp"
+#include "features/camera/commandes.hpp"
 #include "features/chat/manager/commandes.hpp"
 #include "features/diagnostic/commandes.hpp"
 #include "features/ecran_attente/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"
 #include "features/input_viewer/commandes.hpp"
+#include "features/lancement_applications/commandes.hpp"
 #include "features/lecteur_musique/commandes.hpp"
 #include "features/medias/commandes.hpp"
 #include "features/obs_config/commandes.hpp"
@@ -47,4 +50,7 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     speedrun::enregistrer_commandes(registre);
     reseau_social::enregistrer_commandes(registre);
     chat::enregistrer_commandes(registre);
+    auto_config::enregistrer_commandes(registre);
+    camera::enregistrer_commandes(registre);
+    lancement_applications::enregistrer_commandes(registre);
 }

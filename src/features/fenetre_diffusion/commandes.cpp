@@ -35,7 +35,7 @@ asio::awaitable<Resultat<Json>> ouvrir_fenetre_diffusion(AppHandle& app, std::sh
     }
     OptionsFenetre options{
         .label = nom,
-        .titre = "QIV Diffusion",
+        .titre = std::string(TITRE_FENETRE),
         .url = url,
         .largeur = 1280,
         .hauteur = 720,

@@ -1,0 +1,333 @@
+#include "features/auto_config/auto_config.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/steady_timer.hpp>
+#include <fmt/format.h>
+
+#include "features/auto_config/parametres_overlay.hpp"
+#include "hote/app_handle.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/journal.hpp"
+#include "obs/client/obs_client.hpp"
+#include "obs/scene_programme.hpp"
+#include "serveur/serveur_diffusion.hpp"
+
+namespace auto_config {
+
+namespace {
+
+using scene_programme::NOM_SCENE_PROGRAMME;
+using scene_programme::NOM_SOURCE_OVERLAY;
+using scene_programme::requete;
+
+constexpr std::string_view KIND_BROWSER = "browser_source";
+
+// A size as the auto-configuration accepts it: a non-negative JSON integer that fits 32 bits.
+std::optional<std::uint32_t> taille(const Json& objet, const char* cle) {
+    if (!objet.is_object()) return std::nullopt;
+    const auto it = objet.find(cle);
+    if (it == objet.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto n = it->get<std::uint64_t>();
+        if (n > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+        return std::uint32_t(n);
+    }
+    const auto n = it->get<std::int64_t>();
+    if (n < 0 || n > std::int64_t(std::numeric_limits<std::uint32_t>::max())) return std::nullopt;
+    return std::uint32_t(n);
+}
+
+// ["a", "b"]
+std::string liste_noms(const std::vector<std::string>& noms) {
+    std::string texte = "[";
+    for (std::size_t i = 0; i < noms.size(); ++i) {
+        if (i) texte += ", ";
+        texte += '"';
+        for (const char c : noms[i]) {
+            if (c == '"' || c == '\\') texte += '\\';
+            texte += c;
+        }
+        texte += '"';
+    }
+    return texte + "]";
+}
+
+std::string forme_kind(const std::optional<std::string>& kind) {
+    return kind ? fmt::format("Some(\"{}\")", *kind) : std::string("None");
+}
+
+asio::awaitable<void> pause(std::chrono::milliseconds duree) {
+    asio::steady_timer minuterie(co_await asio::this_coro::executor, duree);
+    co_await minuterie.async_wait(asio::use_awaitable);
+}
+
+Json objet_source(Json champs) {
+    Json donnees = Json::object();
+    donnees["inputName"] = NOM_SOURCE_OVERLAY;
+    for (auto& [cle, valeur] : champs.items()) donnees[cle] = std::move(valeur);
+    return donnees;
+}
+
+}  // namespace
+
+asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandle& app,
+                                                     std::shared_ptr<ServeurDiffusion> serveur) {
+    const std::string scene(NOM_SCENE_PROGRAMME);
+    const std::string source(NOM_SOURCE_OVERLAY);
+    std::vector<std::string> actions;
+
+    // 1. Canvas.
+    const std::string url = serveur->url_diffusion();
+    std::uint32_t largeur = 1920;
+    std::uint32_t hauteur = 1080;
+    {
+        auto envoi = requete(client, "GetVideoSettings", Json::object());
+        auto video = co_await std::move(envoi);
+        if (video) {
+            const Json& d = video->responseData.valeur();
+            largeur = taille(d, "baseWidth").value_or(1920);
+            hauteur = taille(d, "baseHeight").value_or(1080);
+        }
+    }
+    journal::info(cible, "[OBS] Auto-config : URL diffusion='{}', canvas={}x{}", url, largeur, hauteur);
+
+    // 2. Scene list.
+    std::vector<std::string> noms_scenes;
+    {
+        auto envoi = requete(client, "GetSceneList", Json::object());
+        auto liste = co_await std::move(envoi);
+        if (!liste) co_return echec(std::move(liste.error()));
+        auto scenes = obs::decoder_reponse_scenes(liste->responseData.valeur());
+        if (!scenes) co_return echec(fmt::format("GetSceneList invalide : {}", scenes.error()));
+        for (auto& s : scenes->scenes) noms_scenes.push_back(std::move(s.sceneName));
+    }
+    journal::info(cible, "[OBS] Auto-config : {} scène(s) existante(s) : {}", noms_scenes.size(), liste_noms(noms_scenes));
+
+    // 3. Name clash: nothing has been changed yet.
+    if (std::find(noms_scenes.begin(), noms_scenes.end(), source) != noms_scenes.end()) {
+        co_return echec(fmt::format("Le nom « {} » est déjà utilisé par une scène OBS. Renommez ou supprimez cette "
+                                    "scène dans OBS, puis relancez l'auto-config.",
+                                    source));
+    }
+
+    // 4. Scene.
+    if (std::find(noms_scenes.begin(), noms_scenes.end(), scene) != noms_scenes.end()) {
+        journal::info(cible, "[OBS] Auto-config : scène '{}' existe déjà", scene);
+        actions.push_back(fmt::format("Scène '{}' existe déjà", scene));
+    } else {
+        journal::info(cible, "[OBS] Auto-config : création scène '{}'", scene);
+        auto envoi = requete(client, "CreateScene", Json{{"sceneName", scene}});
+        auto creation = co_await std::move(envoi);
+        if (creation) {
+            actions.push_back(fmt::format("Scène '{}' créée", scene));
+        } else {
+            journal::attention(cible, "[OBS] Auto-config : échec création scène '{}' : {}", scene, creation.error());
+            actions.push_back(fmt::format("Échec création scène '{}' : {}", scene, creation.error()));
+        }
+    }
+
+    // 5. Overlay input.
+    std::optional<std::string> kind;
+    {
+        auto envoi = requete(client, "GetInputList", Json::object());
+        auto entrees = co_await std::move(envoi);
+        if (entrees) {
+            const Json& d = entrees->responseData.valeur();
+            if (d.is_object() && d.contains("inputs") && d["inputs"].is_array()) {
+                for (const auto& e : d["inputs"]) {
+                    if (!e.is_object()) continue;
+                    const auto nom = e.find("inputName");
+                    const auto k = e.find("inputKind");
+                    if (nom != e.end() && nom->is_string() && *nom == source && k != e.end() && k->is_string()) {
+                        kind = k->get<std::string>();
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    journal::info(cible, "[OBS] Auto-config : source '{}' kind={}", source, forme_kind(kind));
+
+    // 6. Wrong kind: removed, then created again as a browser source.
+    bool navigateur = kind && *kind == KIND_BROWSER;
+    if (kind && !navigateur) {
+        journal::attention(cible, "[OBS] Auto-config : source '{}' est de type {}, suppression pour recréer en browser_source",
+                           source, *kind);
+        auto envoi = requete(client, "RemoveInput", objet_source(Json::object()));
+        auto suppression = co_await std::move(envoi);
+        if (suppression) {
+            actions.push_back(fmt::format("Ancienne source {} supprimée (recréation en browser_source)", *kind));
+            co_await pause(std::chrono::milliseconds(500));
+        } else {
+            actions.push_back(fmt::format("Échec suppression ancienne source {} : {}", *kind, suppression.error()));
+        }
+    }
+
+    // 7. Settings.
+    const Json parametres = parametres_overlay(url, largeur, hauteur);
+
+    // 8. Size check of an existing browser source.
+    bool recreer = false;
+    if (navigateur) {
+        auto envoi = requete(client, "GetInputSettings", objet_source(Json::object()));
+        auto reglages = co_await std::move(envoi);
+        if (reglages) {
+            const Json& d = reglages->responseData.valeur();
+            const Json vide;
+            const Json& s = d.is_object() && d.contains("inputSettings") ? d["inputSettings"] : vide;
+            const auto l = taille(s, "width");
+            const auto h = taille(s, "height");
+            if (l && h) {
+                journal::info(cible, "[OBS] Auto-config : source '{}' dimensions actuelles={}x{}, canvas={}x{}", source, *l,
+                              *h, largeur, hauteur);
+                if (*l != largeur || *h != hauteur) {
+                    journal::attention(cible,
+                                       "[OBS] Auto-config : mismatch dimensions (source={}x{}, canvas={}x{}) → recréation "
+                                       "de la source",
+                                       *l, *h, largeur, hauteur);
+                    actions.push_back(fmt::format("Résolution changée ({}x{} → {}x{}) : recréation de la source '{}'", *l,
+                                                  *h, largeur, hauteur, source));
+                    recreer = true;
+                }
+            }
+        }
+        if (recreer) {
+            auto envoi_suppression = requete(client, "RemoveInput", objet_source(Json::object()));
+            auto suppression = co_await std::move(envoi_suppression);
+            if (suppression) {
+                co_await pause(std::chrono::milliseconds(500));
+            } else {
+                journal::attention(cible, "[OBS] Auto-config : échec suppression pour recréation : {}", suppression.error());
+                recreer = false;
+            }
+        }
+    }
+
+    // 9. Update or create.
+    if (navigateur && !recreer) {
+        journal::info(cible, "[OBS] Auto-config : mise à jour settings source '{}'", source);
+        auto envoi = requete(client, "SetInputSettings", objet_source({{"inputSettings", parametres}, {"overlay", true}}));
+        auto maj = co_await std::move(envoi);
+        if (maj) {
+            actions.push_back(fmt::format("Source browser_source '{}' mise à jour ({}x{})", source, largeur, hauteur));
+        } else {
+            journal::attention(cible, "[OBS] Auto-config : échec mise à jour source '{}' : {}", source, maj.error());
+            actions.push_back(fmt::format("Échec mise à jour source '{}' : {}", source, maj.error()));
+        }
+    } else {
+        journal::info(cible, "[OBS] Auto-config : création source browser_source '{}' dans '{}'", source, scene);
+        auto envoi = requete(client, "CreateInput",
+                             objet_source({{"sceneName", scene},
+                                           {"inputKind", KIND_BROWSER},
+                                           {"inputSettings", parametres},
+                                           {"sceneItemEnabled", true}}));
+        auto creation = co_await std::move(envoi);
+        if (creation) {
+            journal::info(cible, "[OBS] Auto-config : application forcée des settings (URL, dimensions, CSS)");
+            auto envoi_settings =
+                requete(client, "SetInputSettings", objet_source({{"inputSettings", parametres}, {"overlay", true}}));
+            auto maj = co_await std::move(envoi_settings);
+            if (maj) {
+                actions.push_back(
+                    fmt::format("Source browser_source '{}' créée dans '{}' ({}x{})", source, scene, largeur, hauteur));
+            } else {
+                journal::attention(cible, "[OBS] Auto-config : échec SetInputSettings post-création : {}", maj.error());
+                actions.push_back(fmt::format("Source créée mais settings non appliqués : {}", maj.error()));
+            }
+        } else {
+            journal::attention(cible, "[OBS] Auto-config : échec browser_source '{}' : {} — fallback window_capture", source,
+                               creation.error());
+            actions.push_back(fmt::format("Échec browser_source : {} — fallback window_capture", creation.error()));
+            // The broadcast window is opened and found first: a capture of a window that is not there
+            // would be reported created while showing nothing.
+            auto recherche = cible_fenetre_diffusion(app, serveur);
+            const CibleFenetre fenetre = co_await std::move(recherche);
+            auto envoi_capture = requete(client, "CreateInput",
+                                         objet_source({{"sceneName", scene},
+                                                       {"inputKind", scene_programme::KIND_CAPTURE_FENETRE},
+                                                       {"inputSettings", fenetre.parametres},
+                                                       {"sceneItemEnabled", true}}));
+            auto capture = co_await std::move(envoi_capture);
+            if (capture) {
+                actions.push_back(fmt::format("Source window_capture '{}' créée (fallback)", source));
+                if (!fenetre.trouvee) {
+                    journal::attention(cible, "[OBS] Auto-config : fenêtre diffusion introuvable, la capture '{}' est vide",
+                                       source);
+                    actions.push_back(fmt::format(
+                        "Fenêtre diffusion introuvable : la capture '{}' reste vide tant qu'elle n'est pas affichée", source));
+                }
+            } else {
+                journal::erreur(cible, "[OBS] Auto-config : fallback window_capture échoué : {}", capture.error());
+                actions.push_back(fmt::format("Échec fallback window_capture : {}", capture.error()));
+            }
+        }
+    }
+
+    // 10. Scene item of an input that exists in another scene only.
+    {
+        auto envoi = requete(client, "GetSceneItemList", Json{{"sceneName", scene}});
+        auto items = co_await std::move(envoi);
+        if (items) {
+            const Json& d = items->responseData.valeur();
+            if (d.is_object() && d.contains("sceneItems") && d["sceneItems"].is_array()) {
+                bool present = false;
+                for (const auto& item : d["sceneItems"]) {
+                    if (item.is_object() && item.contains("sourceName") && item["sourceName"] == source) present = true;
+                }
+                if (!present) {
+                    auto envoi_item = requete(client, "CreateSceneItem", Json{{"sceneName", scene}, {"sourceName", source}});
+                    (void)co_await std::move(envoi_item);
+                }
+            }
+        }
+    }
+
+    // 11. Final scene list.
+    Json scenes_finales = Json::array();
+    std::string scene_active;
+    {
+        auto envoi = requete(client, "GetSceneList", Json::object());
+        auto liste = co_await std::move(envoi);
+        if (!liste) co_return echec(std::move(liste.error()));
+        auto scenes = obs::decoder_reponse_scenes(liste->responseData.valeur());
+        if (!scenes) co_return echec(fmt::format("GetSceneList final invalide : {}", scenes.error()));
+        for (auto& s : scenes->scenes) scenes_finales.push_back(std::move(s.sceneName));
+        scene_active = std::move(scenes->currentProgramSceneName);
+    }
+    journal::info(cible, "[OBS] Auto-config terminée : {} action(s)", actions.size());
+
+    // 12. Refresh.
+    {
+        auto envoi = requete(client, "SetInputSettings",
+                             objet_source({{"inputSettings", rafraichissement_overlay(url)}, {"overlay", true}}));
+        auto rafraichi = co_await std::move(envoi);
+        if (rafraichi) journal::info(cible, "[OBS] Auto-config : browser source rafraîchi (SetInputSettings)");
+        else journal::attention(cible, "[OBS] Auto-config : refresh browser source échoué : {}", rafraichi.error());
+    }
+
+    Json resultat = Json::object();
+    resultat["action"] = "configure";
+    resultat["actions"] = actions;
+    resultat["scenes"] = std::move(scenes_finales);
+    resultat["sceneActive"] = std::move(scene_active);
+    co_return resultat;
+}
+
+namespace {
+
+asio::awaitable<Resultat<Json>> obs_auto_configurer(std::shared_ptr<ObsClient> client, AppHandle& app,
+                                                    std::shared_ptr<ServeurDiffusion> serveur) {
+    auto execution = executer_auto_config(*client, app, std::move(serveur));
+    co_return co_await std::move(execution);
+}
+
+}  // namespace
+
+void enregistrer_commandes(Registre& registre) { registre.tache("obs_auto_configurer", &obs_auto_configurer); }
+
+}  // namespace auto_config

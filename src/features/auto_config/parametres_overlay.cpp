@@ -1,0 +1,83 @@
+#include "features/auto_config/parametres_overlay.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <boost/asio/steady_timer.hpp>
+
+#include "features/fenetre_diffusion/commandes.hpp"
+#include "hote/app_handle.hpp"
+#include "lib/journal.hpp"
+#include "plateforme/fenetres_x11.hpp"
+#include "serveur/serveur_diffusion.hpp"
+
+namespace auto_config {
+
+namespace {
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::features::auto_config";
+
+// The class GTK gives the program's windows: its executable's name with a capital first letter.
+std::string classe_programme() {
+    std::error_code erreur;
+    std::string nom = std::filesystem::read_symlink("/proc/self/exe", erreur).filename().string();
+    if (erreur || nom.empty()) nom = "qiv-deck-2026";
+    if (nom[0] >= 'a' && nom[0] <= 'z') nom[0] = char(nom[0] - 'a' + 'A');
+    return nom;
+}
+
+std::optional<plateforme::FenetreX11> fenetre_diffusion_affichee() {
+    auto fenetres = plateforme::fenetres_x11();
+    if (!fenetres) return std::nullopt;
+    for (auto& f : *fenetres) {
+        if (f.pid == getpid() && f.titre == fenetre_diffusion::TITRE_FENETRE) return std::move(f);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Json parametres_overlay(const std::string& url, std::uint32_t largeur, std::uint32_t hauteur) {
+    return Json{{"url", url},           {"width", largeur},        {"height", hauteur},
+                {"css", CSS_OVERLAY},   {"reroute_audio", true},   {"shutdown", false}};
+}
+
+Json rafraichissement_overlay(const std::string& url) {
+    return Json{{"url", url}, {"reroute_audio", true}, {"shutdown", false}};
+}
+
+asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur,
+                                                      std::chrono::milliseconds delai) {
+    const std::string label = "diffusion";
+    auto existe = app.fenetre_existe(label);
+    bool affichee = co_await std::move(existe);
+    if (!affichee) {
+        auto ouverture = fenetre_diffusion::ouvrir_fenetre_diffusion(app, serveur);
+        auto ouverte = co_await std::move(ouverture);
+        if (!ouverte) journal::attention(cible, "[OBS] Auto-config : fenêtre diffusion non ouverte : {}", ouverte.error());
+        affichee = ouverte.has_value();
+    }
+    auto trouvee = fenetre_diffusion_affichee();
+    asio::steady_timer minuterie(co_await asio::this_coro::executor);
+    // The window maps a moment after it is opened; one that could not be opened is not waited for.
+    const auto fin = std::chrono::steady_clock::now() + (affichee ? delai : std::chrono::milliseconds(0));
+    while (!trouvee && std::chrono::steady_clock::now() < fin) {
+        minuterie.expires_after(std::chrono::milliseconds(100));
+        co_await minuterie.async_wait(asio::use_awaitable);
+        trouvee = fenetre_diffusion_affichee();
+    }
+    plateforme::FenetreX11 fenetre;
+    if (trouvee) {
+        fenetre = std::move(*trouvee);
+    } else {
+        fenetre.titre = fenetre_diffusion::TITRE_FENETRE;
+        fenetre.classe = classe_programme();
+    }
+    CibleFenetre resultat;
+    resultat.trouvee = trouvee.has_value();
+    resultat.parametres = Json{{"capture_window", plateforme::cible_capture_x11(fenetre)}, {"show_cursor", false}};
+    co_return resultat;
+}
+
+}  // namespace auto_config

@@ -1,0 +1,185 @@
+#include "features/camera/commandes.hpp"
+
+#include <set>
+
+#include <fmt/format.h>
+
+#include "features/camera/devices.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/journal.hpp"
+#include "obs/client/obs_client.hpp"
+#include "obs/scene_programme.hpp"
+
+namespace camera {
+
+namespace {
+
+using scene_programme::Rectangle;
+using scene_programme::requete;
+
+bool est_camera(const Json& nom) {
+    return nom.is_string() && nom.get_ref<const std::string&>().starts_with(PREFIXE_CAMERA);
+}
+
+// The `inputs` of GetInputList, or "Réponse GetInputList invalide".
+asio::awaitable<Resultat<Json>> entrees(ObsClient& client) {
+    auto envoi = requete(client, "GetInputList", Json::object());
+    auto reponse = co_await std::move(envoi);
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    Json& d = reponse->responseData.valeur();
+    if (!d.is_object() || !d.contains("inputs") || !d["inputs"].is_array()) co_return echec("Réponse GetInputList invalide");
+    co_return std::move(d["inputs"]);
+}
+
+Json parametres_camera(const std::string& device_id) { return Json{{"device_id", device_id}}; }
+
+asio::awaitable<Resultat<Json>> lister_sources_camera_obs(std::shared_ptr<ObsClient> client) {
+    auto lecture = entrees(*client);
+    auto liste = co_await std::move(lecture);
+    if (!liste) co_return echec(std::move(liste.error()));
+    Json noms = Json::array();
+    for (const auto& e : *liste) {
+        if (e.is_object() && e.contains("inputName") && est_camera(e["inputName"])) noms.push_back(e["inputName"]);
+    }
+    journal::info(cible, "[Camera] {} source(s) QIV-Camera existante(s) dans OBS", noms.size());
+    co_return noms;
+}
+
+asio::awaitable<Resultat<Json>> nettoyer_sources_camera_orphelines(std::shared_ptr<ObsClient> client,
+                                                                   std::vector<std::string> widget_ids_valides) {
+    auto lecture = entrees(*client);
+    auto liste = co_await std::move(lecture);
+    if (!liste) co_return echec(std::move(liste.error()));
+    std::set<std::string> attendus;
+    for (const auto& id : widget_ids_valides) attendus.insert(std::string(PREFIXE_CAMERA) + id);
+    std::uint64_t supprimees = 0;
+    for (const auto& e : *liste) {
+        if (!e.is_object() || !e.contains("inputName") || !est_camera(e["inputName"])) continue;
+        const std::string nom = e["inputName"];
+        if (attendus.contains(nom)) continue;
+        journal::info(cible, "[Camera] Suppression source orpheline '{}'", nom);
+        // A refused removal still counts: the page only learns how many were asked for.
+        auto envoi = requete(*client, "RemoveInput", Json{{"inputName", nom}});
+        (void)co_await std::move(envoi);
+        ++supprimees;
+    }
+    journal::info(cible, "[Camera] {} source(s) orpheline(s) supprimée(s)", supprimees);
+    co_return Json(supprimees);
+}
+
+asio::awaitable<Resultat<Json>> mettre_a_jour_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
+                                                                double x, double y, double largeur, double hauteur) {
+    auto recherche = scene_programme::chercher_item(*client, nom_source,
+                                                    fmt::format("Source caméra '{}' introuvable dans la scène", nom_source));
+    auto id = co_await std::move(recherche);
+    if (!id) co_return echec(std::move(id.error()));
+    auto conversion = scene_programme::convertir_coordonnees(*client, Rectangle{x, y, largeur, hauteur});
+    const Rectangle converti = co_await std::move(conversion);
+    Json donnees = scene_programme::donnees_scene(
+        {{"sceneItemId", *id}, {"sceneItemTransform", scene_programme::transformation(converti)}});
+    auto envoi = requete(*client, "SetSceneItemTransform", std::move(donnees));
+    auto place = co_await std::move(envoi);
+    if (!place) co_return echec(std::move(place.error()));
+    co_return Json(true);
+}
+
+asio::awaitable<Resultat<Json>> changer_device_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
+                                                          std::string device_id) {
+    journal::info(cible, "[Camera] Changement device source '{}' → '{}'", nom_source, device_id);
+    auto envoi = requete(*client, "SetInputSettings",
+                         Json{{"inputName", nom_source}, {"inputSettings", parametres_camera(device_id)}});
+    auto reponse = co_await std::move(envoi);
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    journal::info(cible, "[Camera] Device changé pour '{}'", nom_source);
+    co_return Json(true);
+}
+
+asio::awaitable<Resultat<Json>> supprimer_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source) {
+    auto envoi = requete(*client, "RemoveInput", Json{{"inputName", nom_source}});
+    auto reponse = co_await std::move(envoi);
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    journal::info(cible, "[Camera] Source caméra '{}' supprimée", nom_source);
+    co_return Json(true);
+}
+
+asio::awaitable<Resultat<Json>> lister_devices_camera_obs(std::shared_ptr<ObsClient>) {
+    co_return lister_devices_camera();
+}
+
+}  // namespace
+
+asio::awaitable<Resultat<Json>> creer_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
+                                                        std::string device_id, double x, double y, double largeur,
+                                                        double hauteur) {
+    const Json parametres = parametres_camera(device_id);
+    journal::info(cible, "[Camera] Création source caméra '{}' à ({}, {}) {}x{} (device={})", nom_source, x, y, largeur,
+                  hauteur, device_id.empty() ? std::string("défaut") : device_id);
+    auto conversion = scene_programme::convertir_coordonnees(*client, Rectangle{x, y, largeur, hauteur});
+    const Rectangle converti = co_await std::move(conversion);
+
+    bool existe = false;
+    {
+        auto lecture = entrees(*client);
+        auto liste = co_await std::move(lecture);
+        if (liste) {
+            for (const auto& e : *liste) {
+                if (e.is_object() && e.contains("inputName") && e["inputName"] == nom_source) existe = true;
+            }
+        }
+    }
+
+    std::int64_t id = 0;
+    if (existe) {
+        journal::info(cible, "[Camera] Source '{}' existe déjà dans OBS — mise à jour position", nom_source);
+        auto envoi = requete(*client, "GetSceneItemList", scene_programme::donnees_scene());
+        auto items = co_await std::move(envoi);
+        if (!items) co_return echec(std::move(items.error()));
+        const Json& d = items->responseData.valeur();
+        if (d.is_object() && d.contains("sceneItems")) id = scene_programme::item_de_source(d["sceneItems"], nom_source).value_or(0);
+        if (id <= 0) {
+            // An input kept from another scene only would be reported placed while absent from the stream:
+            // it gets its item in the program's scene.
+            auto envoi_item = requete(*client, "CreateSceneItem",
+                                      scene_programme::donnees_scene({{"sourceName", nom_source}}));
+            auto cree = co_await std::move(envoi_item);
+            if (!cree) co_return echec(std::move(cree.error()));
+            const Json& r = cree->responseData.valeur();
+            if (r.is_object() && r.contains("sceneItemId")) id = scene_programme::id_item(r["sceneItemId"]);
+        }
+    } else {
+        auto envoi = requete(*client, "CreateInput",
+                             scene_programme::donnees_scene({{"inputName", nom_source},
+                                                             {"inputKind", scene_programme::KIND_CAMERA},
+                                                             {"inputSettings", parametres},
+                                                             {"sceneItemEnabled", true}}));
+        auto cree = co_await std::move(envoi);
+        if (!cree) co_return echec(std::move(cree.error()));
+        const Json& r = cree->responseData.valeur();
+        if (r.is_object() && r.contains("sceneItemId")) id = scene_programme::id_item(r["sceneItemId"]);
+    }
+
+    if (id > 0) {
+        auto placement = scene_programme::placer_item(*client, id, converti);
+        co_await std::move(placement);
+        auto descente = scene_programme::descendre_item(*client, id);
+        co_await std::move(descente);
+    }
+    journal::info(cible, "[Camera] Source caméra '{}' créée et positionnée", nom_source);
+    Json resultat = Json::object();
+    resultat["nom_source"] = nom_source;
+    resultat["item_id"] = id;
+    resultat["position"] = Json{{"x", x}, {"y", y}, {"largeur", largeur}, {"hauteur", hauteur}};
+    co_return resultat;
+}
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("lister_sources_camera_obs", &lister_sources_camera_obs);
+    registre.tache("nettoyer_sources_camera_orphelines", &nettoyer_sources_camera_orphelines);
+    registre.tache("creer_source_camera_obs", &creer_source_camera_obs);
+    registre.tache("mettre_a_jour_source_camera_obs", &mettre_a_jour_source_camera_obs);
+    registre.tache("changer_device_camera_obs", &changer_device_camera_obs);
+    registre.tache("supprimer_source_camera_obs", &supprimer_source_camera_obs);
+    registre.tache("lister_devices_camera_obs", &lister_devices_camera_obs);
+}
+
+}  // namespace camera

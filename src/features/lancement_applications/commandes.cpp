@@ -1,0 +1,140 @@
+#include "features/lancement_applications/commandes.hpp"
+
+#include <boost/asio/steady_timer.hpp>
+#include <fmt/format.h>
+
+#include "features/lancement_applications/applications.hpp"
+#include "features/lancement_applications/lanceur.hpp"
+#include "lib/commandes/registre.hpp"
+#include "lib/journal.hpp"
+#include "obs/client/obs_client.hpp"
+#include "obs/scene_programme.hpp"
+#include "plateforme/fenetres_x11.hpp"
+
+namespace lancement_applications {
+
+namespace {
+
+using scene_programme::Rectangle;
+using scene_programme::requete;
+
+// How long a capture waits for the window of the program just launched (a game may take a while).
+constexpr auto delai_fenetre = std::chrono::seconds(15);
+
+std::optional<plateforme::FenetreX11> fenetre_de(pid_t pid) {
+    auto fenetres = plateforme::fenetres_x11();
+    if (!fenetres) return std::nullopt;
+    for (auto& f : *fenetres) {
+        if (f.pid && plateforme::descend_de(*f.pid, pid)) return std::move(f);
+    }
+    return std::nullopt;
+}
+
+// The target of the capture: the window of the application launched last, once it shows; empty when no
+// launch is pending or its window does not come.
+asio::awaitable<std::string> cible_application(const std::string& nom_source) {
+    const auto lancement = prendre_dernier_lancement();
+    if (!lancement) co_return std::string();
+    asio::steady_timer minuterie(co_await asio::this_coro::executor);
+    const auto fin = std::chrono::steady_clock::now() + delai_fenetre;
+    auto fenetre = fenetre_de(lancement->pid);
+    while (!fenetre && std::chrono::steady_clock::now() < fin) {
+        minuterie.expires_after(std::chrono::milliseconds(100));
+        co_await minuterie.async_wait(asio::use_awaitable);
+        fenetre = fenetre_de(lancement->pid);
+    }
+    if (!fenetre) {
+        journal::attention(cible, "[LancementApps] Fenêtre du programme {} introuvable : capture '{}' sans cible",
+                           lancement->pid, nom_source);
+        co_return std::string();
+    }
+    co_return plateforme::cible_capture_x11(*fenetre);
+}
+
+asio::awaitable<Resultat<Json>> lister_applications_windows() {
+    const auto liste = lister_applications(dossiers_menu_demarrer());
+    autoriser_applications(liste);
+    journal::info(cible, "[LancementApps] {} application(s) trouvée(s)", liste.size());
+    co_return vers_json(liste);
+}
+
+asio::awaitable<Resultat<Json>> lancer_application(std::string chemin_ou_exe) {
+    auto pid = lancer(chemin_ou_exe);
+    if (!pid) co_return echec(std::move(pid.error()));
+    journal::info(cible, "[LancementApps] Application lancée : {}", chemin_ou_exe);
+    co_return Json(true);
+}
+
+asio::awaitable<Resultat<Json>> mettre_a_jour_capture_widget(std::shared_ptr<ObsClient> client, std::string nom_source,
+                                                             double x, double y, double largeur, double hauteur) {
+    auto recherche =
+        scene_programme::chercher_item(*client, nom_source, fmt::format("Source '{}' introuvable dans la scène", nom_source));
+    auto id = co_await std::move(recherche);
+    if (!id) co_return echec(std::move(id.error()));
+    Json donnees = scene_programme::donnees_scene(
+        {{"sceneItemId", *id}, {"sceneItemTransform", scene_programme::transformation(Rectangle{x, y, largeur, hauteur})}});
+    auto envoi = requete(*client, "SetSceneItemTransform", std::move(donnees));
+    auto place = co_await std::move(envoi);
+    if (!place) co_return echec(std::move(place.error()));
+    co_return Json(true);
+}
+
+asio::awaitable<Resultat<Json>> supprimer_capture_widget(std::shared_ptr<ObsClient> client, std::string nom_source) {
+    auto envoi = requete(*client, "RemoveInput", Json{{"inputName", nom_source}});
+    auto reponse = co_await std::move(envoi);
+    if (!reponse) co_return echec(std::move(reponse.error()));
+    journal::info(cible, "[LancementApps] Capture '{}' supprimée", nom_source);
+    co_return Json(true);
+}
+
+}  // namespace
+
+asio::awaitable<Resultat<Json>> creer_capture_pour_widget(std::shared_ptr<ObsClient> client, std::string nom_source,
+                                                          std::string type_capture, double x, double y, double largeur,
+                                                          double hauteur) {
+    if (type_capture != "window_capture" && type_capture != "game_capture") {
+        co_return echec(fmt::format("Type de capture invalide : {}", type_capture));
+    }
+    journal::info(cible, "[LancementApps] Création capture '{}' ({}) à ({}, {}) {}x{}", nom_source, type_capture, x, y,
+                  largeur, hauteur);
+    auto recherche = cible_application(nom_source);
+    const std::string fenetre = co_await std::move(recherche);
+    Json parametres = Json{{"capture_window", fenetre}, {"show_cursor", false}};
+    auto envoi = requete(*client, "CreateInput",
+                         scene_programme::donnees_scene({{"inputName", nom_source},
+                                                         {"inputKind", scene_programme::KIND_CAPTURE_FENETRE},
+                                                         {"inputSettings", std::move(parametres)},
+                                                         {"sceneItemEnabled", true}}));
+    auto cree = co_await std::move(envoi);
+    if (!cree) co_return echec(std::move(cree.error()));
+    const Json& r = cree->responseData.valeur();
+    const std::int64_t id = r.is_object() && r.contains("sceneItemId") ? scene_programme::id_item(r["sceneItemId"]) : 0;
+    if (id > 0) {
+        auto placement = scene_programme::placer_item(*client, id, Rectangle{x, y, largeur, hauteur});
+        co_await std::move(placement);
+        auto envoi_liste = requete(*client, "GetSceneItemList", scene_programme::donnees_scene());
+        auto items = co_await std::move(envoi_liste);
+        if (items && items->responseData.valeur().is_object() && items->responseData.valeur().contains("sceneItems") &&
+            items->responseData.valeur()["sceneItems"].is_array()) {
+            auto descente = scene_programme::descendre_item(*client, id);
+            co_await std::move(descente);
+        }
+    }
+    journal::info(cible, "[LancementApps] Capture '{}' créée et positionnée", nom_source);
+    Json resultat = Json::object();
+    resultat["nom_source"] = nom_source;
+    resultat["type_capture"] = type_capture;
+    resultat["item_id"] = id;
+    resultat["position"] = Json{{"x", x}, {"y", y}, {"largeur", largeur}, {"hauteur", hauteur}};
+    co_return resultat;
+}
+
+void enregistrer_commandes(Registre& registre) {
+    registre.tache("lister_applications_windows", &lister_applications_windows);
+    registre.tache("lancer_application", &lancer_application);
+    registre.tache("creer_capture_pour_widget", &creer_capture_pour_widget);
+    registre.tache("mettre_a_jour_capture_widget", &mettre_a_jour_capture_widget);
+    registre.tache("supprimer_capture_widget", &supprimer_capture_widget);
+}
+
+}  // namespace lancement_applications
