@@ -116,7 +116,7 @@ bool descend_de(pid_t pid, pid_t racine) {
 }
 
 std::string cible_capture_x11(const FenetreX11& fenetre) {
-    return fmt::format("{}\r\n{}\r\n{}", fenetre.id, fenetre.titre, fenetre.classe);
+    return fmt::format("{}\r\n{}\r\n{}", fenetre.id, fenetre.titre, fenetre.instance);
 }
 
 }  // namespace plateforme

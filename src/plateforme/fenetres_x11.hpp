@@ -29,8 +29,8 @@ Resultat<std::vector<FenetreX11>> fenetres_x11();
 // Whether `pid` is `racine` or one of its descendants (a launcher script that starts the program).
 bool descend_de(pid_t pid, pid_t racine);
 
-// The target of an OBS window capture (xcomposite_input's `capture_window`): the window's id, title and
-// class, one per line; OBS finds the window by its id, then by title and class once the id is gone.
+// The target of an OBS window capture (xcomposite_input's `capture_window`) as OBS's own window list
+// writes it: the window's id, title and WM_CLASS instance, one per line.
 std::string cible_capture_x11(const FenetreX11& fenetre);
 
 }  // namespace plateforme

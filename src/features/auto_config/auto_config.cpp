@@ -66,6 +66,34 @@ asio::awaitable<void> pause(std::chrono::milliseconds duree) {
     co_await minuterie.async_wait(asio::use_awaitable);
 }
 
+// OBS frees a removed input's name only once the input is destroyed, which a window capture was seen to
+// take well over the pause: the next creation of the name would be refused, leaving no overlay at all.
+asio::awaitable<void> attendre_liberation(ObsClient& client) {
+    co_await pause(std::chrono::milliseconds(500));
+    for (int essai = 0; essai < 50; ++essai) {
+        auto envoi = requete(client, "GetInputSettings", Json{{"inputName", NOM_SOURCE_OVERLAY}});
+        if (!co_await std::move(envoi)) co_return;
+        co_await pause(std::chrono::milliseconds(100));
+    }
+}
+
+// Whether OBS offers browser sources; a failed list counts as yes (the creation will say).
+asio::awaitable<bool> navigateur_disponible(ObsClient& client) {
+    auto envoi = requete(client, "GetInputKindList", Json{{"unversioned", true}});
+    auto kinds = co_await std::move(envoi);
+    if (!kinds) co_return true;
+    const Json& d = kinds->responseData.valeur();
+    if (!d.is_object() || !d.contains("inputKinds") || !d["inputKinds"].is_array()) co_return true;
+    for (const auto& k : d["inputKinds"]) {
+        if (k == KIND_BROWSER) co_return true;
+    }
+    co_return false;
+}
+
+std::string texte_fenetre_introuvable(const std::string& source) {
+    return fmt::format("Fenêtre diffusion introuvable : la capture '{}' reste vide tant qu'elle n'est pas affichée", source);
+}
+
 Json objet_source(Json champs) {
     Json donnees = Json::object();
     donnees["inputName"] = NOM_SOURCE_OVERLAY;
@@ -153,16 +181,23 @@ asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandl
     }
     journal::info(cible, "[OBS] Auto-config : source '{}' kind={}", source, forme_kind(kind));
 
-    // 6. Wrong kind: removed, then created again as a browser source.
+    // 6. Wrong kind: removed, then created again as a browser source. A window capture on an OBS that has
+    // no browser source is kept and re-aimed instead: removing it would only bring it back, the stream
+    // without an overlay meanwhile.
     bool navigateur = kind && *kind == KIND_BROWSER;
-    if (kind && !navigateur) {
+    bool capture_gardee = false;
+    if (kind && *kind == scene_programme::KIND_CAPTURE_FENETRE) {
+        auto verification = navigateur_disponible(client);
+        capture_gardee = !co_await std::move(verification);
+    }
+    if (kind && !navigateur && !capture_gardee) {
         journal::attention(cible, "[OBS] Auto-config : source '{}' est de type {}, suppression pour recréer en browser_source",
                            source, *kind);
         auto envoi = requete(client, "RemoveInput", objet_source(Json::object()));
         auto suppression = co_await std::move(envoi);
         if (suppression) {
             actions.push_back(fmt::format("Ancienne source {} supprimée (recréation en browser_source)", *kind));
-            co_await pause(std::chrono::milliseconds(500));
+            co_await attendre_liberation(client);
         } else {
             actions.push_back(fmt::format("Échec suppression ancienne source {} : {}", *kind, suppression.error()));
         }
@@ -200,7 +235,7 @@ asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandl
             auto envoi_suppression = requete(client, "RemoveInput", objet_source(Json::object()));
             auto suppression = co_await std::move(envoi_suppression);
             if (suppression) {
-                co_await pause(std::chrono::milliseconds(500));
+                co_await attendre_liberation(client);
             } else {
                 journal::attention(cible, "[OBS] Auto-config : échec suppression pour recréation : {}", suppression.error());
                 recreer = false;
@@ -209,7 +244,22 @@ asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandl
     }
 
     // 9. Update or create.
-    if (navigateur && !recreer) {
+    if (capture_gardee) {
+        journal::info(cible, "[OBS] Auto-config : mise à jour capture de fenêtre '{}' (OBS sans browser_source)", source);
+        auto recherche = cible_fenetre_diffusion(app, serveur);
+        const CibleFenetre fenetre = co_await std::move(recherche);
+        auto envoi = requete(client, "SetInputSettings", objet_source({{"inputSettings", fenetre.parametres}, {"overlay", true}}));
+        auto maj = co_await std::move(envoi);
+        if (maj) {
+            actions.push_back(fmt::format("Source window_capture '{}' mise à jour (fallback)", source));
+            if (!fenetre.trouvee) {
+                actions.push_back(texte_fenetre_introuvable(source));
+            }
+        } else {
+            journal::attention(cible, "[OBS] Auto-config : échec mise à jour source '{}' : {}", source, maj.error());
+            actions.push_back(fmt::format("Échec mise à jour source '{}' : {}", source, maj.error()));
+        }
+    } else if (navigateur && !recreer) {
         journal::info(cible, "[OBS] Auto-config : mise à jour settings source '{}'", source);
         auto envoi = requete(client, "SetInputSettings", objet_source({{"inputSettings", parametres}, {"overlay", true}}));
         auto maj = co_await std::move(envoi);
@@ -258,8 +308,7 @@ asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandl
                 if (!fenetre.trouvee) {
                     journal::attention(cible, "[OBS] Auto-config : fenêtre diffusion introuvable, la capture '{}' est vide",
                                        source);
-                    actions.push_back(fmt::format(
-                        "Fenêtre diffusion introuvable : la capture '{}' reste vide tant qu'elle n'est pas affichée", source));
+                    actions.push_back(texte_fenetre_introuvable(source));
                 }
             } else {
                 journal::erreur(cible, "[OBS] Auto-config : fallback window_capture échoué : {}", capture.error());

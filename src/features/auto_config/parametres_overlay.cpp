@@ -18,13 +18,11 @@ namespace {
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::auto_config";
 
-// The class GTK gives the program's windows: its executable's name with a capital first letter.
-std::string classe_programme() {
+// The instance name GTK gives the program's windows: its executable's name.
+std::string instance_programme() {
     std::error_code erreur;
     std::string nom = std::filesystem::read_symlink("/proc/self/exe", erreur).filename().string();
-    if (erreur || nom.empty()) nom = "qiv-deck-2026";
-    if (nom[0] >= 'a' && nom[0] <= 'z') nom[0] = char(nom[0] - 'a' + 'A');
-    return nom;
+    return erreur || nom.empty() ? std::string("qiv-deck-2026") : nom;
 }
 
 std::optional<plateforme::FenetreX11> fenetre_diffusion_affichee() {
@@ -72,7 +70,7 @@ asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::share
         fenetre = std::move(*trouvee);
     } else {
         fenetre.titre = fenetre_diffusion::TITRE_FENETRE;
-        fenetre.classe = classe_programme();
+        fenetre.instance = instance_programme();
     }
     CibleFenetre resultat;
     resultat.trouvee = trouvee.has_value();

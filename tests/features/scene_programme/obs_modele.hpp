@@ -59,6 +59,11 @@ public:
             for (const auto& [nom, e] : entrees_) entrees.push_back({{"inputName", nom}, {"inputKind", e.kind}});
             return ok({{"inputs", entrees}});
         }
+        if (type == "GetInputKindList") {
+            Json kinds = Json::array();
+            for (const auto& k : kinds_) kinds.push_back(k);
+            return ok({{"inputKinds", kinds}});
+        }
         if (type == "GetInputSettings") {
             auto it = entrees_.find(d["inputName"]);
             if (it == entrees_.end()) return refus(600, "No source was found by the name of `inputName`.");

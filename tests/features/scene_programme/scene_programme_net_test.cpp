@@ -132,8 +132,10 @@ TEST_F(ScenePrograme, AutoConfigRecreeLaSourceAuNouveauCanevasOuDUnAutreType) {
     EXPECT_EQ(actions(appeler("obs_auto_configurer")),
               (Liste{"Scène 'Tessaron' existe déjà", "Ancienne source xcomposite_input supprimée (recréation en browser_source)",
                      "Source browser_source 'QIV' créée dans 'Tessaron' (1920x1080)"}));
-    EXPECT_EQ(modele.requetes(n), (Liste{"GetVideoSettings", "GetSceneList", "GetInputList", "RemoveInput", "CreateInput",
-                                         "SetInputSettings", "GetSceneItemList", "GetSceneList", "SetInputSettings"}));
+    // Once removed, the name is awaited free (OBS frees it when the input is destroyed) before the creation.
+    EXPECT_EQ(modele.requetes(n), (Liste{"GetVideoSettings", "GetSceneList", "GetInputList", "GetInputKindList", "RemoveInput",
+                                         "GetInputSettings", "CreateInput", "SetInputSettings", "GetSceneItemList",
+                                         "GetSceneList", "SetInputSettings"}));
     EXPECT_EQ(modele.entree("QIV")->kind, "browser_source");
 
     // A browser source whose size OBS leaves out is updated in place and gets the canvas size.
@@ -171,6 +173,15 @@ TEST_F(ScenePrograme, AutoConfigSansNavigateurPrendLaCaptureDeFenetreEtLeDit) {
     EXPECT_EQ(qiv->reglages["show_cursor"], false);
     // The refresh still goes to that input and adds no action.
     EXPECT_EQ(modele.requetes().back(), "SetInputSettings");
+    EXPECT_EQ(modele.sources_de("Tessaron"), Liste{"QIV"});
+
+    // Run again, the capture is kept and aimed again: removing it would only bring it back.
+    const auto n = modele.nombre_requetes();
+    EXPECT_EQ(actions(appeler("obs_auto_configurer")),
+              (Liste{"Scène 'Tessaron' existe déjà", "Source window_capture 'QIV' mise à jour (fallback)",
+                     "Fenêtre diffusion introuvable : la capture 'QIV' reste vide tant qu'elle n'est pas affichée"}));
+    EXPECT_EQ(modele.requetes(n), (Liste{"GetVideoSettings", "GetSceneList", "GetInputList", "GetInputKindList",
+                                         "SetInputSettings", "GetSceneItemList", "GetSceneList", "SetInputSettings"}));
     EXPECT_EQ(modele.sources_de("Tessaron"), Liste{"QIV"});
 }
 
