@@ -27,7 +27,7 @@ const std::string script = std::string(QIV_SOURCES) + "/tests/peers/obs_headless
 
 }  // namespace
 
-ObsReel::ObsReel() {
+ObsReel::ObsReel(OptionsObsReel options) : options_(std::move(options)) {
     if (access("/usr/bin/obs", X_OK) != 0) return;
     disponible_ = true;
     demarrer();
@@ -86,7 +86,7 @@ std::string ObsReel::scene_programme() {
 }
 
 void ObsReel::demarrer() {
-    const int code = executer("demarrer");
+    const int code = executer(options_.affichage.empty() ? "demarrer" : "demarrer --affichage '" + options_.affichage + "'");
     ASSERT_EQ(code, 0) << lire_fichier(dossier_ / "sortie.txt");
     std::istringstream lignes(lire_fichier(dossier_ / "obs" / "infos"));
     for (std::string ligne; std::getline(lignes, ligne);) {
@@ -96,8 +96,11 @@ void ObsReel::demarrer() {
 }
 
 int ObsReel::executer(const std::string& action) {
-    const std::string commande = script + " " + action + " '" + (dossier_ / "obs").string() + "' >>'" +
-                                 (dossier_ / "sortie.txt").string() + "' 2>&1";
+    // The action's first word, the folder, then the action's options.
+    const auto espace = action.find(' ');
+    const std::string options = espace == std::string::npos ? "" : action.substr(espace);
+    const std::string commande = script + " " + action.substr(0, espace) + " '" + (dossier_ / "obs").string() + "'" +
+                                 options + " >>'" + (dossier_ / "sortie.txt").string() + "' 2>&1";
     return std::system(commande.c_str());
 }
 

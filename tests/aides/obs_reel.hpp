@@ -7,6 +7,8 @@
 //   if (!obs.disponible()) GTEST_SKIP() << "obs absent";
 //   connect to "ws://127.0.0.1:" + obs.infos("PORT") with obs.infos("MOT_DE_PASSE")
 //   obs.requete("GetCurrentProgramScene")                // the test's own view of OBS
+// With `affichage` (an X display of the test's, e.g. an AffichageVirtuel), OBS shows there, with openbox,
+// so that its window captures (xcomposite_input) see the test's windows.
 
 #include <filesystem>
 #include <map>
@@ -19,9 +21,13 @@
 
 namespace aides {
 
+struct OptionsObsReel {
+    std::string affichage;  // ":N"; empty: an Xvfb of OBS's own
+};
+
 class ObsReel {
 public:
-    ObsReel();
+    explicit ObsReel(OptionsObsReel options = {});
     ~ObsReel();
     ObsReel(const ObsReel&) = delete;
     ObsReel& operator=(const ObsReel&) = delete;
@@ -42,6 +48,7 @@ private:
     struct Connexion;
     int executer(const std::string& action);
 
+    OptionsObsReel options_;
     DossierTemporaire dossier_;
     bool disponible_ = false;
     int origine_ = -1;

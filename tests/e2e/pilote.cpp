@@ -86,13 +86,16 @@ Session::Session(Options options) {
     }
     // A display of its own: sessions run side by side, and a test that looks for the window it opened
     // (a native dialog) must not find another session's.
-    arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset"});
+    if (options.affichage.empty()) {
+        arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset"});
+    }
     arguments.insert(arguments.end(), {"/usr/bin/WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port_)});
 
     std::vector<std::string> variables;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string v = *e;
-        if (!v.starts_with("HOME=") && !v.starts_with("XDG_") && !v.starts_with("DBUS_SESSION_BUS_ADDRESS=")) {
+        if (!v.starts_with("HOME=") && !v.starts_with("XDG_") && !v.starts_with("DBUS_SESSION_BUS_ADDRESS=") &&
+            !(v.starts_with("DISPLAY=") && !options.affichage.empty())) {
             variables.push_back(v);
         }
     }
@@ -101,6 +104,7 @@ Session::Session(Options options) {
         variables.push_back(std::string(nom) + "=" + (home_ / sous).string());
     }
     variables.push_back("HOME=" + home_.string());
+    if (!options.affichage.empty()) variables.push_back("DISPLAY=" + options.affichage);
     variables.insert(variables.end(), options.environnement.begin(), options.environnement.end());
     std::vector<char*> argv, envp;
     for (auto& a : arguments) argv.push_back(a.data());

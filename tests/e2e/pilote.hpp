@@ -26,6 +26,7 @@ struct Options {
     bool trousseau = true;                      // a Secret Service on the session bus
     bool charger_tableau = true;                // open qiv://localhost/index.html and wait for the bridge
     std::vector<std::string> environnement;     // "NOM=valeur" added to the program's environment
+    std::string affichage;                      // an X display of the test's (":N"); empty: an Xvfb of its own
 };
 
 // Where tests leave pictures for a person to look at (QIV_ARTEFACTS, else the build's test-artefacts).

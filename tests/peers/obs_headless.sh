@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the real OBS Studio (Debian's OBS 29 with obs-websocket 5.1) headless for tests.
 #
-#   obs_headless.sh demarrer DOSSIER [--port N] [--mot-de-passe P]
+#   obs_headless.sh demarrer DOSSIER [--port N] [--mot-de-passe P] [--affichage :N]
 #   obs_headless.sh arreter  DOSSIER   # SIGINT to OBS (its clean shutdown), waits for its end
 #   obs_headless.sh detruire DOSSIER   # arreter, then ends the network namespace
 #
@@ -11,6 +11,8 @@
 # and writes it to its global.ini. Then DOSSIER/infos holds, and standard output shows:
 #   PORT=4455  MOT_DE_PASSE=…  ESPACE=/proc/PID/ns/net (or "aucun")  XDG_CONFIG_HOME=…  LOG=…
 #   ENREGISTREMENTS=… (the profile's recording folder)
+# With --affichage, OBS shows on that X display (the caller's) instead of an Xvfb of its own, with openbox
+# started there first: OBS offers window captures (xcomposite_input) only when a window manager runs.
 # OBS runs in a loopback-only network namespace (it fetches from the internet at start and its server
 # listens on every interface); a client joins it with setns(2) on ESPACE. When unshare is refused, OBS
 # runs without it, ESPACE=aucun, and a warning says so.
@@ -25,10 +27,12 @@ fi
 shift 2
 port=4455
 mot_de_passe=""
+affichage=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --port) port=$2; shift 2 ;;
         --mot-de-passe) mot_de_passe=$2; shift 2 ;;
+        --affichage) affichage=$2; shift 2 ;;
         *) echo "option inconnue : $1" >&2; exit 2 ;;
     esac
 done
@@ -124,6 +128,20 @@ demarrer() {
     local commande=(env -i PATH=/usr/bin:/bin HOME="$dossier/home" XDG_CONFIG_HOME="$config" LIBGL_ALWAYS_SOFTWARE=1
         LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" dbus-run-session --
         obs --multi --disable-updater --minimize-to-tray --profile P --collection P --scene Scene)
+    if [ -n "$affichage" ]; then
+        if ! command -v openbox >/dev/null; then echo "openbox introuvable" >&2; exit 3; fi
+        env -i PATH=/usr/bin:/bin HOME="$dossier/home" DISPLAY="$affichage" setsid openbox --sm-disable \
+            </dev/null >>"$dossier/openbox.log" 2>&1 &
+        echo $! > "$dossier/openbox_pid"
+        # openbox manages the screen once it owns the selection WM_S0
+        for _ in $(seq 100); do
+            DISPLAY="$affichage" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.05
+        done
+        commande=(env -i PATH=/usr/bin:/bin HOME="$dossier/home" XDG_CONFIG_HOME="$config" LIBGL_ALWAYS_SOFTWARE=1
+            LANG=C.UTF-8 DISPLAY="$affichage" dbus-run-session --
+            obs --multi --disable-updater --minimize-to-tray --profile P --collection P --scene Scene)
+    fi
     if vivant "$espace_pid"; then
         setsid nsenter --net="/proc/$espace_pid/ns/net" -- "${commande[@]}" </dev/null >>"$dossier/obs.log" 2>&1 &
     else
@@ -169,6 +187,13 @@ arreter() {
     # xvfb-run and dbus-run-session end with OBS; if not, their session (started by us with setsid) goes.
     vivant "$lanceur" && kill -TERM -- "-$lanceur" 2>/dev/null
     rm -f "$dossier/lanceur_pid"
+    local openbox_pid
+    openbox_pid=$(lire "$dossier/openbox_pid")
+    if vivant "$openbox_pid"; then
+        kill -TERM "$openbox_pid" 2>/dev/null
+        for _ in $(seq 50); do vivant "$openbox_pid" || break; sleep 0.1; done
+    fi
+    rm -f "$dossier/openbox_pid"
 }
 
 detruire() {
