@@ -6,10 +6,10 @@
 
 #include <boost/asio/steady_timer.hpp>
 
-#include "features/fenetre_diffusion/commandes.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/fenetres_x11.hpp"
+#include "serveur/fenetre_diffusion.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 namespace auto_config {
@@ -29,7 +29,7 @@ std::optional<plateforme::FenetreX11> fenetre_diffusion_affichee() {
     auto fenetres = plateforme::fenetres_x11();
     if (!fenetres) return std::nullopt;
     for (auto& f : *fenetres) {
-        if (f.pid == getpid() && f.titre == fenetre_diffusion::TITRE_FENETRE) return std::move(f);
+        if (f.pid == getpid() && f.titre == serveur_diffusion::TITRE_FENETRE_DIFFUSION) return std::move(f);
     }
     return std::nullopt;
 }
@@ -51,7 +51,7 @@ asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::share
     auto existe = app.fenetre_existe(label);
     bool affichee = co_await std::move(existe);
     if (!affichee) {
-        auto ouverture = fenetre_diffusion::ouvrir_fenetre_diffusion(app, serveur);
+        auto ouverture = serveur_diffusion::ouvrir_fenetre_diffusion(app, serveur);
         auto ouverte = co_await std::move(ouverture);
         if (!ouverte) journal::attention(cible, "[OBS] Auto-config : fenêtre diffusion non ouverte : {}", ouverte.error());
         affichee = ouverte.has_value();
@@ -69,7 +69,7 @@ asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::share
     if (trouvee) {
         fenetre = std::move(*trouvee);
     } else {
-        fenetre.titre = fenetre_diffusion::TITRE_FENETRE;
+        fenetre.titre = serveur_diffusion::TITRE_FENETRE_DIFFUSION;
         fenetre.instance = instance_programme();
     }
     CibleFenetre resultat;

@@ -1,7 +1,6 @@
 #include "features/ecran_attente/audio_obs.hpp"
 
 #include <cstdint>
-#include <limits>
 
 #include "lib/journal.hpp"
 #include "obs/entrees.hpp"
@@ -18,17 +17,12 @@ std::string texte_de(const Json& item, const char* cle) {
 
 std::int64_t id_de(const Json& item) {
     const auto valeur = item.find("sceneItemId");
-    if (valeur == item.end()) return 0;
-    if (valeur->is_number_unsigned()) {
-        const auto v = valeur->get<std::uint64_t>();
-        return v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(v) : 0;
-    }
-    return valeur->is_number_integer() ? valeur->get<std::int64_t>() : 0;
+    return valeur == item.end() ? 0 : scene_programme::id_item(*valeur);
 }
 
 // The scene's items in order (none when the reply holds no `sceneItems` array), or the request's error.
 asio::awaitable<Resultat<Json>> items_scene(ObsClient& client) {
-    auto envoi = envoyer_requete(client, "GetSceneItemList", Json{{"sceneName", scene_programme}});
+    auto envoi = envoyer_requete(client, "GetSceneItemList", Json{{"sceneName", scene_programme::NOM_SCENE_PROGRAMME}});
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
     const Json& donnees = reponse->responseData.valeur();
@@ -46,7 +40,9 @@ asio::awaitable<Resultat<void>> basculer_audio_bureau(ObsClient& client, const J
         if (!item.is_object() || !est_audio_bureau(item)) continue;
         const auto nom = texte_de(item, "sourceName");
         if (!epargne.empty() && nom == epargne) continue;
-        Json donnees = {{"sceneName", scene_programme}, {"sceneItemId", id_de(item)}, {"sceneItemEnabled", actif}};
+        Json donnees = {{"sceneName", scene_programme::NOM_SCENE_PROGRAMME},
+                        {"sceneItemId", id_de(item)},
+                        {"sceneItemEnabled", actif}};
         auto envoi = envoyer_requete(client, "SetSceneItemEnabled", std::move(donnees));
         auto reponse = co_await std::move(envoi);
         if (!reponse) co_return echec(std::move(reponse.error()));
@@ -73,7 +69,8 @@ asio::awaitable<Resultat<Json>> configurer_audio_ecran_attente(std::shared_ptr<O
         source = std::string(nom_source_attente);
         // The input stays in OBS after a waiting screen: the next one takes it back instead of failing to
         // create it again.
-        auto preparation = obs::assurer_sortie_audio(*client, std::string(scene_programme), source);
+        const std::string scene(scene_programme::NOM_SCENE_PROGRAMME);
+        auto preparation = obs::assurer_sortie_audio(*client, scene, source);
         auto cree = co_await std::move(preparation);
         if (!cree) co_return echec(std::move(cree.error()));
         if (*cree) journal::info(cible, "[Écran d'attente] Création source audio '{}'", source);

@@ -11,11 +11,11 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/scene_programme.hpp"
 
 namespace ecran_attente {
 
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::ecran_attente";
-inline constexpr std::string_view scene_programme = "Tessaron";
 inline constexpr std::string_view nom_source_attente = "QIV Audio Écran d'attente";
 
 // An item of the scene that captures the desktop's sound: the audio output capture kind and a name that

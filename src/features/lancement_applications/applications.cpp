@@ -1,13 +1,10 @@
 #include "features/lancement_applications/applications.hpp"
 
-#include <glib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 #include "lib/utf8.hpp"
+#include "plateforme/entrees_bureau.hpp"
 #include "plateforme/minuscules.hpp"
 
 namespace lancement_applications {
@@ -15,8 +12,6 @@ namespace lancement_applications {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* groupe = "Desktop Entry";
 
 std::vector<std::string> decouper(std::string_view texte, char separateur) {
     std::vector<std::string> parties;
@@ -27,38 +22,6 @@ std::vector<std::string> decouper(std::string_view texte, char separateur) {
         debut = fin + 1;
     }
     return parties;
-}
-
-struct CleGlib {
-    GKeyFile* fichier = g_key_file_new();
-    ~CleGlib() { g_key_file_free(fichier); }
-};
-
-std::optional<std::string> chaine(GKeyFile* f, const char* cle, bool localisee = false) {
-    char* valeur = localisee ? g_key_file_get_locale_string(f, groupe, cle, nullptr, nullptr)
-                             : g_key_file_get_string(f, groupe, cle, nullptr);
-    if (!valeur) return std::nullopt;
-    std::string texte(valeur);
-    g_free(valeur);
-    return texte;
-}
-
-bool vrai(GKeyFile* f, const char* cle) {
-    GError* erreur = nullptr;
-    const gboolean valeur = g_key_file_get_boolean(f, groupe, cle, &erreur);
-    if (erreur) {
-        g_error_free(erreur);
-        return false;
-    }
-    return valeur;
-}
-
-bool programme_installe(const std::string& programme) {
-    if (programme.find('/') != std::string::npos) return access(programme.c_str(), X_OK) == 0;
-    char* trouve = g_find_program_in_path(programme.c_str());
-    const bool ok = trouve != nullptr;
-    g_free(trouve);
-    return ok;
 }
 
 // The words of an Exec value: double quotes group a word, inside them a backslash takes the next
@@ -104,18 +67,15 @@ std::string sans_codes(const std::string& mot) {
 
 std::optional<ApplicationWindows> lire_entree(const fs::path& fichier, std::set<std::string>& ids_vus, const std::string& id) {
     if (!ids_vus.insert(id).second) return std::nullopt;  // an earlier folder's entry of this id wins
-    CleGlib cle;
-    if (!g_key_file_load_from_file(cle.fichier, fichier.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
-    if (chaine(cle.fichier, "Type") != "Application") return std::nullopt;
-    if (vrai(cle.fichier, "Hidden") || vrai(cle.fichier, "NoDisplay")) return std::nullopt;
-    if (const auto essai = chaine(cle.fichier, "TryExec"); essai && !programme_installe(*essai)) return std::nullopt;
-    const auto exec = chaine(cle.fichier, "Exec");
-    if (!exec) return std::nullopt;
+    const auto entree = plateforme::lire_entree_bureau(fichier);
+    if (!entree || entree->type != "Application" || entree->cachee || entree->sans_affichage) return std::nullopt;
+    if (entree->try_exec && !plateforme::programme_installe(*entree->try_exec)) return std::nullopt;
+    if (!entree->exec) return std::nullopt;
     ApplicationWindows application;
-    application.nom = chaine(cle.fichier, "Name", true).value_or("");
+    application.nom = entree->nom;
     if (application.nom.empty()) application.nom = utf8_avec_remplacement(fichier.stem().string());
     application.chemin = utf8_avec_remplacement(fichier.string());
-    application.executable = executable_depuis_exec(*exec).value_or(application.nom);
+    application.executable = executable_depuis_exec(*entree->exec).value_or(application.nom);
     return application;
 }
 

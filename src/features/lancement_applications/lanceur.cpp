@@ -1,11 +1,11 @@
 #include "features/lancement_applications/lanceur.hpp"
 
-#include <gio/gdesktopappinfo.h>
-
 #include <mutex>
 #include <set>
 
 #include <fmt/format.h>
+
+#include "plateforme/entrees_bureau.hpp"
 
 namespace lancement_applications {
 
@@ -21,8 +21,6 @@ Etat& etat() {
     static Etat e;
     return e;
 }
-
-void noter_pid(GDesktopAppInfo*, GPid pid, gpointer donnees) { *static_cast<pid_t*>(donnees) = pid; }
 
 }  // namespace
 
@@ -40,23 +38,12 @@ Resultat<pid_t> lancer(const std::string& chemin) {
             return echec(fmt::format("Impossible de lancer '{}' : application absente de la liste", chemin));
         }
     }
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(chemin.c_str());
-    if (!info) return echec(fmt::format("Impossible de lancer '{}' : entrée de bureau illisible", chemin));
-    pid_t pid = 0;
-    GError* erreur = nullptr;
-    // Without G_SPAWN_DO_NOT_REAP_CHILD GLib reaps the child itself: no zombie, no wait.
-    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(info, nullptr, nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                                                  nullptr, &noter_pid, &pid, &erreur);
-    g_object_unref(info);
-    if (!ok) {
-        std::string raison = erreur ? erreur->message : "raison inconnue";
-        if (erreur) g_error_free(erreur);
-        return echec(fmt::format("Impossible de lancer '{}' : {}", chemin, raison));
-    }
+    auto pid = plateforme::lancer_entree_bureau(chemin);
+    if (!pid) return echec(fmt::format("Impossible de lancer '{}' : {}", chemin, pid.error()));
     auto& e = etat();
     std::lock_guard verrou(e.mutex);
-    e.dernier = Lancement{pid, std::chrono::steady_clock::now()};
-    return pid;
+    e.dernier = Lancement{*pid, std::chrono::steady_clock::now()};
+    return *pid;
 }
 
 std::optional<Lancement> prendre_dernier_lancement(std::chrono::seconds age_max) {

@@ -13,7 +13,8 @@ asio::awaitable<Resultat<Json>> lecteur_musique_configurer_audio(std::shared_ptr
     } else {
         source = std::string(nom_source_musique);
         // The input outlives the program in OBS: the next run takes it back instead of failing to create it.
-        auto preparation = obs::assurer_sortie_audio(*client, std::string(scene_programme), source);
+        const std::string scene(scene_programme::NOM_SCENE_PROGRAMME);
+        auto preparation = obs::assurer_sortie_audio(*client, scene, source);
         auto cree = co_await std::move(preparation);
         if (!cree) co_return echec(std::move(cree.error()));
         if (*cree) journal::info(cible, "[LecteurMusique] Source {} créée", obs::genre_sortie_audio);

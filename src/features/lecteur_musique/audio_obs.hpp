@@ -11,11 +11,11 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/scene_programme.hpp"
 
 namespace lecteur_musique {
 
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::lecteur_musique";
-inline constexpr std::string_view scene_programme = "Tessaron";
 inline constexpr std::string_view nom_source_musique = "QIV Musique";
 
 // Sets the volume (bounded to 0..1) of `sourceId`, or of "QIV Musique", which is created in "Tessaron"
