@@ -25,6 +25,14 @@ std::int64_t id_item(const Json& valeur) {
     return 0;
 }
 
+std::int64_t id_item_reponse(const Json& donnees) {
+    if (!donnees.is_object()) return 0;
+    const auto id = donnees.find("sceneItemId");
+    return id == donnees.end() ? 0 : id_item(*id);
+}
+
+Json position(const Rectangle& r) { return Json{{"x", r.x}, {"y", r.y}, {"largeur", r.largeur}, {"hauteur", r.hauteur}}; }
+
 namespace {
 
 bool est_entier_i64(const Json& valeur) {

@@ -43,6 +43,12 @@ Json donnees_scene(Json champs = Json::object());
 // A `sceneItemId` as OBS sends it: an integer within the signed 64-bit range, else 0.
 std::int64_t id_item(const Json& valeur);
 
+// The `sceneItemId` of an object (a creation reply's data, a scene item), 0 when it has none.
+std::int64_t id_item_reponse(const Json& donnees);
+
+// {"x", "y", "largeur", "hauteur"}: a rectangle as the page gave it, in a creation's result.
+Json position(const Rectangle& r);
+
 // The id of the first entry of `sceneItems` whose `sourceName` is `nom` and whose id is such an integer.
 std::optional<std::int64_t> item_de_source(const Json& items, std::string_view nom);
 

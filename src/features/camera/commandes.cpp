@@ -143,8 +143,7 @@ asio::awaitable<Resultat<Json>> creer_source_camera_obs(std::shared_ptr<ObsClien
                                       scene_programme::donnees_scene({{"sourceName", nom_source}}));
             auto cree = co_await std::move(envoi_item);
             if (!cree) co_return echec(std::move(cree.error()));
-            const Json& r = cree->responseData.valeur();
-            if (r.is_object() && r.contains("sceneItemId")) id = scene_programme::id_item(r["sceneItemId"]);
+            id = scene_programme::id_item_reponse(cree->responseData.valeur());
         }
     } else {
         auto envoi = requete(*client, "CreateInput",
@@ -154,8 +153,7 @@ asio::awaitable<Resultat<Json>> creer_source_camera_obs(std::shared_ptr<ObsClien
                                                              {"sceneItemEnabled", true}}));
         auto cree = co_await std::move(envoi);
         if (!cree) co_return echec(std::move(cree.error()));
-        const Json& r = cree->responseData.valeur();
-        if (r.is_object() && r.contains("sceneItemId")) id = scene_programme::id_item(r["sceneItemId"]);
+        id = scene_programme::id_item_reponse(cree->responseData.valeur());
     }
 
     if (id > 0) {
@@ -168,7 +166,7 @@ asio::awaitable<Resultat<Json>> creer_source_camera_obs(std::shared_ptr<ObsClien
     Json resultat = Json::object();
     resultat["nom_source"] = nom_source;
     resultat["item_id"] = id;
-    resultat["position"] = Json{{"x", x}, {"y", y}, {"largeur", largeur}, {"hauteur", hauteur}};
+    resultat["position"] = scene_programme::position(Rectangle{x, y, largeur, hauteur});
     co_return resultat;
 }
 

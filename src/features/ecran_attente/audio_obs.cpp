@@ -15,11 +15,6 @@ std::string texte_de(const Json& item, const char* cle) {
     return valeur != item.end() && valeur->is_string() ? valeur->get<std::string>() : std::string();
 }
 
-std::int64_t id_de(const Json& item) {
-    const auto valeur = item.find("sceneItemId");
-    return valeur == item.end() ? 0 : scene_programme::id_item(*valeur);
-}
-
 // The scene's items in order (none when the reply holds no `sceneItems` array), or the request's error.
 asio::awaitable<Resultat<Json>> items_scene(ObsClient& client) {
     auto envoi = envoyer_requete(client, "GetSceneItemList", Json{{"sceneName", scene_programme::NOM_SCENE_PROGRAMME}});
@@ -41,7 +36,7 @@ asio::awaitable<Resultat<void>> basculer_audio_bureau(ObsClient& client, const J
         const auto nom = texte_de(item, "sourceName");
         if (!epargne.empty() && nom == epargne) continue;
         Json donnees = {{"sceneName", scene_programme::NOM_SCENE_PROGRAMME},
-                        {"sceneItemId", id_de(item)},
+                        {"sceneItemId", scene_programme::id_item_reponse(item)},
                         {"sceneItemEnabled", actif}};
         auto envoi = envoyer_requete(client, "SetSceneItemEnabled", std::move(donnees));
         auto reponse = co_await std::move(envoi);

@@ -107,8 +107,7 @@ asio::awaitable<Resultat<Json>> creer_capture_pour_widget(std::shared_ptr<ObsCli
                                                          {"sceneItemEnabled", true}}));
     auto cree = co_await std::move(envoi);
     if (!cree) co_return echec(std::move(cree.error()));
-    const Json& r = cree->responseData.valeur();
-    const std::int64_t id = r.is_object() && r.contains("sceneItemId") ? scene_programme::id_item(r["sceneItemId"]) : 0;
+    const std::int64_t id = scene_programme::id_item_reponse(cree->responseData.valeur());
     if (id > 0) {
         auto placement = scene_programme::placer_item(*client, id, Rectangle{x, y, largeur, hauteur});
         co_await std::move(placement);
@@ -125,7 +124,7 @@ asio::awaitable<Resultat<Json>> creer_capture_pour_widget(std::shared_ptr<ObsCli
     resultat["nom_source"] = nom_source;
     resultat["type_capture"] = type_capture;
     resultat["item_id"] = id;
-    resultat["position"] = Json{{"x", x}, {"y", y}, {"largeur", largeur}, {"hauteur", hauteur}};
+    resultat["position"] = scene_programme::position(Rectangle{x, y, largeur, hauteur});
     co_return resultat;
 }
 
