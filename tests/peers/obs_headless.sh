@@ -133,11 +133,13 @@ demarrer() {
         env -i PATH=/usr/bin:/bin HOME="$dossier/home" DISPLAY="$affichage" setsid openbox --sm-disable \
             </dev/null >>"$dossier/openbox.log" 2>&1 &
         echo $! > "$dossier/openbox_pid"
-        # openbox manages the screen once it owns the selection WM_S0
-        for _ in $(seq 100); do
-            DISPLAY="$affichage" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.05
-        done
+        # openbox manages the screen once it names itself on the root window (xprop: x11-utils)
+        if command -v xprop >/dev/null; then
+            for _ in $(seq 100); do
+                DISPLAY="$affichage" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+                sleep 0.05
+            done
+        fi
         commande=(env -i PATH=/usr/bin:/bin HOME="$dossier/home" XDG_CONFIG_HOME="$config" LIBGL_ALWAYS_SOFTWARE=1
             LANG=C.UTF-8 DISPLAY="$affichage" dbus-run-session --
             obs --multi --disable-updater --minimize-to-tray --profile P --collection P --scene Scene)
