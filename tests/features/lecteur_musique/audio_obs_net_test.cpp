@@ -1,16 +1,15 @@
-// The music's and the waiting screen's OBS audio commands against the loopback obs-websocket fake, which
-// here keeps a small model of OBS: its inputs, the scene "Tessaron" and its items, and their volumes. It
-// shows the exact requests, an input left by an earlier run taken back, the desktop-audio items switched
-// off and on again, and the refusals that end a command.
+// The music's and the waiting screen's OBS audio commands against the loopback obs-websocket fake playing
+// a small OBS (obs_modele.hpp): the exact requests, an input left by an earlier run taken back, the
+// desktop-audio items switched off and on again, and the refusals that end a command.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
-#include <mutex>
 
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "fakes/obs_modele.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/ecran_attente/audio_obs.hpp"
 #include "features/ecran_attente/commandes.hpp"
@@ -18,31 +17,18 @@
 #include "features/obs_connexion/commandes.hpp"
 #include "obs/client/obs_client.hpp"
 
-using aides::ActionFactice;
-using aides::refus_obs;
-using aides::succes_obs;
 using aides::ServeurObsFactice;
 using ::testing::ElementsAre;
 using namespace std::chrono_literals;
 
 namespace {
 
-// What the model holds of one scene item.
-struct Item {
-    std::int64_t id;
-    std::string nom;
-    std::string genre;
-    bool actif = true;
-};
-
 class ObsAudio : public ::testing::Test {
 protected:
     void SetUp() override {
+        modele.ajouter_scene("Tessaron");
         aides::ScenarioObs scenario;
-        scenario.gestionnaire = [this](const std::string& type, const Json& d) {
-            std::lock_guard verrou(mutex_);
-            return repondre(type, d);
-        };
+        scenario.gestionnaire = [this](const std::string& type, const Json& d) { return modele.repondre(type, d); };
         obs_ = std::make_unique<ServeurObsFactice>(std::move(scenario));
         obs::Reglages reglages;
         reglages.delai_reponse = 2s;
@@ -64,85 +50,17 @@ protected:
         auto r = banc.appeler(nom, arguments);
         return r ? aides::valeur_ou_erreur(*r) : "non enregistrée";
     }
-    void ajouter_item(std::string nom, std::string genre) {
-        std::lock_guard verrou(mutex_);
-        entrees_[nom] = genre;
-        items_.push_back({prochain_id_++, std::move(nom), std::move(genre)});
-    }
-    // "type data" of each request sent after the `debut`-th, data with keys in ascending order.
-    std::vector<std::string> requetes(std::size_t debut = 0) const {
-        std::vector<std::string> sortie;
-        for (const auto& texte : obs_->textes_recus()) {
-            const Json message = Json::parse(texte);
-            if (message["op"] != 6) continue;
-            const Json& d = message["d"];
-            sortie.push_back(d["requestType"].get<std::string>() + " " + d.value("requestData", Json()).dump());
-        }
-        sortie.erase(sortie.begin(), sortie.begin() + static_cast<std::ptrdiff_t>(std::min(debut, sortie.size())));
-        return sortie;
-    }
-    std::size_t nombre_requetes() const { return requetes().size(); }
-    std::map<std::string, bool> etats_items() {
-        std::lock_guard verrou(mutex_);
-        std::map<std::string, bool> etats;
-        for (const auto& i : items_) etats[i.nom] = i.actif;
-        return etats;
-    }
+    void ajouter_item(const std::string& nom, const std::string& genre) { modele.ajouter_entree("Tessaron", nom, genre); }
+    // "type data" of each request from the `debut`-th on, data with keys in ascending order.
+    std::vector<std::string> requetes(std::size_t debut = 0) const { return modele.requetes(debut, true); }
+    std::size_t nombre_requetes() const { return modele.nombre_requetes(); }
+    std::map<std::string, bool> etats_items() const { return modele.items_actifs("Tessaron"); }
 
     aides::CaptureJournal journal;
+    aides::ObsModele modele;
     std::unique_ptr<ServeurObsFactice> obs_;
     aides::BancCommandes banc;
     std::shared_ptr<ObsClient> client;
-    std::mutex mutex_;
-    bool scene_ = true;
-    std::map<std::string, std::string> entrees_;
-    std::vector<Item> items_;
-    std::map<std::string, double> volumes_;
-    int refus_bascule_ = 0;  // the n-th SetSceneItemEnabled is refused (0: none)
-    int bascules_ = 0;
-    std::int64_t prochain_id_ = 1;
-
-private:
-    // As OBS 29 answers, for what these commands ask.
-    ActionFactice repondre(const std::string& type, const Json& d) {
-        const bool scene_visee = d.value("sceneName", "") == "Tessaron" && scene_;
-        if (type == "GetInputList") {
-            Json entrees = Json::array();
-            for (const auto& [nom, genre] : entrees_) {
-                entrees.push_back({{"inputKind", genre}, {"inputName", nom}, {"unversionedInputKind", genre}});
-            }
-            return succes_obs({{"inputs", entrees}});
-        }
-        if (type == "CreateInput") {
-            if (!scene_visee) return refus_obs(600, "No source was found by the name of `Tessaron`.");
-            const std::string nom = d["inputName"];
-            if (entrees_.contains(nom)) return refus_obs(601, "A source already exists by that input name.");
-            entrees_[nom] = d["inputKind"];
-            items_.push_back({prochain_id_, nom, d["inputKind"]});
-            return succes_obs({{"inputUuid", "u"}, {"sceneItemId", prochain_id_++}});
-        }
-        if (type == "SetInputVolume") {
-            if (!entrees_.contains(d["inputName"])) return refus_obs(600, "No source was found by the name of `" + d["inputName"].get<std::string>() + "`.");
-            volumes_[d["inputName"]] = d["inputVolumeMul"];
-            return {};
-        }
-        if (type == "GetSceneItemList") {
-            if (!scene_visee) return refus_obs(600, "No source was found by the name of `Tessaron`.");
-            Json items = Json::array();
-            for (const auto& i : items_) {
-                items.push_back({{"inputKind", i.genre}, {"sceneItemEnabled", i.actif}, {"sceneItemId", i.id}, {"sourceName", i.nom}});
-            }
-            return succes_obs({{"sceneItems", items}});
-        }
-        if (type == "SetSceneItemEnabled") {
-            if (++bascules_ == refus_bascule_) return refus_obs(600, "No scene items were found in the specified scene by that ID or name.");
-            for (auto& i : items_) {
-                if (i.id == d["sceneItemId"]) i.actif = d["sceneItemEnabled"];
-            }
-            return {};
-        }
-        return refus_obs(204, "Your request type is not valid.");
-    }
 };
 
 TEST_F(ObsAudio, MusiqueCreeeUneFoisPuisReprise) {
@@ -166,16 +84,16 @@ TEST_F(ObsAudio, MusiqueCreeeUneFoisPuisReprise) {
     const auto ensuite = nombre_requetes();
     EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", -0.2}, {"sourceId", "Micro"}}), R"("Micro")");
     EXPECT_THAT(requetes(ensuite), ElementsAre(R"(SetInputVolume {"inputName":"Micro","inputVolumeMul":0.0})"));
-    EXPECT_EQ(volumes_["Micro"], 0.0);
+    EXPECT_EQ(modele.volume("Micro"), 0.0);
 }
 
 TEST_F(ObsAudio, MusiqueRefusDObsTransmis) {
-    scene_ = false;  // no "Tessaron" yet: nothing is created
+    modele.retirer_scene("Tessaron");  // no "Tessaron" yet: nothing is created
     EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}}),
               "Requête CreateInput échouée : No source was found by the name of `Tessaron`.");
     EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}, {"sourceId", "Absente"}}),
               "Requête SetInputVolume échouée : No source was found by the name of `Absente`.");
-    EXPECT_TRUE(volumes_.empty());
+    EXPECT_EQ(modele.volume("QIV Musique"), std::nullopt);
     // Missing or mistyped arguments never reach OBS.
     const auto avant = nombre_requetes();
     EXPECT_NE(appeler("lecteur_musique_configurer_audio", {{"sourceId", "x"}}).find("volume"), std::string::npos);
@@ -236,7 +154,7 @@ TEST_F(ObsAudio, EcranAttenteArreteAuPremierRefus) {
     ajouter_item("Desktop Audio", "pulse_output_capture");
     ajouter_item("Audio du bureau", "pulse_output_capture");
     ajouter_item("Bureau 3", "pulse_output_capture");
-    refus_bascule_ = 2;
+    modele.refuser_nieme("SetSceneItemEnabled", 2, 600, "No scene items were found in the specified scene by that ID or name.");
     EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 0.2}}),
               "Requête SetSceneItemEnabled échouée : No scene items were found in the specified scene by that ID or name.");
     // The item already switched stays off, the one after the refusal untouched.
@@ -245,7 +163,7 @@ TEST_F(ObsAudio, EcranAttenteArreteAuPremierRefus) {
     EXPECT_EQ(etats_items(), attendu);
     EXPECT_FALSE(journal.contient("Audio configuré"));
 
-    scene_ = false;
+    modele.retirer_scene("Tessaron");
     EXPECT_EQ(appeler("restaurer_audio_ecran_attente"), "Requête GetSceneItemList échouée : No source was found by the name of `Tessaron`.");
 }
 

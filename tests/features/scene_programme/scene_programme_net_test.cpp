@@ -12,7 +12,7 @@
 #include "features/camera/commandes.hpp"
 #include "features/lancement_applications/commandes.hpp"
 #include "features/obs_connexion/commandes.hpp"
-#include "features/scene_programme/obs_modele.hpp"
+#include "fakes/obs_modele.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
 

@@ -1,8 +1,9 @@
 #pragma once
-// A small OBS behind the loopback obs-websocket fake: scenes, inputs with their kind and settings, scene
-// items with ids and order, the canvas, and the refusals a real OBS gives (codes 600, 601, 605), so that
-// the program's scene can be built, repaired and filled run after run. A test can refuse any request
-// type, and reads back the state and the requests in order.
+// A small OBS behind the loopback obs-websocket fake: scenes, inputs with their kind, settings and volume,
+// scene items with ids, order and enabled state, the canvas, and the refusals a real OBS gives (codes 600,
+// 601, 605), so that the program's scene and audio inputs can be built, repaired and filled run after run.
+// A test can refuse any request type (every time, or only its n-th call), and reads back the state and the
+// requests in order.
 
 #include <map>
 #include <mutex>
@@ -25,6 +26,7 @@ public:
     struct Item {
         std::string source;
         std::int64_t id = 0;
+        bool actif = true;
     };
 
     ObsModele() {
@@ -36,6 +38,11 @@ public:
         std::lock_guard verrou(mutex_);
         requetes_.push_back({type, d});
         if (auto it = refus_.find(type); it != refus_.end()) return it->second;
+        if (auto it = refus_nieme_.find(type); it != refus_nieme_.end() && --it->second.first == 0) {
+            auto action = it->second.second;
+            refus_nieme_.erase(it);
+            return action;
+        }
         if (type == "GetVideoSettings") {
             Json r = Json::object();
             if (largeur_) r["baseWidth"] = *largeur_;
@@ -56,7 +63,10 @@ public:
         }
         if (type == "GetInputList") {
             Json entrees = Json::array();
-            for (const auto& [nom, e] : entrees_) entrees.push_back({{"inputName", nom}, {"inputKind", e.kind}});
+            for (const auto& [nom, e] : entrees_) {
+                if (d.contains("inputKind") && d["inputKind"] != e.kind) continue;
+                entrees.push_back({{"inputKind", e.kind}, {"inputName", nom}, {"unversionedInputKind", e.kind}});
+            }
             return ok({{"inputs", entrees}});
         }
         if (type == "GetInputKindList") {
@@ -80,13 +90,20 @@ public:
             const std::string nom = d["inputName"];
             if (!entrees_.contains(nom)) return refus(600, "No source was found by the name of `inputName`.");
             entrees_.erase(nom);
+            volumes_.erase(nom);
             for (auto& [scene, items] : items_) std::erase_if(items, [&](const Item& i) { return i.source == nom; });
+            return ok(nullptr);
+        }
+        if (type == "SetInputVolume") {
+            const std::string nom = d["inputName"];
+            if (!entrees_.contains(nom)) return refus(600, "No source was found by the name of `" + nom + "`.");
+            volumes_[nom] = d["inputVolumeMul"];
             return ok(nullptr);
         }
         if (type == "CreateInput") {
             const std::string scene = d["sceneName"];
             const std::string nom = d["inputName"];
-            if (!items_.contains(scene)) return refus(600, "No source was found by the name of `sceneName`.");
+            if (!items_.contains(scene)) return refus(600, "No source was found by the name of `" + scene + "`.");
             if (existe(nom)) return refus(601, "A source already exists by that input name.");
             if (!kinds_.contains(d["inputKind"])) {
                 return refus(605, "Your specified input kind is not supported by OBS. Check that your specified kind is "
@@ -103,21 +120,30 @@ public:
             return ok({{"sceneItemId", dernier_id_}});
         }
         if (type == "GetSceneItemList") {
-            auto it = items_.find(d["sceneName"]);
-            if (it == items_.end()) return refus(600, "No source was found by the name of `sceneName`.");
+            const std::string scene = d["sceneName"];
+            auto it = items_.find(scene);
+            if (it == items_.end()) return refus(600, "No source was found by the name of `" + scene + "`.");
             Json liste = Json::array();
             // OBS lists the bottom item first.
             for (std::size_t i = 0; i < it->second.size(); ++i) {
-                liste.push_back({{"sourceName", it->second[i].source}, {"sceneItemId", it->second[i].id}, {"sceneItemIndex", i}});
+                const auto& item = it->second[i];
+                const auto entree = entrees_.find(item.source);
+                liste.push_back({{"inputKind", entree == entrees_.end() ? Json() : Json(entree->second.kind)},
+                                 {"sceneItemEnabled", item.actif},
+                                 {"sceneItemId", item.id},
+                                 {"sceneItemIndex", i},
+                                 {"sourceName", item.source}});
             }
             return ok({{"sceneItems", liste}});
         }
-        if (type == "SetSceneItemTransform" || type == "SetSceneItemIndex") {
+        if (type == "SetSceneItemTransform" || type == "SetSceneItemIndex" || type == "SetSceneItemEnabled") {
             auto it = items_.find(d["sceneName"]);
             if (it == items_.end()) return refus(600, "introuvable");
             auto item = std::find_if(it->second.begin(), it->second.end(), [&](const Item& i) { return i.id == d["sceneItemId"]; });
             if (item == it->second.end()) return refus(600, "No scene items were found in the specified scene by that ID.");
-            if (type == "SetSceneItemTransform") {
+            if (type == "SetSceneItemEnabled") {
+                item->actif = d["sceneItemEnabled"];
+            } else if (type == "SetSceneItemTransform") {
                 transformations_[item->id] = d["sceneItemTransform"];
             } else {
                 Item deplace = *item;
@@ -143,6 +169,11 @@ public:
         std::lock_guard verrou(mutex_);
         refus_[type] = refus(code, std::move(commentaire));
     }
+    // Only the n-th request of this type from now on is refused.
+    void refuser_nieme(const std::string& type, int n, std::uint32_t code, std::string commentaire) {
+        std::lock_guard verrou(mutex_);
+        refus_nieme_[type] = {n, refus(code, std::move(commentaire))};
+    }
     void accepter(const std::string& type) {
         std::lock_guard verrou(mutex_);
         refus_.erase(type);
@@ -151,6 +182,11 @@ public:
         std::lock_guard verrou(mutex_);
         scenes_.push_back(nom);
         items_[nom];
+    }
+    void retirer_scene(const std::string& nom) {
+        std::lock_guard verrou(mutex_);
+        std::erase(scenes_, nom);
+        items_.erase(nom);
     }
     void ajouter_entree(const std::string& scene, const std::string& nom, const std::string& kind, Json reglages = Json::object()) {
         std::lock_guard verrou(mutex_);
@@ -174,6 +210,20 @@ public:
             for (const auto& i : it->second) noms.push_back(i.source);
         }
         return noms;
+    }
+    std::optional<double> volume(const std::string& nom) const {
+        std::lock_guard verrou(mutex_);
+        auto it = volumes_.find(nom);
+        return it == volumes_.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    // Enabled state of each item of a scene, by source name.
+    std::map<std::string, bool> items_actifs(const std::string& scene) const {
+        std::lock_guard verrou(mutex_);
+        std::map<std::string, bool> etats;
+        if (auto it = items_.find(scene); it != items_.end()) {
+            for (const auto& i : it->second) etats[i.source] = i.actif;
+        }
+        return etats;
     }
     std::vector<std::string> scenes() const {
         std::lock_guard verrou(mutex_);
@@ -220,11 +270,14 @@ private:
     std::map<std::string, Entree> entrees_;
     std::map<std::string, std::vector<Item>> items_;
     std::map<std::int64_t, Json> transformations_;
+    std::map<std::string, double> volumes_;
     std::int64_t dernier_id_ = 0;
     std::optional<Json> largeur_ = Json(1920);
     std::optional<Json> hauteur_ = Json(1080);
-    std::set<std::string> kinds_ = {"browser_source", "xcomposite_input", "v4l2_input", "color_source_v3"};
+    std::set<std::string> kinds_ = {"browser_source", "xcomposite_input", "v4l2_input", "color_source_v3",
+                                    "pulse_output_capture", "pulse_input_capture"};
     std::map<std::string, ActionFactice> refus_;
+    std::map<std::string, std::pair<int, ActionFactice>> refus_nieme_;
     std::vector<std::pair<std::string, Json>> requetes_;
 };
 
