@@ -7,11 +7,6 @@ function aVenir(nom: string): (...args: unknown[]) => void {
   return () => console.warn(`[Raccourcis] ${nom} : fonctionnalité pas encore disponible, raccourci sans effet.`);
 }
 
-// Waiting screen.
-export const lancerEcranAttente = aVenir('lancerEcranAttente');
-export const arreterEcranAttente = aVenir('arreterEcranAttente');
-export const togglePauseEcranAttente = aVenir('togglePauseEcranAttente');
-
 // Schedule, goals and streamer presentation.
 export const basculerPartageDiffusion = aVenir('basculerPartageDiffusion');
 export const basculerEncartViewers = aVenir('basculerEncartViewers');

@@ -21,7 +21,7 @@ import {
   streamActif,
 } from '../stores/obs';
 import { arreterCaptureInput, captureInputActive, demarrerCaptureInput } from '../stores/capture-input';
-import { ecranAttenteStore } from '../stores/ecran-attente';
+import { arreterEcranAttente, ecranAttenteStore, lancerEcranAttente, togglePauseEcranAttente } from '../stores/ecran-attente';
 import { notifier } from '../stores/notifications';
 import { activerPad, changerPlage, padNumeriqueStore } from '../stores/pad-numerique';
 import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../stores/scenes';
@@ -130,8 +130,8 @@ const EFFETS: readonly [string, string, Effet][] = [
   ['obs:auto-config', 'obs', () => exigerObsConnecte() && autoConfigurerOBS()],
   ['scenes:suivante', 'scenes', () => sceneProgrammeVoisine(1)],
   ['scenes:precedente', 'scenes', () => sceneProgrammeVoisine(-1)],
-  ['ecran-attente:toggle', 'overlays', () => (get(ecranAttenteStore).actif ? V.arreterEcranAttente() : V.lancerEcranAttente())],
-  ['ecran-attente:pause-toggle', 'overlays', () => V.togglePauseEcranAttente()],
+  ['ecran-attente:toggle', 'overlays', () => (get(ecranAttenteStore).actif ? arreterEcranAttente() : lancerEcranAttente())],
+  ['ecran-attente:pause-toggle', 'overlays', () => togglePauseEcranAttente()],
   ['just-chatting:toggle', 'overlays', () => toggleJustChatting()],
   ['planning:toggle-diffusion', 'overlays', () => V.basculerPartageDiffusion()],
   ['objectifs:toggle-encart-viewers', 'overlays', () => V.basculerEncartViewers()],

@@ -10,7 +10,8 @@ import { chargerPreferencesMiniLecteur } from '../stores/mini-lecteur';
 import { notifierErreur } from '../stores/notifications';
 import { initialiserEcouteurEvenements } from '../stores/obs';
 import { chargerOnboarding } from '../stores/onboarding';
-import { changerPlage, declencherTouchePad, padNumeriqueStore } from '../stores/pad-numerique';
+import { chargerConfigEcranAttente } from '../stores/ecran-attente';
+import { changerPlage, chargerConfigPad, declencherTouchePad, padNumeriqueStore } from '../stores/pad-numerique';
 import { ouvrirParametres } from '../stores/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
@@ -107,11 +108,13 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '6 thème', lancer: chargerTheme },
     { nom: '7 onboarding', lancer: chargerOnboarding },
     { nom: '8 mini-lecteur', lancer: chargerPreferencesMiniLecteur },
+    { nom: '9 écran d’attente', lancer: chargerConfigEcranAttente },
     { nom: '19 sync écran d’attente', lancer: syncEcranAttente.demarrer },
     { nom: '20 sync clip de bienvenue', lancer: syncClipBienvenue.demarrer },
     { nom: '21 sync bandeau premier message', lancer: syncBandeauPremierMessage.demarrer },
     { nom: '22 sync commande viewer', lancer: syncCommandeOverlay.demarrer },
     { nom: '23 sync pad numérique', lancer: syncPadNumerique.demarrer },
+    { nom: '24 pad numérique', lancer: chargerConfigPad },
     { nom: '27 sync planning', lancer: syncPlanning.demarrer },
     { nom: '29 sync présentation', lancer: syncPresentation.demarrer },
     { nom: '30 Just Chatting', lancer: chargerConfigJustChatting },
