@@ -1,0 +1,52 @@
+// The presentation's clip player: it follows the clip the dashboard says is playing, and resolves the
+// clip's video address only when that clip changes. The dashboard resends the whole presentation at
+// every overlays push (every second during a countdown): re-resolving each time would restart the
+// video every second.
+import { clipChange, slugClip, type ClipPresente } from './communaute';
+
+/** A clip slug to its video file address, or null when it cannot be resolved. */
+export type ResolveurClip = (slug: string) => Promise<string | null>;
+
+let resolveur: ResolveurClip = async () => null;
+
+/** The chat feature gives the resolver that asks Twitch; until then no clip can be resolved. */
+export function definirResolveurClip(f: ResolveurClip): void {
+  resolveur = f;
+}
+
+export interface EtatLecteurClip {
+  titre: string;
+  url: string | null;
+}
+
+export function creerLecteurClip(publier: (etat: EtatLecteurClip) => void, resoudre: ResolveurClip = (s) => resolveur(s)) {
+  let courant: ClipPresente | null = null;
+  let demande = 0;
+  return {
+    suivre(clip: ClipPresente | null | undefined): void {
+      if (!clip) {
+        courant = null;
+        demande++;
+        publier({ titre: '', url: null });
+        return;
+      }
+      if (!clipChange(courant, clip)) return;
+      courant = clip;
+      const slug = slugClip(clip);
+      if (!slug) return;
+      const ceci = ++demande;
+      const titre = typeof clip.title === 'string' ? clip.title : '';
+      publier({ titre, url: null });
+      resoudre(slug)
+        .catch(() => null)
+        .then((url) => {
+          if (ceci === demande && url) publier({ titre, url });
+        });
+    },
+    /** Closed by the viewer's side: the same clip sent again does not reopen it. */
+    fermer(): void {
+      demande++;
+      publier({ titre: '', url: null });
+    },
+  };
+}

@@ -1,0 +1,43 @@
+// A key's media chosen in the soundboard card and copied into the media folder. Sounds go through the
+// music import, which takes audio; pictures and videos through the media import.
+import { invoke, open } from '../hote';
+import { traduire } from '../i18n';
+import { notifierErreur, notifierSucces } from '../stores/notifications';
+import {
+  EXTENSIONS_PAD,
+  importerMediaPad,
+  obtenirNomAffichage,
+  sauvegarderConfigPad,
+  typeMediaPad,
+  type TypeMediaPad,
+} from '../stores/pad-numerique';
+
+export const TOUTES_EXTENSIONS_PAD = [...EXTENSIONS_PAD.audio, ...EXTENSIONS_PAD.video, ...EXTENSIONS_PAD.image];
+
+const nomDeFichier = (chemin: string) => chemin.split(/[\\/]/).pop() ?? chemin;
+
+async function copier(chemin: string, type: TypeMediaPad): Promise<string> {
+  if (type !== 'audio') return invoke<string>('importer_media', { cheminSource: chemin });
+  const importe = await invoke<{ nom_unique: string }>('lecteur_musique_importer', { cheminSource: chemin });
+  return importe.nom_unique;
+}
+
+export async function importerPourTouche(code: string, plage: number): Promise<void> {
+  const choix = await open({ multiple: false, filters: [{ name: traduire('padNumerique.filtreMedias'), extensions: TOUTES_EXTENSIONS_PAD }] });
+  const chemin = Array.isArray(choix) ? choix[0] : choix;
+  if (!chemin) return;
+  const type = typeMediaPad(chemin);
+  if (!type) {
+    notifierErreur(traduire('padNumerique.notifFormatNonSupporte'), 2500);
+    return;
+  }
+  try {
+    const url = await copier(chemin, type);
+    importerMediaPad(code, plage, type, url, nomDeFichier(chemin));
+    await sauvegarderConfigPad();
+    notifierSucces(traduire('padNumerique.notifMediaImporte', { type, touche: obtenirNomAffichage(code) }), 2000);
+  } catch (erreur) {
+    console.error('[PadNumérique] Erreur import média:', erreur);
+    notifierErreur(traduire('padNumerique.notifErreurImport', { erreur: String(erreur) }), 3000);
+  }
+}
