@@ -84,17 +84,6 @@ export function libelleTier(tier: unknown): string | null {
   return typeof tier === 'string' && Object.hasOwn(TIERS, tier) ? TIERS[tier] : null;
 }
 
-/** An address the viewer's side may open: http(s) only, never script or file addresses. */
-export function lienSur(url: unknown): string | null {
-  if (typeof url !== 'string') return null;
-  try {
-    const u = new URL(url);
-    return u.protocol === 'http:' || u.protocol === 'https:' ? u.href : null;
-  } catch {
-    return null;
-  }
-}
-
 export interface ClipPresente {
   id?: string;
   title?: string;
