@@ -1,0 +1,79 @@
+// The broadcast page as an OBS browser source shows it, watched while a test drives the real program:
+// headless Chromium loads "/diffusion.html?role=diffusion" from the real overlay server and prints each
+// change of what the waiting screen, the keypad media and the community overlays show.
+//
+//   node tests/e2e/ecran_attente.mjs observer <server base> <stop file> <max ms>
+//       Prints "PRET" once the page is connected, then "ETAT <ms since PRET> <json>" at every change
+//       (polled every 50 ms) and a screenshot per change in QIV_ARTEFACTS; ends when the stop file
+//       exists or after <max ms>.
+//   node tests/e2e/ecran_attente.mjs cpu <server base> <ms>
+//       Once the waiting screen and the presentation show, prints "CPU <percent>": the page's main
+//       thread busy time over <ms> of wall time (Chromium's own task accounting).
+
+import { existsSync } from 'node:fs';
+import { lancerChromium } from './chromium.mjs';
+
+const [mode, base, ...reste] = process.argv.slice(2);
+if (!['observer', 'cpu'].includes(mode) || !base) {
+  console.error('usage: ecran_attente.mjs observer <base> <stop> <max ms> | cpu <base> <ms>');
+  process.exit(2);
+}
+const CSS_OBS = 'body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: hidden; }';
+const ADRESSE = `${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`;
+
+const navigateur = await lancerChromium();
+const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });
+const erreurs = [];
+page.on('pageerror', (e) => erreurs.push(String(e)));
+await page.goto(ADRESSE);
+await page.addStyleTag({ content: CSS_OBS });
+await page.waitForFunction(() => document.querySelector('.hote-canvas') !== null, null, { timeout: 20000 });
+
+function lireEtat() {
+  const q = (s) => document.querySelector(s);
+  const textes = (s) => [...document.querySelectorAll(s)].map((e) => e.textContent.replace(/\s+/g, ' ').trim());
+  const boite = (e) => (e ? [e.style.left, e.style.top, e.style.width, e.style.zIndex] : null);
+  const titre = q('.ecran-attente .titre');
+  const pad = q('.pad img, .pad video');
+  return {
+    temps: q('.ecran-attente .temps')?.textContent ?? null,
+    titre: titre ? [titre.style.left, titre.style.top] : null,
+    pad: pad ? pad.getAttribute('src') : null,
+    planning: q('.overlay-planning') ? { mode: q('.overlay-planning .mode')?.textContent, jours: textes('.overlay-planning .jour'), titres: textes('.overlay-planning .titre') } : null,
+    presentation: q('.overlay-presentation') ? { nom: q('.overlay-presentation .nom')?.textContent, badges: textes('.overlay-presentation .badge'), stats: textes('.overlay-presentation .stat') } : null,
+    logo: boite(q('.logo-just-chatting')),
+    objectifs: [...document.querySelectorAll('.objectif')].map((o) => [o.dataset.objectif, o.querySelector('[data-id-cadre]')?.dataset.idCadre ?? null, o.querySelector('.rempli')?.style.width]),
+  };
+}
+
+if (mode === 'observer') {
+  const [stop, max] = reste;
+  const debut = Date.now();
+  console.log('PRET');
+  let dernier = '';
+  let n = 0;
+  while (!existsSync(stop) && Date.now() - debut < Number(max)) {
+    const etat = JSON.stringify(await page.evaluate(lireEtat));
+    if (etat !== dernier) {
+      dernier = etat;
+      console.log(`ETAT ${Date.now() - debut} ${etat}`);
+      if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/attente-chromium-${String(++n).padStart(3, '0')}.png` });
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+} else {
+  const [duree] = reste;
+  await page.waitForFunction(() => document.querySelector('.ecran-attente') && document.querySelector('.overlay-presentation'), null, { timeout: 30000, polling: 100 });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+  const occupe = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const avant = await occupe();
+  const t0 = Date.now();
+  await new Promise((r) => setTimeout(r, Number(duree)));
+  const apres = await occupe();
+  console.log(`CPU ${(((apres - avant) * 1000) / (Date.now() - t0) * 100).toFixed(1)}`);
+  if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/attente-chromium-cpu.png` });
+}
+for (const e of erreurs) console.log(`ERREUR PAGE ${e}`);
+await navigateur.close();
+process.exit(0);

@@ -1,0 +1,277 @@
+// The waiting screen, the keypad soundboard and the community overlays in the real program, watched on
+// the broadcast page as OBS's browser source shows it (headless Chromium on the real overlay server) and
+// in the broadcast window: a 10 s countdown started from the card counts down to 0:00 and leaves 1.5 s
+// later, the title dragged in the dashboard's preview moves on stream, a refused video format explains
+// itself in a native dialog, keypad keys sent to the X display show a picture and change the bank, and
+// planning, presentation, Just Chatting logo and goals pushed as the dashboard would push them are drawn.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "aides/aides.hpp"
+#include "aides/processus.hpp"
+#include "e2e/gestes.hpp"
+#include "e2e/pilote.hpp"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace e2e;
+
+namespace {
+
+const fs::path sources = QIV_SOURCES;
+
+Json scenes_avec_camera() {
+    return Json::parse(R"({
+      "schemaVersion": 9, "sceneActiveId": "s_direct", "version": 1,
+      "scenes": [{
+        "id": "s_direct", "nom": "Direct", "fond": null, "privee": false,
+        "widgets": [
+          {"id": "w_cam", "type": "camera", "titre": "Caméra", "x": 180, "y": 350, "largeur": 640, "hauteur": 360,
+           "zIndex": 100, "verrouille": false, "reduit": false, "visible": true, "trouObs": false, "modeFlottant": false,
+           "contenu": {}}
+        ]
+      }]
+    })");
+}
+
+Json touche_image(std::string_view fichier, int duree) {
+    return {{"nom", "7"},    {"mediaType", "image"}, {"mediaUrl", fichier}, {"mediaNom", fichier}, {"actif", true},
+            {"duree", duree}, {"volume", 1},         {"bounce", false},     {"zoom", false}};
+}
+
+// The observer's "ETAT <ms> <json>" lines so far.
+std::vector<std::pair<long, Json>> etats(const aides::Processus& observateur) {
+    std::vector<std::pair<long, Json>> liste;
+    std::istringstream lignes(observateur.sortie());
+    std::string ligne;
+    while (std::getline(lignes, ligne)) {
+        if (!ligne.starts_with("ETAT ")) continue;
+        const auto espace = ligne.find(' ', 5);
+        liste.emplace_back(std::stol(ligne.substr(5, espace - 5)), Json::parse(ligne.substr(espace + 1)));
+    }
+    return liste;
+}
+
+// The first state at or after `depuis` (ms) for which `condition` holds, or -1.
+long premier(const aides::Processus& observateur, const std::function<bool(const Json&)>& condition, long depuis = 0) {
+    for (const auto& [t, e] : etats(observateur))
+        if (t >= depuis && condition(e)) return t;
+    return -1;
+}
+
+void touche_pave(const Session& session, const std::string& touche) {
+    ASSERT_TRUE(outil_affichage(session, {"xdotool", "keydown", touche}));
+    // Held as a finger would: the capture polls the keyboard every 8 ms.
+    std::this_thread::sleep_for(120ms);
+    ASSERT_TRUE(outil_affichage(session, {"xdotool", "keyup", touche}));
+}
+
+bool bordure_minuteur(const std::vector<int>& p) { return p.size() == 3 && p[1] > 80 && p[2] > 80; }
+
+}  // namespace
+
+TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusion) {
+    aides::DossierTemporaire home;
+    const Json pad = {{"actif", true}, {"plageActuelle", 0}, {"touches", {{"Numpad7_0", touche_image("rouge.png", 3)}}}};
+    bienvenue_deja_vue(home.chemin(), {{"scenes", scenes_avec_camera()}, {"pad-numerique-config", pad}});
+    media_couleur_unie(home.chemin(), "rouge.png", "0xff0000");
+    if (::testing::Test::HasFatalFailure()) return;
+    {
+        aides::Processus ffmpeg({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=30:duration=6",
+                                 "-c:v", "libvpx", "-b:v", "1M", "-deadline", "realtime", "-cpu-used", "8",
+                                 (home / "data/com.kestrune.qiv.dashboard/medias/fond.webm").string()});
+        ASSERT_EQ(ffmpeg.attendre(120s), 0) << ffmpeg.erreurs();
+    }
+    const auto mkv = home / "film.mkv";
+    std::ofstream(mkv) << "pas une vidéo";
+
+    Session session({.home = home.chemin()});
+    ASSERT_TRUE(attendre_script(session, tableau_pret)) << session.journal();
+    const auto port = session.invoquer("port_diffusion");
+    ASSERT_TRUE(port.has_value() && port->is_number_integer());
+    const std::string base = "http://127.0.0.1:" + std::to_string(port->get<int>());
+
+    fs::create_directories(dossier_artefacts());
+    aides::DossierTemporaire maison_node;
+    const auto arret = home / "arret-observateur";
+    aides::Processus observateur({"/usr/bin/node", (sources / "tests/e2e/ecran_attente.mjs").string(), "observer", base, arret.string(), "150000"},
+                                 {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + dossier_artefacts().string()});
+    ASSERT_TRUE(aides::attendre_que([&] { return observateur.sortie().find("PRET") != std::string::npos; }, 60s)) << observateur.erreurs();
+
+    ASSERT_EQ(session.invoquer("ouvrir_fenetre_diffusion"), Resultat<Json>(Json(nullptr)));
+    const auto fenetre = attendre_fenetre(session, "QIV Diffusion");
+    ASSERT_FALSE(fenetre.empty());
+
+    // A refused format explains itself in a native dialog and imports nothing.
+    cliquer(session, ".entree[data-carte=ecran-attente]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.ecran-attente-carte .importer') !== null"));
+    const auto avant = fenetres_visibles(session);
+    cliquer_pointeur(session, ".ecran-attente-carte .importer");
+    choisir_fichier(session, avant, mkv);
+    const auto boite_format = attendre_fenetre(session, "Format vidéo non supporté");
+    ASSERT_FALSE(boite_format.empty()) << session.journal();
+    capturer_ecran_entier(session, "attente-format-refuse");
+    touche_fenetre(session, boite_format, "Return");
+    EXPECT_TRUE(aides::attendre_que([&] { return fenetres_titrees(session, "Format vidéo non supporté").empty(); }, 10s));
+    EXPECT_EQ(session.executer("return document.querySelector('.ecran-attente-carte .nom-video')"), nullptr);
+
+    // A 10 s screen started from the card.
+    cliquer_pointeur(session, ".ecran-attente-carte .presets .preset");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.ecran-attente-carte .preset.choisi')?.textContent === '10s'", 10s));
+    cliquer_pointeur(session, ".ecran-attente-carte .lancer");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.apercu-ecran-attente .titre') !== null", 10s));
+    const long lance = premier(observateur, [](const Json& e) { return e["temps"] == "0:10"; });
+
+    // The title dragged in the preview by real pointer input (the card is closed first: it floats over it).
+    cliquer(session, ".entree[data-carte=ecran-attente]");
+    const auto titre = boite(session, ".apercu-ecran-attente .titre");
+    const auto canvas = boite(session, ".canvas-1920");
+    const double echelle = canvas.largeur / 1920.0;
+    glisser(session, static_cast<int>(titre.x + titre.largeur / 2), static_cast<int>(titre.y + titre.hauteur / 2),
+            static_cast<int>(384 * echelle), static_cast<int>(324 * echelle), 8, 20);
+    EXPECT_TRUE(aides::attendre_que([&] { return premier(observateur, [](const Json& e) { return e["titre"].is_array() && e["titre"][0] != "20%"; }) >= 0; }, 10s))
+        << observateur.sortie();
+    // Saved 300 ms after the move: 50 + 20 and 10 + 30, in percent.
+    EXPECT_TRUE(aides::attendre_que(
+        [&] {
+            const auto p = fichier_parametres(session);
+            const auto t = p.is_object() ? p.value("ecran-attente-positions", Json::object()).value("titre", Json::object()) : Json::object();
+            return t.value("x", 0.0) > 65 && t.value("y", 0.0) > 35;
+        },
+        10s))
+        << fichier_parametres(session).dump();
+
+    // The broadcast window shows the timer's box while it runs.
+    const auto png_diffusion = capturer_fenetre(session, fenetre, "attente-fenetre-diffusion");
+    const auto pendant = couleur_pixel(png_diffusion, 640, 307);
+
+    // 0:10 down to 0:00 on stream, then gone about 1.5 s later.
+    ASSERT_TRUE(aides::attendre_que(
+        [&] {
+            const long zero = premier(observateur, [](const Json& e) { return e["temps"] == "0:00"; });
+            return zero >= 0 && premier(observateur, [](const Json& e) { return e["temps"].is_null(); }, zero) >= 0;
+        },
+        30s))
+        << observateur.sortie();
+    std::vector<std::string> vus;
+    for (const auto& [t, e] : etats(observateur))
+        if (e["temps"].is_string() && (vus.empty() || vus.back() != e["temps"])) vus.push_back(e["temps"]);
+    EXPECT_EQ(vus, (std::vector<std::string>{"0:10", "0:09", "0:08", "0:07", "0:06", "0:05", "0:04", "0:03", "0:02", "0:01", "0:00"}));
+    const long zero = premier(observateur, [](const Json& e) { return e["temps"] == "0:00"; });
+    const long fin = premier(observateur, [](const Json& e) { return e["temps"].is_null(); }, zero);
+    EXPECT_GE(lance, 0);
+    EXPECT_GT(fin - zero, 1000) << observateur.sortie();
+    EXPECT_LT(fin - zero, 3000) << observateur.sortie();
+    EXPECT_TRUE(bordure_minuteur(pendant)) << ::testing::PrintToString(pendant);
+    EXPECT_TRUE(aides::attendre_que([&] { return !bordure_minuteur(couleur_pixel(capturer_fenetre(session, fenetre, "attente-fenetre-apres"), 640, 307)); }, 10s));
+
+    // Keypad keys from the X display: a picture key on stream for its 3 s, then the banks.
+    const long avant_touche = etats(observateur).back().first;
+    touche_pave(session, "KP_7");
+    EXPECT_TRUE(aides::attendre_que([&] { return premier(observateur, [](const Json& e) { return e["pad"].is_string(); }, avant_touche) >= 0; }, 15s))
+        << observateur.sortie() << session.journal();
+    const long montre = premier(observateur, [](const Json& e) { return e["pad"].is_string(); }, avant_touche);
+    EXPECT_TRUE(aides::attendre_que([&] { return premier(observateur, [](const Json& e) { return e["pad"].is_null(); }, montre) >= 0; }, 15s));
+    const long cache = premier(observateur, [](const Json& e) { return e["pad"].is_null(); }, montre);
+    EXPECT_GT(cache - montre, 2000);
+    EXPECT_LT(cache - montre, 4500);
+    for (const auto& [t, etat] : etats(observateur))
+        if (t == montre) EXPECT_NE(etat["pad"].get<std::string>().find("rouge.png"), std::string::npos);
+
+    cliquer(session, ".entree[data-carte=pad-numerique]");
+    const auto plage = [&] { return session.executer("return document.querySelector('.pad-numerique .plage.choisie')?.textContent ?? null"); };
+    ASSERT_TRUE(aides::attendre_que([&] { return plage() == "Plage 1"; }, 10s));
+    touche_pave(session, "KP_Add");
+    EXPECT_TRUE(aides::attendre_que([&] { return plage() == "Plage 2"; }, 10s)) << plage().dump();
+    touche_pave(session, "KP_Add");
+    touche_pave(session, "KP_Add");
+    EXPECT_TRUE(aides::attendre_que([&] { return plage() == "Plage 3"; }, 10s)) << plage().dump();
+    touche_pave(session, "KP_Subtract");
+    EXPECT_TRUE(aides::attendre_que([&] { return plage() == "Plage 2"; }, 10s)) << plage().dump();
+    session.capture_ecran("attente-pad-carte");
+
+    // The community overlays, pushed as the dashboard pushes them (their features fill them in the dashboard).
+    const auto pousser = [&](const Json& overlays) {
+        const auto r = session.invoquer("pousser_overlays_diffusion", {{"overlays", overlays}});
+        ASSERT_TRUE(r.has_value()) << r.error();
+    };
+    const Json evenements = Json::parse(R"([
+      {"titre": "Speedrun", "date": "2025-03-10", "heureDebut": "20:00", "heureFin": "22:00", "categorie": "stream", "image": ""},
+      {"titre": "Quiz", "date": "2025-03-10", "heureDebut": "22:30", "heureFin": "23:00", "categorie": "event", "image": ""},
+      {"titre": "Duo", "date": "2025-03-11", "heureDebut": "18:00", "heureFin": "19:00", "categorie": "collab", "image": ""}])");
+    const Json position = {{"x", 60}, {"y", 60}, {"largeur", 600}, {"hauteur", 720}};
+    const auto planning_vu = [&](const Json& attendu) {
+        return aides::attendre_que([&] { return premier(observateur, [&](const Json& e) { return e["planning"] == attendu; }) >= 0; }, 15s);
+    };
+    pousser({{"planning", {{"actif", true}, {"modeAffichage", "semaine"}, {"position", position}, {"evenements", evenements}}}});
+    EXPECT_TRUE(planning_vu({{"mode", "Cette semaine"}, {"jours", {"Lun 10 Mar", "Mar 11 Mar"}}, {"titres", {"Speedrun", "Quiz", "Duo"}}})) << observateur.sortie();
+    pousser({{"planning", {{"actif", true}, {"modeAffichage", "jour"}, {"position", position}, {"evenements", Json::array({evenements[0], evenements[1]})}}}});
+    EXPECT_TRUE(planning_vu({{"mode", "Aujourd'hui"}, {"jours", Json::array()}, {"titres", {"Speedrun", "Quiz"}}})) << observateur.sortie();
+    pousser({{"planning", {{"actif", true}, {"modeAffichage", "prochain"}, {"position", position}, {"evenements", Json::array({evenements[2]})}}}});
+    EXPECT_TRUE(planning_vu({{"mode", "À venir"}, {"jours", {"Mar 11 Mar"}}, {"titres", {"Duo"}}})) << observateur.sortie();
+
+    const Json streamer = Json::parse(R"({
+      "login": "zoe", "favori": true, "misEnAvant": true,
+      "userInfo": {"display_name": "Zoé", "description": "<b>bio</b>", "view_count": 15449, "created_at": "2019-05-02T10:00:00Z"},
+      "clips": [], "liens": [{"url": "javascript:alert(1)", "label": "Piège"}],
+      "stats": {"messagesTotal": 1234, "sessionsCount": 2, "estSub": true, "tierSub": "2000"}})");
+    pousser({{"presentation", {{"actif", true}, {"streamer", streamer}, {"clipEnLecture", nullptr}}},
+             {"justChatting", {{"justChattingActif", true}, {"titrePersonnalise", "Tessaron"}}}});
+    EXPECT_TRUE(aides::attendre_que(
+        [&] {
+            return premier(observateur, [](const Json& e) {
+                       return e["presentation"].is_object() && e["presentation"]["nom"] == "Zoé" &&
+                              e["presentation"]["badges"] == Json({"★ Favori", "⚡ Mis en avant", "SUB Tier 2"}) &&
+                              e["presentation"]["stats"] == Json({"💬 1.2K messages", "🎯 2 visites"}) &&
+                              e["logo"] == Json({"180px", "250px", "640px", "101"});
+                   }) >= 0;
+        },
+        15s))
+        << observateur.sortie();
+
+    const Json goals = Json::parse(R"({"goals": [
+        {"id": "g1", "type": "follower", "titre": "Followers", "cible": 100, "unite": "", "actif": true, "couleur": "#22d3ee",
+         "position": {"x": 9, "y": 85, "largeur": 14, "hauteur": 6}, "valeurCourante": 40, "progression": 40},
+        {"id": "g2", "type": "bits", "titre": "Bits", "cible": 10000, "unite": "bits", "actif": false, "couleur": "#a78bfa",
+         "position": {"x": 30, "y": 85, "largeur": 14, "hauteur": 6}, "valeurCourante": 0, "progression": 0}],
+      "encartViewers": {"actif": true, "position": {"x": 90, "y": 8, "largeur": 6, "hauteur": 5}, "valeur": 57}})");
+    pousser({{"objectifs", goals}});
+    EXPECT_TRUE(aides::attendre_que([&] { return premier(observateur, [](const Json& e) { return e["objectifs"] == Json::parse(R"([["g1", null, "40%"]])"); }) >= 0; }, 15s))
+        << observateur.sortie();
+    const auto snapshot = session.invoquer(
+        "pousser_snapshot_diffusion",
+        {{"snapshot",
+          {{"version", 99}, {"fond", nullptr}, {"widgets", scenes_avec_camera()["scenes"][0]["widgets"]},
+           {"cadreWidget", {{"actif", true}, {"style", "cyberpunk"}, {"variante", "orange-cyan"}, {"strokeWidth", 12}}}}}});
+    ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
+    EXPECT_TRUE(aides::attendre_que([&] { return premier(observateur, [](const Json& e) { return e["objectifs"] == Json::parse(R"([["g1", "oo-goal-g1", "40%"]])"); }) >= 0; }, 15s))
+        << observateur.sortie();
+
+    std::ofstream(arret) << "fin";
+    EXPECT_EQ(observateur.attendre(30s), 0) << observateur.erreurs();
+    EXPECT_EQ(observateur.sortie().find("ERREUR PAGE"), std::string::npos) << observateur.sortie();
+
+    // The broadcast page's CPU during a countdown over a background video, with a presentation on stage:
+    // one overlays push per second, as the dashboard sends while it counts down. Measured, not asserted.
+    aides::Processus mesure({"/usr/bin/node", (sources / "tests/e2e/ecran_attente.mjs").string(), "cpu", base, "10000"},
+                            {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + dossier_artefacts().string()});
+    const Json config = {{"titre", "Tessaron"}, {"afficherTitre", true}, {"afficherProgramme", false}, {"afficherChat", false},
+                         {"fondAnime", false},  {"mediaData", {{"type", "video"}, {"url", "fond.webm"}, {"nom", "fond.webm"}}},
+                         {"volume", 0.5},       {"programme", Json::array()}, {"styleVisuel", "defaut"}};
+    Json presentation = {{"actif", true}, {"streamer", streamer}, {"clipEnLecture", {{"id", "ClipA"}, {"title", "Le saut"}}}};
+    for (int reste = 40; reste > 0 && !mesure.attendre(1000ms); --reste) {
+        pousser({{"ecranAttente", {{"actif", true}, {"enPause", false}, {"tempsRestant", reste}, {"dureeInitiale", 40}, {"afficherMinuteur", true},
+                                   {"configuration", config}, {"positions", nullptr}}},
+                 {"presentation", presentation}});
+    }
+    EXPECT_EQ(mesure.attendre(30s), 0) << mesure.sortie() << mesure.erreurs();
+    std::cout << "[mesure] page de diffusion : " << mesure.sortie() << std::flush;
+}
