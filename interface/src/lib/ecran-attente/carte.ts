@@ -3,6 +3,7 @@ import { invoke, message, open } from '../hote';
 import { traduire } from '../i18n';
 import { mettreAJourConfigEcranAttente } from '../stores/ecran-attente';
 import { notifierErreur, notifierSucces } from '../stores/notifications';
+import { extensionDe, nomDeFichier } from '../utilitaires/fichiers';
 
 export const EXTENSIONS_VIDEO_ECRAN_ATTENTE = ['mp4', 'webm', 'm4v', 'mov', 'ogv'] as const;
 /** Formats the broadcast window's and OBS's web engine cannot decode: the video would stay black. */
@@ -28,16 +29,6 @@ export function dureeDepuisMinutes(saisie: string, duree: number): number {
 
 export function dureeDepuisSecondes(saisie: string, duree: number): number {
   return Math.floor(duree / 60) * 60 + Math.min(59, Math.max(0, entier(saisie)));
-}
-
-export function extensionDe(chemin: string): string {
-  const nom = chemin.split(/[\\/]/).pop() ?? '';
-  const point = nom.lastIndexOf('.');
-  return point > 0 ? nom.slice(point + 1).toLowerCase() : '';
-}
-
-export function nomDeFichier(chemin: string): string {
-  return chemin.split(/[\\/]/).pop() ?? chemin;
 }
 
 /** Asks for a video, explains a refused format, imports the chosen file as the screen's background. */

@@ -11,10 +11,9 @@ import {
   typeMediaPad,
   type TypeMediaPad,
 } from '../stores/pad-numerique';
+import { nomDeFichier } from '../utilitaires/fichiers';
 
 export const TOUTES_EXTENSIONS_PAD = [...EXTENSIONS_PAD.audio, ...EXTENSIONS_PAD.video, ...EXTENSIONS_PAD.image];
-
-const nomDeFichier = (chemin: string) => chemin.split(/[\\/]/).pop() ?? chemin;
 
 async function copier(chemin: string, type: TypeMediaPad): Promise<string> {
   if (type !== 'audio') return invoke<string>('importer_media', { cheminSource: chemin });

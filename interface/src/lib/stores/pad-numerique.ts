@@ -5,6 +5,7 @@ import { get, writable } from 'svelte/store';
 import { construireUrlMedia, urlBaseMedias } from './medias';
 import type { MediaPad } from './overlays-diffusion';
 import { ouvrirParametres } from './parametres-ui';
+import { extensionDe } from '../utilitaires/fichiers';
 
 export const CLE_CONFIG_PAD = 'pad-numerique-config';
 export const NOMBRE_PLAGES = 3;
@@ -97,10 +98,7 @@ export const mediaEnLecturePad = writable<MediaPad | null>(null);
 
 /** The kind of a file by its extension (any case), or null when the card does not take it. */
 export function typeMediaPad(chemin: string): TypeMediaPad | null {
-  const nom = chemin.split(/[\\/]/).pop() ?? '';
-  const point = nom.lastIndexOf('.');
-  if (point <= 0) return null;
-  const extension = nom.slice(point + 1).toLowerCase();
+  const extension = extensionDe(chemin);
   for (const type of ['audio', 'video', 'image'] as const) if (EXTENSIONS_PAD[type].includes(extension)) return type;
   return null;
 }
