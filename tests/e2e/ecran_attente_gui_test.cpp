@@ -74,13 +74,24 @@ void touche_pave(const Session& session, const std::string& touche) {
     ASSERT_TRUE(outil_affichage(session, {"xdotool", "keyup", touche}));
 }
 
+// Opens or closes a card of the sidebar's "overlays" group, opening the group when it is folded.
+void basculer_carte(Session& session, const std::string& carte) {
+    const std::string entree = ".entree[data-carte=" + carte + "]";
+    if (session.executer("return document.querySelector('" + entree + "') === null") == true) cliquer_pointeur(session, "[data-groupe=overlays]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('" + entree + "') !== null", 10s));
+    cliquer(session, entree);
+}
+
 bool bordure_minuteur(const std::vector<int>& p) { return p.size() == 3 && p[1] > 80 && p[2] > 80; }
 
 }  // namespace
 
 TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusion) {
     aides::DossierTemporaire home;
-    const Json pad = {{"actif", true}, {"plageActuelle", 0}, {"touches", {{"Numpad7_0", touche_image("rouge.png", 3)}}}};
+    Json son = touche_image("bip.wav", 5);
+    son["mediaType"] = "audio";
+    son["volume"] = 0.6;
+    const Json pad = {{"actif", true}, {"plageActuelle", 0}, {"touches", {{"Numpad7_0", touche_image("rouge.png", 3)}, {"Numpad8_1", son}}}};
     bienvenue_deja_vue(home.chemin(), {{"scenes", scenes_avec_camera()}, {"pad-numerique-config", pad}});
     media_couleur_unie(home.chemin(), "rouge.png", "0xff0000");
     if (::testing::Test::HasFatalFailure()) return;
@@ -89,6 +100,9 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
                                  "-c:v", "libvpx", "-b:v", "1M", "-deadline", "realtime", "-cpu-used", "8",
                                  (home / "data/com.kestrune.qiv.dashboard/medias/fond.webm").string()});
         ASSERT_EQ(ffmpeg.attendre(120s), 0) << ffmpeg.erreurs();
+        aides::Processus bip({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=880:duration=2",
+                              (home / "data/com.kestrune.qiv.dashboard/medias/bip.wav").string()});
+        ASSERT_EQ(bip.attendre(60s), 0) << bip.erreurs();
     }
     const auto mkv = home / "film.mkv";
     std::ofstream(mkv) << "pas une vidéo";
@@ -111,7 +125,7 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     ASSERT_FALSE(fenetre.empty());
 
     // A refused format explains itself in a native dialog and imports nothing.
-    cliquer(session, ".entree[data-carte=ecran-attente]");
+    basculer_carte(session, "ecran-attente");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.ecran-attente-carte .importer') !== null"));
     const auto avant = fenetres_visibles(session);
     cliquer_pointeur(session, ".ecran-attente-carte .importer");
@@ -131,7 +145,7 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     const long lance = premier(observateur, [](const Json& e) { return e["temps"] == "0:10"; });
 
     // The title dragged in the preview by real pointer input (the card is closed first: it floats over it).
-    cliquer(session, ".entree[data-carte=ecran-attente]");
+    basculer_carte(session, "ecran-attente");
     const auto titre = boite(session, ".apercu-ecran-attente .titre");
     const auto canvas = boite(session, ".canvas-1920");
     const double echelle = canvas.largeur / 1920.0;
@@ -186,7 +200,7 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     for (const auto& [t, etat] : etats(observateur))
         if (t == montre) EXPECT_NE(etat["pad"].get<std::string>().find("rouge.png"), std::string::npos);
 
-    cliquer(session, ".entree[data-carte=pad-numerique]");
+    basculer_carte(session, "pad-numerique");
     const auto plage = [&] { return session.executer("return document.querySelector('.pad-numerique .plage.choisie')?.textContent ?? null"); };
     ASSERT_TRUE(aides::attendre_que([&] { return plage() == "Plage 1"; }, 10s));
     touche_pave(session, "KP_Add");
@@ -197,6 +211,19 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     touche_pave(session, "KP_Subtract");
     EXPECT_TRUE(aides::attendre_que([&] { return plage() == "Plage 2"; }, 10s)) << plage().dump();
     session.capture_ecran("attente-pad-carte");
+
+    // A sound key of this bank plays in the dashboard, fetched from the overlay server's media folder.
+    session.executer(
+        "window.__sons = [];"
+        "const jouer = HTMLMediaElement.prototype.play;"
+        "HTMLMediaElement.prototype.play = function () {"
+        "  this.addEventListener('playing', () => window.__sons.push([this.src, this.volume]), { once: true });"
+        "  return jouer.call(this);"
+        "};"
+        "return null");
+    touche_pave(session, "KP_8");
+    EXPECT_TRUE(attendre_script(session, "return window.__sons.length > 0", 20s)) << session.sortie();
+    EXPECT_EQ(session.executer("return window.__sons"), Json::parse(R"([["http://127.0.0.1:)" + std::to_string(port->get<int>()) + R"(/medias/bip.wav", 0.6]])"));
 
     // The community overlays, pushed as the dashboard pushes them (their features fill them in the dashboard).
     const auto pousser = [&](const Json& overlays) {
