@@ -7,10 +7,12 @@
 //       (polled every 50 ms) and a screenshot per change in QIV_ARTEFACTS; ends when the stop file
 //       exists or after <max ms>.
 //   node tests/e2e/ecran_attente.mjs cpu <server base> <ms>
-//       Once the waiting screen and the presentation show, prints "CPU <percent>": the page's main
-//       thread busy time over <ms> of wall time (Chromium's own task accounting).
+//       Prints "CPU video page <%> navigateur <%>" once the waiting screen's background video plays,
+//       then "PHASE2", then the same for "video+presentation" once the presentation shows: the page's
+//       main-thread busy time (Chromium's own task accounting) and the CPU time of all the browser's
+//       processes (decoding and compositing included), over <ms> of wall time, in percent of one core.
 
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { lancerChromium } from './chromium.mjs';
 
 const [mode, base, ...reste] = process.argv.slice(2);
@@ -62,17 +64,54 @@ if (mode === 'observer') {
     await new Promise((r) => setTimeout(r, 50));
   }
 } else {
+  // Two phases: the countdown over its playing background video, then with the presentation on stage.
   const [duree] = reste;
-  await page.waitForFunction(() => document.querySelector('.ecran-attente') && document.querySelector('.overlay-presentation'), null, { timeout: 30000, polling: 100 });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
   const occupe = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const avant = await occupe();
-  const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, Number(duree)));
-  const apres = await occupe();
-  console.log(`CPU ${(((apres - avant) * 1000) / (Date.now() - t0) * 100).toFixed(1)}`);
-  if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/attente-chromium-cpu.png` });
+  // Every process of the browser (renderer, GPU, media decoding: all started under this script), in
+  // clock ticks of 10 ms.
+  const racine = process.pid;
+  const ticksArbre = () => {
+    const parents = new Map();
+    const ticks = new Map();
+    for (const d of readdirSync('/proc')) {
+      if (!/^\d+$/.test(d)) continue;
+      try {
+        const champs = readFileSync(`/proc/${d}/stat`, 'utf8').split(') ')[1].split(' ');
+        parents.set(Number(d), Number(champs[1]));
+        ticks.set(Number(d), Number(champs[11]) + Number(champs[12]));
+      } catch {
+        // ended meanwhile
+      }
+    }
+    let total = 0;
+    for (const [pid, t] of ticks) {
+      for (let p = parents.get(pid) ?? 0; p > 1; p = parents.get(p) ?? 0) {
+        if (p === racine) {
+          total += t;
+          break;
+        }
+      }
+    }
+    return total;
+  };
+  const mesurer = async (nom) => {
+    const avant = await occupe();
+    const ticksAvant = ticksArbre();
+    const t0 = Date.now();
+    await new Promise((r) => setTimeout(r, Number(duree)));
+    const apres = await occupe();
+    const ecoule = Date.now() - t0;
+    const navigateurPct = ((ticksArbre() - ticksAvant) * 10 * 100) / ecoule;
+    console.log(`CPU ${nom} page ${((((apres - avant) * 1000) / ecoule) * 100).toFixed(1)} navigateur ${navigateurPct.toFixed(1)}`);
+    if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/attente-chromium-cpu-${nom}.png` });
+  };
+  await page.waitForFunction(() => (document.querySelector('.ecran-attente video')?.currentTime ?? 0) > 0.5, null, { timeout: 30000, polling: 100 });
+  await mesurer('video');
+  console.log('PHASE2');
+  await page.waitForFunction(() => document.querySelector('.overlay-presentation') !== null, null, { timeout: 30000, polling: 100 });
+  await mesurer('video+presentation');
 }
 for (const e of erreurs) console.log(`ERREUR PAGE ${e}`);
 await navigateur.close();

@@ -82,7 +82,8 @@ void basculer_carte(Session& session, const std::string& carte) {
     cliquer(session, entree);
 }
 
-bool bordure_minuteur(const std::vector<int>& p) { return p.size() == 3 && p[1] > 80 && p[2] > 80; }
+// The timer box's cyan border, half transparent over the dark background.
+bool bordure_minuteur(const std::vector<int>& p) { return p.size() == 3 && p[1] > 60 && p[2] > 60 && p[0] < p[1]; }
 
 }  // namespace
 
@@ -90,9 +91,9 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     aides::DossierTemporaire home;
     Json son = touche_image("bip.wav", 5);
     son["mediaType"] = "audio";
-    son["volume"] = 0.6;
+    son["volume"] = 0.5;
     const Json pad = {{"actif", true}, {"plageActuelle", 0}, {"touches", {{"Numpad7_0", touche_image("rouge.png", 3)}, {"Numpad8_1", son}}}};
-    bienvenue_deja_vue(home.chemin(), {{"scenes", scenes_avec_camera()}, {"pad-numerique-config", pad}});
+    bienvenue_deja_vue(home.chemin(), {{"ui-langue", "fr"}, {"scenes", scenes_avec_camera()}, {"pad-numerique-config", pad}});
     media_couleur_unie(home.chemin(), "rouge.png", "0xff0000");
     if (::testing::Test::HasFatalFailure()) return;
     {
@@ -131,7 +132,8 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     cliquer_pointeur(session, ".ecran-attente-carte .importer");
     choisir_fichier(session, avant, mkv);
     const auto boite_format = attendre_fenetre(session, "Format vidéo non supporté");
-    ASSERT_FALSE(boite_format.empty()) << session.journal();
+    if (boite_format.empty()) capturer_ecran_entier(session, "attente-format-absent");
+    ASSERT_FALSE(boite_format.empty()) << session.sortie().substr(session.sortie().size() > 6000 ? session.sortie().size() - 6000 : 0);
     capturer_ecran_entier(session, "attente-format-refuse");
     touche_fenetre(session, boite_format, "Return");
     EXPECT_TRUE(aides::attendre_que([&] { return fenetres_titrees(session, "Format vidéo non supporté").empty(); }, 10s));
@@ -142,7 +144,6 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.ecran-attente-carte .preset.choisi')?.textContent === '10s'", 10s));
     cliquer_pointeur(session, ".ecran-attente-carte .lancer");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.apercu-ecran-attente .titre') !== null", 10s));
-    const long lance = premier(observateur, [](const Json& e) { return e["temps"] == "0:10"; });
 
     // The title dragged in the preview by real pointer input (the card is closed first: it floats over it).
     basculer_carte(session, "ecran-attente");
@@ -163,9 +164,12 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
         10s))
         << fichier_parametres(session).dump();
 
-    // The broadcast window shows the timer's box while it runs.
-    const auto png_diffusion = capturer_fenetre(session, fenetre, "attente-fenetre-diffusion");
-    const auto pendant = couleur_pixel(png_diffusion, 640, 307);
+    // The broadcast window shows the timer's box while it runs (raised first: X keeps no picture of a
+    // covered window).
+    ASSERT_TRUE(outil_affichage(session, {"xdotool", "windowraise", fenetre}));
+    std::vector<int> pendant;
+    EXPECT_TRUE(aides::attendre_que([&] { return bordure_minuteur(pendant = couleur_pixel(capturer_fenetre(session, fenetre, "attente-fenetre-diffusion"), 640, 307)); }, 8s))
+        << ::testing::PrintToString(pendant);
 
     // 0:10 down to 0:00 on stream, then gone about 1.5 s later.
     ASSERT_TRUE(aides::attendre_que(
@@ -177,14 +181,12 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
         << observateur.sortie();
     std::vector<std::string> vus;
     for (const auto& [t, e] : etats(observateur))
-        if (e["temps"].is_string() && (vus.empty() || vus.back() != e["temps"])) vus.push_back(e["temps"]);
+        if (e["temps"].is_string() && (vus.empty() || vus.back() != e["temps"].get<std::string>())) vus.push_back(e["temps"]);
     EXPECT_EQ(vus, (std::vector<std::string>{"0:10", "0:09", "0:08", "0:07", "0:06", "0:05", "0:04", "0:03", "0:02", "0:01", "0:00"}));
     const long zero = premier(observateur, [](const Json& e) { return e["temps"] == "0:00"; });
     const long fin = premier(observateur, [](const Json& e) { return e["temps"].is_null(); }, zero);
-    EXPECT_GE(lance, 0);
     EXPECT_GT(fin - zero, 1000) << observateur.sortie();
     EXPECT_LT(fin - zero, 3000) << observateur.sortie();
-    EXPECT_TRUE(bordure_minuteur(pendant)) << ::testing::PrintToString(pendant);
     EXPECT_TRUE(aides::attendre_que([&] { return !bordure_minuteur(couleur_pixel(capturer_fenetre(session, fenetre, "attente-fenetre-apres"), 640, 307)); }, 10s));
 
     // Keypad keys from the X display: a picture key on stream for its 3 s, then the banks.
@@ -223,9 +225,11 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
         "return null");
     touche_pave(session, "KP_8");
     EXPECT_TRUE(attendre_script(session, "return window.__sons.length > 0", 20s)) << session.sortie();
-    EXPECT_EQ(session.executer("return window.__sons"), Json::parse(R"([["http://127.0.0.1:)" + std::to_string(port->get<int>()) + R"(/medias/bip.wav", 0.6]])"));
+    EXPECT_EQ(session.executer("return window.__sons"), Json::parse(R"([["http://127.0.0.1:)" + std::to_string(port->get<int>()) + R"(/medias/bip.wav", 0.5]])"));
 
     // The community overlays, pushed as the dashboard pushes them (their features fill them in the dashboard).
+    // The browser source has no settings to read: its texts are in the default language, the planning's
+    // always in French.
     const auto pousser = [&](const Json& overlays) {
         const auto r = session.invoquer("pousser_overlays_diffusion", {{"overlays", overlays}});
         ASSERT_TRUE(r.has_value()) << r.error();
@@ -245,19 +249,19 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     pousser({{"planning", {{"actif", true}, {"modeAffichage", "prochain"}, {"position", position}, {"evenements", Json::array({evenements[2]})}}}});
     EXPECT_TRUE(planning_vu({{"mode", "À venir"}, {"jours", {"Mar 11 Mar"}}, {"titres", {"Duo"}}})) << observateur.sortie();
 
-    const Json streamer = Json::parse(R"({
+    const Json streamer = Json::parse(R"J({
       "login": "zoe", "favori": true, "misEnAvant": true,
       "userInfo": {"display_name": "Zoé", "description": "<b>bio</b>", "view_count": 15449, "created_at": "2019-05-02T10:00:00Z"},
       "clips": [], "liens": [{"url": "javascript:alert(1)", "label": "Piège"}],
-      "stats": {"messagesTotal": 1234, "sessionsCount": 2, "estSub": true, "tierSub": "2000"}})");
+      "stats": {"messagesTotal": 1234, "sessionsCount": 2, "estSub": true, "tierSub": "2000"}})J");
     pousser({{"presentation", {{"actif", true}, {"streamer", streamer}, {"clipEnLecture", nullptr}}},
              {"justChatting", {{"justChattingActif", true}, {"titrePersonnalise", "Tessaron"}}}});
     EXPECT_TRUE(aides::attendre_que(
         [&] {
             return premier(observateur, [](const Json& e) {
                        return e["presentation"].is_object() && e["presentation"]["nom"] == "Zoé" &&
-                              e["presentation"]["badges"] == Json({"★ Favori", "⚡ Mis en avant", "SUB Tier 2"}) &&
-                              e["presentation"]["stats"] == Json({"💬 1.2K messages", "🎯 2 visites"}) &&
+                              e["presentation"]["badges"] == Json({"★ Favorite", "⚡ Featured", "SUB Tier 2"}) &&
+                              e["presentation"]["stats"] == Json({"💬 1.2K messages", "🎯 2 visits"}) &&
                               e["logo"] == Json({"180px", "250px", "640px", "101"});
                    }) >= 0;
         },
@@ -288,16 +292,17 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
 
     // The broadcast page's CPU during a countdown over a background video, with a presentation on stage:
     // one overlays push per second, as the dashboard sends while it counts down. Measured, not asserted.
-    aides::Processus mesure({"/usr/bin/node", (sources / "tests/e2e/ecran_attente.mjs").string(), "cpu", base, "10000"},
+    aides::Processus mesure({"/usr/bin/node", (sources / "tests/e2e/ecran_attente.mjs").string(), "cpu", base, "5000"},
                             {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + dossier_artefacts().string()});
     const Json config = {{"titre", "Tessaron"}, {"afficherTitre", true}, {"afficherProgramme", false}, {"afficherChat", false},
                          {"fondAnime", false},  {"mediaData", {{"type", "video"}, {"url", "fond.webm"}, {"nom", "fond.webm"}}},
                          {"volume", 0.5},       {"programme", Json::array()}, {"styleVisuel", "defaut"}};
     Json presentation = {{"actif", true}, {"streamer", streamer}, {"clipEnLecture", {{"id", "ClipA"}, {"title", "Le saut"}}}};
-    for (int reste = 40; reste > 0 && !mesure.attendre(1000ms); --reste) {
-        pousser({{"ecranAttente", {{"actif", true}, {"enPause", false}, {"tempsRestant", reste}, {"dureeInitiale", 40}, {"afficherMinuteur", true},
+    for (int reste = 90; reste > 0 && !mesure.attendre(1000ms); --reste) {
+        const bool deuxieme = mesure.sortie().find("PHASE2") != std::string::npos;
+        pousser({{"ecranAttente", {{"actif", true}, {"enPause", false}, {"tempsRestant", reste}, {"dureeInitiale", 90}, {"afficherMinuteur", true},
                                    {"configuration", config}, {"positions", nullptr}}},
-                 {"presentation", presentation}});
+                 {"presentation", deuxieme ? presentation : Json{{"actif", false}, {"streamer", nullptr}, {"clipEnLecture", nullptr}}}});
     }
     EXPECT_EQ(mesure.attendre(30s), 0) << mesure.sortie() << mesure.erreurs();
     std::cout << "[mesure] page de diffusion : " << mesure.sortie() << std::flush;
