@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "aides/aides.hpp"
+#include "aides/obs_reel.hpp"
 #include "aides/processus.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
@@ -306,4 +308,65 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     }
     EXPECT_EQ(mesure.attendre(30s), 0) << mesure.sortie() << mesure.erreurs();
     std::cout << "[mesure] page de diffusion : " << mesure.sortie() << std::flush;
+}
+
+// With the real OBS: the card's start makes the waiting-screen input in "Tessaron" at the card's volume
+// and switches the desktop audio off; the stop switches it back on; a second start takes the same input.
+TEST(EcranAttenteE2E, AudioObsPendantLAttenteAvecLeVraiObs) {
+    aides::ObsReel obs;  // before the session: the program joins OBS's loopback
+    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    const std::string entree = "QIV Audio Écran d'attente";
+    const auto entrees = [&] {
+        std::size_t n = 0;
+        if (const auto liste = obs.requete("GetInputList")) for (const auto& e : (*liste)["inputs"]) n += e["inputName"] == entree ? 1 : 0;
+        return n;
+    };
+    const auto volume = [&] {
+        const auto r = obs.requete("GetInputVolume", Json{{"inputName", entree}});
+        return r ? (*r)["inputVolumeMul"].get<double>() : -1.0;
+    };
+    const auto bureau_actif = [&] {
+        const auto id = obs.requete("GetSceneItemId", Json{{"sceneName", "Tessaron"}, {"sourceName", "Audio du bureau"}});
+        if (!id) return false;
+        const auto etat = obs.requete("GetSceneItemEnabled", Json{{"sceneName", "Tessaron"}, {"sceneItemId", (*id)["sceneItemId"]}});
+        return etat && (*etat)["sceneItemEnabled"].get<bool>();
+    };
+
+    // OBS's own settings where the program looks for them: it connects by itself.
+    aides::DossierTemporaire home;
+    bienvenue_deja_vue(home.chemin(), {{"ui-langue", "fr"}, {"ecran-attente-config", {{"duree", 600}, {"volume", 0.3}}}});
+    fs::create_directories(home / "config" / "obs-studio");
+    fs::copy_file(fs::path(obs.infos("XDG_CONFIG_HOME")) / "obs-studio" / "global.ini", home / "config" / "obs-studio" / "global.ini");
+    Session session({.home = home.chemin()});
+    ASSERT_TRUE(attendre_script(session, tableau_pret));
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.statut-obs.vert') !== null", 30s)) << session.journal();
+    // The program's scene (as its automatic configuration leaves it) with a desktop capture in it.
+    if (!obs.requete("GetSceneItemList", Json{{"sceneName", "Tessaron"}})) ASSERT_TRUE(obs.requete("CreateScene", Json{{"sceneName", "Tessaron"}}));
+    ASSERT_TRUE(obs.requete("CreateInput", Json{{"sceneName", "Tessaron"}, {"inputName", "Audio du bureau"}, {"inputKind", "pulse_output_capture"}}));
+    ASSERT_TRUE(bureau_actif());
+
+    basculer_carte(session, "ecran-attente");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.ecran-attente-carte .lancer') !== null", 10s));
+    cliquer_pointeur(session, ".ecran-attente-carte .lancer");
+    EXPECT_TRUE(aides::attendre_que([&] { return entrees() == 1 && !bureau_actif(); }, 20s)) << session.journal();
+    EXPECT_NEAR(volume(), 0.3, 1e-6);
+    session.capture_ecran("attente-obs-lance");
+
+    cliquer_pointeur(session, ".ecran-attente-carte .arreter");
+    EXPECT_TRUE(aides::attendre_que([&] { return bureau_actif(); }, 20s)) << session.journal();
+
+    // The card's volume changed, then a second start: the same input, at the new volume.
+    session.executer("const r = document.querySelector('.ecran-attente-carte .volume');"
+                     "r.value = '0.75'; r.dispatchEvent(new Event('input', { bubbles: true })); return null");
+    cliquer_pointeur(session, ".ecran-attente-carte .lancer");
+    EXPECT_TRUE(aides::attendre_que([&] { return !bureau_actif() && std::abs(volume() - 0.75) < 1e-6; }, 20s)) << session.journal();
+    EXPECT_EQ(entrees(), 1u);
+    cliquer_pointeur(session, ".ecran-attente-carte .arreter");
+    EXPECT_TRUE(aides::attendre_que([&] { return bureau_actif(); }, 20s)) << session.journal();
+    EXPECT_EQ(session.executer("return document.querySelectorAll('.notification.type-attention').length"), 0);
+    const auto journal = session.journal();
+    EXPECT_NE(journal.find("[Écran d'attente] Création source audio 'QIV Audio Écran d'attente'"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("[Écran d'attente] Audio du bureau 'Audio du bureau' désactivé"), std::string::npos);
+    EXPECT_NE(journal.find("[Écran d'attente] Audio configuré : source='QIV Audio Écran d'attente', volume=0.75"), std::string::npos);
+    EXPECT_NE(journal.find("[Écran d'attente] Audio restauré"), std::string::npos);
 }
