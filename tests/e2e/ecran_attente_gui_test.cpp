@@ -8,8 +8,10 @@
 
 #include <fstream>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -91,10 +93,7 @@ bool bordure_minuteur(const std::vector<int>& p) { return p.size() == 3 && p[1] 
 
 TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusion) {
     aides::DossierTemporaire home;
-    Json son = touche_image("bip.wav", 5);
-    son["mediaType"] = "audio";
-    son["volume"] = 0.5;
-    const Json pad = {{"actif", true}, {"plageActuelle", 0}, {"touches", {{"Numpad7_0", touche_image("rouge.png", 3)}, {"Numpad8_1", son}}}};
+    const Json pad = {{"actif", true}, {"plageActuelle", 0}, {"touches", {{"Numpad7_0", touche_image("rouge.png", 3)}}}};
     bienvenue_deja_vue(home.chemin(), {{"ui-langue", "fr"}, {"scenes", scenes_avec_camera()}, {"pad-numerique-config", pad}});
     media_couleur_unie(home.chemin(), "rouge.png", "0xff0000");
     if (::testing::Test::HasFatalFailure()) return;
@@ -104,7 +103,7 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
                                  (home / "data/com.kestrune.qiv.dashboard/medias/fond.webm").string()});
         ASSERT_EQ(ffmpeg.attendre(120s), 0) << ffmpeg.erreurs();
         aides::Processus bip({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=880:duration=2",
-                              (home / "data/com.kestrune.qiv.dashboard/medias/bip.wav").string()});
+                              (home / "bip.wav").string()});
         ASSERT_EQ(bip.attendre(60s), 0) << bip.erreurs();
     }
     const auto mkv = home / "film.mkv";
@@ -216,7 +215,13 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     EXPECT_TRUE(aides::attendre_que([&] { return plage() == "Plage 2"; }, 10s)) << plage().dump();
     session.capture_ecran("attente-pad-carte");
 
-    // A sound key of this bank plays in the dashboard, fetched from the overlay server's media folder.
+    // A sound imported through the card (native dialog) on a key of this bank plays in the dashboard,
+    // fetched from the overlay server's media folder.
+    const auto avant_son = fenetres_visibles(session);
+    cliquer_pointeur(session, ".pad-numerique .cellule[data-touche=Numpad8] .importer");
+    choisir_fichier(session, avant_son, home / "bip.wav");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.pad-numerique .cellule[data-touche=Numpad8] .tester') !== null", 20s))
+        << session.journal();
     session.executer(
         "window.__sons = [];"
         "const jouer = HTMLMediaElement.prototype.play;"
@@ -227,7 +232,11 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
         "return null");
     touche_pave(session, "KP_8");
     EXPECT_TRUE(attendre_script(session, "return window.__sons.length > 0", 20s)) << session.sortie();
-    EXPECT_EQ(session.executer("return window.__sons"), Json::parse(R"([["http://127.0.0.1:)" + std::to_string(port->get<int>()) + R"(/medias/bip.wav", 0.5]])"));
+    const auto sons = session.executer("return window.__sons");
+    ASSERT_EQ(sons.size(), 1u) << sons.dump();
+    EXPECT_TRUE(std::regex_match(sons[0][0].get<std::string>(), std::regex("http://127\\.0\\.0\\.1:" + std::to_string(port->get<int>()) + "/medias/[0-9a-f]{32}\\.wav")))
+        << sons.dump();
+    EXPECT_EQ(sons[0][1], 1);
 
     // The community overlays, pushed as the dashboard pushes them (their features fill them in the dashboard).
     // The browser source has no settings to read: its texts are in the default language, the planning's
@@ -293,7 +302,9 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     EXPECT_EQ(observateur.sortie().find("ERREUR PAGE"), std::string::npos) << observateur.sortie();
 
     // The broadcast page's CPU during a countdown over a background video, with a presentation on stage:
-    // one overlays push per second, as the dashboard sends while it counts down. Measured, not asserted.
+    // one overlays push per second, as the dashboard sends while it counts down. Measured, not asserted,
+    // and only when asked (QIV_MESURER_CPU=1): it adds seconds to every run.
+    if (std::getenv("QIV_MESURER_CPU") == nullptr) return;
     aides::Processus mesure({"/usr/bin/node", (sources / "tests/e2e/ecran_attente.mjs").string(), "cpu", base, "5000"},
                             {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + dossier_artefacts().string()});
     const Json config = {{"titre", "Tessaron"}, {"afficherTitre", true}, {"afficherProgramme", false}, {"afficherChat", false},
