@@ -59,7 +59,8 @@ bool piloter_manette(const fs::path& fifo, const std::string& ligne) {
 
 TEST(InputViewerE2E, ToucheFlashEtManetteSurLeTableauEtLaDiffusion) {
     aides::DossierTemporaire home;
-    bienvenue_deja_vue(home.chemin(), {{"scenes", scene_input_viewer()}});
+    // The keypad soundboard off: on, it holds the capture from the start.
+    bienvenue_deja_vue(home.chemin(), {{"scenes", scene_input_viewer()}, {"pad-numerique-config", {{"actif", false}}}});
     const auto fifo = home.chemin() / "manette";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     Session session({.home = home.chemin(),
