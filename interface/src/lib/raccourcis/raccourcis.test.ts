@@ -293,8 +293,8 @@ describe('firing', () => {
     expect(get(padNumeriqueStore).actif).toBe(true);
     await tirer('musique:play-pause');
     expect(dernierTexte()).toBe('The playlist is empty.');
-    await tirer('musique:stop');
-    expect(console.warn).toHaveBeenCalledWith('[Raccourcis] arreter : fonctionnalité pas encore disponible, raccourci sans effet.');
+    await tirer('clip:arreter');
+    expect(console.warn).toHaveBeenCalledWith('[Raccourcis] arreterClip : fonctionnalité pas encore disponible, raccourci sans effet.');
     padNumeriqueStore.set({ actif: false, plageActuelle: 0, touches: {} });
   });
 

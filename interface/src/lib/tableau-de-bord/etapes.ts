@@ -6,7 +6,9 @@ import { chargerLangue, traduire } from '../i18n';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
 import { desactiverDragDrop, dragDropActif } from '../stores/drag-drop';
 import { chargerUrlMedias } from '../stores/medias';
+import { chargerConfigLecteurMusique } from '../stores/lecteur-musique';
 import { chargerPreferencesMiniLecteur } from '../stores/mini-lecteur';
+import { arreterMoteurAudio, demarrerMoteurAudio } from '../musique/moteur-audio';
 import { notifierErreur } from '../stores/notifications';
 import { initialiserEcouteurEvenements } from '../stores/obs';
 import { chargerOnboarding } from '../stores/onboarding';
@@ -109,6 +111,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '7 onboarding', lancer: chargerOnboarding },
     { nom: '8 mini-lecteur', lancer: chargerPreferencesMiniLecteur },
     { nom: '9 écran d’attente', lancer: chargerConfigEcranAttente },
+    { nom: '10 lecteur musique', lancer: chargerConfigLecteurMusique },
+    { nom: '11 moteur audio', lancer: () => demarrerMoteurAudio() },
     { nom: '19 sync écran d’attente', lancer: syncEcranAttente.demarrer },
     { nom: '20 sync clip de bienvenue', lancer: syncClipBienvenue.demarrer },
     { nom: '21 sync bandeau premier message', lancer: syncBandeauPremierMessage.demarrer },
@@ -198,6 +202,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync input viewer', arreter: arreterSyncInputViewer },
     arrets.arret('glisser-deposer'),
     { nom: 'sync écran d’attente', arreter: syncEcranAttente.arreter },
+    { nom: 'moteur audio', arreter: arreterMoteurAudio },
     { nom: 'sync pad numérique', arreter: syncPadNumerique.arreter },
     { nom: 'sync planning', arreter: syncPlanning.arreter },
     { nom: 'sync présentation', arreter: syncPresentation.arreter },
