@@ -157,16 +157,17 @@ describe('removing and moving', () => {
   });
 
   it.each([
-    ['A', -1, 'ABC'],
-    ['C', 1, 'ABC'],
-    ['A', 1, 'BAC'],
-    ['C', -5, 'CAB'],
-    ['B', 0, 'ABC'],
-    ['Z', 1, 'ABC'],
-  ])('moving %s by %i gives %s, the queue following the playlist', (id, delta, ordre) => {
-    avec('ABC', { indexCourant: 1 });
+    ['A', -1, 'ABC', 1],
+    ['C', 1, 'ABC', 1],
+    ['A', 1, 'BAC', 0],
+    ['C', -5, 'CAB', 2],
+    ['B', 1, 'ACB', 2],
+    ['B', 0, 'ABC', 1],
+    ['Z', 1, 'ABC', 1],
+  ])('moving %s by %i gives %s, the queue following the playlist and B still current', (id, delta, ordre, index) => {
+    avec('ABC', { indexCourant: 1, enLecture: true });
     L.deplacerPiste(id, delta);
-    expect([titres().join(''), etat().queue.join(''), etat().indexCourant]).toEqual([ordre, ordre, 1]);
+    expect([titres().join(''), etat().queue.join(''), etat().indexCourant, courant()]).toEqual([ordre, ordre, index, 'B']);
   });
 
   it('keeps a shuffled queue as it was when a track moves', () => {

@@ -206,7 +206,12 @@ export function deplacerPiste(id: string, delta: number): void {
     const liste = [...e.playlist];
     const [piste] = liste.splice(depart, 1);
     liste.splice(arrivee, 0, piste);
-    return { ...e, playlist: liste, queue: e.modeAleatoire ? e.queue : liste.map((p) => p.id) };
+    if (e.modeAleatoire) return { ...e, playlist: liste };
+    // The play order follows the playlist: the track playing keeps playing wherever it now stands.
+    const file = liste.map((p) => p.id);
+    const courante = e.queue[e.indexCourant];
+    const index = courante === undefined ? e.indexCourant : file.indexOf(courante);
+    return { ...e, playlist: liste, queue: file, indexCourant: index };
   });
 }
 
