@@ -197,6 +197,16 @@ describe('the card', () => {
     filtresEgaliseur.set(null);
   });
 
+  it('shows titles and artists from files or downloads as text only', () => {
+    L.ajouterPiste('x.mp3', 0, '<img src=x onerror="window.pris=1"> - <b>Titre</b>.mp3');
+    ouvrir();
+    expect([texte('.piste .nom'), texte('.piste .artiste'), $('.lecteur-musique img, .lecteur-musique b')]).toEqual([
+      '<b>Titre</b>',
+      '<img src=x onerror="window.pris=1">',
+      null,
+    ]);
+  });
+
   it('replaces the routing button with the routed source name', async () => {
     new PontMemoire({ lecteur_musique_configurer_audio: 'QIV Musique' }).installer();
     ouvrir();

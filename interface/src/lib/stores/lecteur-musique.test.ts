@@ -290,6 +290,19 @@ describe('settings', () => {
     });
   });
 
+  it('saves a change made while the position keeps moving, which itself is never saved', async () => {
+    vi.useFakeTimers();
+    await L.chargerConfigLecteurMusique();
+    banc.fichier.journal.length = 0;
+    L.definirGainBande(3, -6);
+    for (let t = 0; t < 10; t++) {
+      L.mettreAJourPosition(t / 4);
+      await vi.advanceTimersByTimeAsync(250);
+    }
+    expect(banc.fichier.journal.filter((l) => l === 'save')).toHaveLength(1);
+    expect((banc.fichier.enregistre.get('lecteur-musique-equalizer') as number[])[3]).toBe(-6);
+  });
+
   it('logs a failed save and keeps the value', async () => {
     vi.useFakeTimers();
     await L.chargerConfigLecteurMusique();

@@ -360,8 +360,17 @@ export async function sauvegarderConfigLecteurMusique(e: EtatLecteurMusique): Pr
 
 const sauvegarde = creerDebounce(sauvegarderConfigLecteurMusique, 400);
 
+// Only a change of a kept value plans a save: the engine reports the position several times a second
+// for as long as music plays, and if those reports postponed the save too, a volume, a gain or a track
+// added during hours of music would never reach the file before the program closes.
+let dernierGarde: EtatLecteurMusique | null = null;
+const gardeChange = (a: EtatLecteurMusique | null, b: EtatLecteurMusique) =>
+  !a || a.playlist !== b.playlist || a.volume !== b.volume || a.equalizer !== b.equalizer || a.modeRepetition !== b.modeRepetition || a.modeAleatoire !== b.modeAleatoire;
+
 lecteurMusique.subscribe((e) => {
-  if (charge) sauvegarde.planifier(e);
+  const change = gardeChange(dernierGarde, e);
+  dernierGarde = e;
+  if (charge && change) sauvegarde.planifier(e);
 });
 
 export async function chargerConfigLecteurMusique(): Promise<void> {
