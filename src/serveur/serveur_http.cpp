@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -363,7 +364,17 @@ private:
     // The file routes, on the blocking pool: path canonicalisation, open and fstat touch the disk.
     Reponse traiter_fichier(const Requete& requete, std::string_view chemin) const {
         if (chemin == "/medias" || chemin.starts_with("/medias/")) {
-            return servir_medias(requete, *etat_, chemin.substr(7));
+            auto reponse = servir_medias(requete, *etat_, chemin.substr(7));
+            // The players of both pages read media by ranges: what was asked and answered shows why one stays silent.
+            const auto statut = std::visit(
+                [](const auto& r) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(r)>, ReponseFichier>) return r.entete.result_int();
+                    else return r.result_int();
+                },
+                reponse);
+            journal::debug(cible, "[Serveur] {} {} (Range : {}) → {}", std::string_view(requete.method_string()), chemin,
+                           entete(requete, http::field::range).value_or("aucune"), statut);
+            return reponse;
         }
         return servir_pages(requete, *etat_, chemin);
     }

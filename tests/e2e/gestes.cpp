@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
 
@@ -245,6 +247,15 @@ pid_t pid_programme(const Session& session) {
         }
     }
     return -1;
+}
+
+void media_sinus(const fs::path& home, std::string_view nom, int frequence, double secondes) {
+    const auto medias = home / "data" / "com.kestrune.qiv.dashboard" / "medias";
+    fs::create_directories(medias);
+    aides::Processus ffmpeg({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                             fmt::format("sine=frequency={}:duration={}", frequence, secondes), "-ac", "2", "-c:a", "libmp3lame",
+                             "-b:a", "96k", (medias / nom).string()});
+    ASSERT_EQ(ffmpeg.attendre(60s), 0) << ffmpeg.erreurs();
 }
 
 Json fichier_parametres(const Session& session) {

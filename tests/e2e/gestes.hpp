@@ -70,6 +70,8 @@ void cliquer_fenetre(const Session& session, const std::string& fenetre, double 
 void bienvenue_deja_vue(const std::filesystem::path& home, const Json& autres = Json::object());
 // A picture of one colour (ffmpeg's "0xrrggbb") in the media folder of that HOME, as if imported.
 void media_couleur_unie(const std::filesystem::path& home, std::string_view nom, std::string_view couleur);
+// A stereo sine of `frequence` Hz lasting `secondes`, as an MP3 (ffmpeg) in the media folder of that HOME.
+void media_sinus(const std::filesystem::path& home, std::string_view nom, int frequence, double secondes);
 // The program's settings file, or null while it cannot be read.
 Json fichier_parametres(const Session& session);
 
