@@ -41,6 +41,7 @@ void ouvrir_carte(Session& session) {
     }
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('" + entree + "') !== null"));
     cliquer(session, entree);
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique .onglets') !== null", 30s));
     ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.lecteur-musique .piste').length === 2", 30s))
         << session.sortie();
 }
