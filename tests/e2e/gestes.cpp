@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -202,6 +204,47 @@ std::string attendre_nouvelle_fenetre(const Session& session, const std::vector<
     return nouvelle;
 }
 
+namespace {
+
+// Repeats `geste` on the dialog that opened after `avant` (at most three times) while it stays open: the
+// dialog may take the first keys before its location entry exists.
+void repondre_dialogue(const Session& session, const std::vector<std::string>& avant,
+                       const std::function<void(const std::string&)>& geste, const std::string& attendu) {
+    const auto dialogue = attendre_nouvelle_fenetre(session, avant);
+    ASSERT_FALSE(dialogue.empty());
+    const auto ouvert = [&] {
+        const auto visibles = fenetres_visibles(session);
+        return std::find(visibles.begin(), visibles.end(), dialogue) != visibles.end();
+    };
+    for (int essai = 0; essai < 3 && ouvert(); ++essai) {
+        geste(dialogue);
+        aides::attendre_que([&] { return !ouvert(); }, 5s);
+    }
+    ASSERT_FALSE(ouvert()) << "le dialogue n'a pas pris " << attendu;
+}
+
+}  // namespace
+
+void choisir_tous_fichiers(const Session& session, const std::vector<std::string>& avant, const fs::path& dossier) {
+    // The location bar's completion list takes the first Return, and the folder's files arrive a moment
+    // after it opens; nothing of that shows outside the dialog, so each attempt leaves it time, and an
+    // attempt that left the dialog open (nothing selected yet) is made again.
+    repondre_dialogue(
+        session, avant,
+        [&](const std::string& dialogue) {
+            touche_fenetre(session, dialogue, "ctrl+l");
+            touche_fenetre(session, dialogue, "ctrl+a");
+            taper_fenetre(session, dialogue, (dossier / "").string());
+            std::this_thread::sleep_for(500ms);
+            touche_fenetre(session, dialogue, "Tab");
+            touche_fenetre(session, dialogue, "Return");
+            std::this_thread::sleep_for(1s);
+            touche_fenetre(session, dialogue, "ctrl+a");
+            touche_fenetre(session, dialogue, "Return");
+        },
+        "les fichiers de " + dossier.string());
+}
+
 void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche) {
     xdotool(session, {"windowfocus", fenetre, "key", std::string(touche)});
 }
@@ -269,20 +312,15 @@ Json fichier_parametres(const Session& session) {
 // The dialog may take the first keys before its location entry exists: the path is typed again (at most
 // three times) while it stays open.
 void choisir_fichier(const Session& session, const std::vector<std::string>& avant, const fs::path& chemin) {
-    const auto dialogue = attendre_nouvelle_fenetre(session, avant);
-    ASSERT_FALSE(dialogue.empty());
-    const auto ouvert = [&] {
-        const auto visibles = fenetres_visibles(session);
-        return std::find(visibles.begin(), visibles.end(), dialogue) != visibles.end();
-    };
-    for (int essai = 0; essai < 3 && ouvert(); ++essai) {
-        touche_fenetre(session, dialogue, "ctrl+l");
-        touche_fenetre(session, dialogue, "ctrl+a");
-        taper_fenetre(session, dialogue, chemin.string());
-        touche_fenetre(session, dialogue, "Return");
-        aides::attendre_que([&] { return !ouvert(); }, 5s);
-    }
-    ASSERT_FALSE(ouvert()) << "le dialogue n'a pas pris le chemin " << chemin;
+    repondre_dialogue(
+        session, avant,
+        [&](const std::string& dialogue) {
+            touche_fenetre(session, dialogue, "ctrl+l");
+            touche_fenetre(session, dialogue, "ctrl+a");
+            taper_fenetre(session, dialogue, chemin.string());
+            touche_fenetre(session, dialogue, "Return");
+        },
+        "le chemin " + chemin.string());
 }
 
 }  // namespace e2e

@@ -58,6 +58,9 @@ std::string attendre_nouvelle_fenetre(const Session& session, const std::vector<
                                       std::chrono::seconds delai = std::chrono::seconds(20));
 // Answers the native file dialog that opened after `avant` was taken, as a user typing the path would.
 void choisir_fichier(const Session& session, const std::vector<std::string>& avant, const std::filesystem::path& chemin);
+// Answers a native file dialog that allows several files with every file of `dossier` that its filter
+// shows, as a user would: the folder typed in the location bar, then select all and open.
+void choisir_tous_fichiers(const Session& session, const std::vector<std::string>& avant, const std::filesystem::path& dossier);
 // Focuses an X window, then sends it a key as a keyboard would.
 void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche);
 // Focuses an X window, then types the text in it.

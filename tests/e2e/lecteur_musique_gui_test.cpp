@@ -8,9 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "aides/aides.hpp"
+#include "aides/obs_reel.hpp"
 #include "aides/processus.hpp"
 #include "aides/son_virtuel.hpp"
 #include "e2e/gestes.hpp"
@@ -34,7 +36,7 @@ Json piste(const std::string& id, const std::string& nom, const std::string& fic
     return {{"id", id}, {"nom", nom}, {"artiste", "Test"}, {"nomFichier", fichier}, {"duree", 0}};
 }
 
-void ouvrir_carte(Session& session) {
+void ouvrir_carte(Session& session, int pistes = 2) {
     const std::string entree = ".sidebar .entree[data-carte=lecteur-musique]";
     if (session.executer("return document.querySelector(arguments[0]) === null", Json::array({entree})) == true) {
         cliquer(session, ".sidebar .entete-groupe[data-groupe=overlays]");
@@ -42,7 +44,7 @@ void ouvrir_carte(Session& session) {
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('" + entree + "') !== null"));
     cliquer(session, entree);
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique .onglets') !== null", 30s));
-    ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.lecteur-musique .piste').length === 2", 30s))
+    ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.lecteur-musique .piste').length === " + std::to_string(pistes), 30s))
         << session.sortie();
 }
 
@@ -154,4 +156,84 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique .piste[data-piste=p-mi]') !== null"));
     cliquer(session, ".lecteur-musique .piste[data-piste=p-mi]");
     ASSERT_TRUE(attendre_script(session, "return window.__sonde.crete() > 0.01", 20s)) << session.sortie();
+}
+
+// With the core's music commands and a real OBS: three files chosen in the native dialog, one of them
+// refused by the core, give two tracks, one error and the count, and the first plays at once; "Router
+// vers OBS" creates the music input at the volume shown and the footer names it; after a restart the
+// playlist is back and routing again takes the input OBS still has.
+TEST(LecteurMusiqueE2E, ImportRoutageObsEtRedemarrage) {
+    aides::ObsReel obs;  // before the session: the program joins OBS's loopback
+    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.requete("CreateScene", {{"sceneName", "Tessaron"}}));
+    aides::DossierTemporaire home;
+    bienvenue_deja_vue(home.chemin(), {{"ui-langue", "fr"}});
+    fs::create_directories(home / "config" / "obs-studio");
+    fs::copy_file(fs::path(obs.infos("XDG_CONFIG_HOME")) / "obs-studio" / "global.ini", home / "config" / "obs-studio" / "global.ini");
+    // The dialog shows what its Audio filter lets through: two short MP3s, and a FLAC past the size limit.
+    const auto choix = home / "choix";
+    media_sinus(home.chemin(), "deux.mp3", 660, 3);
+    media_sinus(home.chemin(), "un.mp3", 440, 3);
+    fs::create_directories(choix);
+    for (const auto* n : {"deux.mp3", "un.mp3"}) fs::rename(home / "data" / "com.kestrune.qiv.dashboard" / "medias" / n, choix / n);
+    {
+        std::ofstream lourd(choix / "lourd.flac");
+        lourd.seekp(201 * 1024 * 1024);
+        lourd.put('\0');
+    }
+    aides::SonVirtuel son(home / "run");
+    ASSERT_TRUE(son.pret()) << son.erreurs();
+
+    const auto router = [&](Session& session) {
+        ASSERT_TRUE(attendre_script(session, "return document.querySelector('.statut-obs.vert') !== null", 30s)) << session.journal();
+        cliquer_pointeur(session, ".lecteur-musique .router");
+        ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique .statut-obs')?.textContent.trim() === 'OBS : QIV Musique'", 20s))
+            << session.executer("return [...document.querySelectorAll('.notification')].map(n => n.textContent)").dump();
+    };
+    {
+        Session session({.home = home.chemin(), .environnement = son.environnement()});
+        ASSERT_TRUE(attendre_script(session, tableau_pret));
+        ASSERT_EQ(session.executer(sonde_audio), true);
+        ouvrir_carte(session, 0);
+        const auto avant = fenetres_visibles(session);
+        cliquer_pointeur(session, ".lecteur-musique .ajouter");
+        choisir_tous_fichiers(session, avant, choix);
+        ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.lecteur-musique .piste').length === 2", 30s))
+            << session.sortie();
+        ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.notification').length === 2"));
+        EXPECT_EQ(session.executer("return [...document.querySelectorAll('.notification .message')].map(m => m.textContent)"),
+                  Json::array({"Erreur import : Fichier audio trop volumineux (201 Mio, max 200 Mio)", "2 piste(s) ajoutée(s) à la playlist"}));
+        EXPECT_EQ(session.executer("return [...document.querySelectorAll('.lecteur-musique .piste .nom')].map(e => e.textContent)"),
+                  Json::parse(R"(["deux", "un"])"));
+        ASSERT_TRUE(attendre_script(session, "return window.__sonde.crete() > 0.01", 20s)) << session.sortie();
+
+        session.executer("const v = document.querySelector('.lecteur-musique .volume input'); v.value = '0.35';"
+                         " v.dispatchEvent(new Event('input', {bubbles: true}))");
+        router(session);
+        const auto volume = obs.requete("GetInputVolume", {{"inputName", "QIV Musique"}});
+        ASSERT_TRUE(volume) << volume.error();
+        EXPECT_NEAR((*volume)["inputVolumeMul"].get<double>(), 0.35, 1e-6);
+        const auto elements = obs.requete("GetSceneItemList", {{"sceneName", "Tessaron"}});
+        ASSERT_TRUE(elements) << elements.error();
+        EXPECT_THAT((*elements)["sceneItems"].dump(), HasSubstr("\"sourceName\":\"QIV Musique\""));
+        // Both tracks and the volume reach the settings file before the program is closed.
+        ASSERT_TRUE(aides::attendre_que(
+            [&] {
+                const Json p = fichier_parametres(session);
+                return p.is_object() && p.value("lecteur-musique-playlist", Json::array()).size() == 2 &&
+                       p.value("lecteur-musique-volume", 0.0) == 0.35;
+            },
+            10s))
+            << fichier_parametres(session).dump();
+        session.fermer_session();
+        ASSERT_TRUE(session.attendre_fin_programme());
+    }
+
+    // The name of the routed input is not kept: the button is back, and routing takes OBS's input again.
+    Session session({.home = home.chemin(), .environnement = son.environnement()});
+    ASSERT_TRUE(attendre_script(session, tableau_pret));
+    ouvrir_carte(session);
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique .router') !== null"));
+    router(session);
+    EXPECT_EQ(session.executer("return document.querySelectorAll('.notification.type-erreur').length"), 0);
 }
