@@ -52,7 +52,7 @@ void ouvrir_carte(Session& session, int pistes = 2) {
 
 TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
     aides::DossierTemporaire home;
-    media_sinus(home.chemin(), "la.mp3", 440, 4);
+    media_sinus(home.chemin(), "la.mp3", 440, 10);
     media_sinus(home.chemin(), "mi.mp3", 660, 2.5);
     bienvenue_deja_vue(home.chemin(), {{"lecteur-musique-playlist", Json::array({piste("p-la", "La", "la.mp3"), piste("p-mi", "Mi", "mi.mp3")})},
                                        {"lecteur-musique-volume", 1}});
@@ -79,21 +79,43 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
         // The volume reaches the sound once: the element's own volume and the gain stage both get it, and
         // half the volume is half the amplitude after the gain, not a quarter.
         {
-            const char* mesurer = "return new Promise(f => { let m = 0; const t = setInterval(() => m = Math.max(m, window.__sonde.crete()), 10);"
-                                  " setTimeout(() => { clearInterval(t); f(m); }, 300); })";
+            // The peak over successive 150 ms windows, once three windows with sound agree, at most 40: a
+            // sound that just started ramps up, and on a loaded machine the first seconds may fade out and
+            // drop out or the graph stall (a window in which the context's clock did not move counts as none).
+            const char* mesurer = R"(
+              const s = window.__sonde;
+              const fenetre = () => new Promise(f => {
+                const debut = s.analyseur.context.currentTime;
+                let m = 0;
+                const t = setInterval(() => m = Math.max(m, s.crete()), 10);
+                setTimeout(() => { clearInterval(t); f(s.analyseur.context.currentTime - debut >= 0.1 ? m : -1); }, 150);
+              });
+              const stable = (a, b) => a > 0.005 && b > 0.005 && Math.abs(a - b) <= 0.03 * a;
+              return (async () => {
+                let [a, b] = [await fenetre(), await fenetre()];
+                for (let i = 0; i < 40; i++) {
+                  const c = await fenetre();
+                  if (stable(a, b) && stable(b, c)) return c;
+                  [a, b] = [b, c];
+                }
+                return 0;
+              })();
+            )";
             const char* volume = "const v = document.querySelector('.lecteur-musique .volume input'); v.value = arguments[0];"
                                  " v.dispatchEvent(new Event('input', {bubbles: true}))";
             const double plein = session.executer(mesurer).get<double>();
+            ASSERT_GT(plein, 0.01);
             session.executer(volume, Json::array({"0.5"}));
-            // Wait for the quieter sound to reach the analyser (a loaded machine renders late), then measure.
-            ASSERT_TRUE(attendre_script(session, "return window.__sonde.crete() < " + std::to_string(plein * 0.7), 10s)) << plein;
+            EXPECT_NEAR(session.executer(audio("a.volume")).get<double>(), 0.5, 1e-4);
             const double moitie = session.executer(mesurer).get<double>();
-            EXPECT_GT(plein, 0.01);
             EXPECT_NEAR(moitie / plein, 0.5, 0.08) << plein << " " << moitie;
             session.executer(volume, Json::array({"1"}));
         }
 
-        // With the card closed, the second track follows the first.
+        // Near the end through the progress bar; with the card closed, the second track follows the first.
+        session.executer("const p = document.querySelector('.lecteur-musique .progression'); p.value = '90';"
+                         " p.dispatchEvent(new Event('input', {bubbles: true}))");
+        ASSERT_TRUE(attendre_script(session, audio("a.currentTime >= 8.9")));
         cliquer(session, ".carte-flottante .fermer");
         ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique') === null"));
         ASSERT_TRUE(attendre_script(session, audio("a.src.endsWith('/medias/mi.mp3') && !a.paused && a.currentTime > 0.3"), 20s))
@@ -114,7 +136,6 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
         cliquer(session, ".lecteur-musique .repetition");
         session.executer("const v = document.querySelector('.lecteur-musique .volume input'); v.value = '0.4';"
                          " v.dispatchEvent(new Event('input', {bubbles: true}))");
-        EXPECT_NEAR(session.executer(audio("a.volume")).get<double>(), 0.4, 1e-4);
         cliquer(session, ".lecteur-musique .lire");
         ASSERT_TRUE(attendre_script(session, audio("a.paused")));
         ASSERT_TRUE(aides::attendre_que(

@@ -253,6 +253,25 @@ describe('following the store', () => {
     await Promise.resolve();
     expect(avertir.mock.calls).toEqual([['[LecteurMusique] Web Audio API non disponible — EQ désactivé'], ['[LecteurMusique] Lecture bloquée :', 'NotAllowedError']]);
     expect([get(filtresEgaliseur), get(L.enLecture)]).toEqual([null, true]);
+    L.definirVolume(0.3);
+    expect(element().volume).toBe(0.3);
+  });
+  it('forgets a graph that could not be built and plays on with the element alone', () => {
+    const erreurs = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const env = environnement();
+    const creer = env.creerContexte!;
+    env.creerContexte = () => {
+      const c = creer() as unknown as ContexteFactice;
+      c.createMediaElementSource = () => {
+        throw new Error('déjà relié');
+      };
+      return c as unknown as AudioContext;
+    };
+    demarrerMoteurAudio(env);
+    L.ajouterPiste('a.mp3');
+    L.definirVolume(0.6);
+    expect([get(filtresEgaliseur), contextes[0].ferme, element().volume]).toEqual([null, true, 0.6]);
+    expect(erreurs.mock.calls[0][0]).toBe('[LecteurMusique] Erreur init AudioContext :');
   });
 });
 
