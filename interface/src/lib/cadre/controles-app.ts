@@ -2,6 +2,7 @@
 // the action asks, mark busy, invoke, clear the busy mark 400 ms after the command settled).
 import { ask, invoke } from '../hote';
 import { traduire } from '../i18n';
+import { flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
 import { flushSauvegardeScenes } from '../stores/scenes';
 
 export type ActionApp = 'refresh' | 'stop' | 'restart';
@@ -64,7 +65,9 @@ const dependancesHote: Dependances = {
   demander: ask,
   invoquer: (commande) => invoke(commande),
   attendre: (ms) => new Promise((fin) => setTimeout(fin, ms)),
-  sauverAvantFin: flushSauvegardeScenes,
+  sauverAvantFin: async () => {
+    await Promise.all([flushSauvegardeScenes(), flushSauvegardeLecteurMusique()]);
+  },
 };
 
 export async function executerAction(

@@ -303,6 +303,20 @@ describe('settings', () => {
     expect((banc.fichier.enregistre.get('lecteur-musique-equalizer') as number[])[3]).toBe(-6);
   });
 
+  it('writes a planned save at once when the program ends, and nothing when none is planned', async () => {
+    vi.useFakeTimers();
+    await L.chargerConfigLecteurMusique();
+    banc.fichier.journal.length = 0;
+    await L.flushSauvegardeLecteurMusique();
+    expect(banc.fichier.journal).toEqual([]);
+    L.definirVolume(0.35);
+    await vi.advanceTimersByTimeAsync(100);
+    await L.flushSauvegardeLecteurMusique();
+    expect(banc.fichier.enregistre.get('lecteur-musique-volume')).toBe(0.35);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(banc.fichier.journal.filter((l) => l === 'save')).toHaveLength(1);
+  });
+
   it('logs a failed save and keeps the value', async () => {
     vi.useFakeTimers();
     await L.chargerConfigLecteurMusique();

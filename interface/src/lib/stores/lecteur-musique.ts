@@ -358,7 +358,19 @@ export async function sauvegarderConfigLecteurMusique(e: EtatLecteurMusique): Pr
   }
 }
 
-const sauvegarde = creerDebounce(sauvegarderConfigLecteurMusique, 400);
+let sauvegardeEnAttente = false;
+const sauvegarde = creerDebounce((e: EtatLecteurMusique) => {
+  sauvegardeEnAttente = false;
+  return sauvegarderConfigLecteurMusique(e);
+}, 400);
+
+/** Writes a planned save now: the program may end before its 400 ms have passed. */
+export async function flushSauvegardeLecteurMusique(): Promise<void> {
+  if (!sauvegardeEnAttente) return;
+  sauvegarde.annuler();
+  sauvegardeEnAttente = false;
+  await sauvegarderConfigLecteurMusique(get(lecteurMusique));
+}
 
 // Only a change of a kept value plans a save: the engine reports the position several times a second
 // for as long as music plays, and if those reports postponed the save too, a volume, a gain or a track
@@ -370,7 +382,10 @@ const gardeChange = (a: EtatLecteurMusique | null, b: EtatLecteurMusique) =>
 lecteurMusique.subscribe((e) => {
   const change = gardeChange(dernierGarde, e);
   dernierGarde = e;
-  if (charge && change) sauvegarde.planifier(e);
+  if (charge && change) {
+    sauvegardeEnAttente = true;
+    sauvegarde.planifier(e);
+  }
 });
 
 export async function chargerConfigLecteurMusique(): Promise<void> {

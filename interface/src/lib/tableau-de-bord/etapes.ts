@@ -6,7 +6,7 @@ import { chargerLangue, traduire } from '../i18n';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
 import { desactiverDragDrop, dragDropActif } from '../stores/drag-drop';
 import { chargerUrlMedias } from '../stores/medias';
-import { chargerConfigLecteurMusique } from '../stores/lecteur-musique';
+import { chargerConfigLecteurMusique, flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
 import { chargerPreferencesMiniLecteur } from '../stores/mini-lecteur';
 import { arreterMoteurAudio, demarrerMoteurAudio } from '../musique/moteur-audio';
 import { notifierErreur } from '../stores/notifications';
@@ -203,6 +203,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     arrets.arret('glisser-deposer'),
     { nom: 'sync écran d’attente', arreter: syncEcranAttente.arreter },
     { nom: 'moteur audio', arreter: arreterMoteurAudio },
+    { nom: 'lecteur musique', arreter: flushSauvegardeLecteurMusique, attendre: true },
     { nom: 'sync pad numérique', arreter: syncPadNumerique.arreter },
     { nom: 'sync planning', arreter: syncPlanning.arreter },
     { nom: 'sync présentation', arreter: syncPresentation.arreter },
