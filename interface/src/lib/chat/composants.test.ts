@@ -1,0 +1,120 @@
+import { flushSync, mount, unmount } from 'svelte';
+import { readFileSync } from 'node:fs';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ParametresMemoire } from '../test/parametres-memoire';
+
+const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
+vi.mock('../stores/parametres-ui', async (original) => {
+  const vrai = await original<typeof import('../stores/parametres-ui')>();
+  return {
+    ...vrai,
+    lireParametre: async (cle: string) => (await banc.fichier.ouvrir()).get(cle),
+    enregistrerParametre: async (cle: string, valeur: unknown) => {
+      const f = await banc.fichier.ouvrir();
+      await f.set(cle, valeur);
+      await f.save();
+    },
+  };
+});
+
+const { default: WidgetChat } = await import('../widgets/WidgetChat.svelte');
+const { default: PanelChatStyle } = await import('../cartes/corps/PanelChatStyle.svelte');
+const C = await import('../stores/chat');
+
+const EMOTE = 'https://static-cdn.jtvnw.net/emoticons/v2/25/default/dark/1.0';
+let cible: HTMLElement;
+let monte: Record<string, unknown> | null = null;
+
+beforeEach(() => {
+  banc.fichier = new ParametresMemoire();
+  cible = document.createElement('div');
+  document.body.appendChild(cible);
+  C.chatStyle.set({ ...C.STYLE_CHAT_DEFAUT });
+  C.chatMessages.set([]);
+  C.chatConnecte.set(true);
+  C.chatConnexionEnCours.set(false);
+});
+afterEach(() => {
+  if (monte) unmount(monte);
+  monte = null;
+  cible.remove();
+});
+
+describe('chat widget', () => {
+  it('draws names and texts as text, emotes on their words, badges in order, and checked colours', () => {
+    monte = mount(WidgetChat, { target: cible, props: { readonly: true } });
+    C.chatMessages.set([
+      {
+        id: 'a',
+        login: 'pirate',
+        display_name: '<img src=x onerror=alert(1)>',
+        couleur: 'red;background:url(//evil)',
+        texte: '😀 Kappa <b>gras</b>',
+        badges: [{ type: 'subscriber', version: '1' }, { type: 'inconnu', version: '1' }, { type: 'broadcaster', version: '1' }],
+        emotes: [{ id: '25', start: 2, end: 6, url: EMOTE }],
+        avatar_url: 'javascript:alert(1)',
+      },
+      { id: 'a', login: 'double', texte: 'même id', emotes: [{ id: '1', start: 0, end: 3, url: 'http://evil/x.png' }] },
+    ]);
+    flushSync();
+    const lignes = cible.querySelectorAll('.ligne-chat');
+    expect(lignes).toHaveLength(2);
+    const [l1, l2] = [lignes[0]!, lignes[1]!];
+    expect(l1.querySelector('.nom')!.textContent).toBe('<img src=x onerror=alert(1)>');
+    expect(l1.querySelector('.texte')!.textContent).toBe('😀  <b>gras</b>');
+    expect(l1.querySelector('b')).toBeNull();
+    expect(l1.querySelectorAll('img').length).toBe(2); // the drawn avatar and the one emote
+    expect(l1.querySelector<HTMLImageElement>('.emote')!.alt).toBe('Kappa');
+    expect(l1.querySelector<HTMLImageElement>('.avatar')!.src.startsWith('data:image/svg+xml,')).toBe(true);
+    expect([...l1.querySelectorAll('.badge')].map((b) => b.textContent)).toEqual(['👑', '⭐']);
+    expect(l1.querySelector<HTMLElement>('.nom')!.style.color).not.toContain('url');
+    // An emote over plain http is not loaded: its text shows.
+    expect(l2.querySelector('.emote')).toBeNull();
+    expect(l2.querySelector('.texte')!.textContent).toBe('même id');
+  });
+
+  it('follows the style and the connection state', () => {
+    C.chatConnecte.set(false);
+    monte = mount(WidgetChat, { target: cible, props: { readonly: false } });
+    flushSync();
+    expect(cible.textContent).toContain('Chat not connected');
+    C.chatConnexionEnCours.set(true);
+    flushSync();
+    expect(cible.textContent).toContain('Connecting to chat…');
+    C.chatConnecte.set(true);
+    C.chatStyle.set({ ...C.STYLE_CHAT_DEFAUT, alignement: 'centre', police: 'Exo 2', fontSize: 24, couleurTexte: 'expression(x)' });
+    flushSync();
+    expect(cible.textContent).toContain('Waiting for messages…');
+    const boite = cible.querySelector<HTMLElement>('.widget-chat')!;
+    expect(boite.style.textAlign).toBe('center');
+    expect(boite.style.fontFamily).toBe('"Exo 2"');
+    expect(boite.style.fontSize).toBe('24px');
+    expect(boite.style.color).toBe('rgb(255, 255, 255)');
+  });
+});
+
+describe('chat style card', () => {
+  it('saves at every slider step and restyles its preview; the third sample takes its computed colour', async () => {
+    monte = mount(PanelChatStyle, { target: cible, props: {} });
+    flushSync();
+    const curseur = cible.querySelector<HTMLInputElement>('.taille-police')!;
+    for (const v of ['19', '20', '21']) {
+      curseur.value = v;
+      curseur.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+    await vi.waitFor(() => expect(banc.fichier.journal.filter((j) => j === 'save')).toHaveLength(3));
+    flushSync();
+    expect(cible.querySelector<HTMLElement>('.apercu')!.style.fontSize).toBe('21px');
+    const noms = [...cible.querySelectorAll<HTMLElement>('.apercu .nom')];
+    expect(noms.map((n) => n.textContent)).toEqual(['Streamer', 'Moderateur', 'Viewer42']);
+    expect(noms[2]!.style.color).toBe('rgb(82, 177, 224)');
+    expect(cible.querySelector<HTMLImageElement>('.apercu .emote')!.alt).toBe('Kappa');
+  });
+});
+
+describe('viewer text is never parsed as markup', () => {
+  it.each(['LigneChat.svelte', '../widgets/WidgetChat.svelte', '../cartes/corps/PanelChatStyle.svelte'])('%s', (fichier) => {
+    const source = readFileSync(new URL(fichier, import.meta.url), 'utf8');
+    expect(source).not.toMatch(/\{@html|innerHTML|outerHTML|insertAdjacentHTML/);
+  });
+});
