@@ -4,6 +4,14 @@ import { get } from 'svelte/store';
 import { ecouterGlisserDeposer, invoke, listen, type EvenementGlisser } from '../hote';
 import { chargerLangue, traduire } from '../i18n';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
+import { initChat } from '../stores/chat';
+import { chargerEtatCommandes } from '../chat/registre-commandes';
+import {
+  arreterBridgeCommandesViewer,
+  chargerCommandesViewer,
+  demarrerBridgeCommandesViewer,
+  effacerCommandeEnCours,
+} from '../chat/commandes-viewer';
 import { desactiverDragDrop, dragDropActif } from '../stores/drag-drop';
 import { chargerUrlMedias } from '../stores/medias';
 import { chargerConfigLecteurMusique, flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
@@ -113,6 +121,14 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '9 écran d’attente', lancer: chargerConfigEcranAttente },
     { nom: '10 lecteur musique', lancer: chargerConfigLecteurMusique },
     { nom: '11 moteur audio', lancer: () => demarrerMoteurAudio() },
+    {
+      nom: '12 commandes chat',
+      lancer: () => {
+        // The states are read at each dispatch: commands registered before the file is read still follow it.
+        void chargerEtatCommandes();
+        void chargerCommandesViewer().then(demarrerBridgeCommandesViewer);
+      },
+    },
     { nom: '19 sync écran d’attente', lancer: syncEcranAttente.demarrer },
     { nom: '20 sync clip de bienvenue', lancer: syncClipBienvenue.demarrer },
     { nom: '21 sync bandeau premier message', lancer: syncBandeauPremierMessage.demarrer },
@@ -130,8 +146,9 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '42 préférences speedrun', lancer: chargerPreferencesSpeedrun },
     { nom: '43 Twitch', lancer: verifierConnexionTwitch },
     {
-      nom: '44 sync chat et input viewer',
-      lancer: () => {
+      nom: '44 chat, sync chat et input viewer',
+      lancer: async () => {
+        arrets.garder('chat', await initChat());
         demarrerSyncChat();
         demarrerSyncInputViewer();
       },
@@ -185,6 +202,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
 export function arretsDemontage(arrets: Arrets): Arret[] {
   return [
     { nom: 'sync dashboard', arreter: arreterSyncDashboard },
+    { nom: 'commande viewer', arreter: effacerCommandeEnCours },
+    { nom: 'bridge commandes viewer', arreter: arreterBridgeCommandesViewer },
     { nom: 'sync clip de bienvenue', arreter: syncClipBienvenue.arreter },
     { nom: 'sync bandeau premier message', arreter: syncBandeauPremierMessage.arreter },
     { nom: 'sync commande viewer', arreter: syncCommandeOverlay.arreter },
@@ -198,6 +217,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
     arrets.arret('obs', true),
     arrets.arret('visibilite'),
+    arrets.arret('chat'),
     { nom: 'sync chat', arreter: arreterSyncChat },
     { nom: 'sync input viewer', arreter: arreterSyncInputViewer },
     arrets.arret('glisser-deposer'),

@@ -11,6 +11,8 @@ const CLES = ['access_token', 'refresh_token', 'broadcaster_id', 'login', 'expir
 const EXPIREE = 'attention: Session Twitch expirée. Reconnectez-vous pour utiliser les fonctionnalités communauté.';
 const INJOIGNABLE = 'attention: Twitch injoignable pour le moment : connexion gardée, nouvel essai automatique.';
 
+const sansChat = (liste: readonly string[]) => liste.filter((n) => !/chat Twitch/i.test(n));
+
 describe('failure texts', () => {
   it('compares the short words whole and tells refusals from Twitch being out of reach', () => {
     expect(['rate_limite', 'token_expire', 'token_invalide', 'token_expire ', 'x'].map(messageErreurTwitch)).toEqual([
@@ -136,7 +138,9 @@ describe('restoring the sign-in at start', () => {
     expect(enregistrement(coffre)).toEqual(c.apres && Object.entries(c.apres));
     if (c.apres) expect(enregistrement(coffre)!.map(([cle]) => cle).slice(0, 5)).toEqual(CLES);
     if (c.resultat) expect(auBasculement).toEqual([Object.entries(c.apres!)]);
-    expect(notifications).toEqual(c.notifications);
+    // The chat follows the sign-in with its own notice; its start is checked below.
+    expect(sansChat(notifications)).toEqual(c.notifications);
+    if (c.resultat) await vi.waitFor(() => expect(pont.commandes()).toContain('chat_connecter'));
     expect(ouvertures).toEqual(c.ouvertures ?? []);
     expect(pont.commandes().filter((x) => x === 'twitch_refresh_token').length).toBeLessThanOrEqual(1);
     if (!c.stocke) expect(pont.commandes().filter((x) => x.startsWith('twitch_'))).toEqual(['twitch_obtenir_cle_coffre']);
@@ -161,7 +165,7 @@ describe('restoring the sign-in at start', () => {
     await vi.advanceTimersByTimeAsync(1);
     expect(get(twitch.twitchConnecte)).toBe(true);
     expect(get(twitch.twitchErreurConnexion)).toBe('');
-    expect(notifications).toEqual([INJOIGNABLE]);
+    expect(sansChat(notifications)).toEqual([INJOIGNABLE]);
     expect(enregistrement(coffre)).toEqual(Object.entries(TOKENS));
     await vi.advanceTimersByTimeAsync(120_000);
     expect(pont.commandes().filter((x) => x === 'twitch_valider_token')).toHaveLength(3);

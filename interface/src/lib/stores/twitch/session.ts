@@ -70,12 +70,13 @@ export async function signalSessionExpiree(message?: string): Promise<void> {
   }
 }
 
-// The chat follows the sign-in. The chat store takes its place here when the chat page arrives; until then
-// these only say so on the console.
+// The chat follows the sign-in: started after a sign-in or a good token check, stopped at sign-out.
 export async function connecterChatAuto(): Promise<void> {
-  console.info('[Twitch] Auto-connexion chat : chat indisponible dans cette version');
+  const { connecterChat } = await import('../chat');
+  await connecterChat('twitch');
 }
 
 export async function deconnecterChatAuto(): Promise<void> {
-  console.info('[Twitch] Auto-déconnexion chat : chat indisponible dans cette version');
+  const { deconnecterChat } = await import('../chat');
+  await deconnecterChat('twitch');
 }

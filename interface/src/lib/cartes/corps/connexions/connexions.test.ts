@@ -85,7 +85,7 @@ describe('the Twitch block', () => {
     await c.dans('tout').cliquer('[data-action=connecter-twitch]');
     await c.avancer(3000);
     await c.dans('tout').cliquer('[data-action=annuler]');
-    expect(c.notifications).toEqual(['info: Déconnecté de Twitch']);
+    expect(c.notifications).toEqual(['info: Déconnecté de Twitch', 'info: Chat Twitch déconnecté']);
     expect(c.dans('tout').$('[data-action=connecter-twitch]')).not.toBeNull();
     const polls = c.pont.commandes().filter((x) => x === 'twitch_poller_token').length;
     await c.avancer(30_000);
