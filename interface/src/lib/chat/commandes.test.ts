@@ -35,9 +35,11 @@ const viewer = auteur();
 const mod = auteur({ estMod: true });
 const streamer = auteur({ estBroadcaster: true, login: 'streamer', userId: '1' });
 
+// The overlay queue's cooldowns belong to the page: each case starts an hour after the last one.
+let heure = 0;
 beforeEach(() => {
   banc.fichier = new ParametresMemoire();
-  vi.useFakeTimers({ now: new Date('2026-12-16T20:00:00Z') });
+  vi.useFakeTimers({ now: Date.parse('2026-12-16T20:00:00Z') + heure++ * 3_600_000 });
   R.reinitialiserRegistre();
   V.reinitialiserCommandesViewer();
   V.definirHorlogeCommandes(() => Date.now());

@@ -6,6 +6,8 @@ import { chargerLangue, traduire } from '../i18n';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
 import { initChat } from '../stores/chat';
 import { chargerEtatCommandes } from '../chat/registre-commandes';
+import { arreterInteractionLive, chargerConfigBandeau, demarrerInteractionLive, masquerBandeau } from '../chat/bandeau';
+import { arreterClip, chargerConfigClip } from '../chat/clips-bienvenue';
 import {
   arreterBridgeCommandesViewer,
   chargerCommandesViewer,
@@ -126,6 +128,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
       lancer: () => {
         // The states are read at each dispatch: commands registered before the file is read still follow it.
         void chargerEtatCommandes();
+        void chargerConfigClip();
+        void chargerConfigBandeau();
         void chargerCommandesViewer().then(demarrerBridgeCommandesViewer);
       },
     },
@@ -151,6 +155,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
         arrets.garder('chat', await initChat());
         demarrerSyncChat();
         demarrerSyncInputViewer();
+        demarrerInteractionLive();
       },
     },
     {
@@ -202,8 +207,11 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
 export function arretsDemontage(arrets: Arrets): Arret[] {
   return [
     { nom: 'sync dashboard', arreter: arreterSyncDashboard },
+    { nom: 'clip de bienvenue', arreter: arreterClip },
+    { nom: 'bandeau premier message', arreter: masquerBandeau },
     { nom: 'commande viewer', arreter: effacerCommandeEnCours },
     { nom: 'bridge commandes viewer', arreter: arreterBridgeCommandesViewer },
+    { nom: 'interaction live', arreter: arreterInteractionLive },
     { nom: 'sync clip de bienvenue', arreter: syncClipBienvenue.arreter },
     { nom: 'sync bandeau premier message', arreter: syncBandeauPremierMessage.arreter },
     { nom: 'sync commande viewer', arreter: syncCommandeOverlay.arreter },
