@@ -1,5 +1,6 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { readFileSync } from 'node:fs';
+import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
@@ -20,6 +21,9 @@ vi.mock('../stores/parametres-ui', async (original) => {
 const { default: WidgetChat } = await import('../widgets/WidgetChat.svelte');
 const { default: PanelChatStyle } = await import('../cartes/corps/PanelChatStyle.svelte');
 const C = await import('../stores/chat');
+const { default: PanelInteractionsViewer } = await import('../cartes/corps/PanelInteractionsViewer.svelte');
+const V = await import('./commandes-viewer');
+const { notifications } = await import('../stores/notifications');
 
 const EMOTE = 'https://static-cdn.jtvnw.net/emoticons/v2/25/default/dark/1.0';
 let cible: HTMLElement;
@@ -112,8 +116,66 @@ describe('chat style card', () => {
   });
 });
 
+describe('viewer interactions card', () => {
+  const saisir = (selecteur: string, valeur: string) => {
+    const champ = cible.querySelector<HTMLInputElement>(selecteur)!;
+    champ.value = valeur;
+    champ.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const cliquer = (selecteur: string) => cible.querySelector<HTMLElement>(selecteur)!.click();
+
+  it('creates a command from the form (0 s stored as 5000 ms) and keeps the editor open on a taken name', async () => {
+    V.reinitialiserCommandesViewer();
+    monte = mount(PanelInteractionsViewer, { target: cible, props: {} });
+    flushSync();
+    cliquer('[data-onglet=commandes]');
+    flushSync();
+    cliquer('[data-action=creer-commande]');
+    flushSync();
+    saisir('input[name=nom]', 'Hype');
+    saisir('input[name=aliases]', ' h , ,HY');
+    saisir('input[name=secondes]', '0');
+    saisir('input[name=cooldown]', 'abc');
+    flushSync();
+    cliquer('[data-action=confirmer-commande]');
+    await vi.waitFor(() => expect(V.trouverCommandeViewer('!hype')).not.toBeNull());
+    expect(V.trouverCommandeViewer('!hype')).toMatchObject({ aliases: ['!h', '!hy'], duree: 5000, cooldown: 0 });
+    await vi.waitFor(() => {
+      flushSync();
+      expect(cible.querySelector('.editeur-commande')).toBeNull();
+    });
+    expect(cible.querySelector('[data-commande="!hype"] .nom')!.textContent).toBe('!hype');
+
+    cliquer('[data-action=creer-commande]');
+    flushSync();
+    saisir('input[name=nom]', '!HYPE');
+    flushSync();
+    cliquer('[data-action=confirmer-commande]');
+    await vi.waitFor(() => expect(get(notifications).at(-1)?.type).toBe('erreur'));
+    flushSync();
+    expect(cible.querySelector('.editeur-commande')).not.toBeNull();
+  });
+
+  it('shows the not-implemented panel and no tabs for Kick', () => {
+    monte = mount(PanelInteractionsViewer, { target: cible, props: {} });
+    flushSync();
+    [...cible.querySelectorAll<HTMLButtonElement>('.plateformes button')].find((b) => b.textContent!.includes('Kick'))!.click();
+    flushSync();
+    expect(cible.querySelector('.onglets')).toBeNull();
+    expect(cible.querySelector('.non-implante')!.textContent).toContain('Kick');
+  });
+});
+
 describe('viewer text is never parsed as markup', () => {
-  it.each(['LigneChat.svelte', '../widgets/WidgetChat.svelte', '../cartes/corps/PanelChatStyle.svelte'])('%s', (fichier) => {
+  it.each([
+    'LigneChat.svelte',
+    '../widgets/WidgetChat.svelte',
+    '../cartes/corps/PanelChatStyle.svelte',
+    '../cartes/corps/PanelInteractionsViewer.svelte',
+    '../overlays/OverlayBandeauPremierMessage.svelte',
+    '../overlays/OverlayClipBienvenue.svelte',
+    '../overlays/OverlayCommande.svelte',
+  ])('%s', (fichier) => {
     const source = readFileSync(new URL(fichier, import.meta.url), 'utf8');
     expect(source).not.toMatch(/\{@html|innerHTML|outerHTML|insertAdjacentHTML/);
   });
