@@ -349,3 +349,13 @@ export function arreterClip(): void {
   minuterieClip = null;
   evenementCourant.set(null);
 }
+
+/** The frame moved (or resized) by a pointer movement in screen pixels, kept on the canvas. */
+export function deplacerPosition(p: PositionClip, dx: number, dy: number, echelle: number, mode: 'deplacer' | 'redimensionner'): PositionClip {
+  const e = echelle > 0 ? echelle : 1;
+  const px = (dx / e / 1920) * 100;
+  const py = (dy / e / 1080) * 100;
+  const borne = (v: number, min: number, max: number) => Math.min(Math.max(v, min), Math.max(min, max));
+  if (mode === 'deplacer') return { ...p, x: borne(p.x + px, 0, 100 - p.largeur), y: borne(p.y + py, 0, 100 - p.hauteur) };
+  return { ...p, largeur: borne(p.largeur + px, 10, 100 - p.x), hauteur: borne(p.hauteur + py, 10, 100 - p.y) };
+}

@@ -188,3 +188,17 @@ describe('first messages', () => {
     expect(K.derniereRaisonRefus).toBe('cooldown');
   });
 });
+
+describe('placing frame', () => {
+  const P = { x: 25, y: 25, largeur: 50, hauteur: 50 };
+  it.each([
+    ['moved right by 192 px at scale 0.5', 192, 0, 0.5, 'deplacer', { x: 45, y: 25 }],
+    ['moved past the right edge stops at 100 − width', 5000, 0, 1, 'deplacer', { x: 50 }],
+    ['moved past the top stops at 0', 0, -5000, 1, 'deplacer', { y: 0 }],
+    ['resized below 10 % stops at 10 %', -5000, -5000, 1, 'redimensionner', { largeur: 10, hauteur: 10 }],
+    ['resized past the edge stops at 100 − x', 5000, 0, 1, 'redimensionner', { largeur: 75 }],
+    ['a zero scale counts as 1', 19.2, 0, 0, 'deplacer', { x: 26 }],
+  ] as const)('%s', (_nom, dx, dy, echelle, mode, attendu) => {
+    expect(K.deplacerPosition(P, dx, dy, echelle, mode)).toMatchObject(attendu);
+  });
+});
