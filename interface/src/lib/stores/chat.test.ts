@@ -3,20 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 import { PontMemoire } from '../test/pont-memoire';
 
-const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
-vi.mock('./parametres-ui', async (original) => {
-  const vrai = await original<typeof import('./parametres-ui')>();
-  return {
-    ...vrai,
-    ouvrirParametres: () => banc.fichier.ouvrir(),
-    lireParametre: async (cle: string) => (await banc.fichier.ouvrir()).get(cle),
-    enregistrerParametre: async (cle: string, valeur: unknown) => {
-      const f = await banc.fichier.ouvrir();
-      await f.set(cle, valeur);
-      await f.save();
-    },
-  };
-});
+vi.mock('./parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+const { banc } = await import('../test/parametres-simules');
 
 const C = await import('./chat');
 const R = await import('../chat/registre-commandes');
@@ -74,6 +62,7 @@ describe('chat events', () => {
     pont.recevoir('chat:message', message(2, { texte: ' !song' }));
     pont.recevoir('chat:message', message(3, { texte: '!song', badges: [{ type: 'founder', version: '0' }] }));
     pont.recevoir('chat:message', message(4, { texte: '!song', badges: [{ type: 'subscriber', version: '3' }] }));
+    await vi.waitFor(() => expect(pont.commandes().filter((c) => c === 'chat_envoyer_message')).toHaveLength(2));
     await attendreRoutage();
     expect(vus.map((a) => [a.login, a.estMod, a.estSub])).toEqual([
       ['viewer1', true, false],
