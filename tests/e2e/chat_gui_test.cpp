@@ -83,3 +83,108 @@ TEST(ChatE2E, ChatDuStreamerDansLeProgramme) {
     EXPECT_THAT(journal, HasSubstr("[Chat/Twitch] Connecté au channel #streameuse"));
     EXPECT_THAT(journal, ::testing::Not(HasSubstr(std::string(aides::TwitchFactice::token_initial))));
 }
+
+namespace {
+
+std::vector<std::string> environnement_chat(const aides::TwitchFactice& twitch, const aides::ChatTwitchFactice& chat) {
+    return {"QIV_TWITCH_CHAT_URL=" + chat.url(), "QIV_TWITCH_HELIX_BASE=" + twitch.base_helix(),
+            "QIV_TWITCH_OAUTH_BASE=" + twitch.base_oauth(), "QIV_TWITCH_CLIENT_ID=" + std::string(aides::TwitchFactice::client_id)};
+}
+
+double taille_police_widget(e2e::Session& session) {
+    return session.executer("const e = document.querySelector('.canvas-1920 .widget-chat'); return e ? parseFloat(e.style.fontSize) : -1")
+        .get<double>();
+}
+
+}  // namespace
+
+// The chat as the streamer sees it in the page: the sign-in found at start brings the chat up, a chat widget
+// on the canvas draws messages with emotes and badges and shows markup as text, a viewer command typed in
+// the interactions card answers a chat line once, and the font size dragged on the style card restyles the
+// widget and is found again after a restart.
+TEST(ChatE2E, ChatDansLaPageDuStreamer) {
+    aides::TwitchFactice twitch;
+    aides::ChatTwitchFactice chat;
+    aides::DossierTemporaire home;
+    e2e::bienvenue_deja_vue(home.chemin());
+    const auto env = environnement_chat(twitch, chat);
+    {
+        e2e::Session session({.home = home.chemin(), .environnement = env});
+        ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
+        ecrire_tokens(session, aides::TwitchFactice::token_initial);
+        // A chat widget from the creation card.
+        e2e::cliquer(session, "[data-groupe=scene]");
+        e2e::cliquer(session, ".entree[data-carte=creation-widget]");
+        ASSERT_TRUE(attendre_script(session, "return document.querySelector('.types .type') !== null"));
+        e2e::cliquer(session, ".types .type:nth-child(3)");
+        e2e::cliquer(session, ".tailles .principal");
+        ASSERT_TRUE(attendre_script(session, "return document.querySelector('.canvas-1920 .widget-chat') !== null", 20s));
+        ASSERT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session)["scenes"].dump().find("\"chat\"") != std::string::npos; }, 20s));
+        session.fermer_session();
+        ASSERT_TRUE(session.attendre_fin_programme(30s));
+    }
+
+    e2e::Session session({.home = home.chemin(), .environnement = env});
+    ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
+    // The token found at start brings the chat up without a click.
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.connectes() == 1; }, 30s)) << session.journal();
+    ASSERT_TRUE(attendre_script(session, "const w = document.querySelector('.canvas-1920 .widget-chat');"
+                                         " return !!w && /Waiting for messages|En attente de messages/.test(w.textContent)", 30s));
+
+    chat.message_de("viewer_42", "\xF0\x9F\x98\x80 Kappa salut",
+                    "badges=subscriber/12,broadcaster/1,glhf-pledge/1;display-name=Viewer_42;emotes=25:2-6;user-id=1337;id=m1");
+    chat.message_de("pirate", "<img src=x onerror=\"document.title='pwned'\"><b>gras</b>", "display-name=Pirate;user-id=666;id=m2");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.canvas-1920 .ligne-chat').length === 2", 30s));
+    const Json lignes = session.executer(
+        "return [...document.querySelectorAll('.canvas-1920 .ligne-chat')].map(l => ({"
+        " nom: l.querySelector('.nom').textContent, texte: l.querySelector('.texte').textContent,"
+        " badges: [...l.querySelectorAll('.badge')].map(b => b.textContent),"
+        " emotes: [...l.querySelectorAll('.emote')].map(e => e.alt), images: l.querySelectorAll('img').length,"
+        " balises: l.querySelectorAll('.texte *:not(.emote)').length }))");
+    EXPECT_EQ(lignes[0]["nom"], "Viewer_42");
+    EXPECT_EQ(lignes[0]["texte"], "\xF0\x9F\x98\x80  salut");
+    EXPECT_EQ(lignes[0]["emotes"], Json::array({"Kappa"}));
+    EXPECT_EQ(lignes[0]["badges"], Json::array({"\xF0\x9F\x91\x91", "\xE2\xAD\x90"}));
+    EXPECT_EQ(lignes[1]["texte"], "<img src=x onerror=\"document.title='pwned'\"><b>gras</b>");
+    EXPECT_EQ(lignes[1]["images"], 1);  // the drawn avatar only
+    EXPECT_EQ(lignes[1]["balises"], 0);
+    EXPECT_NE(session.executer("return document.title"), "pwned");
+    session.capture_ecran("chat-widget-messages");
+
+    // A viewer command typed in the interactions card, then run from a chat line by a moderator.
+    e2e::cliquer(session, "[data-groupe=communaute]");
+    e2e::cliquer(session, ".entree[data-carte=interactions-viewer]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-onglet=commandes]') !== null", 20s));
+    e2e::cliquer(session, "[data-onglet=commandes]");
+    e2e::cliquer(session, "[data-action=creer-commande]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.editeur-commande input[name=nom]') !== null", 10s));
+    e2e::saisir(session, ".editeur-commande input[name=nom]", "Salut");
+    e2e::saisir(session, ".editeur-commande input[name=reponse]", "Salut a toi");
+    e2e::cliquer_pointeur(session, "[data-action=confirmer-commande]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-commande=\"!salut\"]') !== null", 10s));
+    session.capture_ecran("chat-commande-viewer");
+    e2e::cliquer(session, ".entree[data-carte=interactions-viewer]");  // closed again: the canvas is free
+    chat.message_de("modo", "!SALUT tout le monde", "badges=moderator/1;display-name=Modo;user-id=77;id=m3");
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.nombre("PRIVMSG #streameuse :Salut a toi") == 1; }, 30s))
+        << ::testing::PrintToString(chat.lignes_recues());
+    EXPECT_EQ(chat.nombre("PRIVMSG"), 1u);
+
+    // The font size slider dragged with the real pointer to its right end.
+    e2e::cliquer_pointeur(session, ".canvas-1920 .coque-widget[data-type=chat]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.bascule-carte[data-carte=chat-style]') !== null", 10s));
+    e2e::cliquer(session, ".bascule-carte[data-carte=chat-style]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.taille-police') !== null", 20s));
+    const auto curseur = e2e::boite(session, ".taille-police");
+    const int depart_x = static_cast<int>(curseur.x + curseur.largeur * (18.0 - 10.0) / 18.0);
+    const int y = static_cast<int>(curseur.y + curseur.hauteur / 2);
+    e2e::glisser(session, depart_x, y, static_cast<int>(curseur.x + curseur.largeur + 20) - depart_x, 0, 8, 30);
+    ASSERT_TRUE(aides::attendre_que([&] { return taille_police_widget(session) == 28.0; }, 10s)) << taille_police_widget(session);
+    ASSERT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session)["chatStyle"].value("fontSize", 0) == 28; }, 10s));
+    session.capture_ecran("chat-style-28px");
+    session.fermer_session();
+    ASSERT_TRUE(session.attendre_fin_programme(30s));
+
+    e2e::Session apres({.home = home.chemin(), .environnement = env});
+    ASSERT_TRUE(attendre_script(apres, "return document.querySelector('.canvas-1920 .widget-chat') !== null", 30s));
+    EXPECT_TRUE(aides::attendre_que([&] { return taille_police_widget(apres) == 28.0; }, 20s)) << taille_police_widget(apres);
+}
