@@ -131,9 +131,18 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     ASSERT_TRUE(attendre_script(session, "const w = document.querySelector('.canvas-1920 .widget-chat');"
                                          " return !!w && /Waiting for messages|En attente de messages/.test(w.textContent)", 30s));
 
+    // The broadcast page in Chromium, as OBS's browser source, watches for the banner and the rows.
+    const auto port = session.invoquer("port_diffusion");
+    ASSERT_TRUE(port.has_value() && port->is_number_integer());
+    aides::DossierTemporaire maison_node;
+    const std::string balisage = "<img src=x onerror=\"document.title='pwned'\"><b>gras</b>";
+    aides::Processus node({"/usr/bin/node", (std::filesystem::path(QIV_SOURCES) / "tests/e2e/chat_diffusion.mjs").string(),
+                           "http://127.0.0.1:" + std::to_string(port->get<int>()), "Viewer_42", "\xF0\x9F\x98\x80 Kappa salut", balisage},
+                          {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
+
     chat.message_de("viewer_42", "\xF0\x9F\x98\x80 Kappa salut",
                     "badges=subscriber/12,broadcaster/1,glhf-pledge/1;display-name=Viewer_42;emotes=25:2-6;user-id=1337;id=m1");
-    chat.message_de("pirate", "<img src=x onerror=\"document.title='pwned'\"><b>gras</b>", "display-name=Pirate;user-id=666;id=m2");
+    chat.message_de("pirate", balisage, "display-name=Pirate;user-id=666;id=m2");
     ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.canvas-1920 .ligne-chat').length === 2", 30s));
     const Json lignes = session.executer(
         "return [...document.querySelectorAll('.canvas-1920 .ligne-chat')].map(l => ({"
@@ -150,6 +159,8 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     EXPECT_EQ(lignes[1]["balises"], 0);
     EXPECT_NE(session.executer("return document.title"), "pwned");
     session.capture_ecran("chat-widget-messages");
+    EXPECT_EQ(node.attendre(90s), 0) << node.sortie() << node.erreurs();
+    EXPECT_NE(node.sortie().find("SUCCÈS"), std::string::npos) << node.sortie();
 
     // A viewer command typed in the interactions card, then run from a chat line by a moderator.
     e2e::cliquer(session, "[data-groupe=communaute]");

@@ -1,0 +1,45 @@
+// The chat on stream as an OBS browser source shows it: headless Chromium loads the broadcast page from
+// the real overlay server and waits for a viewer's first-message banner and for the chat widget's rows;
+// a row holding markup must show it as text and create no element.
+//
+//   node tests/e2e/chat_diffusion.mjs <server base> <banner name> <banner text> <markup row text>
+//
+// Prints one line per check and exits 0 when all passed.
+import { lancerChromium } from './chromium.mjs';
+
+const [base, nom, texte, balisage] = process.argv.slice(2);
+if (!base || !nom || !texte || !balisage) {
+  console.error('usage: chat_diffusion.mjs <base> <nom> <texte> <balisage>');
+  process.exit(2);
+}
+const echecs = [];
+function verifier(condition, libelle, detail = '') {
+  console.log(`${condition ? 'ok' : 'ÉCHEC'} - ${libelle}${condition || !detail ? '' : ` (${detail})`}`);
+  if (!condition) echecs.push(libelle);
+}
+
+const navigateur = await lancerChromium();
+try {
+  const page = await navigateur.newPage({ viewport: { width: 1280, height: 720 } });
+  const erreurs = [];
+  page.on('pageerror', (e) => erreurs.push(String(e)));
+  await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
+
+  await page.waitForFunction((n) => document.querySelector('.bandeau .nom')?.textContent === n, nom, { timeout: 30000, polling: 50 });
+  verifier((await page.textContent('.bandeau .texte')) === texte, 'the banner shows the first message', await page.textContent('.bandeau .texte'));
+  if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/chat-diffusion-bandeau.png` });
+
+  await page.waitForFunction((t) => [...document.querySelectorAll('.ligne-chat .texte')].some((e) => e.textContent === t), balisage, {
+    timeout: 30000,
+    polling: 50,
+  });
+  const elements = await page.evaluate(() => document.querySelectorAll('.ligne-chat .texte *:not(.emote), .bandeau .texte *').length);
+  verifier(elements === 0, 'markup from the chat creates no element on stream', String(elements));
+  verifier(erreurs.length === 0, 'no page error', erreurs.join(' | '));
+} catch (erreur) {
+  verifier(false, 'the banner and the rows appear', String(erreur));
+} finally {
+  await navigateur.close();
+}
+console.log(echecs.length === 0 ? 'SUCCÈS' : `ÉCHECS : ${echecs.length}`);
+process.exit(echecs.length === 0 ? 0 : 1);
