@@ -99,9 +99,10 @@ double taille_police_widget(e2e::Session& session) {
 }  // namespace
 
 // The chat as the streamer sees it in the page: the sign-in found at start brings the chat up, a chat widget
-// on the canvas draws messages with emotes and badges and shows markup as text, a viewer command typed in
-// the interactions card answers a chat line once, and the font size dragged on the style card restyles the
-// widget and is found again after a restart.
+// on the canvas draws messages with emotes and badges and shows markup as text (on the broadcast page in
+// Chromium too, under the first-message banner), a viewer command typed in the interactions card and the
+// built-in "!song" each answer a moderator's line once, and the font size dragged on the style card
+// restyles the widget and is found again after a restart.
 TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     aides::TwitchFactice twitch;
     aides::ChatTwitchFactice chat;
@@ -178,7 +179,10 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     chat.message_de("modo", "!SALUT tout le monde", "badges=moderator/1;display-name=Modo;user-id=77;id=m3");
     ASSERT_TRUE(aides::attendre_que([&] { return chat.nombre("PRIVMSG #streameuse :Salut a toi") == 1; }, 30s))
         << ::testing::PrintToString(chat.lignes_recues());
-    EXPECT_EQ(chat.nombre("PRIVMSG"), 1u);
+    chat.message_de("modo", "!song", "badges=moderator/1;display-name=Modo;user-id=77;id=m4");
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.nombre("PRIVMSG #streameuse :Aucune piste en cours.") == 1; }, 30s))
+        << ::testing::PrintToString(chat.lignes_recues());
+    EXPECT_EQ(chat.nombre("PRIVMSG"), 2u);
 
     // The font size slider dragged with the real pointer to its right end.
     e2e::cliquer_pointeur(session, ".canvas-1920 .coque-widget[data-type=chat]");

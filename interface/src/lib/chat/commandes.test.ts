@@ -229,3 +229,37 @@ describe('viewer commands', () => {
     expect(await R.traiterCommande('!bis', viewer)).toBe('encore');
   });
 });
+
+describe('song request through the registry', () => {
+  async function registre() {
+    const { enregistrerDemandeChanson } = await import('../musique/demande-chanson');
+    const { verifierCooldown, enregistrerCooldown } = await import('../overlays/orchestrateur');
+    const demandes: string[] = [];
+    enregistrerDemandeChanson(R.enregistrerCommande, {
+      verifier: verifierCooldown,
+      enregistrer: enregistrerCooldown,
+      telecharger: async (r) => (demandes.push(r), { nom_unique: 'a.mp3', nom_original: r }),
+      ajouter: () => 'p1',
+    });
+    return demandes;
+  }
+
+  it('refuses with the time left, rounded up, per viewer and for everybody', async () => {
+    await registre();
+    expect(await R.traiterCommande('!rs daft punk', auteur({ userId: 'a' }))).toBe('🎵 Demande reçue ! Téléchargement de "daft punk" en cours...');
+    vi.advanceTimersByTime(10_000);
+    expect(await R.traiterCommande('!sr autre', auteur({ userId: 'b' }))).toBe('⏳ Cooldown : attends 20s avant de redemander une musique.');
+    vi.advanceTimersByTime(10_000);
+    expect(await R.traiterCommande('!rs encore', auteur({ userId: 'a' }))).toBe('⏳ Cooldown : attends 40s avant de redemander une musique.');
+  });
+
+  it('quotes at most 80 characters of the request, without direction marks, while the download gets it whole', async () => {
+    const demandes = await registre();
+    const longue = `\u202Eabc ${'x'.repeat(200)}`;
+    const reponse = (await R.traiterCommande(`!rs ${longue}`, viewer))!;
+    const cite = /"(.*)"/.exec(reponse)![1]!;
+    expect(Array.from(cite)).toHaveLength(80);
+    expect(cite).not.toContain('\u202E');
+    expect(demandes).toEqual([longue]);
+  });
+});

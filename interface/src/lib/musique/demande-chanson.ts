@@ -1,6 +1,7 @@
 // The chat's song request "!rs": a viewer's YouTube address or words become an MP3 appended to the
 // playlist. The handler answers at once and downloads in the background; one viewer may ask once a
 // minute, and everybody once every 30 seconds.
+import { echoSur } from '../chat/reponses';
 import { invoke } from '../hote';
 import { ajouterPiste } from '../stores/lecteur-musique';
 import { enregistrerCooldown, verifierCooldown } from '../overlays/orchestrateur';
@@ -74,7 +75,7 @@ export function creerHandlerDemande(d: DependancesDemande = dependancesPage) {
       },
       (erreur: unknown) => console.error(`[LecteurMusique] !rs par ${login} échoué :`, erreur),
     );
-    return `🎵 Demande reçue ! Téléchargement de "${requete}" en cours...`;
+    return `🎵 Demande reçue ! Téléchargement de "${echoSur(requete)}" en cours...`;
   };
 }
 

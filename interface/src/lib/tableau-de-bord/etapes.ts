@@ -5,7 +5,10 @@ import { ecouterGlisserDeposer, invoke, listen, type EvenementGlisser } from '..
 import { chargerLangue, traduire } from '../i18n';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
 import { initChat } from '../stores/chat';
-import { chargerEtatCommandes } from '../chat/registre-commandes';
+import { chargerEtatCommandes, enregistrerCommande } from '../chat/registre-commandes';
+import { enregistrerCommandesLecteurMusique } from '../chat/commandes-lecteur';
+import { lecteurCommandes } from '../chat/lecteur-commandes';
+import { enregistrerDemandeChanson } from '../musique/demande-chanson';
 import { arreterInteractionLive, chargerConfigBandeau, demarrerInteractionLive, masquerBandeau } from '../chat/bandeau';
 import { arreterClip, chargerConfigClip } from '../chat/clips-bienvenue';
 import {
@@ -128,6 +131,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
       lancer: () => {
         // The states are read at each dispatch: commands registered before the file is read still follow it.
         void chargerEtatCommandes();
+        enregistrerCommandesLecteurMusique(lecteurCommandes);
+        enregistrerDemandeChanson(enregistrerCommande);
         void chargerConfigClip();
         void chargerConfigBandeau();
         void chargerCommandesViewer().then(demarrerBridgeCommandesViewer);
