@@ -1,28 +1,13 @@
 // The chat's song request "!rs": a viewer's YouTube address or words become an MP3 appended to the
 // playlist. The handler answers at once and downloads in the background; one viewer may ask once a
 // minute, and everybody once every 30 seconds.
+import type { AuteurCommande, OptionsCommande } from '../chat/registre-commandes';
 import { echoSur } from '../chat/reponses';
 import { invoke } from '../hote';
 import { ajouterPiste } from '../stores/lecteur-musique';
 import { enregistrerCooldown, verifierCooldown } from '../overlays/orchestrateur';
 
-/** The author of a chat command as the chat's registry gives it to a handler. */
-export interface AuteurCommande {
-  login: string;
-  userId: string;
-  estBroadcaster: boolean;
-  estMod: boolean;
-  estVip: boolean;
-  estSub: boolean;
-}
-
-export interface OptionsCommande {
-  description?: string;
-  alias?: string[];
-  actif?: boolean;
-  requisRole?: 'tout' | 'broadcaster' | 'mod' | 'vip' | 'sub';
-  handler: (mots: string[], auteur: AuteurCommande) => string | Promise<string>;
-}
+export type { AuteurCommande, OptionsCommande };
 
 export type EnregistrerCommande = (nom: string, options: OptionsCommande) => void;
 
