@@ -359,3 +359,74 @@ export function deplacerPosition(p: PositionClip, dx: number, dy: number, echell
   if (mode === 'deplacer') return { ...p, x: borne(p.x + px, 0, 100 - p.largeur), y: borne(p.y + py, 0, 100 - p.hauteur) };
   return { ...p, largeur: borne(p.largeur + px, 10, 100 - p.x), hauteur: borne(p.hauteur + py, 10, 100 - p.y) };
 }
+
+export interface ClipHelix {
+  id: string;
+  url?: string;
+  title?: string;
+  duration?: number;
+  thumbnail_url?: string;
+  created_at?: string;
+}
+
+/** A channel's clips, asked of Helix with the streamer's token (refreshed once when it expired). */
+export async function clipsDeChaine(broadcasterId: string, first: number): Promise<ClipHelix[]> {
+  const { appelHelixAvecRefresh } = await import('../stores/twitch/helix');
+  const { invoke } = await import('../hote');
+  return appelHelixAvecRefresh((accessToken) => invoke<ClipHelix[]>('twitch_get_clips', { accessToken, broadcasterId, first }));
+}
+
+export interface ViewerAttribution {
+  user_id: string;
+  display_name?: string;
+  user_name?: string;
+  user_login?: string;
+}
+
+/** Gives each viewer, in order, the first clip of their channel. */
+export async function attribuerClipsAutomatiques(
+  plateforme: string,
+  viewers: readonly ViewerAttribution[],
+  progression: (position: number, total: number, nom: string) => void = () => undefined,
+  d: { clips: typeof clipsDeChaine; resoudre: (slug: string) => Promise<string | null>; attendre: (ms: number) => Promise<void> } = {
+    clips: clipsDeChaine,
+    resoudre: fetchClipMp4Url,
+    attendre: (ms) => new Promise((r) => setTimeout(r, ms)),
+  },
+): Promise<{ succes: number; echecs: number; sansClip: number }> {
+  const bilan = { succes: 0, echecs: 0, sansClip: 0 };
+  for (const [i, v] of viewers.entries()) {
+    const nom = v.display_name || v.user_name || v.user_login || v.user_id;
+    try {
+      const clips = await d.clips(v.user_id, 1);
+      if (!clips?.length) {
+        bilan.sansClip++;
+        console.log(`[ClipBienvenue] ${nom} : aucun clip trouvé — ignoré`);
+        progression(i + 1, viewers.length, nom);
+        continue;
+      }
+      const clip = normaliserClipTwitch(clips[0] as unknown as Record<string, unknown>, null);
+      // Kept in memory only: a signed address expires, the slug is resolved again at each firing.
+      if (!clip.videoUrl && clip.url) await adresseClip(clip.url, d.resoudre);
+      await mettreAJourConfigViewer(plateforme, v.user_id, {
+        actif: true,
+        clip,
+        display_name: nom,
+        message: `Bienvenue ${nom} !`,
+        effet: 'aucun',
+        couleurBio: null,
+        dureeBio: 5000,
+      });
+      bilan.succes++;
+      console.log(`[ClipBienvenue] ${nom} : clip attribué → ${clip.titre || clip.url}`);
+      progression(i + 1, viewers.length, nom);
+      await d.attendre(100);
+    } catch (erreur) {
+      bilan.echecs++;
+      console.error(`[ClipBienvenue] Erreur attribution pour ${nom}:`, erreur);
+      progression(i + 1, viewers.length, nom);
+    }
+  }
+  console.log(`[ClipBienvenue] Attribution terminée : ${bilan.succes} clip(s), ${bilan.sansClip} sans clip, ${bilan.echecs} échec(s)`);
+  return bilan;
+}

@@ -191,3 +191,26 @@ describe('placing frame', () => {
     expect(K.deplacerPosition(P, dx, dy, echelle, mode)).toMatchObject(attendu);
   });
 });
+
+describe('automatic assignment', () => {
+  it('gives each viewer their first clip, counts those without and the failures, and saves no signed address', async () => {
+    const progres: string[] = [];
+    const bilan = await K.attribuerClipsAutomatiques(
+      'twitch',
+      [{ user_id: '1', display_name: 'Alice' }, { user_id: '2', user_name: 'bob' }, { user_id: '3' }],
+      (p, t, nom) => progres.push(`${p}/${t} ${nom}`),
+      {
+        clips: async (id) => {
+          if (id === '3') throw new Error('rate_limite');
+          return id === '1' ? [{ id: 'SlugA', title: 'Super', duration: 12 }] : [];
+        },
+        resoudre: async () => 'https://v/a.mp4?sig=S&token=T',
+        attendre: async () => undefined,
+      },
+    );
+    expect(bilan).toEqual({ succes: 1, echecs: 1, sansClip: 1 });
+    expect(progres).toEqual(['1/3 Alice', '2/3 bob', '3/3 3']);
+    expect(K.chargerConfigViewer('twitch', '1')).toMatchObject({ actif: true, display_name: 'Alice', clip: { url: 'SlugA', duree: 12000, videoUrl: null } });
+    expect(JSON.stringify(banc.fichier.enregistre.get('clip-bienvenue-viewers'))).not.toContain('sig=');
+  });
+});
