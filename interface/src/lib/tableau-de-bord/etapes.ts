@@ -1,6 +1,7 @@
 // The dashboard's start-up steps and its stops, in their order. Steps of features whose stores are not
 // part of the page yet take their place in this list when those stores arrive.
 import { get } from 'svelte/store';
+import { arreterSyncCamerasObs, demarrerSyncCamerasObs } from '../cameras/camera-obs';
 import { ecouterGlisserDeposer, invoke, listen, type EvenementGlisser } from '../hote';
 import { chargerLangue, traduire } from '../i18n';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
@@ -149,6 +150,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '30 Just Chatting', lancer: chargerConfigJustChatting },
     { nom: '31 sync Just Chatting', lancer: syncJustChatting.demarrer },
     { nom: '34 sync objectifs', lancer: syncObjectifs.demarrer },
+    { nom: '36 caméras OBS', lancer: () => void demarrerSyncCamerasObs() },
     { nom: '39 sync overlays', lancer: demarrerSyncOverlays },
     { nom: '40 raccourcis', lancer: chargerRaccourcis },
     { nom: '41 écoute speedrun', lancer: ecouterSpeedrun },
@@ -241,6 +243,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync planning', arreter: syncPlanning.arreter },
     { nom: 'sync présentation', arreter: syncPresentation.arreter },
     { nom: 'sync objectifs', arreter: syncObjectifs.arreter },
+    { nom: 'caméras OBS', arreter: arreterSyncCamerasObs },
     arrets.arret('pave'),
     arrets.arret('pad'),
     { nom: 'capture', arreter: arreterCaptureInput },
