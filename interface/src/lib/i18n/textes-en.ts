@@ -1567,7 +1567,7 @@ export const en = {
   lancementApplications: {
     placeholderRecherche: "Search for an application…",
     chargement: "Loading…",
-    aucuneApplication: "No application found in the start menu.",
+    aucuneApplication: "No application found in the applications menu.",
     aucunResultat: "No results for \"{recherche}\".",
     obsNonConnecte: "OBS not connected — capture cannot be created.",
     selectionnerWidget: "Select a widget on the canvas to overlay the application.",

@@ -1567,7 +1567,7 @@ export const fr: TableTextes = {
   lancementApplications: {
     placeholderRecherche: "Rechercher une application…",
     chargement: "Chargement…",
-    aucuneApplication: "Aucune application trouvée dans le menu démarrer.",
+    aucuneApplication: "Aucune application trouvée dans le menu des applications.",
     aucunResultat: "Aucun résultat pour « {recherche} ».",
     obsNonConnecte: "OBS non connecté — la capture ne peut pas être créée.",
     selectionnerWidget: "Sélectionnez un widget dans le canvas pour y incruste l'application.",
