@@ -77,6 +77,8 @@ export async function traiterDepot(
   ouvrirChoix: (depot: DepotEnAttente) => void,
   canvas: () => Element | null = () => document.querySelector('.canvas-1920'),
 ): Promise<void> {
+  // "over" arrives at every pointer move: only the events that change something are traced.
+  if (evenement.type !== 'over') console.log(`[DragDrop] Événement ${evenement.type} :`, evenement);
   if (evenement.type !== 'drop' || !get(dragDropActif)) return;
   const chemin = evenement.paths[0];
   if (!chemin) return;

@@ -107,6 +107,7 @@ describe('file drop', () => {
   beforeEach(() => {
     notifications.set([]);
     dragDropActif.set(true);
+    vi.spyOn(console, 'log').mockImplementation(() => {});
   });
 
   it.each([
@@ -135,6 +136,32 @@ describe('file drop', () => {
       y: 810,
       modeFlottant: false,
     });
+  });
+
+  it.each([
+    ['top left corner', { x: 100, y: 50 }, 1, { x: 0, y: 0 }, { x: 0, y: 0 }],
+    ['bottom right corner', { x: 1060, y: 590 }, 1, { x: 1920, y: 1080 }, { x: 1440, y: 810 }],
+    ['centre', { x: 580, y: 320 }, 1, { x: 960, y: 540 }, { x: 720, y: 405 }],
+    ['DPR 1.5 inside', { x: 900, y: 600 }, 1.5, { x: 1000, y: 700 }, { x: 760, y: 565 }],
+    ['DPR 1.5 past the edge', { x: 1500, y: 900 }, 1.5, { x: 1800, y: 1100 }, { x: 1440, y: 810 }],
+  ])('drop at the %s', (_, position, ratio, point, place) => {
+    const canvas = { left: 100, top: 50, width: 960, height: 540 };
+    const p = versCanvas(position, ratio, canvas);
+    expect(p).toEqual(point);
+    expect(widgetDepose({ nomFichier: 'a.png', kind: 'image', url: 'a.png', ...p }, 'normal')).toMatchObject(place);
+  });
+
+  it('lets a second drop during a slow import replace the first', async () => {
+    const attentes: ((v: string) => void)[] = [];
+    new PontMemoire({ importer_media: (a: Record<string, unknown>) => new Promise((r) => attentes.push(() => r(`${a.cheminSource}-copie`))) }).installer();
+    const choix = vi.fn();
+    dragDropActif.set(true);
+    const premier = traiterDepot({ type: 'drop', paths: ['/tmp/a.png'], position: null }, choix, () => null);
+    const second = traiterDepot({ type: 'drop', paths: ['/tmp/b.mp4'], position: null }, choix, () => null);
+    for (const r of attentes) r('');
+    await Promise.all([premier, second]);
+    expect(choix.mock.calls.map(([d]) => d.url)).toEqual(['/tmp/a.png-copie', '/tmp/b.mp4-copie']);
+    expect(get(dragDropActif)).toBe(false);
   });
 
   it('imports a supported file, offers the choice and switches the mode off', async () => {
