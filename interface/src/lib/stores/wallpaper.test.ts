@@ -145,7 +145,7 @@ describe('the card', () => {
     flushSync();
   };
   const taper = async (texte: string, entree = false) => {
-    const champ = document.querySelector<HTMLInputElement>('.recherche input')!;
+    const champ = document.querySelector<HTMLInputElement>('.champ-recherche input')!;
     champ.value = texte;
     champ.dispatchEvent(new Event('input', { bubbles: true }));
     if (entree) champ.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
