@@ -156,8 +156,7 @@ TEST(CamerasEtLanceurE2E, LesSourcesObsSuiventLeursWidgetsEtPartentAvecEux) {
     EXPECT_EQ(session.executer("return document.querySelector('.lanceur .app .nom').textContent"), "Fenêtre lancée");
     cliquer_pointeur(session, ".lanceur .app");
     EXPECT_EQ(session.executer("return document.querySelector('.lanceur .badge').textContent"), "window_capture");
-    // The action panel sits below the list, inside the card's own scrolling body: a DOM click reaches it.
-    cliquer(session, ".lanceur .actions .principal");
+    cliquer_pointeur(session, ".lanceur .actions .principal");
     ASSERT_TRUE(aides::attendre_que([&] { return source_existe(obs, capture); }, 30s))
         << session.executer("return [[...document.querySelectorAll('.notification')].map(n => n.textContent),"
                             " document.querySelector('.lanceur .actions')?.outerHTML]").dump()
