@@ -4,7 +4,7 @@
 // place, a second drag moves it there; a scene without the widget removes the source, coming back makes it
 // again, deleting the widget removes it. Launcher: a desktop entry of the test's own applications folder is
 // listed, "Lancer dans le widget" starts it and makes the "App:…" capture bound to its window, which follows
-// the widget and goes when the scene changes.
+// the widget and goes when the scene changes. Last, the drag-and-drop switch shows the drop zone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,4 +186,18 @@ TEST(CamerasEtLanceurE2E, LesSourcesObsSuiventLeursWidgetsEtPartentAvecEux) {
     ASSERT_TRUE(aides::attendre_que([&] { return compter("[LancementApps] Capture 'App:Fenêtre lancée:w_app' supprimée") == 1; }, 10s))
         << session.journal();
     session.capture_ecran("lanceur-apres-changement-de-scene");
+
+    // The sidebar's drag-and-drop switch shows the drop zone over the canvas; the zone lets the pointer through.
+    if (session.executer("return document.querySelector('.entree.interrupteur') === null") == true) {
+        cliquer_pointeur(session, "[data-groupe=outils]");
+    }
+    cliquer_pointeur(session, ".entree.interrupteur");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.zone-depot') !== null", 10s));
+    EXPECT_EQ(session.executer("const z = document.querySelector('.zone-depot'); const r = document.querySelector('.canvas-1920').getBoundingClientRect();"
+                               "return [getComputedStyle(z).pointerEvents, z.textContent.replace(/\\s+/g, ' ').trim(),"
+                               " z.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2))]"),
+              Json::array({"none", "📁 Drop your file here A widget will be created automatically", false}));
+    session.capture_ecran("glisser-deposer-zone");
+    cliquer_pointeur(session, ".entree.interrupteur");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.zone-depot') === null", 10s));
 }
