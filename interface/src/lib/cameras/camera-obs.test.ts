@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { etatConnexion } from '../stores/obs/etat';
 import * as S from '../stores/scenes';
 import { PontMemoire } from '../test/pont-memoire';
 import * as C from './camera-obs';
@@ -26,6 +27,7 @@ beforeEach(() => {
   vi.spyOn(console, 'warn').mockImplementation((...a) => void avertissements.push(a));
   pont = new PontMemoire({ lister_sources_camera_obs: [], nettoyer_sources_camera_orphelines: 0 }).installer();
   S.scenesStore.set(S.etatInitial());
+  etatConnexion.set('connecte');
   C.reinitialiserCameraObs();
 });
 afterEach(() => {
@@ -98,6 +100,24 @@ describe('camera passes', () => {
     const suppressions = obs().filter((a) => a.cmd === 'supprimer_source_camera_obs').map((a) => a.args.nomSource);
     expect(suppressions).toEqual([`QIV-Camera-${ailleurs}`]);
     expect(avertissements).toEqual([]);
+  });
+
+  it('takes back and cleans the sources of a previous session once OBS connects after the start, then places the cameras', async () => {
+    etatConnexion.set('deconnecte');
+    const id = camera();
+    pont.reponses.lister_sources_camera_obs = () => new Error('Non connecté à OBS');
+    pont.reponses.nettoyer_sources_camera_orphelines = () => new Error('Non connecté à OBS');
+    await demarrer();
+    pont.reponses.lister_sources_camera_obs = ['QIV-Camera-w_ancien'];
+    pont.reponses.nettoyer_sources_camera_orphelines = 1;
+    const avant = pont.appels.length;
+    etatConnexion.set('connecte');
+    await vi.advanceTimersByTimeAsync(C.DELAI_SYNC_CAMERAS_MS);
+    const apres = pont.appels.slice(avant).map((a) => a.cmd);
+    expect(apres.slice(0, 2)).toEqual(['lister_sources_camera_obs', 'nettoyer_sources_camera_orphelines']);
+    expect(pont.appels.slice(avant).find((a) => a.cmd === 'nettoyer_sources_camera_orphelines')!.args.widgetIdsValides).toEqual([id]);
+    expect([...C.sourcesCamera().keys()]).toEqual([id]);
+    expect(obs().filter((a) => a.cmd === 'supprimer_source_camera_obs')).toEqual([]);
   });
 
   it('runs passes one at a time: a change during a slow pass ends with the last position sent last', async () => {

@@ -3,6 +3,7 @@
 // changing.
 import { get } from 'svelte/store';
 import { invoke } from '../hote';
+import { estConnecte } from '../stores/obs/etat';
 import { scenesStore, type EtatScenes, type Widget } from '../stores/scenes';
 
 export const PREFIXE_CAMERA = 'QIV-Camera-';
@@ -33,6 +34,23 @@ function camerasActives(etat: EtatScenes): Widget[] | null {
 export async function demarrerSyncCamerasObs(): Promise<void> {
   if (desabonnement) return;
   desabonnement = () => {};
+  await recupererEtNettoyer();
+  if (!desabonnement) return;
+  const scenes = scenesStore.subscribe(planifierPasse);
+  // The page usually starts before OBS is connected: the sources a previous session left are then
+  // taken back and cleaned once it connects (and after each reconnection), then a pass places the cameras.
+  let connecteAvant = get(estConnecte);
+  const connexion = estConnecte.subscribe((connecte) => {
+    if (connecte && !connecteAvant) void recupererEtNettoyer().then(() => desabonnement && planifierPasse());
+    connecteAvant = connecte;
+  });
+  desabonnement = () => {
+    scenes();
+    connexion();
+  };
+}
+
+async function recupererEtNettoyer(): Promise<void> {
   try {
     const noms = await invoke<string[]>('lister_sources_camera_obs');
     for (const nom of Array.isArray(noms) ? noms : []) sources.set(nom.slice(PREFIXE_CAMERA.length), nom);
@@ -51,8 +69,6 @@ export async function demarrerSyncCamerasObs(): Promise<void> {
   } catch (erreur) {
     console.warn('[CameraObs] Nettoyage orphelines échoué :', erreur);
   }
-  if (!desabonnement) return;
-  desabonnement = scenesStore.subscribe(planifierPasse);
 }
 
 export function arreterSyncCamerasObs(): void {
