@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "lib/utf8.hpp"
+
 namespace plateforme {
 
 namespace {
@@ -30,13 +32,14 @@ xcb_atom_t atome(xcb_connection_t* c, const char* nom) {
     return r ? r->atom : XCB_ATOM_NONE;
 }
 
-// The property's bytes, or nothing when the window or the property is gone.
+// The property's bytes, or nothing when the window or the property is gone; `type_lu` receives its type.
 std::optional<std::string> propriete(xcb_connection_t* c, xcb_window_t fenetre, xcb_atom_t nom, xcb_atom_t type,
-                                     std::uint32_t longueur_max = 4096) {
+                                     std::uint32_t longueur_max = 4096, xcb_atom_t* type_lu = nullptr) {
     if (nom == XCB_ATOM_NONE) return std::nullopt;
     Reponse<xcb_get_property_reply_t> r(
         xcb_get_property_reply(c, xcb_get_property(c, 0, fenetre, nom, type, 0, longueur_max), nullptr), &std::free);
     if (!r || r->type == XCB_ATOM_NONE) return std::nullopt;
+    if (type_lu) *type_lu = r->type;
     const int octets = xcb_get_property_value_length(r.get());
     return std::string(static_cast<const char*>(xcb_get_property_value(r.get())), std::size_t(std::max(octets, 0)));
 }
@@ -81,9 +84,13 @@ Resultat<std::vector<FenetreX11>> fenetres_x11() {
     for (const std::uint32_t id : ids) {
         FenetreX11 f;
         f.id = id;
-        if (auto titre = propriete(c, id, nom_net, utf8)) f.titre = std::move(*titre);
-        else if (auto ancien = propriete(c, id, XCB_ATOM_WM_NAME, XCB_ATOM_ANY)) f.titre = std::move(*ancien);
-        if (auto classe = propriete(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+        xcb_atom_t type_titre = XCB_ATOM_NONE;
+        if (auto titre = propriete(c, id, nom_net, utf8)) f.titre = texte_x11(*titre, false);
+        else if (auto ancien = propriete(c, id, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 4096, &type_titre)) {
+            f.titre = texte_x11(*ancien, type_titre == XCB_ATOM_STRING);
+        }
+        if (auto lu = propriete(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+            const auto classe = std::optional<std::string>(texte_x11(*lu, true));
             const auto zero = classe->find('\0');
             f.instance = classe->substr(0, zero);
             if (zero != std::string::npos) {
@@ -95,6 +102,14 @@ Resultat<std::vector<FenetreX11>> fenetres_x11() {
         fenetres.push_back(std::move(f));
     }
     return fenetres;
+}
+
+std::string texte_x11(std::string_view octets, bool latin1) {
+    if (!latin1) return utf8_avec_remplacement(octets);
+    std::string texte;
+    texte.reserve(octets.size());
+    for (const unsigned char octet : octets) ajouter_utf8(texte, char32_t(octet));
+    return texte;
 }
 
 bool descend_de(pid_t pid, pid_t racine) {

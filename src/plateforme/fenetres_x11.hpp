@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/resultat.hpp"
@@ -25,6 +26,10 @@ struct FenetreX11 {
 // The windows the window manager lists (_NET_CLIENT_LIST), else the root window's children. Fails
 // without a display ("aucun affichage X11 (DISPLAY non défini)", "impossible d'ouvrir l'affichage X11 …").
 Resultat<std::vector<FenetreX11>> fenetres_x11();
+
+// The text of a window property as UTF-8: a STRING property is Latin-1, other text types are UTF-8 (any
+// invalid byte replaced), so that a title can always be written into a JSON request.
+std::string texte_x11(std::string_view octets, bool latin1);
 
 // Whether `pid` is `racine` or one of its descendants (a launcher script that starts the program).
 bool descend_de(pid_t pid, pid_t racine);
