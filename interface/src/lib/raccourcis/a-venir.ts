@@ -5,15 +5,6 @@ function aVenir(nom: string): (...args: unknown[]) => void {
   return () => console.warn(`[Raccourcis] ${nom} : fonctionnalité pas encore disponible, raccourci sans effet.`);
 }
 
-// Schedule, goals and streamer presentation.
-export const basculerPartageDiffusion = aVenir('basculerPartageDiffusion');
-export const basculerEncartViewers = aVenir('basculerEncartViewers');
-export const activerTousObjectifs = aVenir('activerTousObjectifs');
-export const desactiverTousObjectifs = aVenir('desactiverTousObjectifs');
-export const streamerSuivant = aVenir('streamerSuivant');
-export const streamerPrecedent = aVenir('streamerPrecedent');
-export const arreterPresentation = aVenir('arreterPresentation');
-
 // Welcome clips.
 export const arreterClip = aVenir('arreterClip');
 

@@ -28,6 +28,9 @@ import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../
 import { fenetreDiffusionOuverte, fermerFenetreDiffusion, ouvrirFenetreDiffusion } from '../sync/snapshot';
 import { basculerTransitions, declencherTransition, transitionsActivees } from '../transitions';
 import { toggleJustChatting } from '../stores/just-chatting';
+import { activerTousObjectifs, basculerEncartViewers, desactiverTousObjectifs } from '../stores/objectifs';
+import { basculerPartageDiffusion } from '../stores/planning';
+import { arreterPresentation, streamerPrecedent, streamerSuivant } from '../stores/presentation';
 import * as V from './a-venir';
 import { indiceCirculaire } from './combinaisons';
 
@@ -133,13 +136,13 @@ const EFFETS: readonly [string, string, Effet][] = [
   ['ecran-attente:toggle', 'overlays', () => (get(ecranAttenteStore).actif ? arreterEcranAttente() : lancerEcranAttente())],
   ['ecran-attente:pause-toggle', 'overlays', () => togglePauseEcranAttente()],
   ['just-chatting:toggle', 'overlays', () => toggleJustChatting()],
-  ['planning:toggle-diffusion', 'overlays', () => V.basculerPartageDiffusion()],
-  ['objectifs:toggle-encart-viewers', 'overlays', () => V.basculerEncartViewers()],
-  ['objectifs:activer-tous', 'overlays', () => V.activerTousObjectifs()],
-  ['objectifs:desactiver-tous', 'overlays', () => V.desactiverTousObjectifs()],
-  ['presentation:streamer-suivant', 'overlays', () => V.streamerSuivant()],
-  ['presentation:streamer-precedent', 'overlays', () => V.streamerPrecedent()],
-  ['presentation:arreter', 'overlays', () => V.arreterPresentation()],
+  ['planning:toggle-diffusion', 'overlays', () => basculerPartageDiffusion()],
+  ['objectifs:toggle-encart-viewers', 'overlays', () => basculerEncartViewers()],
+  ['objectifs:activer-tous', 'overlays', () => activerTousObjectifs()],
+  ['objectifs:desactiver-tous', 'overlays', () => desactiverTousObjectifs()],
+  ['presentation:streamer-suivant', 'overlays', () => streamerSuivant()],
+  ['presentation:streamer-precedent', 'overlays', () => streamerPrecedent()],
+  ['presentation:arreter', 'overlays', () => arreterPresentation()],
   ['transitions:declencher', 'overlays', () => declencherTransition()],
   ['transitions:toggle', 'overlays', () => basculerTransitions(!get(transitionsActivees))],
   ['clip:arreter', 'overlays', () => V.arreterClip()],

@@ -1,5 +1,5 @@
 // The overlays value to every overlay page through the server (OBS's browser source has no other
-// route): resent whole at most every 100 ms while any of its sixteen sources changes. One push at a
+// route): resent whole at most every 100 ms while any of its sources changes. One push at a
 // time; a push asked while one is in flight is sent once that one settles, so the last state (a clip
 // ending, the waiting screen stopping) always reaches the server.
 import { invoke } from '../hote';

@@ -4,12 +4,12 @@
 import { get, type Readable } from 'svelte/store';
 import { ecranAttenteStore } from '../stores/ecran-attente';
 import { commandeAffichee, snapshotClip } from '../stores/interactions-viewer';
-import { nombreViewers } from '../stores/communaute';
-import { objectifsStore, snapshotObjectifs, totalAbonnes, totalFollowers } from '../stores/objectifs';
+import { nombreViewers, totalFollowers, totalSubscriptions } from '../stores/communaute';
+import { objectifsStore, snapshotObjectifs } from '../stores/objectifs';
 import { bandeauPremierDiffusionStore, type EtatEcranAttente } from '../stores/overlays-diffusion';
 import { mediaEnLecturePad } from '../stores/pad-numerique';
-import { evenementsStore, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
-import { configPresentation, presenceViewers, snapshotPresentation, streamersPresentation } from '../stores/presentation';
+import { evenementsStore, horlogePlanning, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
+import { configPresentation, presenceViewersStore, snapshotPresentation, streamersPresentation } from '../stores/presentation';
 import { justChattingStore, snapshotJustChatting } from '../stores/just-chatting';
 import { speedrunStore, snapshotSpeedrun } from '../stores/speedrun';
 
@@ -25,7 +25,7 @@ export const valeurs = {
   commande: () => get(commandeAffichee),
   pad: () => get(mediaEnLecturePad),
   ecranAttente: valeurEcranAttente,
-  planning: snapshotPlanning,
+  planning: () => snapshotPlanning(),
   presentation: snapshotPresentation,
   justChatting: snapshotJustChatting,
   objectifs: snapshotObjectifs,
@@ -37,13 +37,13 @@ export const sourcesCanaux = {
   bandeau: [bandeauPremierDiffusionStore],
   commande: [commandeAffichee],
   pad: [mediaEnLecturePad],
-  planning: [planningDiffusionConfig, evenementsStore],
-  presentation: [streamersPresentation, configPresentation, presenceViewers],
+  planning: [planningDiffusionConfig, evenementsStore, horlogePlanning],
+  presentation: [streamersPresentation, configPresentation],
   justChatting: [justChattingStore],
-  objectifs: [objectifsStore, nombreViewers, totalFollowers, totalAbonnes],
+  objectifs: [objectifsStore],
 } satisfies Record<keyof typeof valeurs, Readable<unknown>[]>;
 
-/** The sixteen stores whose changes resend the overlays value. */
+/** The stores whose changes resend the overlays value. */
 export const sourcesOverlays: Readable<unknown>[] = [
   snapshotClip,
   bandeauPremierDiffusionStore,
@@ -52,14 +52,15 @@ export const sourcesOverlays: Readable<unknown>[] = [
   ecranAttenteStore,
   planningDiffusionConfig,
   evenementsStore,
+  horlogePlanning,
   streamersPresentation,
   configPresentation,
-  presenceViewers,
+  presenceViewersStore,
   justChattingStore,
   objectifsStore,
   nombreViewers,
   totalFollowers,
-  totalAbonnes,
+  totalSubscriptions,
   speedrunStore,
 ];
 

@@ -33,8 +33,12 @@ import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
 import { arreterRaccourcis, chargerRaccourcis } from '../stores/raccourcis';
 import { arreterReseauSocial, initialiserReseauSocial } from '../stores/reseau-social';
-import { chargerEtAppliquerScenes, flushSauvegardeScenes } from '../stores/scenes';
+import { chargerEtAppliquerScenes, flushSauvegardeScenes, sceneActive, sceneActiveId } from '../stores/scenes';
 import { arreterEcouteSpeedrun, chargerPreferencesSpeedrun, ecouterSpeedrun } from '../stores/speedrun';
+import { arreterPollingCommunaute, chargerConfigCommunaute } from '../stores/communaute';
+import { arreterPollingBits, chargerObjectifsDepuisScene, flushSauvegardeObjectifs, demarrerPollingBits, migrerConfigGlobaleVersScenes } from '../stores/objectifs';
+import { arreterHorlogePlanning, chargerConfigDiffusionPlanning, chargerPlanning, demarrerHorlogePlanning } from '../stores/planning';
+import { arreterSuiviPresence, chargerConfigPresentation, chargerPresence, demarrerSuiviPresence } from '../stores/presentation';
 import { chargerConfigTransitions } from '../stores/transitions';
 import { chargerTheme } from '../stores/theme';
 import { verifierConnexionTwitch } from '../stores/twitch';
@@ -106,6 +110,10 @@ export interface Contexte {
 }
 
 export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[] {
+  // The goals of the scenes wait for the saved scenes: moving old goals into scenes not loaded yet would
+  // lose them when the loaded ones replace them.
+  let scenesChargees: () => void = () => {};
+  const scenesPretes = new Promise<void>((resolve) => (scenesChargees = resolve));
   return [
     {
       nom: '0 glisser-déposer',
@@ -129,6 +137,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '9 écran d’attente', lancer: chargerConfigEcranAttente },
     { nom: '10 lecteur musique', lancer: chargerConfigLecteurMusique },
     { nom: '11 moteur audio', lancer: () => demarrerMoteurAudio() },
+    { nom: '12 communauté', lancer: () => void chargerConfigCommunaute() },
     {
       nom: '12 commandes chat',
       lancer: () => {
@@ -147,12 +156,51 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '22 sync commande viewer', lancer: syncCommandeOverlay.demarrer },
     { nom: '23 sync pad numérique', lancer: syncPadNumerique.demarrer },
     { nom: '24 pad numérique', lancer: chargerConfigPad },
-    { nom: '27 sync planning', lancer: syncPlanning.demarrer },
+    { nom: '25 planning', lancer: chargerPlanning },
+    { nom: '26 planning en diffusion', lancer: chargerConfigDiffusionPlanning },
+    {
+      nom: '27 sync planning',
+      lancer: async () => {
+        await syncPlanning.demarrer();
+        demarrerHorlogePlanning();
+      },
+    },
+    { nom: '28 présentation', lancer: chargerConfigPresentation },
     { nom: '29 sync présentation', lancer: syncPresentation.demarrer },
     { nom: '30 Just Chatting', lancer: chargerConfigJustChatting },
     { nom: '31 sync Just Chatting', lancer: syncJustChatting.demarrer },
+    {
+      nom: '32 objectifs des scènes',
+      lancer: () =>
+        void scenesPretes.then(async () => {
+          await migrerConfigGlobaleVersScenes();
+          chargerObjectifsDepuisScene(get(sceneActive));
+        }),
+    },
+    {
+      nom: '33 objectifs à chaque scène',
+      lancer: () => {
+        let vu = get(sceneActiveId);
+        arrets.garder(
+          'objectifs',
+          sceneActiveId.subscribe((id) => {
+            if (id === vu) return;
+            vu = id;
+            chargerObjectifsDepuisScene(get(sceneActive));
+          }),
+        );
+      },
+    },
     { nom: '34 sync objectifs', lancer: syncObjectifs.demarrer },
+    { nom: '35 bits', lancer: demarrerPollingBits },
     { nom: '36 caméras OBS', lancer: () => void demarrerSyncCamerasObs() },
+    {
+      nom: '37 présence',
+      lancer: async () => {
+        await chargerPresence();
+        await demarrerSuiviPresence();
+      },
+    },
     { nom: '39 sync overlays', lancer: demarrerSyncOverlays },
     { nom: '40 raccourcis', lancer: chargerRaccourcis },
     { nom: '41 écoute speedrun', lancer: ecouterSpeedrun },
@@ -176,6 +224,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
         } catch (erreur) {
           console.warn('[App] Chargement des scènes échoué :', erreur);
         }
+        scenesChargees();
         const ecouteursObs = initialiserEcouteurEvenements();
         demarrerSyncDashboard();
         arrets.garder('obs', await ecouteursObs);
@@ -216,6 +265,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
 export function arretsDemontage(arrets: Arrets): Arret[] {
   return [
     { nom: 'sync dashboard', arreter: arreterSyncDashboard },
+    { nom: 'communauté', arreter: arreterPollingCommunaute },
     { nom: 'clip de bienvenue', arreter: arreterClip },
     { nom: 'bandeau premier message', arreter: masquerBandeau },
     { nom: 'commande viewer', arreter: effacerCommandeEnCours },
@@ -231,6 +281,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     // The scenes are saved as they are once the temporary layout is gone.
     { nom: 'Just Chatting', arreter: desactiverJustChatting },
     { nom: 'sync Just Chatting', arreter: syncJustChatting.arreter },
+    { nom: 'objectifs en attente', arreter: flushSauvegardeObjectifs },
     { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
     arrets.arret('obs', true),
     arrets.arret('visibilite'),
@@ -245,7 +296,11 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync planning', arreter: syncPlanning.arreter },
     { nom: 'sync présentation', arreter: syncPresentation.arreter },
     { nom: 'sync objectifs', arreter: syncObjectifs.arreter },
+    { nom: 'horloge planning', arreter: arreterHorlogePlanning },
+    { nom: 'bits', arreter: arreterPollingBits },
+    arrets.arret('objectifs'),
     { nom: 'caméras OBS', arreter: arreterSyncCamerasObs },
+    { nom: 'présence', arreter: arreterSuiviPresence, attendre: true },
     arrets.arret('pave'),
     arrets.arret('pad'),
     { nom: 'capture', arreter: arreterCaptureInput },
