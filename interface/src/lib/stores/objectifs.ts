@@ -158,13 +158,24 @@ export function formaterValeurObjectif(valeur: unknown, type: string, unite = ''
   return String(nombre);
 }
 
-export const totauxCourants = (): Totaux => ({
-  totalFollowers: get(totalFollowers),
-  totalSubscriptions: get(totalSubscriptions),
-  totalGiftSubs: get(totalGiftSubs),
-  totalBits: get(totalBits),
-  nombreViewers: get(nombreViewers),
-});
+/** The live totals the goals follow. */
+export const totauxObjectifs = derived(
+  [totalFollowers, totalSubscriptions, totalGiftSubs, totalBits, nombreViewers],
+  ([f, s, g, b, v]): Totaux => ({ totalFollowers: f, totalSubscriptions: s, totalGiftSubs: g, totalBits: b, nombreViewers: v }),
+);
+/** A target typed in the card: at least 1, and 1 for anything that is not a number or is 0. */
+export function cibleDepuisSaisie(texte: string): number {
+  const n = Number(texte);
+  return texte.trim() !== '' && Number.isFinite(n) && n !== 0 ? Math.max(1, n) : 1;
+}
+
+/** A manual value typed in the card: at least 0, and 0 for anything that is not a number. */
+export function valeurManuelleDepuisSaisie(texte: string): number {
+  const n = Number(texte);
+  return texte.trim() !== '' && Number.isFinite(n) ? Math.max(0, n) : 0;
+}
+
+export const totauxCourants = (): Totaux => get(totauxObjectifs);
 
 export function snapshotObjectifs(): SnapshotObjectifs {
   const config = get(objectifsStore);
