@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "aides/aides.hpp"
 #include "lib/json.hpp"
 
 namespace aides {
@@ -32,14 +33,17 @@ std::vector<std::string> decouper(std::string_view texte) {
     return mots;
 }
 
-Json utilisateur(std::string_view id, std::string_view login, std::string_view nom) {
+// Pictures drawn for the fake (SVG sources beside them), served by the fake itself.
+std::string image(const std::string& base, std::string_view nom) { return fmt::format("{}/images/{}.png", base, nom); }
+
+Json utilisateur(const std::string& base, std::string_view id, std::string_view login, std::string_view nom) {
     return Json{{"id", id},
                 {"login", login},
                 {"display_name", nom},
                 {"type", ""},
                 {"broadcaster_type", "affiliate"},
                 {"description", fmt::format("Chaîne de {}", nom)},
-                {"profile_image_url", fmt::format("https://static-cdn.jtvnw.net/user-default-pictures/{}.png", id)},
+                {"profile_image_url", image(base, "avatar")},
                 {"offline_image_url", ""},
                 {"view_count", 0},
                 {"created_at", "2020-02-02T20:20:20Z"}};
@@ -128,6 +132,10 @@ ReponseFactice TwitchFactice::repondre(const RequeteFactice& requete) {
     const auto paires = paires_requete(requete.cible);
     if (chemin.starts_with("/oauth2/")) return oauth(requete, std::string_view(chemin).substr(7), paires);
     if (chemin.starts_with("/helix/")) return helix(requete, std::string_view(chemin).substr(6), paires);
+    if (chemin == "/images/avatar.png" || chemin == "/images/jaquette.png" || chemin == "/images/vignette-clip.png") {
+        return ReponseFactice{200, lire_fichier(std::filesystem::path(QIV_SOURCES) / "tests/fakes" / chemin.substr(1)),
+                              {{"Content-Type", "image/png"}, {"Access-Control-Allow-Origin", "*"}}};
+    }
     return refus_helix(404, "Not Found", "");
 }
 
@@ -227,6 +235,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
     };
     const bool chaine_connue = parametre("broadcaster_id") == broadcaster_id;
 
+    const std::string base = serveur_.base();
     if (chemin == "/users" && methode == "GET") {
         Json data = Json::array();
         std::size_t ids = 0;
@@ -234,11 +243,11 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
             if (cle == "id") ++ids;
             const bool streameuse = (cle == "id" && valeur == broadcaster_id) || (cle == "login" && valeur == broadcaster_login);
             if (streameuse) {
-                data.push_back(utilisateur(broadcaster_id, broadcaster_login, "Streameuse"));
+                data.push_back(utilisateur(base, broadcaster_id, broadcaster_login, "Streameuse"));
             } else if (cle == "id" && valeur.starts_with('f')) {
-                data.push_back(utilisateur(valeur, "follower" + valeur.substr(1), "Follower" + valeur.substr(1)));
+                data.push_back(utilisateur(base, valeur, "follower" + valeur.substr(1), "Follower" + valeur.substr(1)));
             } else if (cle == "id" && !valeur.empty() && valeur.find_first_not_of("0123456789") == std::string::npos) {
-                data.push_back(utilisateur(valeur, "viewer" + valeur, "Viewer" + valeur));  // a chatter
+                data.push_back(utilisateur(base, valeur, "viewer" + valeur, "Viewer" + valeur));  // a chatter
             }
         }
         if (ids > 100) return refus_helix(400, "Bad Request", "The parameter \"id\" may only be specified up to 100 times");
@@ -278,7 +287,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
         for (const auto& [id, nom] : {std::pair{"509658", "Just Chatting"}, std::pair{"27471", "Minecraft"},
                                       std::pair{"110758", "Celeste"}}) {
             if (std::string_view(nom).find(parametre("query")) == std::string_view::npos) continue;
-            data.push_back(Json{{"box_art_url", fmt::format("https://static-cdn.jtvnw.net/ttv-boxart/{}-{{width}}x{{height}}.jpg", id)},
+            data.push_back(Json{{"box_art_url", image(base, "jaquette") + "?taille={width}x{height}"},
                                 {"name", nom},
                                 {"id", id}});
         }
@@ -333,7 +342,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                                 {"embed_url", "https://clips.twitch.tv/embed?clip=ClipSlug" + n},
                                 {"broadcaster_id", broadcaster_id}, {"creator_name", "Follower1"},
                                 {"title", "Clip " + n}, {"view_count", 10 * i}, {"created_at", "2025-03-03T03:03:03Z"},
-                                {"thumbnail_url", "https://clips-media-assets2.twitch.tv/" + n + "-preview-480x272.jpg"},
+                                {"thumbnail_url", image(base, "vignette-clip")},
                                 {"duration", 30 - i * 0.5}});
         }
         return reponse_json(200, Json{{"data", data}, {"pagination", {{"cursor", "curseur-clips"}}}});

@@ -1,0 +1,217 @@
+// The Twitch community in the real program against the loopback Twitch fake (250 followers over three
+// pages, ten subscribers): the community card's figures, tabs and a search typed with real keys, a
+// time-out sent from its dialog, a goal dragged and resized with the real pointer on the canvas at the
+// window's scale (and still there after a restart), and a game dragged onto the week grid of the planning.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "aides/aides.hpp"
+#include "e2e/gestes.hpp"
+#include "e2e/pilote.hpp"
+#include "fakes/twitch_factice.hpp"
+
+using namespace std::chrono_literals;
+using e2e::attendre_script;
+using e2e::cliquer_pointeur;
+using ::testing::HasSubstr;
+
+namespace {
+
+class Environnement {
+public:
+    explicit Environnement(const aides::TwitchFactice& twitch) {
+        ::setenv("QIV_TWITCH_OAUTH_BASE", twitch.base_oauth().c_str(), 1);
+        ::setenv("QIV_TWITCH_HELIX_BASE", twitch.base_helix().c_str(), 1);
+        ::setenv("QIV_TWITCH_CLIENT_ID", std::string(aides::TwitchFactice::client_id).c_str(), 1);
+    }
+    ~Environnement() {
+        for (const char* nom : {"QIV_TWITCH_OAUTH_BASE", "QIV_TWITCH_HELIX_BASE", "QIV_TWITCH_CLIENT_ID"}) ::unsetenv(nom);
+    }
+};
+
+std::string texte(e2e::Session& session, std::string_view selecteur) {
+    const Json r = session.executer("return document.querySelector(arguments[0])?.textContent.trim() ?? null", Json::array({selecteur}));
+    return r.is_string() ? r.get<std::string>() : std::string();
+}
+
+int compter(e2e::Session& session, std::string_view selecteur) {
+    return session.executer("return document.querySelectorAll(arguments[0]).length", Json::array({selecteur})).get<int>();
+}
+
+void ouvrir_carte(e2e::Session& session, std::string_view groupe, std::string_view carte) {
+    const std::string entree = ".entree[data-carte=" + std::string(carte) + "]";
+    if (compter(session, entree) == 0) cliquer_pointeur(session, "[data-groupe=" + std::string(groupe) + "]");
+    ASSERT_TRUE(attendre_script(session, "return !!document.querySelector('" + entree + "')"));
+    cliquer_pointeur(session, entree);
+    ASSERT_TRUE(attendre_script(session, "return !!document.querySelector('.carte-flottante[data-carte=" + std::string(carte) + "]')"));
+}
+
+void fermer_carte(e2e::Session& session, std::string_view carte) {
+    cliquer_pointeur(session, ".carte-flottante[data-carte=" + std::string(carte) + "] .fermer");
+    ASSERT_TRUE(attendre_script(session, "return !document.querySelector('.carte-flottante[data-carte=" + std::string(carte) + "]')"));
+}
+
+// Signs in from "Twitch + Chat" by real clicks, the streamer approving the code on the fake's side.
+void connecter(e2e::Session& session, aides::TwitchFactice& twitch) {
+    ouvrir_carte(session, "connexions", "connexions-twitch");
+    cliquer_pointeur(session, "[data-carte=connexions-twitch] [data-action=connecter-twitch]");
+    std::string code;
+    ASSERT_TRUE(aides::attendre_que([&] { return !(code = texte(session, "[data-carte=connexions-twitch] .code-utilisateur")).empty(); }, 20s));
+    twitch.approuver(code);
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-carte=connexions-twitch] [data-bloc=twitch] .statut')?.dataset.statut === 'ok'", 30s));
+    fermer_carte(session, "connexions-twitch");
+}
+
+// The canvas's display scale, as the page computes it for a drag.
+double echelle_canvas(e2e::Session& session) {
+    return session.executer("return new DOMMatrix(getComputedStyle(document.querySelector('.canvas-1920')).transform).a").get<double>();
+}
+
+Json objectif_stocke(e2e::Session& session, std::string_view id) {
+    const Json parametres = e2e::fichier_parametres(session);
+    if (!parametres.is_object() || !parametres.contains("scenes")) return nullptr;
+    for (const auto& scene : parametres["scenes"]["scenes"]) {
+        if (scene["id"] != parametres["scenes"]["sceneActiveId"] || !scene.contains("objectifs")) continue;
+        for (const auto& goal : scene["objectifs"]["goals"]) {
+            if (goal["id"] == id) return goal["position"];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
+    aides::TwitchFactice twitch;
+    twitch.fixer_audience(250, 10);
+    const Environnement environnement(twitch);
+    aides::DossierTemporaire home;
+    e2e::bienvenue_deja_vue(home.chemin(), Json{{"ui-langue", "fr"}});
+    auto session = std::make_unique<e2e::Session>(e2e::Options{.home = home.chemin()});
+    ASSERT_TRUE(attendre_script(*session, e2e::tableau_pret));
+    connecter(*session, twitch);
+
+    // 1. The community card: figures, tabs, a search typed with real keys.
+    ouvrir_carte(*session, "communaute", "communaute");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelector('[data-onglet=followers]')?.textContent.includes('(250)')", 30s))
+        << texte(*session, ".communaute .onglets");
+    EXPECT_EQ(texte(*session, "[data-chiffre=followers] strong"), "250");
+    EXPECT_TRUE(attendre_script(*session, "return document.querySelector('[data-onglet=subs]')?.textContent.includes('(10)')"));
+    EXPECT_EQ(texte(*session, "[data-chiffre=viewers] strong"), "Hors-ligne");
+    int pages = 0;
+    for (const auto& r : twitch.requetes()) pages += r.chemin() == "/helix/channels/followers";
+    EXPECT_GE(pages, 3);
+    EXPECT_EQ(compter(*session, "[data-contenu=followers] .entree"), 50);
+    e2e::saisir(*session, ".communaute .recherche", "follower24");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelectorAll('[data-contenu=followers] .entree').length === 11"));
+    // Pictures come from the fake: an avatar it drew, not the initial.
+    EXPECT_TRUE(attendre_script(*session, "return [...document.querySelectorAll('[data-contenu=followers] img.avatar')].some(i => i.src.includes('/images/avatar.png') && i.naturalWidth === 64)"));
+    session->capture_ecran("communaute-recherche");
+    cliquer_pointeur(*session, "[data-onglet=subs]");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelector('.section-tier[data-tier=\"1000\"] h5')?.textContent.includes('(10)')"));
+    session->capture_ecran("communaute-abonnes");
+
+    // 2. A time-out from the dialog: an emptied duration cannot be confirmed, 90 s reaches Twitch.
+    cliquer_pointeur(*session, "[data-onglet=followers]");
+    e2e::saisir(*session, ".communaute .recherche", "follower3");
+    cliquer_pointeur(*session, "[data-user=f3] [data-action=timeout]");
+    e2e::saisir(*session, ".dialogue .duree", "");
+    EXPECT_EQ(session->executer("return document.querySelector('.dialogue .confirmer').disabled"), true);
+    e2e::saisir(*session, ".dialogue .duree", "90");
+    session->capture_ecran("communaute-dialogue-timeout");
+    cliquer_pointeur(*session, ".dialogue .confirmer");
+    Json ban;
+    ASSERT_TRUE(aides::attendre_que(
+        [&] {
+            for (const auto& r : twitch.requetes()) {
+                if (r.chemin() == "/helix/moderation/bans" && r.methode == "POST") ban = lire_json(r.corps);
+            }
+            return ban.is_object();
+        },
+        20s));
+    EXPECT_EQ(ban["data"]["user_id"], "f3");
+    EXPECT_EQ(ban["data"]["duration"], 90);
+    EXPECT_EQ(ban["data"]["reason"], "Banni via Tessaron");
+    EXPECT_TRUE(attendre_script(*session, "return [...document.querySelectorAll('.notification .message')].some(e => e.textContent === 'Timeout 90s : follower3')"));
+    fermer_carte(*session, "communaute");
+
+    // 3. A goal dragged and resized with the real pointer at the canvas's scale.
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelectorAll('.objectifs-dashboard [data-objectif]').length === 7"));
+    const std::string id = session->executer("return document.querySelector('.objectifs-dashboard [data-objectif]').dataset.objectif").get<std::string>();
+    const std::string contenu = ".objectifs-dashboard [data-objectif='" + id + "'] .contenu";
+    const std::string poignee = ".objectifs-dashboard [data-objectif='" + id + "'] .poignee";
+    const double echelle = echelle_canvas(*session);
+    ASSERT_GT(echelle, 0.1);
+    RecordProperty("echelle_canvas", std::to_string(echelle));
+    const auto depart = e2e::boite(*session, contenu);
+    // Across the canvas and up: a large enough move to stay inside 0..100 % at any window scale.
+    e2e::glisser(*session, static_cast<int>(depart.x + depart.largeur / 2), static_cast<int>(depart.y + depart.hauteur / 2), 200, -120, 8, 30);
+    const auto fin_poignee = e2e::boite(*session, poignee);
+    e2e::glisser(*session, static_cast<int>(fin_poignee.x + 12), static_cast<int>(fin_poignee.y + 12), 60, 30, 4, 30);
+    const double x_attendu = 9 + 200 / echelle / 1920 * 100;
+    const double y_attendu = 95 - 120 / echelle / 1080 * 100;
+    const double largeur_attendue = 14 + 60 / echelle / 1920 * 100;
+    const double hauteur_attendue = 6 + 30 / echelle / 1080 * 100;
+    Json position;
+    ASSERT_TRUE(aides::attendre_que([&] { return (position = objectif_stocke(*session, id)).is_object() && position["x"].get<double>() > 9.5; }, 15s))
+        << position.dump();
+    EXPECT_NEAR(position["x"].get<double>(), x_attendu, 0.3);
+    EXPECT_NEAR(position["y"].get<double>(), y_attendu, 0.3);
+    EXPECT_NEAR(position["largeur"].get<double>(), largeur_attendue, 0.3);
+    EXPECT_NEAR(position["hauteur"].get<double>(), hauteur_attendue, 0.3);
+    session->capture_ecran("objectif-deplace");
+
+    // Frames per second of the dashboard during a 2 s drag of the viewer box (40 moves of 50 ms).
+    const std::string encart = ".objectifs-dashboard [data-objectif=encart-viewers] .contenu";
+    const auto boite_encart = e2e::boite(*session, encart);
+    session->executer("window.__images = 0; window.__debut = performance.now(); const f = () => { window.__images++; if (window.__mesure) requestAnimationFrame(f); }; window.__mesure = true; requestAnimationFrame(f);");
+    e2e::glisser(*session, static_cast<int>(boite_encart.x + boite_encart.largeur / 2), static_cast<int>(boite_encart.y + boite_encart.hauteur / 2), -200, 150, 40, 50);
+    const double ips = session->executer("window.__mesure = false; return window.__images * 1000 / (performance.now() - window.__debut)").get<double>();
+    RecordProperty("images_par_seconde_glisser_objectif", std::to_string(ips));
+    std::printf("[communaute_gui] images par seconde pendant 2 s de glisser : %.1f\n", ips);
+
+    // 4. A game dragged onto the week grid books two hours with its notification.
+    ouvrir_carte(*session, "communaute", "planning");
+    const std::string aujourdhui = session->executer(
+        "const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`").get<std::string>();
+    const std::string cellule = ".cellule[data-date='" + aujourdhui + "'][data-debut='1200']";
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector(\"" + cellule + "\")"));
+    session->executer("document.querySelector(arguments[0]).scrollIntoView({block: 'center'})", Json::array({cellule}));
+    const Json jeu = session->element(".jeu[data-jeu=minecraft]");
+    const Json case_cible = session->element(cellule);
+    session->actions(e2e::pointeur(Json::array({Json{{"type", "pointerMove"}, {"origin", jeu}, {"x", 0}, {"y", 0}, {"duration", 0}},
+                                                Json{{"type", "pointerDown"}, {"button", 0}},
+                                                Json{{"type", "pointerMove"}, {"origin", "pointer"}, {"x", -40}, {"y", 0}, {"duration", 50}},
+                                                Json{{"type", "pointerMove"}, {"origin", case_cible}, {"x", 0}, {"y", 0}, {"duration", 100}},
+                                                Json{{"type", "pointerUp"}, {"button", 0}}})));
+    const std::string date_fr = aujourdhui.substr(8, 2) + "/" + aujourdhui.substr(5, 2) + "/" + aujourdhui.substr(0, 4);
+    const std::string attendu = "📅 Minecraft programmé le " + date_fr + " à 20:00 (2h)";
+    EXPECT_TRUE(attendre_script(*session, "return [...document.querySelectorAll('.notification .message')].some(e => e.textContent === '" + attendu + "')"));
+    Json evenements;
+    ASSERT_TRUE(aides::attendre_que([&] { return (evenements = e2e::fichier_parametres(*session).value("planning-evenements", Json::array())).size() == 1; }, 10s));
+    EXPECT_EQ(evenements[0]["titre"], "Minecraft");
+    EXPECT_EQ(evenements[0]["date"], aujourdhui);
+    EXPECT_EQ(evenements[0]["heureDebut"], "20:00");
+    EXPECT_EQ(evenements[0]["heureFin"], "22:00");
+    EXPECT_TRUE(attendre_script(*session, "return !!document.querySelector(\"" + cellule + " .bloc\")"));
+    session->capture_ecran("planning-jeu-programme");
+
+    // 5. After a restart the goal is where it was left, and the community is read again by itself.
+    session->fermer_session();
+    ASSERT_TRUE(session->attendre_fin_programme());
+    session = std::make_unique<e2e::Session>(e2e::Options{.home = home.chemin()});
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector(\".objectifs-dashboard [data-objectif='" + id + "']\")"));
+    const Json style = session->executer("const s = document.querySelector(arguments[0]).style; return [parseFloat(s.left), parseFloat(s.top)]",
+                                         Json::array({".objectifs-dashboard [data-objectif='" + id + "']"}));
+    EXPECT_NEAR(style[0].get<double>(), x_attendu, 0.3);
+    EXPECT_NEAR(style[1].get<double>(), y_attendu, 0.3);
+    ouvrir_carte(*session, "communaute", "communaute");
+    EXPECT_TRUE(attendre_script(*session, "return document.querySelector('[data-onglet=followers]')?.textContent.includes('(250)')", 30s));
+    session->capture_ecran("communaute-apres-redemarrage");
+    const std::string console = session->sortie();
+    EXPECT_THAT(console, ::testing::Not(HasSubstr("Erreur dans onMount")));
+}
