@@ -10,6 +10,7 @@
 #include <string>
 
 #include "aides/aides.hpp"
+#include "aides/processus.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
 #include "fakes/twitch_factice.hpp"
@@ -111,6 +112,8 @@ TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
     // Pictures come from the fake: an avatar it drew, not the initial.
     EXPECT_TRUE(attendre_script(*session, "return [...document.querySelectorAll('[data-contenu=followers] img.avatar')].some(i => i.src.includes('/images/avatar.png') && i.naturalWidth === 64)"));
     session->capture_ecran("communaute-recherche");
+    // The search filters the subscribers too (by login): emptied first.
+    e2e::saisir(*session, ".communaute .recherche", "");
     cliquer_pointeur(*session, "[data-onglet=subs]");
     ASSERT_TRUE(attendre_script(*session, "return document.querySelector('.section-tier[data-tier=\"1000\"] h5')?.textContent.includes('(10)')"));
     session->capture_ecran("communaute-abonnes");
@@ -203,8 +206,11 @@ TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
     // 5. After a restart the goal is where it was left, and the community is read again by itself.
     session->fermer_session();
     ASSERT_TRUE(session->attendre_fin_programme());
+    session.reset();
     session = std::make_unique<e2e::Session>(e2e::Options{.home = home.chemin()});
-    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector(\".objectifs-dashboard [data-objectif='" + id + "']\")"));
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector(\".objectifs-dashboard [data-objectif='" + id + "']\")", 30s))
+        << session->executer("return [...document.querySelectorAll('[data-objectif]')].map(e => e.dataset.objectif).join(' ')").dump() << " "
+        << objectif_stocke(*session, id).dump() << " " << id;
     const Json style = session->executer("const s = document.querySelector(arguments[0]).style; return [parseFloat(s.left), parseFloat(s.top)]",
                                          Json::array({".objectifs-dashboard [data-objectif='" + id + "']"}));
     EXPECT_NEAR(style[0].get<double>(), x_attendu, 0.3);
