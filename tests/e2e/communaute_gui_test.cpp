@@ -59,6 +59,7 @@ void fermer_carte(e2e::Session& session, std::string_view carte) {
 // Signs in from "Twitch + Chat" by real clicks, the streamer approving the code on the fake's side.
 void connecter(e2e::Session& session, aides::TwitchFactice& twitch) {
     ouvrir_carte(session, "connexions", "connexions-twitch");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('[data-carte=connexions-twitch] [data-bloc=twitch] .statut')?.dataset.statut === 'off'", 30s));
     cliquer_pointeur(session, "[data-carte=connexions-twitch] [data-action=connecter-twitch]");
     std::string code;
     ASSERT_TRUE(aides::attendre_que([&] { return !(code = texte(session, "[data-carte=connexions-twitch] .code-utilisateur")).empty(); }, 20s));

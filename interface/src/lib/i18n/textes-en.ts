@@ -809,6 +809,7 @@ export const en = {
     notifObjectifSupprime: "Goal « {titre} » deleted",
     notifTousActives: "All goals activated",
     notifTousDesactives: "All goals deactivated",
+    limiteBits: "Sum of the top 100 cheerers of the all-time bits leaderboard: beyond them the real total is higher.",
   },
   panelCommunaute: {
     bientotDisponible: "{nom} — coming soon",

@@ -809,6 +809,7 @@ export const fr: TableTextes = {
     notifObjectifSupprime: "Objectif « {titre} » supprimé",
     notifTousActives: "Tous les objectifs activés",
     notifTousDesactives: "Tous les objectifs désactivés",
+    limiteBits: "Somme des 100 meilleurs donateurs du classement bits de tous les temps : au-delà, le total réel est plus élevé.",
   },
   panelCommunaute: {
     bientotDisponible: "{nom} — bientôt disponible",

@@ -1,6 +1,7 @@
 // The records of the program's scenes: a background and widgets on the 1920x1080 canvas, with every
 // field's default, the identifiers, and the creation of scenes and widgets. The same shapes live in
 // memory, in the settings file and in the snapshots sent to the broadcast page.
+import { configObjectifsParDefaut } from '../objectifs/modele';
 
 export const LARGEUR_CANVAS = 1920;
 export const HAUTEUR_CANVAS = 1080;
@@ -305,31 +306,8 @@ export interface Objectifs {
   [champ: string]: unknown;
 }
 
-const OBJECTIFS_DEFAUT: readonly [type: string, titre: string, cible: number, unite: string][] = [
-  ['follower', 'Followers', 100, ''],
-  ['sub', 'Abonnés', 25, ''],
-  ['gift_sub', 'Subs Offerts', 10, ''],
-  ['bits', 'Bits', 10000, 'bits'],
-  ['viewer', 'Viewers', 500, ''],
-  ['custom', 'Personnalisé', 10, ''],
-];
-
-export function objectifsParDefaut(): Objectifs {
-  return {
-    goals: OBJECTIFS_DEFAUT.map(([type, titre, cible, unite], i) => ({
-      id: `goal_${Date.now()}_${base36Aleatoire(5)}`,
-      type,
-      titre,
-      cible,
-      unite,
-      actif: true,
-      couleur: '#22d3ee',
-      position: { x: 9 + 16.4 * i, y: 95, largeur: 14, hauteur: 6 },
-      valeurManuelle: 0,
-    })),
-    encartViewers: { actif: true, position: { x: 90, y: 8, largeur: 6, hauteur: 5 } },
-  };
-}
+/** What a new scene starts with: one goal of each type that can be created, and the viewer box. */
+export const objectifsParDefaut = (): Objectifs => configObjectifsParDefaut();
 
 // ---------------------------------------------------------------------------------------------------
 // Creation.

@@ -74,7 +74,7 @@ describe('reading the audience', () => {
       twitch_get_moderateurs: [{ user_id: 'f1', user_login: 'follower1', user_name: 'Follower1' }, { user_id: 'm9', user_login: 'mod9', user_name: 'Mod9' }],
       twitch_get_avatars: (a: Record<string, unknown>) => {
         demandes.push(a.userIds as string[]);
-        return (a.userIds as string[]).map((id) => ({ id, avatar_url: id === 'f2' ? '' : `https://img/${id}.png` }));
+        return (a.userIds as string[]).map((id) => ({ user_id: id, avatar_url: id === 'f2' ? '' : `https://img/${id}.png` }));
       },
     });
     await C.chargerFollowers();

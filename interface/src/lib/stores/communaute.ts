@@ -4,7 +4,7 @@
 import { derived, get, writable } from 'svelte/store';
 import { invoke } from '../hote';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from './notifications';
-import { ouvrirParametres } from './parametres-ui';
+import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import { appelHelixAvecRefresh, chargerTokens, paginerHelix, twitchConnecte, twitchScopesManquants } from './twitch';
 
 /** One live stream, as Twitch describes it. */
@@ -60,7 +60,7 @@ export interface UtilisateurBanni extends MembreChaine {
 }
 
 export interface AvatarUtilisateur {
-  id: string;
+  user_id: string;
   avatar_url: string;
   [cle: string]: unknown;
 }
@@ -237,7 +237,7 @@ export async function chargerAvatars(): Promise<AvatarUtilisateur[] | null> {
     const resultat = (await appelHelixAvecRefresh((accessToken) => invoke<AvatarUtilisateur[] | null>('twitch_get_avatars', { accessToken, userIds }))) ?? [];
     if (resultat.length > 0) {
       const copie = { ...get(avatarsCommunaute) };
-      for (const a of resultat) if (a.avatar_url) copie[a.id] = a.avatar_url;
+      for (const a of resultat) if (a.avatar_url) copie[a.user_id] = a.avatar_url;
       avatarsCommunaute.set(copie);
     }
     return resultat;
@@ -311,15 +311,8 @@ export async function comparerSnapshotFollowers(): Promise<void> {
   await ecrire(CLE_SNAPSHOT_FOLLOWERS, lu.data, '[Communaute] Persistance snapshot followers échouée :');
 }
 
-async function ecrire(cle: string, valeur: unknown, echec: string): Promise<void> {
-  try {
-    const fichier = await ouvrirParametres();
-    await fichier.set(cle, valeur);
-    await fichier.save();
-  } catch (erreur) {
-    console.warn(echec, erreur);
-  }
-}
+const ecrire = (cle: string, valeur: unknown, echec: string): Promise<void> =>
+  enregistrerParametre(cle, valeur).catch((erreur) => console.warn(echec, erreur));
 
 // ---------------------------------------------------------------------------------------------------
 // Settings, polling and the life of the store.

@@ -3,35 +3,16 @@
 // were edited in. The bits total is polled here; the other totals are the community store's.
 import { derived, get, writable } from 'svelte/store';
 import { invoke } from '../hote';
-import type { EtatScenes, Objectifs, Scene } from '../scenes/modele';
+import { configObjectifsParDefaut, creerObjectif, positionEncartParDefaut, typesObjectifs } from '../objectifs/modele';
+import type { EtatScenes, Objectif, Objectifs, PositionPourcent, Scene } from '../scenes/modele';
 import { nombreViewers, subscriptions, totalFollowers, totalSubscriptions } from './communaute';
 import { ouvrirParametres } from './parametres-ui';
 import { flushSauvegardeScenes, onSauvegardeEffectuee, scenesStore } from './scenes';
 import { chargerTokens } from './twitch';
 
-export interface PositionObjectif {
-  x: number;
-  y: number;
-  largeur: number;
-  hauteur: number;
-}
-
-export interface Objectif {
-  id: string;
-  type: string;
-  titre: string;
-  cible: number;
-  unite: string;
-  actif: boolean;
-  couleur: string;
-  position: PositionObjectif;
-  valeurManuelle: number;
-}
-
-export interface ConfigObjectifs {
-  goals: Objectif[];
-  encartViewers: { actif: boolean; position: PositionObjectif };
-}
+export type PositionObjectif = PositionPourcent;
+export type ConfigObjectifs = Objectifs;
+export type { Objectif };
 
 export interface ObjectifDiffuse extends Omit<Objectif, 'valeurManuelle'> {
   valeurCourante: number;
@@ -42,27 +23,6 @@ export interface SnapshotObjectifs {
   goals: ObjectifDiffuse[];
   encartViewers: { actif: boolean; position: PositionObjectif | null; valeur: number };
 }
-
-export interface TypeObjectif {
-  id: string;
-  nom: string;
-  icone: string;
-  source: string | null;
-  implante: boolean;
-  uniteDefaut: string;
-  cibleDefaut: number;
-}
-
-export const typesObjectifs: readonly TypeObjectif[] = [
-  { id: 'follower', nom: 'Followers', icone: '👥', source: 'totalFollowers', implante: true, uniteDefaut: '', cibleDefaut: 100 },
-  { id: 'sub', nom: 'Abonnés', icone: '⭐', source: 'totalSubscriptions', implante: true, uniteDefaut: '', cibleDefaut: 25 },
-  { id: 'gift_sub', nom: 'Subs Offerts', icone: '🎁', source: 'totalGiftSubs', implante: true, uniteDefaut: '', cibleDefaut: 10 },
-  { id: 'bits', nom: 'Bits', icone: '💎', source: 'totalBits', implante: true, uniteDefaut: 'bits', cibleDefaut: 10000 },
-  { id: 'viewer', nom: 'Viewers', icone: '👁', source: 'nombreViewers', implante: true, uniteDefaut: '', cibleDefaut: 500 },
-  { id: 'custom', nom: 'Personnalisé', icone: '🎯', source: 'manuel', implante: true, uniteDefaut: '', cibleDefaut: 10 },
-  { id: 'donation', nom: 'Dons', icone: '💰', source: null, implante: false, uniteDefaut: '€', cibleDefaut: 500 },
-  { id: 'charity', nom: 'Caritatif', icone: '❤️', source: null, implante: false, uniteDefaut: '€', cibleDefaut: 1000 },
-];
 
 export const plateformesObjectifs = [
   { id: 'twitch', nom: 'Twitch', icone: '🎮', couleur: '#9146FF', implante: true },
@@ -83,41 +43,17 @@ export const titresObjectifsHerites: Readonly<Record<string, string>> = {
   'charity goal': 'Caritatif',
 };
 
-export const positionEncartParDefaut = (): PositionObjectif => ({ x: 90, y: 8, largeur: 6, hauteur: 5 });
 export const DELAI_SAUVEGARDE_OBJECTIFS_MS = 300;
 export const PERIODE_BITS_MS = 300000;
 export const CLE_CONFIG_GLOBALE = 'objectifs-config';
-
-const base36 = (n: number) => Array.from({ length: n }, () => Math.floor(Math.random() * 36).toString(36)).join('');
-export const genererIdObjectif = () => `goal_${Date.now()}_${base36(5)}`;
-
-export function creerObjectif(type: string, index = 0): Objectif {
-  const t = typesObjectifs.find((x) => x.id === type);
-  return {
-    id: genererIdObjectif(),
-    type,
-    titre: t?.nom ?? 'Objectif',
-    cible: t?.cibleDefaut ?? 10,
-    unite: t?.uniteDefaut ?? '',
-    actif: true,
-    couleur: '#22d3ee',
-    position: { x: 9 + index * 16.4, y: 95, largeur: 14, hauteur: 6 },
-    valeurManuelle: 0,
-  };
-}
-
-export function configObjectifsParDefaut(): ConfigObjectifs {
-  return {
-    goals: typesObjectifs.filter((t) => t.implante).map((t, i) => creerObjectif(t.id, i)),
-    encartViewers: { actif: true, position: positionEncartParDefaut() },
-  };
-}
 
 const configVide = (): ConfigObjectifs => ({ goals: [], encartViewers: { actif: false, position: positionEncartParDefaut() } });
 
 export const objectifsStore = writable<ConfigObjectifs>(configVide());
 export const totalBits = writable(0);
 export const totalGiftSubs = derived(subscriptions, (l) => l.filter((s) => s.is_gift === true).length);
+
+export { configObjectifsParDefaut, creerObjectif, genererIdObjectif, positionEncartParDefaut, typesObjectifs, type TypeObjectif } from '../objectifs/modele';
 
 // ---------------------------------------------------------------------------------------------------
 // Values and display.

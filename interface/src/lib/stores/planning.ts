@@ -5,7 +5,7 @@
 import { derived, get, writable } from 'svelte/store';
 import { estDiffusion } from '../diffusion/role';
 import { ecranAttenteStore } from './ecran-attente';
-import { ouvrirParametres } from './parametres-ui';
+import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import { planningDiffusionStore } from './overlays-diffusion';
 
 export interface EvenementPlanning {
@@ -144,15 +144,8 @@ function synchroniserProgramme(): void {
   }
 }
 
-async function ecrire(cle: string, valeur: unknown, echec: string): Promise<void> {
-  try {
-    const fichier = await ouvrirParametres();
-    await fichier.set(cle, valeur);
-    await fichier.save();
-  } catch (erreur) {
-    console.warn(echec, erreur);
-  }
-}
+const ecrire = (cle: string, valeur: unknown, echec: string): Promise<void> =>
+  enregistrerParametre(cle, valeur).catch((erreur) => console.warn(echec, erreur));
 
 function changerEvenements(f: (l: EvenementPlanning[]) => EvenementPlanning[]): Promise<void> {
   evenementsStore.update(f);
