@@ -22,17 +22,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class Environnement {
-public:
-    explicit Environnement(const aides::TwitchFactice& twitch) {
-        ::setenv("QIV_TWITCH_OAUTH_BASE", twitch.base_oauth().c_str(), 1);
-        ::setenv("QIV_TWITCH_HELIX_BASE", twitch.base_helix().c_str(), 1);
-        ::setenv("QIV_TWITCH_CLIENT_ID", std::string(aides::TwitchFactice::client_id).c_str(), 1);
-    }
-    ~Environnement() {
-        for (const char* nom : {"QIV_TWITCH_OAUTH_BASE", "QIV_TWITCH_HELIX_BASE", "QIV_TWITCH_CLIENT_ID"}) ::unsetenv(nom);
-    }
-};
 
 std::string texte(e2e::Session& session, std::string_view selecteur) {
     const Json r = session.executer("return document.querySelector(arguments[0])?.textContent.trim() ?? null", Json::array({selecteur}));
@@ -90,7 +79,7 @@ Json objectif_stocke(e2e::Session& session, std::string_view id) {
 TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
     aides::TwitchFactice twitch;
     twitch.fixer_audience(250, 10);
-    const Environnement environnement(twitch);
+    const aides::EnvironnementTwitch environnement(twitch);
     aides::DossierTemporaire home;
     e2e::bienvenue_deja_vue(home.chemin(), Json{{"ui-langue", "fr"}});
     auto session = std::make_unique<e2e::Session>(e2e::Options{.home = home.chemin()});

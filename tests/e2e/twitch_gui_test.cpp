@@ -120,17 +120,6 @@ std::size_t compter(const std::vector<aides::RequeteFactice>& requetes, std::siz
     return n;
 }
 
-class Environnement {
-public:
-    explicit Environnement(const aides::TwitchFactice& twitch) {
-        ::setenv("QIV_TWITCH_OAUTH_BASE", twitch.base_oauth().c_str(), 1);
-        ::setenv("QIV_TWITCH_HELIX_BASE", twitch.base_helix().c_str(), 1);
-        ::setenv("QIV_TWITCH_CLIENT_ID", std::string(aides::TwitchFactice::client_id).c_str(), 1);
-    }
-    ~Environnement() {
-        for (const char* nom : {"QIV_TWITCH_OAUTH_BASE", "QIV_TWITCH_HELIX_BASE", "QIV_TWITCH_CLIENT_ID"}) ::unsetenv(nom);
-    }
-};
 
 constexpr std::string_view cles_attendues[] = {"access_token", "refresh_token", "broadcaster_id", "login", "expires_in"};
 constexpr const char* expiree = "Session Twitch expirée. Reconnectez-vous pour utiliser les fonctionnalités communauté.";
@@ -139,7 +128,7 @@ constexpr const char* expiree = "Session Twitch expirée. Reconnectez-vous pour 
 
 TEST(TwitchE2E, ConnexionRedemarragesEtFinDeSession) {
     aides::TwitchFactice twitch;
-    const Environnement environnement(twitch);
+    const aides::EnvironnementTwitch environnement(twitch);
     aides::DossierTemporaire home;
     aides::ecrire_fichier(home / "data" / "com.kestrune.qiv.dashboard" / "qiv-config.dat",
                           R"({"bienvenue-version":2,"onboarding-vu":true,"ui-langue":"fr"})");

@@ -1,6 +1,7 @@
 #include "fakes/twitch_factice.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -403,6 +404,16 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
         return reponse_json(200, Json{{"data", data}, {"pagination", Json::object()}});
     }
     return refus_helix(404, "Not Found", "");
+}
+
+EnvironnementTwitch::EnvironnementTwitch(const TwitchFactice& twitch) {
+    ::setenv("QIV_TWITCH_OAUTH_BASE", twitch.base_oauth().c_str(), 1);
+    ::setenv("QIV_TWITCH_HELIX_BASE", twitch.base_helix().c_str(), 1);
+    ::setenv("QIV_TWITCH_CLIENT_ID", std::string(TwitchFactice::client_id).c_str(), 1);
+}
+
+EnvironnementTwitch::~EnvironnementTwitch() {
+    for (const char* nom : {"QIV_TWITCH_OAUTH_BASE", "QIV_TWITCH_HELIX_BASE", "QIV_TWITCH_CLIENT_ID"}) ::unsetenv(nom);
 }
 
 }  // namespace aides

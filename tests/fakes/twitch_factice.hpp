@@ -103,4 +103,14 @@ private:
     ServeurHttpFactice serveur_;  // last: it stops before the state above goes
 };
 
+// Points the program started by a test at the fake (its OAuth and Helix addresses, its client id) for the
+// life of the object.
+class EnvironnementTwitch {
+public:
+    explicit EnvironnementTwitch(const TwitchFactice& twitch);
+    ~EnvironnementTwitch();
+    EnvironnementTwitch(const EnvironnementTwitch&) = delete;
+    EnvironnementTwitch& operator=(const EnvironnementTwitch&) = delete;
+};
+
 }  // namespace aides
