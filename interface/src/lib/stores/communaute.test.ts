@@ -130,6 +130,19 @@ describe('reading the audience', () => {
     expect(get(C.followers)).toHaveLength(2);
     C.arreterPollingCommunaute();
   });
+
+  it('a reading that failed at start (a stale token) is done again when the sign-in is confirmed', async () => {
+    let appels = 0;
+    const pages = pagesFollowers([1, 2, 3]) as (a: Record<string, unknown>) => unknown;
+    const { C, twitch } = await communaute({ twitch_get_followers: (a: Record<string, unknown>) => (++appels <= 2 ? new Error('Helix 503') : pages(a)) });
+    await C.chargerConfigCommunaute();
+    await laisser();
+    expect(get(C.followers)).toEqual([]);
+    twitch.twitchConnecte.set(true);
+    await laisser();
+    expect(get(C.followers)).toHaveLength(3);
+    C.arreterPollingCommunaute();
+  });
 });
 
 describe('moderation', () => {

@@ -115,8 +115,9 @@ export const scopeSubsAccorde = () => !get(twitchScopesManquants).includes('chan
 let minuteriePolling: ReturnType<typeof setInterval> | null = null;
 let minuterieConfig: ReturnType<typeof setTimeout> | null = null;
 let desabonnerConnexion: (() => void) | null = null;
-/** The lists were read for the current sign-in (a later sign-in, maybe of another account, reads again). */
-let chargePourConnexion = false;
+/** The reading started for the current sign-in: its account, and whether its follower list came. A sign-in
+ * of another account, or one after a reading that failed (a stale token at start), reads again. */
+let lecture: { compte: string; reussie: Promise<boolean> } | null = null;
 
 type Objet = Record<string, unknown>;
 const estObjet = (v: unknown): v is Objet => v !== null && typeof v === 'object' && !Array.isArray(v);
@@ -349,9 +350,10 @@ export function arreterPollingCommunaute(): void {
 }
 
 /** Everything read for one sign-in, the loaders side by side; the pictures once the lists are in. */
-async function chargerTout(): Promise<void> {
-  chargePourConnexion = true;
-  const listes = Promise.allSettled([chargerFollowers(), chargerModerateurs(), chargerVips(), chargerBannis()]);
+function chargerTout(compte: string): void {
+  const lus = chargerFollowers();
+  lecture = { compte, reussie: lus.then((r) => r !== null) };
+  const listes = Promise.allSettled([lus, chargerModerateurs(), chargerVips(), chargerBannis()]);
   void chargerStreamInfo();
   void chargerSubs();
   void comparerSnapshotFollowers();
@@ -374,6 +376,17 @@ function viderCommunaute(): void {
   unfollowsDetectes.set([]);
 }
 
+async function relireApresConnexion(): Promise<void> {
+  const tokens = await chargerTokens().catch(() => null);
+  if (!tokens?.access_token) return;
+  const deja = lecture;
+  if (deja && deja.compte === tokens.broadcaster_id && (await deja.reussie)) return;
+  if (lecture !== deja) return; // another sign-in started its reading meanwhile
+  console.info('[Communaute] Twitch connecté — chargement des données communauté');
+  avatarsCommunaute.set({});
+  chargerTout(tokens.broadcaster_id);
+}
+
 export async function chargerConfigCommunaute(): Promise<void> {
   console.info('[Communaute] chargerConfigCommunaute — début');
   try {
@@ -385,10 +398,10 @@ export async function chargerConfigCommunaute(): Promise<void> {
   } catch (erreur) {
     console.warn('[Communaute] Chargement config échoué :', erreur);
   }
-  chargePourConnexion = false;
+  lecture = null;
   const tokens = await chargerTokens().catch(() => null);
   if (tokens?.access_token) {
-    void chargerTout();
+    chargerTout(tokens.broadcaster_id);
     console.info('[Communaute] chargerConfigCommunaute — terminé');
   } else {
     console.info('[Communaute] Twitch non connecté — init reportée');
@@ -399,12 +412,10 @@ export async function chargerConfigCommunaute(): Promise<void> {
   desabonnerConnexion = twitchConnecte.subscribe((connecte) => {
     const avant = precedent;
     precedent = connecte;
-    if (connecte && !chargePourConnexion) {
-      console.info('[Communaute] Twitch connecté — chargement des données communauté');
-      avatarsCommunaute.set({});
-      void chargerTout();
-    } else if (!connecte && avant === true) {
-      chargePourConnexion = false;
+    if (connecte) {
+      void relireApresConnexion();
+    } else if (avant === true) {
+      lecture = null;
       arreterTimerPolling();
       viderCommunaute();
     }
