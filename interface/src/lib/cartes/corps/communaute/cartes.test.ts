@@ -202,3 +202,40 @@ describe('presentation search and counts', () => {
     [1500000, '1.5M'],
   ])('%s views show as %s', (n, texte) => expect(formaterCompte(n)).toBe(texte));
 });
+
+describe('presentation card', () => {
+  it('a clip of a streamer not presented does nothing; links take their address as label and only web addresses', async () => {
+    const Pr = await import('../../../stores/presentation');
+    const Presentation = (await import('../Presentation.svelte')).default;
+    const clip = { id: 'c1', url: 'https://clips/c1', title: 'Le clip', thumbnail_url: '', duration: 29.6 };
+    Pr.streamersPresentation.set([
+      { id: 'p1', login: 'lina', userId: '7', favori: false, misEnAvant: false, notes: '', liens: [], userInfo: { id: '7', login: 'lina', display_name: 'Lina', view_count: 1234 }, clips: [clip], derniereMajInfo: null },
+    ]);
+    Pr.configPresentation.set({ streamerActifId: null, position: null, clipEnLecture: null });
+    carte = mount(Presentation, { target: document.body });
+    flushSync();
+    cliquer($('[data-onglet=mes-streamers]'));
+    expect($('[data-streamer=lina]')!.textContent).toContain('👁 1.2K');
+    cliquer($$('[data-streamer=lina] .boutons button')[1]);
+    const tuileClip = $('.clip')!;
+    expect([tuileClip.title, tuileClip.textContent]).toEqual(['Start this streamer\'s presentation first', expect.stringContaining('30s')]);
+    cliquer(tuileClip);
+    let config!: import('../../../stores/presentation').ConfigPresentation;
+    Pr.configPresentation.subscribe((c) => (config = c))();
+    expect(config.clipEnLecture).toBeNull();
+    const [label, url] = $$('.detail .ligne input') as HTMLInputElement[];
+    saisir(url, 'javascript:alert(1)');
+    cliquer($$('.detail .ligne button').find((b) => b.textContent === '+ Link')!);
+    expect(url.getAttribute('aria-invalid')).toBe('true');
+    saisir(label, '  ');
+    saisir(url, ' https://exemple.org ');
+    cliquer($$('.detail .ligne button').find((b) => b.textContent === '+ Link')!);
+    let liste!: import('../../../stores/presentation').StreamerPresente[];
+    Pr.streamersPresentation.subscribe((l) => (liste = l))();
+    expect(liste[0].liens).toEqual([{ label: 'https://exemple.org', url: 'https://exemple.org' }]);
+    cliquer($('.lien'));
+    await Promise.resolve();
+    expect(pont.appels.filter((a) => a.cmd === 'ouvrir_url').map((a) => a.args.url)).toEqual(['https://exemple.org']);
+    Pr.streamersPresentation.set([]);
+  });
+});
