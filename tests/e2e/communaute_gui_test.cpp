@@ -173,6 +173,11 @@ TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
         "const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`").get<std::string>();
     const std::string cellule = ".cellule[data-date='" + aujourdhui + "'][data-debut='1200']";
     ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector(\"" + cellule + "\")"));
+    // A Twitch category found by a search typed in the library, with the box art the fake serves.
+    e2e::saisir(*session, ".recherche-jeu", "Mine");
+    EXPECT_TRUE(attendre_script(*session, "const i = document.querySelector('.jeu[data-jeu=twitch-27471] img'); return !!i && i.naturalWidth === 144"));
+    e2e::saisir(*session, ".recherche-jeu", "");
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector('.jeu[data-jeu=minecraft]')"));
     session->executer("document.querySelector(arguments[0]).scrollIntoView({block: 'center'})", Json::array({cellule}));
     const Json jeu = session->element(".jeu[data-jeu=minecraft]");
     const Json case_cible = session->element(cellule);
