@@ -40,8 +40,9 @@ void ouvrir_carte(e2e::Session& session, std::string_view groupe, std::string_vi
     ASSERT_TRUE(attendre_script(session, "return !!document.querySelector('.carte-flottante[data-carte=" + std::string(carte) + "]')"));
 }
 
+// Through the page: a notification may lie over the card's header.
 void fermer_carte(e2e::Session& session, std::string_view carte) {
-    cliquer_pointeur(session, ".carte-flottante[data-carte=" + std::string(carte) + "] .fermer");
+    e2e::cliquer(session, ".carte-flottante[data-carte=" + std::string(carte) + "] .fermer");
     ASSERT_TRUE(attendre_script(session, "return !document.querySelector('.carte-flottante[data-carte=" + std::string(carte) + "]')"));
 }
 
@@ -198,7 +199,26 @@ TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
     EXPECT_TRUE(attendre_script(*session, "return !!document.querySelector(\"" + cellule + " .bloc\")"));
     session->capture_ecran("planning-jeu-programme");
 
-    // 5. After a restart the goal is where it was left, and the community is read again by itself.
+    // Shared on stream, in the mode of the day.
+    cliquer_pointeur(*session, ".planning .partager");
+    EXPECT_TRUE(attendre_script(*session, "return document.querySelector('.planning .partager')?.classList.contains('active')"));
+    fermer_carte(*session, "planning");
+
+    // 5. A follower picked in the presentation card, fetched from Twitch and presented.
+    ouvrir_carte(*session, "communaute", "presentation");
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector('.presentation .recherche')"));
+    e2e::saisir(*session, ".presentation .recherche", "follower2");
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector('.follower[data-follower=follower2]')"));
+    cliquer_pointeur(*session, ".follower[data-follower=follower2]");
+    cliquer_pointeur(*session, "[data-onglet=mes-streamers]");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelector('[data-streamer=follower2] strong')?.textContent === 'Follower2'", 20s));
+    cliquer_pointeur(*session, "[data-streamer=follower2] img.avatar");
+    EXPECT_TRUE(attendre_script(*session, "return document.querySelector('.presentation .statut')?.textContent.includes('Follower2')"));
+    EXPECT_TRUE(attendre_script(*session, "return document.querySelector('[data-streamer=follower2] .marque-live') !== null"));
+    session->capture_ecran("presentation-lancee");
+    fermer_carte(*session, "presentation");
+
+    // 6. After a restart the goal is where it was left, and the community is read again by itself.
     session->fermer_session();
     ASSERT_TRUE(session->attendre_fin_programme());
     session.reset();

@@ -245,6 +245,9 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
             const bool streameuse = (cle == "id" && valeur == broadcaster_id) || (cle == "login" && valeur == broadcaster_login);
             if (streameuse) {
                 data.push_back(utilisateur(base, broadcaster_id, broadcaster_login, "Streameuse"));
+            } else if (cle == "login" && valeur.starts_with("follower")) {
+                const std::string n = valeur.substr(8);
+                data.push_back(utilisateur(base, "f" + n, valeur, "Follower" + n));
             } else if (cle == "id" && valeur.starts_with('f')) {
                 data.push_back(utilisateur(base, valeur, "follower" + valeur.substr(1), "Follower" + valeur.substr(1)));
             } else if (cle == "id" && !valeur.empty() && valeur.find_first_not_of("0123456789") == std::string::npos) {

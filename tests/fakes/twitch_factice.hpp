@@ -47,7 +47,7 @@ public:
 
     // The channel's audience, made up: followers "f1".. "fN" (most recent first), subscribers "s1".."sN"
     // (every third one gifted), in pages of the requested size. Any user id made of digits is a viewer
-    // "viewer{id}" to "/users".
+    // "viewer{id}" to "/users", and a follower is found there by its id or its login "follower{n}".
     void fixer_audience(int followers, int abonnes);
 
     bool token_actif(std::string_view access_token) const;
