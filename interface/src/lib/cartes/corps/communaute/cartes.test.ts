@@ -125,7 +125,10 @@ describe('community card', () => {
     cliquer($('.annuler'));
     cliquer($('[data-user=f1] [data-action=ban]'));
     expect([$('.duree'), ($('.confirmer') as HTMLButtonElement).disabled]).toEqual([null, false]);
-    cliquer($('.annuler'));
+    // The dialog takes the focus: Escape closes it at once.
+    document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    flushSync();
+    expect($('.dialogue')).toBeNull();
     twitchScopesManquants.set(['moderator:read:vips']);
     flushSync();
     expect([$('[data-action=timeout]'), ($('.rafraichir') as HTMLButtonElement).disabled]).toEqual([null, true]);
