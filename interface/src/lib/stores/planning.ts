@@ -4,7 +4,7 @@
 // and as events end, not only when an event is edited.
 import { derived, get, writable } from 'svelte/store';
 import { estDiffusion } from '../diffusion/role';
-import { ecranAttenteStore } from './ecran-attente';
+import { mettreAJourConfigEcranAttente } from './ecran-attente';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import { planningDiffusionStore } from './overlays-diffusion';
 
@@ -137,8 +137,7 @@ export function programmeEcranAttente(evenements: readonly EvenementPlanning[], 
 
 function synchroniserProgramme(): void {
   try {
-    const programme = programmeEcranAttente(get(evenementsStore));
-    ecranAttenteStore.update((e) => ({ ...e, configuration: { ...(e.configuration ?? {}), programme } }));
+    mettreAJourConfigEcranAttente({ programme: programmeEcranAttente(get(evenementsStore)) });
   } catch (erreur) {
     console.warn("[Planning] Sync programme écran d'attente échouée :", erreur);
   }
