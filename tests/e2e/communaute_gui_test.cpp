@@ -218,7 +218,30 @@ TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
     session->capture_ecran("presentation-lancee");
     fermer_carte(*session, "presentation");
 
-    // 6. After a restart the goal is where it was left, and the community is read again by itself.
+    // 6. The broadcast page in headless Chromium, as OBS's browser source shows it after the pushes.
+    const auto port = session->invoquer("port_diffusion");
+    ASSERT_TRUE(port.has_value() && port->is_number_integer()) << (port ? port->dump() : port.error());
+    Json attendu_diffusion = {{"goals", Json::array()},
+                    {"planning", {{"x", 60}, {"y", 60}, {"largeur", 600}, {"hauteur", 720}}},
+                    {"presente", "Follower2"}};
+    const Json parametres = e2e::fichier_parametres(*session);
+    for (const auto& scene : parametres["scenes"]["scenes"]) {
+        if (scene["id"] != parametres["scenes"]["sceneActiveId"]) continue;
+        for (const auto& goal : scene["objectifs"]["goals"]) {
+            if (!goal.value("actif", false)) continue;
+            Json boite = goal["position"];
+            boite["id"] = goal["id"];
+            attendu_diffusion["goals"].push_back(boite);
+        }
+    }
+    aides::DossierTemporaire maison_node;
+    aides::Processus node({"/usr/bin/node", std::string(QIV_SOURCES) + "/tests/e2e/communaute_diffusion.mjs",
+                           "http://127.0.0.1:" + std::to_string(port->get<int>()), attendu_diffusion.dump()},
+                          {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
+    EXPECT_EQ(node.attendre(120s), 0) << node.sortie() << node.erreurs();
+    EXPECT_THAT(node.sortie(), HasSubstr("SUCCÈS")) << node.sortie();
+
+    // 7. After a restart the goal is where it was left, and the community is read again by itself.
     session->fermer_session();
     ASSERT_TRUE(session->attendre_fin_programme());
     session.reset();

@@ -267,7 +267,8 @@ describe('overlays on the broadcast page', () => {
     flushSync();
     expect(document.querySelectorAll('.objectif')).toHaveLength(1);
     expect($('.rempli')!.style.width).toBe('40%');
-    expect($$('.valeurs')).toEqual(['4.0K bits / 10.0K bits']);
+    // French digit grouping (the helper reads blanks as plain spaces).
+    expect($$('.valeurs')).toEqual(['4 000 / 10 000']);
     expect($$('.encart-viewers')).toEqual(['👁 57']);
     expect($('.objectif .contenu')!.style.clipPath).toBe('');
 

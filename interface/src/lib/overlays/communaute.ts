@@ -131,11 +131,5 @@ export interface ObjectifDiffusion {
   progression?: number;
 }
 
-/** A goal value on stream: bits and totals shortened, the unit after it when there is one. */
-export function formaterValeurObjectif(valeur: number | undefined, _type: string | undefined, unite: string | undefined): string {
-  const texte = formaterNombre(valeur ?? 0);
-  return unite ? `${texte} ${unite}` : texte;
-}
-
 /** A goal's size in canvas pixels. */
 export const tailleObjectif = (p: { largeur: number; hauteur: number }) => ({ largeur: (p.largeur / 100) * 1920, hauteur: (p.hauteur / 100) * 1080 });

@@ -53,6 +53,7 @@ export const objectifsStore = writable<ConfigObjectifs>(configVide());
 export const totalBits = writable(0);
 export const totalGiftSubs = derived(subscriptions, (l) => l.filter((s) => s.is_gift === true).length);
 
+export { formaterValeurObjectif } from '../objectifs/format';
 export { configObjectifsParDefaut, creerObjectif, genererIdObjectif, positionEncartParDefaut, typesObjectifs, type TypeObjectif } from '../objectifs/modele';
 
 // ---------------------------------------------------------------------------------------------------
@@ -86,13 +87,6 @@ export function calculerProgression(valeur: number, cible: number): number {
   return Math.min(100, Math.max(0, (valeur / cible) * 100));
 }
 
-export function formaterValeurObjectif(valeur: unknown, type: string, unite = ''): string {
-  const n = Number(valeur);
-  const nombre = Number.isFinite(n) ? n : 0;
-  if (type === 'bits') return nombre.toLocaleString('fr-FR');
-  if (type === 'donation' || type === 'charity') return `${Math.round(nombre * 100) / 100} ${unite || '€'}`;
-  return String(nombre);
-}
 
 /** The live totals the goals follow. */
 export const totauxObjectifs = derived(
