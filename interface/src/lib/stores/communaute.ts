@@ -2,6 +2,7 @@
 // VIPs, bans, profile pictures), the follows lost since the previous start, and the moderation actions.
 // Everything is read once per sign-in and only the stream information is polled. No function throws.
 import { derived, get, writable } from 'svelte/store';
+import { declencherClip } from '../chat/clips-bienvenue';
 import { invoke } from '../hote';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
@@ -302,6 +303,12 @@ export async function comparerSnapshotFollowers(): Promise<void> {
   if (unfollows.length > 0) notifierAttention(`${unfollows.length} unfollow(s) détecté(s) depuis la dernière session.`, 5000);
   if (comparaison.nouveaux.length > 0) {
     console.info(`[Communaute] ${comparaison.nouveaux.length} nouveau(x) follower(s) depuis la dernière session`);
+    try {
+      const premier = comparaison.nouveaux[0];
+      declencherClip('follower', premier.user_name || premier.user_login);
+    } catch (erreur) {
+      console.warn('[Communaute] Déclenchement clip bienvenue échoué :', erreur);
+    }
   }
   if (unfollows.length > 0) {
     const dateDetection = new Date().toISOString();
