@@ -383,6 +383,22 @@ export interface ViewerAttribution {
   user_login?: string;
 }
 
+/**
+ * Who an automatic assignment serves: the followers in order, the streamer first when they are not
+ * among them (`streamer` is null when the stored account could not be read).
+ */
+export function viewersPourAttribution(
+  followers: readonly { user_id: string; user_login: string; user_name: string }[],
+  streamer: { broadcaster_id?: string; login?: string } | null,
+): ViewerAttribution[] {
+  const viewers: ViewerAttribution[] = followers.map((f) => ({ user_id: f.user_id, display_name: f.user_name, user_name: f.user_login }));
+  const id = streamer?.broadcaster_id;
+  if (id && !viewers.some((v) => v.user_id === id)) {
+    viewers.unshift({ user_id: id, display_name: streamer?.login || 'Streamer', user_name: streamer?.login || 'streamer' });
+  }
+  return viewers;
+}
+
 /** Gives each viewer, in order, the first clip of their channel. */
 export async function attribuerClipsAutomatiques(
   plateforme: string,

@@ -213,4 +213,17 @@ describe('automatic assignment', () => {
     expect(K.chargerConfigViewer('twitch', '1')).toMatchObject({ actif: true, display_name: 'Alice', clip: { url: 'SlugA', duree: 12000, videoUrl: null } });
     expect(JSON.stringify(banc.fichier.enregistre.get('clip-bienvenue-viewers'))).not.toContain('sig=');
   });
+
+  it.each([
+    ['the streamer first when not a follower', { broadcaster_id: '9', login: 'moi' }, ['9 moi moi', '1 Alice alice', '2 Bob bob']],
+    ['the streamer once when already a follower', { broadcaster_id: '2', login: 'bob' }, ['1 Alice alice', '2 Bob bob']],
+    ['followers only without the account', null, ['1 Alice alice', '2 Bob bob']],
+    ['placeholder names without a login', { broadcaster_id: '9', login: '' }, ['9 Streamer streamer', '1 Alice alice', '2 Bob bob']],
+  ])('lists the viewers to serve: %s', (_cas, streamer, attendu) => {
+    const followers = [
+      { user_id: '1', user_login: 'alice', user_name: 'Alice', followed_at: '' },
+      { user_id: '2', user_login: 'bob', user_name: 'Bob', followed_at: '' },
+    ];
+    expect(K.viewersPourAttribution(followers, streamer).map((v) => `${v.user_id} ${v.display_name} ${v.user_name}`)).toEqual(attendu);
+  });
 });
