@@ -4,7 +4,7 @@ import { get, writable } from 'svelte/store';
 import { soumettreOverlay, type ResultatSoumission } from '../overlays/orchestrateur';
 import { clipConfig, evenementCourant } from '../stores/interactions-viewer';
 import { enregistrerParametre, lireParametre } from '../stores/parametres-ui';
-import { fetchClipMp4Url } from './clips-gql';
+import { definirParametresGql, fetchClipMp4Url } from './clips-gql';
 
 export type PositionClip = {
   x: number;
@@ -146,8 +146,16 @@ async function sauverViewers(): Promise<void> {
   }
 }
 
+// The clip-address endpoint and the web client identifier it expects are the streamer's to set in
+// qiv-config.dat; none is shipped, and without one no clip address is asked for.
+export const CLE_GQL_ADRESSE = 'clips-gql-adresse';
+export const CLE_GQL_CLIENT_ID = 'clips-gql-client-id';
+
 export async function chargerConfigClip(): Promise<void> {
   try {
+    const [adresse, clientId] = await Promise.all([lireParametre(CLE_GQL_ADRESSE), lireParametre(CLE_GQL_CLIENT_ID)]);
+    if (typeof adresse === 'string' && adresse) definirParametresGql({ adresse });
+    if (typeof clientId === 'string') definirParametresGql({ clientId: clientId.trim() });
     const stocke = await lireParametre(CLE_CONFIG_CLIP);
     clipConfig.set(stocke && typeof stocke === 'object' && !Array.isArray(stocke) ? migrerConfigClip(stocke as Record<string, unknown>) : configClipDefaut());
     console.log('[ClipBienvenue] Config chargée depuis qiv-config.dat');

@@ -38,6 +38,13 @@ describe('clip settings on load', () => {
     expect(get(K.clipConfig)).not.toHaveProperty('cooldownGlobal');
   });
 
+  it('takes the clip-address endpoint and client identifier from the settings file', async () => {
+    banc.fichier = new ParametresMemoire({ 'clips-gql-adresse': 'https://gql.exemple.test/gql', 'clips-gql-client-id': ' abc123 ' });
+    await K.chargerConfigClip();
+    expect(G.parametresGql).toEqual({ adresse: 'https://gql.exemple.test/gql', clientId: 'abc123' });
+    G.definirParametresGql({ adresse: 'https://gql.twitch.tv/gql', clientId: '' });
+  });
+
   it('drops assignments without a clip at start', async () => {
     banc.fichier = new ParametresMemoire({
       'clip-bienvenue-viewers': { twitch: { '1': { actif: true, clip: null }, '2': { actif: true, clip: { url: 'abc' } } } },
