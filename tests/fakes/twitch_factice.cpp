@@ -44,7 +44,7 @@ Json utilisateur(const std::string& base, std::string_view id, std::string_view 
                 {"type", ""},
                 {"broadcaster_type", "affiliate"},
                 {"description", fmt::format("Chaîne de {}", nom)},
-                {"profile_image_url", image(base, "avatar")},
+                {"profile_image_url", image(base, "avatar") + "?id=" + std::string(id)},
                 {"offline_image_url", ""},
                 {"view_count", 0},
                 {"created_at", "2020-02-02T20:20:20Z"}};
@@ -346,7 +346,7 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
                                 {"embed_url", "https://clips.twitch.tv/embed?clip=ClipSlug" + n},
                                 {"broadcaster_id", broadcaster_id}, {"creator_name", "Follower1"},
                                 {"title", "Clip " + n}, {"view_count", 10 * i}, {"created_at", "2025-03-03T03:03:03Z"},
-                                {"thumbnail_url", image(base, "vignette-clip")},
+                                {"thumbnail_url", image(base, "vignette-clip") + "?clip=ClipSlug" + n},
                                 {"duration", 30 - i * 0.5}});
         }
         return reponse_json(200, Json{{"data", data}, {"pagination", {{"cursor", "curseur-clips"}}}});

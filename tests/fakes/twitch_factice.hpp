@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
 
     std::string base_oauth() const { return serveur_.base() + "/oauth2"; }
     std::string base_helix() const { return serveur_.base() + "/helix"; }
+    // The pictures the fake serves: one avatar drawn for everybody, told apart per user by its query.
+    std::string adresse_avatar(std::string_view user_id) const { return serveur_.base() + "/images/avatar.png?id=" + std::string(user_id); }
+    std::string adresse_image(std::string_view nom) const { return serveur_.base() + "/images/" + std::string(nom) + ".png"; }
     std::vector<RequeteFactice> requetes() const { return serveur_.requetes(); }
     std::uint16_t port() const { return serveur_.port(); }
 

@@ -53,7 +53,6 @@ struct BancAvatars {
     }
 };
 
-std::string url_de(std::string_view id) { return "https://static-cdn.jtvnw.net/user-default-pictures/" + std::string(id) + ".png"; }
 
 }  // namespace
 
@@ -68,8 +67,8 @@ TEST(AvatarsChat, LotsDeCentFusionnesEtMisEnCache) {
     ASSERT_TRUE(bientot([&] { return banc.app->charges("chat:avatar").size() == 1; }));
     EXPECT_EQ(banc.requetes_users(), std::vector<std::vector<std::string>>{{"42"}});
     EXPECT_EQ(banc.app->charges("chat:avatar").at(0),
-              (Json{{"plateforme", "twitch"}, {"user_id", "42"}, {"avatar_url", url_de("42")}}));
-    EXPECT_EQ(banc.cache().at("42"), url_de("42"));
+              (Json{{"plateforme", "twitch"}, {"user_id", "42"}, {"avatar_url", banc.twitch.twitch().adresse_avatar("42")}}));
+    EXPECT_EQ(banc.cache().at("42"), banc.twitch.twitch().adresse_avatar("42"));
 
     // 250 new ids pending at one tick: three requests, of 100, 100 and 50.
     for (int i = 1000; i < 1250; ++i) banc.demandes->envoyer(std::to_string(i));
@@ -143,6 +142,6 @@ TEST(AvatarsChat, PhotoDesViewersDuChat) {
     EXPECT_FALSE(banc.app->charges("chat:message").at(0).contains("avatar_url"));
     banc.serveur.message_de("viewer", "second", "user-id=1337");
     ASSERT_TRUE(bientot([&] { return banc.app->charges("chat:message").size() == 2; }));
-    EXPECT_EQ(banc.app->charges("chat:message").at(1)["avatar_url"], url_de("1337"));
+    EXPECT_EQ(banc.app->charges("chat:message").at(1)["avatar_url"], twitch.twitch().adresse_avatar("1337"));
     EXPECT_EQ(banc.app->charges("chat:avatar").at(0)["user_id"], "1337");
 }

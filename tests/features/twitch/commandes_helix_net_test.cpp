@@ -34,7 +34,7 @@ TEST(UtilisateursTwitch, InfosDUnUtilisateur) {
     ASSERT_TRUE(infos.has_value()) << infos.error();
     EXPECT_EQ(infos->dump(),
               R"({"id":"424242","login":"streameuse","display_name":"Streameuse","description":"Chaîne de Streameuse",)"
-              R"("profile_image_url":"https://static-cdn.jtvnw.net/user-default-pictures/424242.png","offline_image_url":"",)"
+              R"("profile_image_url":")" + banc.twitch().adresse_avatar("424242") + R"(","offline_image_url":"",)"
               R"("view_count":0,"created_at":"2020-02-02T20:20:20Z","broadcaster_type":"affiliate"})");
     EXPECT_EQ(banc.twitch().requetes().back().cible, "/helix/users?login=streameuse");
     EXPECT_EQ(erreur(banc.appeler("twitch_get_user_info", Json{{"accessToken", token}, {"login", "Inconnue "}})),
@@ -75,7 +75,7 @@ TEST(UtilisateursTwitch, AvatarsParLotsDeCentUnApresLAutre) {
     ASSERT_TRUE(avatars.has_value()) << avatars.error();
     ASSERT_EQ(avatars->size(), 250u);
     EXPECT_EQ((*avatars)[0].dump(),
-              R"({"user_id":"f1","avatar_url":"https://static-cdn.jtvnw.net/user-default-pictures/f1.png"})");
+              R"({"user_id":"f1","avatar_url":")" + banc.twitch().adresse_avatar("f1") + R"("})");
     EXPECT_EQ((*avatars)[249]["user_id"], "f250");
     const auto requetes = banc.twitch().requetes();
     ASSERT_EQ(requetes.size(), 3u);
@@ -255,11 +255,12 @@ TEST(ClipsTwitch, UnePageDeClips) {
     BancTwitch banc;
     const auto clips = banc.appeler("twitch_get_clips", Json{{"accessToken", token}, {"broadcasterId", chaine}, {"first", 2}});
     ASSERT_TRUE(clips.has_value()) << clips.error();
+    const std::string vignette = banc.twitch().adresse_image("vignette-clip");
     EXPECT_EQ(clips->dump(),
               R"([{"id":"ClipSlug1","url":"https://clips.twitch.tv/ClipSlug1","title":"Clip 1","duration":30.0,)"
-              R"("thumbnail_url":"https://clips-media-assets2.twitch.tv/1-preview-480x272.jpg","created_at":"2025-03-03T03:03:03Z"},)"
+              R"("thumbnail_url":")" + vignette + R"(?clip=ClipSlug1","created_at":"2025-03-03T03:03:03Z"},)"
               R"({"id":"ClipSlug2","url":"https://clips.twitch.tv/ClipSlug2","title":"Clip 2","duration":29.5,)"
-              R"("thumbnail_url":"https://clips-media-assets2.twitch.tv/2-preview-480x272.jpg","created_at":"2025-03-03T03:03:03Z"}])");
+              R"("thumbnail_url":")" + vignette + R"(?clip=ClipSlug2","created_at":"2025-03-03T03:03:03Z"}])");
     EXPECT_EQ(banc.twitch().requetes().size(), 1u) << "the cursor is not followed";
     struct Cas { Json first; std::string attendu; };
     const Cas tailles[] = {{nullptr, "20"}, {0, "1"}, {-3, "1"}, {250, "100"}, {100, "100"}};

@@ -113,7 +113,7 @@ TEST(ChaineTwitch, RechercheDeCategories) {
     const auto categories = banc.appeler("twitch_search_categories", Json{{"accessToken", token}, {"query", "Cel"}});
     ASSERT_TRUE(categories.has_value()) << categories.error();
     EXPECT_EQ(categories->dump(),
-              R"([{"id":"110758","name":"Celeste","box_art_url":"https://static-cdn.jtvnw.net/ttv-boxart/110758-{width}x{height}.jpg"}])");
+              R"([{"id":"110758","name":"Celeste","box_art_url":")" + banc.twitch().adresse_image("jaquette") + R"(?taille={width}x{height}"}])");
     banc.appeler("twitch_search_categories", Json{{"accessToken", token}, {"query", " zelda "}});
     EXPECT_EQ(banc.twitch().requetes().back().cible, "/helix/search/categories?query=+zelda+&first=20");
 
