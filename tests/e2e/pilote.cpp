@@ -76,62 +76,71 @@ Session::Session(Options options) {
     }
     fs::create_directories(home_ / "run");
     fs::permissions(home_ / "run", fs::perms::owner_all);
-    port_ = aides::port_libre();
+    // The driver's port is free when chosen but may be taken by another test before the driver binds it:
+    // then the driver ends at once, and another port is tried.
+    for (int essai = 1;; ++essai) {
+        port_ = aides::port_libre();
 
-    std::vector<std::string> arguments;
-    if (options.trousseau) {
-        arguments = {"/bin/sh", std::string(QIV_SOURCES) + "/tests/peers/avec_trousseau.sh", "--session"};
-    } else {
-        arguments = {"/usr/bin/dbus-run-session", "--"};
-    }
-    // A display of its own: sessions run side by side, and a test that looks for the window it opened
-    // (a native dialog) must not find another session's.
-    if (options.affichage.empty()) {
-        arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset"});
-    }
-    arguments.insert(arguments.end(), {"/usr/bin/WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port_)});
-
-    std::vector<std::string> variables;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string v = *e;
-        if (!v.starts_with("HOME=") && !v.starts_with("XDG_") && !v.starts_with("DBUS_SESSION_BUS_ADDRESS=") &&
-            !(v.starts_with("DISPLAY=") && !options.affichage.empty())) {
-            variables.push_back(v);
+        std::vector<std::string> arguments;
+        if (options.trousseau) {
+            arguments = {"/bin/sh", std::string(QIV_SOURCES) + "/tests/peers/avec_trousseau.sh", "--session"};
+        } else {
+            arguments = {"/usr/bin/dbus-run-session", "--"};
         }
-    }
-    for (const auto& [nom, sous] : {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"},
-                                    {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "run"}}) {
-        variables.push_back(std::string(nom) + "=" + (home_ / sous).string());
-    }
-    variables.push_back("HOME=" + home_.string());
-    if (!options.affichage.empty()) variables.push_back("DISPLAY=" + options.affichage);
-    variables.insert(variables.end(), options.environnement.begin(), options.environnement.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
+        // A display of its own: sessions run side by side, and a test that looks for the window it opened
+        // (a native dialog) must not find another session's.
+        if (options.affichage.empty()) {
+            arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset"});
+        }
+        arguments.insert(arguments.end(), {"/usr/bin/WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port_)});
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (home_ / "pilote.sortie").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (home_ / "pilote.erreurs").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawnattr_t attributs;
-    posix_spawnattr_init(&attributs);
-    posix_spawnattr_setpgroup(&attributs, 0);  // its own group: the destructor ends it whole
-    sigset_t aucun;
-    sigemptyset(&aucun);
-    posix_spawnattr_setsigmask(&attributs, &aucun);
-    posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    const int erreur = posix_spawn(&groupe_, argv[0], &actions, &attributs, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributs);
-    if (erreur != 0) throw std::runtime_error("posix_spawn du pilote impossible");
+        std::vector<std::string> variables;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string v = *e;
+            if (!v.starts_with("HOME=") && !v.starts_with("XDG_") && !v.starts_with("DBUS_SESSION_BUS_ADDRESS=") &&
+                !(v.starts_with("DISPLAY=") && !options.affichage.empty())) {
+                variables.push_back(v);
+            }
+        }
+        for (const auto& [nom, sous] : {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"},
+                                        {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "run"}}) {
+            variables.push_back(std::string(nom) + "=" + (home_ / sous).string());
+        }
+        variables.push_back("HOME=" + home_.string());
+        if (!options.affichage.empty()) variables.push_back("DISPLAY=" + options.affichage);
+        variables.insert(variables.end(), options.environnement.begin(), options.environnement.end());
+        std::vector<char*> argv, envp;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& v : variables) envp.push_back(v.data());
+        envp.push_back(nullptr);
 
-    const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-    if (!aides::attendre_que([&] { return http("GET", base + "/status", "", 2s).has_value(); }, 30s)) {
-        throw std::runtime_error("WebKitWebDriver ne répond pas : " + erreurs());
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (home_ / "pilote.sortie").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (home_ / "pilote.erreurs").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attributs;
+        posix_spawnattr_init(&attributs);
+        posix_spawnattr_setpgroup(&attributs, 0);  // its own group: the destructor ends it whole
+        sigset_t aucun;
+        sigemptyset(&aucun);
+        posix_spawnattr_setsigmask(&attributs, &aucun);
+        posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+        const int erreur = posix_spawn(&groupe_, argv[0], &actions, &attributs, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributs);
+        if (erreur != 0) throw std::runtime_error("posix_spawn du pilote impossible");
+
+        const std::string base = "http://127.0.0.1:" + std::to_string(port_);
+        const auto port_pris = [&] { return erreurs().find("Unable to listen for HTTP server") != std::string::npos; };
+        bool pret = false;
+        aides::attendre_que([&] { return (pret = http("GET", base + "/status", "", 2s).has_value()) || port_pris(); }, 30s);
+        if (pret) break;
+        if (!port_pris() || essai == 3) throw std::runtime_error("WebKitWebDriver ne répond pas : " + erreurs());
+        ::kill(-groupe_, SIGKILL);
+        int statut = 0;
+        ::waitpid(groupe_, &statut, 0);
     }
     const Json capacites = {{"capabilities",
                              {{"alwaysMatch",
