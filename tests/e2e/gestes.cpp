@@ -206,17 +206,17 @@ std::string attendre_nouvelle_fenetre(const Session& session, const std::vector<
 
 namespace {
 
-// Repeats `geste` on the dialog that opened after `avant` (at most three times) while it stays open: the
-// dialog may take the first keys before its location entry exists.
+// Repeats `geste` on the dialog that opened after `avant` (at most `essais` times) while it stays open:
+// the dialog may take the first keys before its location entry exists.
 void repondre_dialogue(const Session& session, const std::vector<std::string>& avant,
-                       const std::function<void(const std::string&)>& geste, const std::string& attendu) {
+                       const std::function<void(const std::string&)>& geste, const std::string& attendu, int essais = 3) {
     const auto dialogue = attendre_nouvelle_fenetre(session, avant);
     ASSERT_FALSE(dialogue.empty());
     const auto ouvert = [&] {
         const auto visibles = fenetres_visibles(session);
         return std::find(visibles.begin(), visibles.end(), dialogue) != visibles.end();
     };
-    for (int essai = 0; essai < 3 && ouvert(); ++essai) {
+    for (int essai = 0; essai < essais && ouvert(); ++essai) {
         geste(dialogue);
         aides::attendre_que([&] { return !ouvert(); }, 5s);
     }
@@ -229,6 +229,7 @@ void choisir_tous_fichiers(const Session& session, const std::vector<std::string
     // The location bar's completion list takes the first Return, and the folder's files arrive a moment
     // after it opens; nothing of that shows outside the dialog, so each attempt leaves it time, and an
     // attempt that left the dialog open (nothing selected yet) is made again.
+    int tentative = 0;
     repondre_dialogue(
         session, avant,
         [&](const std::string& dialogue) {
@@ -238,11 +239,12 @@ void choisir_tous_fichiers(const Session& session, const std::vector<std::string
             std::this_thread::sleep_for(500ms);
             touche_fenetre(session, dialogue, "Tab");
             touche_fenetre(session, dialogue, "Return");
-            std::this_thread::sleep_for(1s);
+            // A loaded machine lists the folder late: the wait grows with each attempt.
+            std::this_thread::sleep_for(1s * ++tentative);
             touche_fenetre(session, dialogue, "ctrl+a");
             touche_fenetre(session, dialogue, "Return");
         },
-        "les fichiers de " + dossier.string());
+        "les fichiers de " + dossier.string(), 5);
 }
 
 void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche) {
