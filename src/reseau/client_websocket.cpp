@@ -321,8 +321,8 @@ asio::awaitable<ResultatWs<void>> ouvrir_flux(std::shared_ptr<EtatFlux<Ws>> etat
     }
     etat->ws.read_message_max(etat->options.taille_max_message);
     websocket::response_type reponse;
-    auto [ec_ws] = co_await etat->ws.async_handshake(reponse, adresse.hote + ":" + adresse.port, adresse.cible,
-                                                     asio::as_tuple(asio::use_awaitable));
+    const std::string hote_port = adresse.hote + ":" + adresse.port;
+    auto [ec_ws] = co_await etat->ws.async_handshake(reponse, hote_port, adresse.cible, asio::as_tuple(asio::use_awaitable));
     if (ec_ws) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_ws.message()));
     co_return ResultatWs<void>{};
 }
