@@ -1,16 +1,13 @@
 // The preview's drag maths: boxes are placed in percent of the 1920x1080 canvas, which the dashboard
 // shows scaled; pointer moves are in screen pixels.
 import type { BoiteEcranAttente } from '../stores/ecran-attente';
+import { echelleAffichage } from '../canvas/echelle';
 
 const borne = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
 
-/** The scale of the nearest enclosing element whose transform is a matrix (1 when none is). */
-export function echelleCanvas(element: Element | null, style: (e: Element) => string = (e) => getComputedStyle(e).transform): number {
-  for (let e = element?.parentElement ?? null; e; e = e.parentElement) {
-    const m = /^matrix\(\s*([-\d.e]+)/.exec(style(e));
-    if (m) return Number(m[1]) || 1;
-  }
-  return 1;
+/** The scale the canvas holding `element` is shown at (1 when it is not scaled). */
+export function echelleCanvas(element: Element | null, style?: (e: Element) => string): number {
+  return echelleAffichage(element?.parentElement ?? null, style);
 }
 
 /** Pixels moved on screen, in percent of the canvas width and height. */

@@ -2,15 +2,7 @@
 // the canvas is shown at.
 import type { PositionObjectif } from '../stores/objectifs';
 
-/** The display scale of the canvas: the first ancestor drawn with a 2D matrix of positive scale, else 1. */
-export function echelleAffichage(depuis: Element | null): number {
-  for (let e = depuis; e; e = e.parentElement) {
-    const transform = getComputedStyle(e).transform;
-    const m = /^matrix\(\s*([-\d.e]+)/.exec(transform ?? '');
-    if (m && Number(m[1]) > 0) return Number(m[1]);
-  }
-  return 1;
-}
+export { echelleAffichage } from '../canvas/echelle';
 
 const borner = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
 
