@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it } from 'vitest';
 import { communaute, follower, laisser, pagesFollowers, plage } from '../test/store-communaute';
-import { preparerTestsTwitch } from '../test/store-twitch';
+import { VALIDATION, preparerTestsTwitch } from '../test/store-twitch';
 
 preparerTestsTwitch();
 
@@ -142,6 +142,51 @@ describe('reading the audience', () => {
     await laisser();
     expect(get(C.followers)).toHaveLength(3);
     C.arreterPollingCommunaute();
+  });
+});
+
+describe('start with a stored sign-in', () => {
+  const EXPIREE = 'Session Twitch expirée. Reconnectez-vous pour utiliser les fonctionnalités communauté.';
+
+  // The dashboard starts the community store before the sign-in check, and neither waits for the other;
+  // the validation answers late so the store's own Helix calls would otherwise reach Twitch first.
+  it.each([
+    {
+      nom: 'a refresh Twitch refuses: only the sign-in warning, and nothing is read with the dead token',
+      validation: new Error('token_invalide'),
+      avertissements: [EXPIREE],
+      lectures: 0,
+    },
+    { nom: 'a confirmed sign-in: the audience is read once, after the check', validation: VALIDATION, avertissements: [], lectures: 1 },
+  ])('$nom', async ({ validation, avertissements, lectures }) => {
+    let validationRendue = false;
+    /** For each follower read: had the check had its answer by then. */
+    const apresValidation: boolean[] = [];
+    const page = pagesFollowers([1]) as (a: Record<string, unknown>) => unknown;
+    const { C, twitch, pont, notifications } = await communaute({
+      twitch_valider_token: () =>
+        new Promise((ok, ko) =>
+          setTimeout(() => {
+            validationRendue = true;
+            if (validation instanceof Error) ko(validation.message);
+            else ok(validation);
+          }, 50),
+        ),
+      twitch_refresh_token: new Error('Refresh token 400 Bad Request : {"status":400,"message":"Invalid refresh token"}'),
+      twitch_get_followers: (a: Record<string, unknown>) => {
+        apresValidation.push(validationRendue);
+        return validation instanceof Error ? new Error('token_invalide') : page(a);
+      },
+    });
+    void C.chargerConfigCommunaute();
+    void twitch.verifierConnexionTwitch();
+    await laisser(100);
+    C.arreterPollingCommunaute();
+    expect(notifications.filter((n) => n.includes('Session Twitch'))).toEqual(avertissements.map((t) => `attention: ${t}`));
+    // One read by the loader and one by the comparison with the last start.
+    expect(apresValidation).toEqual(Array(2 * lectures).fill(true));
+    expect(get(C.followers)).toHaveLength(lectures);
+    expect(pont.commandes().filter((c) => c === 'twitch_refresh_token').length).toBeLessThanOrEqual(1);
   });
 });
 

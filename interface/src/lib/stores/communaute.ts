@@ -6,7 +6,14 @@ import { declencherClip } from '../chat/clips-bienvenue';
 import { invoke } from '../hote';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
-import { appelHelixAvecRefresh, chargerTokens, paginerHelix, twitchConnecte, twitchScopesManquants } from './twitch';
+import {
+  appelHelixAvecRefresh,
+  chargerTokens,
+  paginerHelix,
+  twitchConnecte,
+  twitchScopesManquants,
+  verificationConnexionTerminee,
+} from './twitch';
 
 /** One live stream, as Twitch describes it. */
 export interface StreamInfo {
@@ -406,6 +413,10 @@ export async function chargerConfigCommunaute(): Promise<void> {
     console.warn('[Communaute] Chargement config échoué :', erreur);
   }
   lecture = null;
+  // The dashboard starts the sign-in check in the same pass as this store, so it is under way by now: the
+  // tokens are read once it has settled, and a sign-in Twitch refuses is ended by the check, never by the
+  // reads below.
+  await verificationConnexionTerminee();
   const tokens = await chargerTokens().catch(() => null);
   if (tokens?.access_token) {
     chargerTout(tokens.broadcaster_id);

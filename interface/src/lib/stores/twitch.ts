@@ -25,6 +25,7 @@ export {
   demarrerPollingTokenTwitch,
   lancerConnexionTwitch,
   pollerTokenTwitch,
+  verificationConnexionTerminee,
   verifierConnexionTwitch,
   type ReponseDeviceCode,
   type ReponseValidate,

@@ -195,9 +195,27 @@ async function restaurerParRefresh(tokens: TokensTwitch): Promise<boolean> {
   return true;
 }
 
+/** The sign-in check under way, if any. */
+let verificationEnCours: Promise<boolean> | null = null;
+
+/** Settles once no sign-in check is under way. Readers started with the page wait for it: with the stored
+ * tokens still unchecked, a token Twitch no longer accepts would end the sign-in from their side, with
+ * their warning instead of the one that tells the streamer what stopped working. */
+export async function verificationConnexionTerminee(): Promise<void> {
+  while (verificationEnCours) await verificationEnCours.catch(() => false);
+}
+
 /** Restores the stored sign-in at start: validated, else refreshed once; removed only when Twitch
  * refuses it. */
-export async function verifierConnexionTwitch(): Promise<boolean> {
+export function verifierConnexionTwitch(): Promise<boolean> {
+  const verification = verifierEtRestaurer().finally(() => {
+    if (verificationEnCours === verification) verificationEnCours = null;
+  });
+  verificationEnCours = verification;
+  return verification;
+}
+
+async function verifierEtRestaurer(): Promise<boolean> {
   annulerNouvelEssai();
   console.info('[Twitch] verifierConnexionTwitch — début');
   const tokens = await chargerTokens();
