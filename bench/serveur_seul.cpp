@@ -1,4 +1,4 @@
-// The overlay server alone, in a runtime shaped as the program's (one worker per core, the same start),
+// The overlay server alone, in a runtime shaped as the program's (the same workers, the same start),
 // for load generators that measure a process of their own (../shared/tools/relay-bench): its figures
 // are then the server's, not those of the whole window and its web views.
 //

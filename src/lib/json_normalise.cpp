@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <locale.h>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
@@ -24,8 +27,19 @@ struct Membre {
     const char* cle = nullptr;
     std::size_t debut_decodee = 0;
     std::size_t longueur_cle = 0;
+    // The key's first eight bytes, most significant first and zero-padded: most keys differ there, so
+    // the order is settled by one integer comparison.
+    std::uint64_t prefixe = 0;
     bool echappee = false;
 };
+
+std::uint64_t prefixe_cle(std::string_view cle) {
+    unsigned char octets[8] = {};
+    std::memcpy(octets, cle.data(), std::min<std::size_t>(cle.size(), 8));
+    std::uint64_t prefixe = 0;
+    for (const unsigned char o : octets) prefixe = (prefixe << 8) | o;
+    return prefixe;
+}
 
 class Normaliseur {
 public:
@@ -117,6 +131,7 @@ private:
                 membre.echappee = cles_decodees_.size() != membre.debut_decodee;
                 membre.longueur_cle = membre.echappee ? cles_decodees_.size() - membre.debut_decodee
                                                       : static_cast<std::size_t>(p_ - 1 - membre.cle);
+                membre.prefixe = prefixe_cle(cle(membre));
                 espaces();
                 if (p_ == fin_ || *p_ != ':') return false;
                 ++p_;
@@ -148,27 +163,39 @@ private:
                           : std::string_view(m.cle, m.longueur_cle);
     }
 
+    // Byte order of the decoded keys. Zero padding keeps the prefixes' order right: of two keys equal
+    // over their first eight bytes and both that short, the shorter is a prefix of the other.
+    bool avant(const Membre& a, const Membre& b) const {
+        if (a.prefixe != b.prefixe) return a.prefixe < b.prefixe;
+        if (a.longueur_cle <= 8 && b.longueur_cle <= 8) return a.longueur_cle < b.longueur_cle;
+        return cle(a) < cle(b);
+    }
+
+    bool meme_cle(const Membre& a, const Membre& b) const {
+        return a.prefixe == b.prefixe && a.longueur_cle == b.longueur_cle && (a.longueur_cle <= 8 || cle(a) == cle(b));
+    }
+
     // Puts the members written since `premier` in key order, keeping the last of equal keys. Nothing
     // moves when they already are (the usual case for text another normaliser wrote).
     void ordonner(std::size_t debut_objet, std::size_t premier) {
         const std::size_t n = membres_.size() - premier;
         const Membre* membres = membres_.data() + premier;
         bool trie = true;
-        for (std::size_t i = 1; i < n && trie; ++i) trie = cle(membres[i - 1]) < cle(membres[i]);
+        for (std::size_t i = 1; i < n && trie; ++i) trie = avant(membres[i - 1], membres[i]);
         if (trie) return;
         ordre_.clear();
         for (std::size_t i = 0; i < n; ++i) ordre_.push_back(membres + i);
-        const auto avant = [this](const Membre* a, const Membre* b) { return cle(*a) < cle(*b); };
+        const auto precede = [this](const Membre* a, const Membre* b) { return avant(*a, *b); };
         if (n <= 32) {
             // Insertion sort: stable, and without allocation for the small objects of real values.
             for (std::size_t i = 1; i < n; ++i) {
                 const Membre* m = ordre_[i];
                 std::size_t j = i;
-                for (; j > 0 && avant(m, ordre_[j - 1]); --j) ordre_[j] = ordre_[j - 1];
+                for (; j > 0 && precede(m, ordre_[j - 1]); --j) ordre_[j] = ordre_[j - 1];
                 ordre_[j] = m;
             }
         } else {
-            std::stable_sort(ordre_.begin(), ordre_.end(), avant);
+            std::stable_sort(ordre_.begin(), ordre_.end(), precede);
         }
         const std::size_t base = debut_objet + 1;
         copie_.assign(sortie_, base);
@@ -176,7 +203,7 @@ private:
         bool premier_ecrit = true;
         for (std::size_t i = 0; i < n; ++i) {
             // Of several members with one key, the last written wins.
-            if (i + 1 < n && cle(*ordre_[i + 1]) == cle(*ordre_[i])) continue;
+            if (i + 1 < n && meme_cle(*ordre_[i + 1], *ordre_[i])) continue;
             if (!premier_ecrit) sortie_.push_back(',');
             premier_ecrit = false;
             sortie_.append(copie_, ordre_[i]->debut - base, ordre_[i]->fin - ordre_[i]->debut);
@@ -267,8 +294,14 @@ private:
         const char* morceau = p_;  // start of the bytes not yet copied to the output
         bool echappee = false;
         for (;;) {
-            // Plain printable ASCII goes through in runs, eight bytes at a time while it can.
-            while (fin_ - p_ >= 8 && !octets_speciaux(p_)) p_ += 8;
+            // Plain printable ASCII goes through in runs, sixteen bytes at a time while it can.
+            while (fin_ - p_ >= 16) {
+                if (const unsigned masque = octets_speciaux(p_)) {
+                    p_ += std::countr_zero(masque);
+                    break;
+                }
+                p_ += 16;
+            }
             while (p_ != fin_) {
                 const auto c = static_cast<unsigned char>(*p_);
                 if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
@@ -325,15 +358,15 @@ private:
         return true;
     }
 
-    // Whether any of the 8 bytes at `p` is a control byte, a quote, a backslash or not ASCII.
-    static bool octets_speciaux(const char* p) {
-        constexpr std::uint64_t uns = 0x0101010101010101ULL;
-        constexpr std::uint64_t hauts = 0x8080808080808080ULL;
-        std::uint64_t x = 0;
-        std::memcpy(&x, p, 8);
-        const auto nul_dans = [&](std::uint64_t v) { return (v - uns) & ~v & hauts; };
-        const std::uint64_t controle = (x - 0x20 * uns) & ~x & hauts;
-        return ((x & hauts) | controle | nul_dans(x ^ ('"' * uns)) | nul_dans(x ^ ('\\' * uns))) != 0;
+    // One bit per byte of the 16 at `p` that ends a plain run: a control byte, a quote, a backslash or a
+    // byte that is not ASCII.
+    static unsigned octets_speciaux(const char* p) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed, bytes from 0x80 are negative: one comparison finds controls and non-ASCII bytes.
+        const __m128i controle_ou_haut = _mm_cmplt_epi8(x, _mm_set1_epi8(0x20));
+        const __m128i guillemet = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+        const __m128i barre = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controle_ou_haut, _mm_or_si128(guillemet, barre))));
     }
 
     static bool chiffre(char c) { return c >= '0' && c <= '9'; }

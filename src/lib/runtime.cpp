@@ -23,7 +23,10 @@ asio::thread_pool& pool_bloquant(const asio::any_io_executor& executeur) {
 Runtime::Runtime(unsigned fils_travail, unsigned fils_bloquants)
     : garde_(asio::make_work_guard(contexte_)),
       bloquant_(&asio::make_service<PoolBloquant>(contexte_, fils_bloquants)) {
-    if (fils_travail == 0) fils_travail = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    // Half the cores, two to four: the program shares the machine with OBS, its web views and a game,
+    // and every idle worker is woken for each burst of work (measured on the overlay server: eight
+    // workers beside a busy machine relayed a third fewer pushes than four, with more CPU).
+    if (fils_travail == 0) fils_travail = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u);
     fils_.reserve(fils_travail);
     for (unsigned i = 0; i < fils_travail; ++i) {
         fils_.emplace_back([this] {

@@ -18,15 +18,62 @@ namespace {
 constexpr auto avec_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::string_view cible = ServeurDiffusion::cible;
 
+// Everything a pass of the writer sends, in one system call: control frames first, then the values in
+// publication order, each a text frame sharing the published text. `tampons` is what is still to be
+// written of it.
+struct Envoi {
+    std::vector<std::string> controles;
+    std::vector<TexteDiffuse> valeurs;
+    std::string fermeture;  // a close frame of ours, after the values it follows
+    std::vector<trames_ws::Entete> entetes;
+    std::vector<asio::const_buffer> tampons;
+
+    bool vide() const { return controles.empty() && valeurs.empty() && fermeture.empty(); }
+    void preparer() {
+        entetes.clear();
+        tampons.clear();
+        entetes.reserve(valeurs.size());
+        tampons.reserve(controles.size() + 2 * valeurs.size() + 1);
+        for (const auto& c : controles) tampons.push_back(asio::buffer(c));
+        for (const auto& v : valeurs) {
+            entetes.push_back(trames_ws::entete(trames_ws::Opcode::texte, v->size()));
+            tampons.push_back(asio::buffer(entetes.back().octets.data(), entetes.back().taille));
+            tampons.push_back(asio::buffer(*v));
+        }
+        if (!fermeture.empty()) tampons.push_back(asio::buffer(fermeture));
+    }
+    // Drops the `n` bytes the socket took from the front of `tampons`.
+    void consommer(std::size_t n) {
+        std::size_t entiers = 0;
+        while (entiers < tampons.size() && n >= tampons[entiers].size()) n -= tampons[entiers++].size();
+        tampons.erase(tampons.begin(), tampons.begin() + static_cast<std::ptrdiff_t>(entiers));
+        if (n > 0) tampons.front() += n;
+    }
+    void vider() {
+        controles.clear();
+        valeurs.clear();
+        fermeture.clear();
+        entetes.clear();
+        tampons.clear();
+    }
+};
+
 // One connection. The writer (the relay task itself) and the reader run on the connection's strand;
 // the channels' publishers wake the writer from their own threads through `reveiller`.
 struct SessionWs {
-    explicit SessionWs(beast::tcp_stream f) : flux(std::move(f)), reveil(flux.get_executor()) {}
+    SessionWs(beast::tcp_stream f, std::shared_ptr<ServeurDiffusion> e)
+        : flux(std::move(f)), reveil(flux.get_executor()), etat(std::move(e)) {}
 
     beast::tcp_stream flux;
     asio::steady_timer reveil;
+    const std::shared_ptr<ServeurDiffusion> etat;
     std::atomic<bool> signale{false};
     bool lecture_finie = false;
+    // False only while the relay task sleeps on `reveil` with nothing left to write.
+    bool tache_active = true;
+    // "/etat" on a socket set not to block: the wake-up path may write.
+    bool ecriture_directe = false;
+    Envoi envoi;
     // Complete control frames (pongs, the answer to a close) the reader asks the writer to send first.
     std::vector<std::string> controles;
     std::unique_ptr<CanalDiffusion::Abonnement> abonnement;          // "/etat"
@@ -34,12 +81,55 @@ struct SessionWs {
     std::unique_ptr<RegistreConnexions::Inscription> inscription;
 };
 
+// What "/etat" has for this client: every value in order, or, for a client that fell behind the ring,
+// the current state at once (snapshot, overlays, chat) in place of the values it missed.
+void prendre_etat(SessionWs& s, ServeurDiffusion& etat, std::vector<TexteDiffuse>& valeurs) {
+    for (std::size_t i = 0; i < CanalDiffusion::capacite; ++i) {
+        auto prise = s.abonnement->prendre();
+        if (prise.perdus > 0) {
+            valeurs = etat.rattraper_etat(*s.abonnement);
+            return;
+        }
+        if (!prise.valeur) return;
+        valeurs.push_back(std::move(prise.valeur));
+    }
+}
+
+// On the connection's strand, after a publication. While the relay task sleeps with nothing to write,
+// the values go out from here by a write that does not wait, as a single-threaded server would write
+// them: one hop from the publisher, no resumption of the task. The task is woken for anything else:
+// control frames, what the socket did not take, or when it is already at work (it then takes the values
+// itself before it sleeps again).
+void ecrire_ou_reveiller(SessionWs& s) {
+    if (s.tache_active || !s.ecriture_directe || s.lecture_finie || !s.controles.empty()) {
+        s.reveil.cancel();
+        return;
+    }
+    s.signale.store(false);
+    prendre_etat(s, *s.etat, s.envoi.valeurs);
+    if (s.envoi.valeurs.empty()) return;
+    s.envoi.preparer();
+    boost::system::error_code ec;
+    while (!s.envoi.tampons.empty()) {
+        const auto n = s.flux.socket().write_some(s.envoi.tampons, ec);
+        if (ec) break;
+        s.envoi.consommer(n);
+    }
+    if (s.envoi.tampons.empty()) {
+        s.envoi.vider();
+        return;
+    }
+    // The task writes the rest (or meets the same error and ends).
+    s.tache_active = true;
+    s.reveil.cancel();
+}
+
 // Called by a publisher: at most one wake-up in flight per connection.
 std::function<void()> reveiller(const std::shared_ptr<SessionWs>& session) {
     return [faible = std::weak_ptr<SessionWs>(session)] {
         auto s = faible.lock();
         if (!s || s->signale.exchange(true)) return;
-        asio::post(s->flux.get_executor(), [s] { s->reveil.cancel(); });
+        asio::dispatch(s->flux.get_executor(), [s] { ecrire_ou_reveiller(*s); });
     };
 }
 
@@ -145,50 +235,6 @@ asio::awaitable<bool> accepter(SessionWs& s, const http::request<http::string_bo
     co_return !ec;
 }
 
-// Everything a pass of the writer sends, in one system call: control frames first, then the values in
-// publication order, each a text frame sharing the published text.
-struct Envoi {
-    std::vector<std::string> controles;
-    std::vector<TexteDiffuse> valeurs;
-    std::string fermeture;  // a close frame of ours, after the values it follows
-    std::vector<trames_ws::Entete> entetes;
-    std::vector<asio::const_buffer> tampons;
-
-    bool vide() const { return controles.empty() && valeurs.empty() && fermeture.empty(); }
-    void preparer() {
-        entetes.clear();
-        tampons.clear();
-        entetes.reserve(valeurs.size());
-        tampons.reserve(controles.size() + 2 * valeurs.size());
-        for (const auto& c : controles) tampons.push_back(asio::buffer(c));
-        for (const auto& v : valeurs) {
-            entetes.push_back(trames_ws::entete(trames_ws::Opcode::texte, v->size()));
-            tampons.push_back(asio::buffer(entetes.back().octets.data(), entetes.back().taille));
-            tampons.push_back(asio::buffer(*v));
-        }
-        if (!fermeture.empty()) tampons.push_back(asio::buffer(fermeture));
-    }
-    void vider() {
-        controles.clear();
-        valeurs.clear();
-        fermeture.clear();
-    }
-};
-
-// What "/etat" has for this client: every value in order, or, for a client that fell behind the ring,
-// the current state at once (snapshot, overlays, chat) in place of the values it missed.
-void prendre_etat(SessionWs& s, ServeurDiffusion& etat, std::vector<TexteDiffuse>& valeurs) {
-    for (std::size_t i = 0; i < CanalDiffusion::capacite; ++i) {
-        auto prise = s.abonnement->prendre();
-        if (prise.perdus > 0) {
-            valeurs = etat.rattraper_etat(*s.abonnement);
-            return;
-        }
-        if (!prise.valeur) return;
-        valeurs.push_back(std::move(prise.valeur));
-    }
-}
-
 asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
                              http::request<http::string_body> requete, std::shared_ptr<ServeurDiffusion> etat,
                              ParametresRelais parametres) {
@@ -196,7 +242,7 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     // The subscription exists before the client sees the handshake answer: whatever is published once
     // its connection is open reaches it. Subscribing and reading the stored values happen in one step,
     // so no publication is missed or sent twice.
-    Envoi envoi;
+    Envoi& envoi = s->envoi;
     if (genre == GenreRelais::etat) {
         auto abonnement = etat->abonner_etat(reveiller(s));
         s->abonnement = std::move(abonnement.abonnement);
@@ -205,6 +251,10 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
         s->abonnement_costream = etat->canal_costream().abonner(reveiller(s));
     }
     if (!co_await accepter(*s, requete)) co_return;
+    // The wake-up path writes without waiting; the task's own writes are asynchronous whatever this says.
+    boost::system::error_code sans_attente;
+    s->flux.socket().non_blocking(true, sans_attente);
+    s->ecriture_directe = !sans_attente && genre == GenreRelais::etat;
     if (genre == GenreRelais::costream) journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
 
     asio::co_spawn(s->flux.get_executor(), lire(s, genre, etat), asio::detached);
@@ -213,6 +263,13 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     auto prochain_ping = std::chrono::steady_clock::now() + parametres.periode_ping;
     asio::steady_timer limite_fermeture(s->flux.get_executor());
     for (;;) {
+        if (!envoi.tampons.empty()) {
+            // The rest of a write begun on the wake-up path, before anything newer.
+            auto [ec, n] = co_await asio::async_write(s->flux, envoi.tampons, avec_tuple);
+            envoi.vider();
+            if (ec) break;
+            continue;
+        }
         s->signale.store(false);
         bool en_retard = false;
         envoi.controles = std::move(s->controles);
@@ -249,8 +306,10 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
         // A client's close is answered before the relay ends (it may have come during the write).
         if (en_retard || (s->lecture_finie && s->controles.empty())) break;
         if (actif) continue;
+        s->tache_active = false;
         s->reveil.expires_at(prochain_ping);
         co_await s->reveil.async_wait(avec_tuple);
+        s->tache_active = true;
     }
     journal::info(cible, "[Serveur] Client WebSocket {} déconnecté", route);
     s->abonnement.reset();
@@ -272,7 +331,7 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
 void lancer_relais(GenreRelais genre, beast::tcp_stream flux, http::request<http::string_body> requete,
                    std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres,
                    std::unique_ptr<RegistreConnexions::Inscription> inscription) {
-    auto session = std::make_shared<SessionWs>(std::move(flux));
+    auto session = std::make_shared<SessionWs>(std::move(flux), etat);
     session->inscription = std::move(inscription);
     session->inscription->changer_fermeture(fermeture(session));
     auto executeur = session->flux.get_executor();

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -325,6 +327,44 @@ TEST_F(ServeurLocal, UnClientEnRetardRepartAussitotSansAttendreUnPing) {
     EXPECT_TRUE(dernier);
     EXPECT_TRUE(overlays);
     EXPECT_LT(lus, 400);  // values were skipped, not queued
+}
+
+TEST_F(ServeurLocal, UnClientQuiLitSuitLOrdreDesPublicationsSansDoublon) {
+    // Values larger than the socket takes at once, pushed by POST (published on a server worker) and
+    // by a thread of the program, while the client reads: part of a write goes out from the publisher,
+    // the rest from the relay task, and newer values must never overtake or repeat what is still being
+    // written (skipping to the current state is allowed, going back is not).
+    auto c = client("/etat");
+    ASSERT_TRUE(c->lire());
+    const std::string gros(200'000, 'z');
+    const std::vector<std::pair<std::string, std::string>> json = {{"Content-Type", "application/json"}};
+    std::atomic<int> suivant{0};
+    std::mutex ordre;  // one number, one publication: the ring's order is the numbers' order
+    auto publier = [&](bool par_post) {
+        for (;;) {
+            std::lock_guard verrou(ordre);
+            const int i = suivant++;
+            if (i >= 300) return;
+            auto texte = R"({"i":)" + std::to_string(i) + R"(,"p":")" + gros + R"("})";
+            if (par_post) EXPECT_EQ(requete_http(port, "POST", "/etat", json, texte)->statut, 200);
+            else serveur->pousser_snapshot_texte(std::make_shared<const std::string>(std::move(texte)));
+        }
+    };
+    std::thread a(publier, true);
+    std::thread b(publier, false);
+    int precedent = -1;
+    while (precedent < 299) {
+        auto message = c->lire(std::chrono::seconds(10));
+        ASSERT_TRUE(message.has_value()) << "après " << precedent;
+        const auto valeur = Json::parse(*message);
+        const int i = valeur.at("i").get<int>();
+        ASSERT_GT(i, precedent);
+        EXPECT_EQ(valeur.at("p").get_ref<const std::string&>().size(), gros.size());
+        precedent = i;
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(c->lire(std::chrono::milliseconds(200)), std::nullopt);
 }
 
 TEST_F(ServeurLocal, UnClientBloqueNeRalentitPasLesAutres) {
