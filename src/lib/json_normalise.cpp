@@ -294,19 +294,7 @@ private:
         const char* morceau = p_;  // start of the bytes not yet copied to the output
         bool echappee = false;
         for (;;) {
-            // Plain printable ASCII goes through in runs, sixteen bytes at a time while it can.
-            while (fin_ - p_ >= 16) {
-                if (const unsigned masque = octets_speciaux(p_)) {
-                    p_ += std::countr_zero(masque);
-                    break;
-                }
-                p_ += 16;
-            }
-            while (p_ != fin_) {
-                const auto c = static_cast<unsigned char>(*p_);
-                if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-                ++p_;
-            }
+            p_ = fin_texte_simple(p_, fin_);
             if (p_ == fin_) return false;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') break;
@@ -356,6 +344,22 @@ private:
         ++p_;
         sortie_.push_back('"');
         return true;
+    }
+
+    // The first byte from `p` that ends a run of plain printable ASCII, or `fin`; sixteen bytes at a
+    // time while it can (on locals: the output's writes would otherwise make the compiler store the
+    // cursor at every step).
+    static const char* fin_texte_simple(const char* p, const char* fin) {
+        while (fin - p >= 16) {
+            if (const unsigned masque = octets_speciaux(p)) return p + std::countr_zero(masque);
+            p += 16;
+        }
+        while (p != fin) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) return p;
+            ++p;
+        }
+        return fin;
     }
 
     // One bit per byte of the 16 at `p` that ends a plain run: a control byte, a quote, a backslash or a
