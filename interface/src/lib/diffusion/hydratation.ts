@@ -13,11 +13,11 @@ import {
   objectifsDiffusionStore,
   objectifsVides,
   padNumeriqueDiffusionStore,
-  planningDiffusionStore,
-  presentationDiffusionStore,
   TITRE_JUST_CHATTING_DEFAUT,
   type SnapshotObjectifs,
 } from '../stores/overlays-diffusion';
+import { hydraterPlanningDiffusion } from '../stores/planning';
+import { hydraterPresentationDiffusion } from '../stores/presentation';
 import { hydraterSpeedrun } from '../stores/speedrun';
 import { estDefini } from './role';
 
@@ -54,8 +54,6 @@ const regles: [string, Writable<never>, (v: unknown) => unknown][] = [
   ['commande', commandeDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
   ['pad', padNumeriqueDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
   ['ecranAttente', ecranAttenteDiffusionStore as Writable<never>, (v) => v],
-  ['planning', planningDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : undefined)],
-  ['presentation', presentationDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : undefined)],
   [
     'justChatting',
     justChattingDiffusionStore as Writable<never>,
@@ -70,6 +68,13 @@ const regles: [string, Writable<never>, (v: unknown) => unknown][] = [
   ['objectifs', objectifsDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : objectifsVides())],
 ];
 
+// Members handed whole to their feature's own hydration.
+const hydratations: [string, (v: unknown) => void][] = [
+  ['planning', hydraterPlanningDiffusion],
+  ['presentation', hydraterPresentationDiffusion],
+  ['speedrun', hydraterSpeedrun],
+];
+
 export function hydrerOverlaysDiffusion(overlays: unknown): void {
   if (!estDefini(overlays) || !estObjet(overlays)) return;
   for (const [cle, store, regle] of regles) {
@@ -77,7 +82,7 @@ export function hydrerOverlaysDiffusion(overlays: unknown): void {
     const valeur = regle(overlays[cle]);
     if (valeur !== undefined) store.set(valeur as never);
   }
-  if ('speedrun' in overlays) hydraterSpeedrun(overlays.speedrun);
+  for (const [cle, hydrater] of hydratations) if (cle in overlays) hydrater(overlays[cle]);
 
   const o = overlays as {
     ecranAttente?: { actif?: unknown };

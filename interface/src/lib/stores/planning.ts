@@ -3,7 +3,7 @@
 // to the broadcast page follows the clock too: the day, the week and the next event change at midnight
 // and as events end, not only when an event is edited.
 import { derived, get, writable } from 'svelte/store';
-import { estDiffusion } from '../diffusion/role';
+import { estDefini, estDiffusion } from '../diffusion/role';
 import { mettreAJourConfigEcranAttente } from './ecran-attente';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import { planningDiffusionStore } from './overlays-diffusion';
@@ -332,7 +332,8 @@ export function arreterHorlogePlanning(): void {
   minuterieHorloge = null;
 }
 
+/** A snapshot received on the broadcast page; one that is not set leaves the store as it was. */
 export function hydraterPlanningDiffusion(valeur: unknown): void {
-  if (valeur === null || valeur === undefined) return;
+  if (!estDefini(valeur)) return;
   planningDiffusionStore.set(valeur);
 }

@@ -2,6 +2,7 @@
 // the one being presented and the clip playing, the chat presence of every viewer (messages and visits),
 // and the snapshot the broadcast page draws.
 import { derived, get, writable } from 'svelte/store';
+import { estDefini } from '../diffusion/role';
 import { invoke, listen } from '../hote';
 import { followers, idsSubs, tiersSubs } from './communaute';
 import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
@@ -481,7 +482,8 @@ export function snapshotPresentation() {
   };
 }
 
+/** A snapshot received on the broadcast page; one that is not set leaves the store as it was. */
 export function hydraterPresentationDiffusion(valeur: unknown): void {
-  if (valeur === null || valeur === undefined) return;
+  if (!estDefini(valeur)) return;
   presentationDiffusionStore.set(valeur);
 }
