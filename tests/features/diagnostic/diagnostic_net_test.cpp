@@ -13,10 +13,10 @@
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/client_local.hpp"
+#include "aides/connexion_obs.hpp"
 #include "fakes/serveur_http_factice.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/diagnostic/commandes.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "lib/identite.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -66,11 +66,10 @@ protected:
         obs::Reglages reglages;
         reglages.pause_identifie = 10ms;
         client = ObsClient::nouveau(reglages);
-        banc.etats.enregistrer(client);
+        aides::brancher_obs(banc, client);
         serveur = ServeurDiffusion::nouveau(std::nullopt, dossier / "medias");
         banc.etats.enregistrer(serveur);
         diagnostic::enregistrer_commandes(banc.registre);
-        obs_connexion::enregistrer_commandes(banc.registre);
     }
     void TearDown() override {
         aides::attendre(banc.runtime, deconnecter(*client));
@@ -217,11 +216,7 @@ TEST_F(DiagnosticLocal, KindDUneSourceObs) {
         return action;
     };
     aides::ServeurObsFactice obs(std::move(scenario));
-    ASSERT_TRUE(appeler("obs_connecter", Json{{"url", obs.url()}, {"motDePasse", ""}}));
-    ASSERT_TRUE(aides::ServeurObsFactice::attendre([&] {
-        const auto evenements = banc.app->evenements("obs:connexion");
-        return !evenements.empty() && evenements.back().charge["etat"] == "connecte";
-    }));
+    ASSERT_TRUE(aides::connecter_obs(banc, obs.url()));
     EXPECT_EQ(valeur("diagnostic_kind_source", Json{{"nomSource", "QIV"}}), R"("browser_source")");
     EXPECT_EQ(valeur("diagnostic_kind_source", Json{{"nomSource", "qiv"}}), "null");
     const auto envoyees = obs.textes_recus();

@@ -9,12 +9,12 @@
 
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/connexion_obs.hpp"
 #include "fakes/obs_modele.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/ecran_attente/audio_obs.hpp"
 #include "features/ecran_attente/commandes.hpp"
 #include "features/lecteur_musique/commandes.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "obs/client/obs_client.hpp"
 
 using aides::ServeurObsFactice;
@@ -34,15 +34,10 @@ protected:
         reglages.delai_reponse = 2s;
         reglages.pause_identifie = 10ms;
         client = ObsClient::nouveau(reglages);
-        banc.etats.enregistrer(client);
-        obs_connexion::enregistrer_commandes(banc.registre);
+        aides::brancher_obs(banc, client);
         lecteur_musique::enregistrer_commandes(banc.registre);
         ecran_attente::enregistrer_commandes(banc.registre);
-        ASSERT_TRUE(banc.appeler("obs_connecter", Json{{"url", obs_->url()}, {"motDePasse", ""}}));
-        ASSERT_TRUE(ServeurObsFactice::attendre([&] {
-            const auto e = banc.app->charges("obs:connexion");
-            return !e.empty() && e.back()["etat"] == "connecte";
-        }));
+        ASSERT_TRUE(aides::connecter_obs(banc, obs_->url()));
     }
     void TearDown() override { aides::attendre(banc.runtime, deconnecter(*client)); }
 

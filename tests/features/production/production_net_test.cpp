@@ -13,8 +13,8 @@
 
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/connexion_obs.hpp"
 #include "fakes/serveur_obs_factice.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "features/production/production_commun.hpp"
 #include "obs/client/obs_client.hpp"
 
@@ -39,12 +39,9 @@ protected:
         reglages.delai_reponse = 500ms;
         reglages.pause_identifie = 10ms;
         client = ObsClient::nouveau(reglages);
-        banc.etats.enregistrer(client);
-        obs_connexion::enregistrer_commandes(banc.registre);
+        aides::brancher_obs(banc, client);
         aides::enregistrer_production(banc.registre);
-        ASSERT_TRUE(appeler("obs_connecter", Json{{"url", obs_->url()}, {"motDePasse", ""}}));
-        ASSERT_TRUE(ServeurObsFactice::attendre([&] { return !banc.app->evenements("obs:connexion").empty() &&
-                                                             banc.app->evenements("obs:connexion").back().charge["etat"] == "connecte"; }));
+        ASSERT_TRUE(aides::connecter_obs(banc, obs_->url()));
     }
     void TearDown() override {
         aides::attendre(banc.runtime, deconnecter(*client));

@@ -7,11 +7,11 @@
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/connexion_obs.hpp"
 #include "features/auto_config/auto_config.hpp"
 #include "features/auto_config/parametres_overlay.hpp"
 #include "features/camera/commandes.hpp"
 #include "features/lancement_applications/commandes.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "fakes/obs_modele.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -32,18 +32,13 @@ protected:
         reglages.delai_reponse = 2s;
         reglages.pause_identifie = 10ms;
         client = ObsClient::nouveau(reglages);
-        banc.etats.enregistrer(client);
+        aides::brancher_obs(banc, client);
         serveur = ServeurDiffusion::nouveau(std::nullopt, medias.chemin());
         banc.etats.enregistrer(serveur);
-        obs_connexion::enregistrer_commandes(banc.registre);
         auto_config::enregistrer_commandes(banc.registre);
         camera::enregistrer_commandes(banc.registre);
         lancement_applications::enregistrer_commandes(banc.registre);
-        ASSERT_TRUE(*banc.appeler("obs_connecter", Json{{"url", obs_->url()}, {"motDePasse", ""}}));
-        ASSERT_TRUE(ServeurObsFactice::attendre([&] {
-            const auto e = banc.app->evenements("obs:connexion");
-            return !e.empty() && e.back().charge["etat"] == "connecte";
-        }));
+        ASSERT_TRUE(aides::connecter_obs(banc, obs_->url()));
     }
     void TearDown() override { aides::attendre(banc.runtime, deconnecter(*client)); }
 

@@ -10,10 +10,10 @@
 
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/connexion_obs.hpp"
 #include "aides/horloge_manuelle.hpp"
 #include "app/sortie.hpp"
 #include "fakes/serveur_obs_factice.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "obs/client/obs_client.hpp"
 
 using aides::ScenarioObs;
@@ -30,8 +30,7 @@ protected:
         // Long enough that moving the clock never cuts a handshake that real time is still running.
         reglages.delai_identification = 1h;
         client = ObsClient::nouveau(reglages, horloge);
-        banc.etats.enregistrer(client);
-        obs_connexion::enregistrer_commandes(banc.registre);
+        aides::brancher_obs(banc, client);
     }
     void TearDown() override {
         auto fin = asio::co_spawn(banc.runtime.executeur(), deconnecter(*client), asio::use_future);
@@ -48,11 +47,6 @@ protected:
         for (const auto& e : banc.app->evenements("obs:connexion")) n += e.charge["etat"] == std::string(etat);
         return n;
     }
-    void connecter(const ServeurObsFactice& obs) {
-        auto r = banc.appeler_json("obs_connecter", Json{{"url", obs.url()}, {"motDePasse", ""}}.dump());
-        ASSERT_TRUE(r && *r);
-        ASSERT_TRUE(ServeurObsFactice::attendre([&] { return nombre("connecte") >= 1; }));
-    }
 
     aides::CaptureJournal journal_;
     std::shared_ptr<aides::HorlogeManuelle> horloge = std::make_shared<aides::HorlogeManuelle>();
@@ -66,7 +60,7 @@ protected:
 // its bound for an answer that never comes, cuts the connection and returns with nothing left running.
 TEST_F(DureeDeVie, DeconnexionDUnObsGeleAvecCinquanteRequetes) {
     ServeurObsFactice obs({.muet_apres_identification = true});
-    connecter(obs);
+    ASSERT_TRUE(aides::connecter_obs(banc, obs.url()));
     // Started on the client's own thread, in order: all fifty are in flight before the disconnect starts.
     std::vector<std::future<Resultat<DonneesReponseRequete>>> requetes;
     for (int i = 0; i < 50; ++i) {
@@ -92,7 +86,7 @@ TEST_F(DureeDeVie, DeconnexionDUnObsGeleAvecCinquanteRequetes) {
 // An OBS that stops answering, pings included, is given up after its silence and connected again.
 TEST_F(DureeDeVie, ObsSilencieuxPerduPuisReconnecte) {
     ServeurObsFactice obs({.muet_apres_identification = true});
-    connecter(obs);
+    ASSERT_TRUE(aides::connecter_obs(banc, obs.url()));
     ASSERT_TRUE(ServeurObsFactice::attendre([&] {
         horloge->avancer(1s);
         return obs.identifications() >= 2;
@@ -110,7 +104,7 @@ TEST_F(DureeDeVie, EcheancesALHeureInjectee) {
         return aides::ActionFactice{.ignorer = type == "Silence"};
     };
     ServeurObsFactice obs(scenario);
-    connecter(obs);
+    ASSERT_TRUE(aides::connecter_obs(banc, obs.url()));
     auto lancer = [&](int n, std::string_view type) {
         const auto attendus = obs.textes_recus().size() + n;
         std::vector<std::future<Resultat<DonneesReponseRequete>>> futurs;
@@ -152,7 +146,7 @@ TEST_F(DureeDeVie, EcheancesALHeureInjectee) {
 // The program's exit with OBS connected ends the supervisor, the connection and what waits on them.
 TEST_F(DureeDeVie, SortieDuProgrammeAvecObsConnecte) {
     ServeurObsFactice obs;
-    connecter(obs);
+    ASSERT_TRUE(aides::connecter_obs(banc, obs.url()));
     ASSERT_EQ(client->taches_en_cours(), 1u);
     gerer_evenement_run(*banc.app, banc.etats, banc.runtime, EvenementRun::sortie_demandee);
     EXPECT_EQ(client->taches_en_cours(), 0u);

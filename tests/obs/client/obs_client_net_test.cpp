@@ -8,8 +8,8 @@
 
 
 #include "aides/banc_commandes.hpp"
+#include "aides/connexion_obs.hpp"
 #include "fakes/serveur_obs_factice.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "aides/capture_journal.hpp"
 #include "obs/client/obs_client.hpp"
 
@@ -34,8 +34,7 @@ class ClientObs : public ::testing::Test {
 protected:
     void SetUp() override {
         client = ObsClient::nouveau(reglages_courts());
-        banc.etats.enregistrer(client);
-        obs_connexion::enregistrer_commandes(banc.registre);
+        aides::brancher_obs(banc, client);
     }
     void TearDown() override {
         aides::attendre(banc.runtime, deconnecter(*client));
