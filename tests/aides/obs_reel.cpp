@@ -10,8 +10,7 @@
 #include <sstream>
 
 #include "aides/banc_commandes.hpp"
-#include "aides/processus.hpp"
-#include "features/obs_connexion/commandes.hpp"
+#include "aides/connexion_obs.hpp"
 #include "obs/client/obs_client.hpp"
 
 namespace aides {
@@ -58,21 +57,9 @@ Resultat<Json> ObsReel::requete(const std::string& type, Json donnees) {
     if (!connexion_) {
         // Created here, after the constructor joined OBS's network namespace: its threads are inside it.
         auto connexion = std::make_unique<Connexion>();
-        connexion->banc.etats.enregistrer(connexion->client);
-        obs_connexion::enregistrer_commandes(connexion->banc.registre);
-        const auto connecte = connexion->banc.appeler(
-            "obs_connecter", Json{{"url", "ws://127.0.0.1:" + infos("PORT")}, {"motDePasse", infos("MOT_DE_PASSE")}});
-        if (!connecte || !*connecte) return echec("connexion de test à OBS impossible");
-        auto& app = *connexion->banc.app;
-        const bool pret = attendre_que(
-            [&] {
-                for (const auto& e : app.evenements("obs:connexion")) {
-                    if (e.charge.value("etat", "") == "connecte") return true;
-                }
-                return false;
-            },
-            std::chrono::seconds(20));
-        if (!pret) return echec("OBS n'a pas accepté la connexion de test");
+        brancher_obs(connexion->banc, connexion->client);
+        const auto connecte = connecter_obs(connexion->banc, "ws://127.0.0.1:" + infos("PORT"), infos("MOT_DE_PASSE"));
+        if (!connecte) return echec(std::string("connexion de test à OBS impossible : ") + connecte.message());
         connexion_ = std::move(connexion);
     }
     auto reponse = attendre(connexion_->banc.runtime, envoyer_requete(*connexion_->client, type, std::move(donnees)));

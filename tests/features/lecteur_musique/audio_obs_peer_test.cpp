@@ -7,11 +7,10 @@
 
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/connexion_obs.hpp"
 #include "aides/obs_reel.hpp"
-#include "aides/processus.hpp"
 #include "features/ecran_attente/commandes.hpp"
 #include "features/lecteur_musique/commandes.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "obs/client/obs_client.hpp"
 
 using namespace std::chrono_literals;
@@ -22,16 +21,11 @@ namespace {
 // One run of the program: its own client, connected to OBS, and the audio commands.
 struct Programme {
     explicit Programme(aides::ObsReel& obs) {
-        banc.etats.enregistrer(client);
-        obs_connexion::enregistrer_commandes(banc.registre);
+        aides::brancher_obs(banc, client);
         lecteur_musique::enregistrer_commandes(banc.registre);
         ecran_attente::enregistrer_commandes(banc.registre);
-        banc.appeler("obs_connecter", Json{{"url", "ws://127.0.0.1:" + obs.infos("PORT")},
-                                           {"motDePasse", obs.infos("MOT_DE_PASSE")}});
-        connecte = aides::attendre_que([&] {
-            const auto e = banc.app->charges("obs:connexion");
-            return !e.empty() && e.back()["etat"] == "connecte";
-        }, 20s);
+        connecte = static_cast<bool>(
+            aides::connecter_obs(banc, "ws://127.0.0.1:" + obs.infos("PORT"), obs.infos("MOT_DE_PASSE")));
     }
     ~Programme() { aides::attendre(banc.runtime, deconnecter(*client)); }
     std::string appeler(const std::string& nom, const Json& arguments = Json::object()) {

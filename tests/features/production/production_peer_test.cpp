@@ -16,9 +16,9 @@
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/connexion_obs.hpp"
 #include "aides/obs_reel.hpp"
 #include "aides/processus.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "features/production/production_commun.hpp"
 #include "obs/client/obs_client.hpp"
 
@@ -84,12 +84,10 @@ protected:
     void SetUp() override {
         if (!obs.disponible()) GTEST_SKIP() << "obs absent";
         client = ObsClient::nouveau();
-        banc.etats.enregistrer(client);
-        obs_connexion::enregistrer_commandes(banc.registre);
+        aides::brancher_obs(banc, client);
         aides::enregistrer_production(banc.registre);
-        ASSERT_TRUE(appeler("obs_connecter", Json{{"url", "ws://127.0.0.1:" + obs.infos("PORT")},
-                                                  {"motDePasse", obs.infos("MOT_DE_PASSE")}}));
-        ASSERT_TRUE(attendre([&] { return evenement("obs:connexion", "etat", "connecte"); }, 20s)) << journal_.texte();
+        ASSERT_TRUE(aides::connecter_obs(banc, "ws://127.0.0.1:" + obs.infos("PORT"), obs.infos("MOT_DE_PASSE")))
+            << journal_.texte();
     }
     void TearDown() override {
         if (client) aides::attendre(banc.runtime, deconnecter(*client));

@@ -15,12 +15,12 @@
 #include "aides/affichage_virtuel.hpp"
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
+#include "aides/connexion_obs.hpp"
 #include "aides/obs_reel.hpp"
 #include "aides/processus.hpp"
 #include "features/auto_config/auto_config.hpp"
 #include "features/camera/commandes.hpp"
 #include "features/lancement_applications/commandes.hpp"
-#include "features/obs_connexion/commandes.hpp"
 #include "obs/client/obs_client.hpp"
 #include "plateforme/fenetres_x11.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -94,9 +94,8 @@ TEST(ScenePrograme, AutoConfigCamerasEtCaptureDApplicationDansLeVraiObs) {
     aides::BancCommandes banc;
     aides::DossierTemporaire dossier;
     auto client = ObsClient::nouveau();
-    banc.etats.enregistrer(client);
+    aides::brancher_obs(banc, client);
     banc.etats.enregistrer(ServeurDiffusion::nouveau(std::nullopt, dossier / "medias"));
-    obs_connexion::enregistrer_commandes(banc.registre);
     auto_config::enregistrer_commandes(banc.registre);
     camera::enregistrer_commandes(banc.registre);
     lancement_applications::enregistrer_commandes(banc.registre);
@@ -104,11 +103,7 @@ TEST(ScenePrograme, AutoConfigCamerasEtCaptureDApplicationDansLeVraiObs) {
         auto r = banc.appeler(nom, arguments);
         return r ? *r : echec("non enregistrée");
     };
-    ASSERT_TRUE(appeler("obs_connecter", Json{{"url", "ws://127.0.0.1:" + obs.infos("PORT")}, {"motDePasse", obs.infos("MOT_DE_PASSE")}}));
-    ASSERT_TRUE(aides::attendre_que([&] {
-        const auto e = banc.app->evenements("obs:connexion");
-        return !e.empty() && e.back().charge["etat"] == "connecte";
-    }, 20s));
+    ASSERT_TRUE(aides::connecter_obs(banc, "ws://127.0.0.1:" + obs.infos("PORT"), obs.infos("MOT_DE_PASSE")));
 
     const auto sources_programme = [&] {
         Liste noms;
