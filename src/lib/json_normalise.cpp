@@ -41,12 +41,54 @@ std::uint64_t prefixe_cle(std::string_view cle) {
     return prefixe;
 }
 
+// The output text, written through a cursor into room made in advance (std::string's own appends check
+// and update its size at every byte). The text never outgrows what was read, numbers rewritten as
+// doubles apart: those make their own room with `reserver`.
+class Sortie {
+public:
+    explicit Sortie(std::size_t capacite) : texte_(capacite, '\0'), o_(texte_.data()) {}
+
+    void push_back(char c) { o_[n_++] = c; }
+    void append(const char* p, std::size_t k) {
+        std::memcpy(o_ + n_, p, k);
+        n_ += k;
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    // Most runs are keys and short values: one 16-byte block when the source has that many bytes to
+    // read (the room ahead of the cursor always has), instead of a call to copy a few bytes.
+    void append_court(const char* p, std::size_t k, const char* fin_source) {
+        if (k <= 16 && fin_source - p >= 16) {
+            std::memcpy(o_ + n_, p, 16);
+            n_ += k;
+        } else {
+            append(p, k);
+        }
+    }
+    void append(const char* debut, const char* fin) { append(debut, static_cast<std::size_t>(fin - debut)); }
+    std::size_t size() const { return n_; }
+    const char* data() const { return o_; }
+    void resize(std::size_t n) { n_ = n; }  // shrinks only
+    void reserver(std::size_t k) {
+        if (texte_.size() - n_ >= k) return;
+        texte_.resize(std::max(texte_.size() * 2, n_ + k));
+        o_ = texte_.data();
+    }
+    std::string finir() && {
+        texte_.resize(n_);
+        return std::move(texte_);
+    }
+
+private:
+    std::string texte_;
+    char* o_;
+    std::size_t n_ = 0;
+};
+
 class Normaliseur {
 public:
     Normaliseur(std::string_view texte, std::size_t profondeur_max)
-        : p_(texte.data()), fin_(texte.data() + texte.size()), profondeur_max_(profondeur_max) {
-        sortie_.reserve(texte.size() + 16);
-    }
+        : p_(texte.data()), fin_(texte.data() + texte.size()), profondeur_max_(profondeur_max),
+          sortie_(texte.size() + 64) {}
 
     std::optional<std::string> executer() {
         // A byte order mark is accepted at the very start only, as the reference parser does.
@@ -54,7 +96,7 @@ public:
         if (!valeur()) return std::nullopt;
         espaces();
         if (p_ != fin_) return std::nullopt;
-        return std::move(sortie_);
+        return std::move(sortie_).finir();
     }
 
 private:
@@ -198,7 +240,7 @@ private:
             std::stable_sort(ordre_.begin(), ordre_.end(), precede);
         }
         const std::size_t base = debut_objet + 1;
-        copie_.assign(sortie_, base);
+        copie_.assign(sortie_.data() + base, sortie_.size() - base);
         sortie_.resize(base);
         bool premier_ecrit = true;
         for (std::size_t i = 0; i < n; ++i) {
@@ -206,7 +248,7 @@ private:
             if (i + 1 < n && meme_cle(*ordre_[i + 1], *ordre_[i])) continue;
             if (!premier_ecrit) sortie_.push_back(',');
             premier_ecrit = false;
-            sortie_.append(copie_, ordre_[i]->debut - base, ordre_[i]->fin - ordre_[i]->debut);
+            sortie_.append(copie_.data() + (ordre_[i]->debut - base), ordre_[i]->fin - ordre_[i]->debut);
         }
     }
 
@@ -268,7 +310,8 @@ private:
         ajouter_utf8(sortie_, point);
     }
 
-    static void ajouter_utf8(std::string& s, std::uint32_t point) {
+    template <class Texte>
+    static void ajouter_utf8(Texte& s, std::uint32_t point) {
         if (point < 0x80) {
             s.push_back(static_cast<char>(point));
         } else if (point < 0x800) {
@@ -339,10 +382,9 @@ private:
             ecrire_point(point, decodee);
             morceau = p_;
         }
-        sortie_.append(morceau, static_cast<std::size_t>(p_ - morceau));
         if (echappee && decodee) decodee->append(morceau, static_cast<std::size_t>(p_ - morceau));
         ++p_;
-        sortie_.push_back('"');
+        sortie_.append_court(morceau, static_cast<std::size_t>(p_ - morceau), fin_);  // the closing quote too
         return true;
     }
 
@@ -404,7 +446,7 @@ private:
         if (entier && p_ - debut <= 18) {
             // Fits in 64 bits whatever its sign, and is written back as it came, "-0" apart.
             if (p_ - debut == 2 && debut[0] == '-' && debut[1] == '0') sortie_.push_back('0');
-            else sortie_.append(debut, p_);
+            else sortie_.append_court(debut, static_cast<std::size_t>(p_ - debut), fin_);
             return true;
         }
         if (entier) {
@@ -436,6 +478,8 @@ private:
         }
         if (!std::isfinite(v)) return false;
         char* ecrit = nlohmann::detail::to_chars(tampon.data(), tampon.data() + tampon.size(), v);
+        // Room for the rest of the text stays ahead of the cursor: "1e5" comes out as "100000.0".
+        sortie_.reserver(static_cast<std::size_t>(ecrit - tampon.data()) + static_cast<std::size_t>(fin_ - p_) + 64);
         sortie_.append(tampon.data(), ecrit);
         return true;
     }
@@ -452,7 +496,7 @@ private:
     const char* fin_;
     std::size_t profondeur_max_;
     std::size_t profondeur_ = 0;
-    std::string sortie_;
+    Sortie sortie_;
     std::vector<Membre> membres_;  // the members of every object still open, innermost last
     std::string cles_decodees_;    // the keys with escapes of those members
     std::vector<const Membre*> ordre_;
