@@ -2,20 +2,8 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
-const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
-vi.mock('./parametres-ui', async (original) => {
-  const vrai = await original<typeof import('./parametres-ui')>();
-  return {
-    ...vrai,
-    ouvrirParametres: () => banc.fichier.ouvrir(),
-    lireParametre: async (cle: string) => (await banc.fichier.ouvrir()).get(cle),
-    enregistrerParametre: async (cle: string, valeur: unknown) => {
-      const f = await banc.fichier.ouvrir();
-      await f.set(cle, valeur);
-      await f.save();
-    },
-  };
-});
+vi.mock('./parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+const { banc } = await import('../test/parametres-simules');
 
 const P = await import('./preferences-ui');
 
