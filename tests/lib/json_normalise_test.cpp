@@ -2,33 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "aides/json_par_arbre.hpp"
 #include "lib/json_normalise.hpp"
 
 namespace {
 
-// What the one-pass normaliser must give: the text that parsing into a tree and writing it back gives,
-// or nothing where that parse fails or the value nests too deep.
-std::optional<std::string> par_arbre(std::string_view texte, std::size_t profondeur_max = 512) {
-    std::size_t profondeur = 0;
-    std::size_t maximum = 0;
-    bool dans_texte = false;
-    bool echappe = false;
-    for (const char c : texte) {
-        if (dans_texte) {
-            if (echappe) echappe = false;
-            else if (c == '\\') echappe = true;
-            else if (c == '"') dans_texte = false;
-            continue;
-        }
-        if (c == '"') dans_texte = true;
-        if (c == '[' || c == '{') maximum = std::max(maximum, ++profondeur);
-        if ((c == ']' || c == '}') && profondeur > 0) --profondeur;
-    }
-    if (maximum > profondeur_max) return std::nullopt;
-    const auto valeur = nlohmann::json::parse(texte, nullptr, false);
-    if (valeur.is_discarded()) return std::nullopt;
-    return valeur.dump();
-}
+using aides::json_par_arbre;
 
 TEST(JsonNormalise, MemeTexteQueLArbreRelu) {
     const std::vector<std::string> cas = {
@@ -47,7 +26,7 @@ TEST(JsonNormalise, MemeTexteQueLArbreRelu) {
         R"("\udc00")", R"("\ud800\u0041")", R"("\x")", R"("\u12G4")", "1e400", "-1e400", "[1]\xEF\xBB\xBF",
         "'a'", "{\"a\":1}}", "tru", "nul",
     };
-    for (const auto& texte : cas) EXPECT_EQ(normaliser_json(texte), par_arbre(texte)) << texte.substr(0, 60);
+    for (const auto& texte : cas) EXPECT_EQ(normaliser_json(texte), json_par_arbre(texte)) << texte.substr(0, 60);
 }
 
 TEST(JsonNormalise, ProfondeurLimite) {
@@ -71,7 +50,7 @@ TEST(JsonNormalise, CorpsDeCinqMioEnUnePasse) {
     texte += R"(],"fond":null,"cadreWidget":{"b":2,"a":1}})";
     const auto normalise = normaliser_json(texte);
     ASSERT_TRUE(normalise.has_value());
-    EXPECT_EQ(normalise, par_arbre(texte));
+    EXPECT_EQ(normalise, json_par_arbre(texte));
     EXPECT_TRUE(normalise->starts_with(R"({"cadreWidget":{"a":1,"b":2},"fond":null,"version":7,"widgets":[{"id":"w0",)"));
 }
 
