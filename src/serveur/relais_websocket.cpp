@@ -83,11 +83,11 @@ struct SessionWs {
 
 // What "/etat" has for this client: every value in order, or, for a client that fell behind the ring,
 // the current state at once (snapshot, overlays, chat) in place of the values it missed.
-void prendre_etat(SessionWs& s, ServeurDiffusion& etat, std::vector<TexteDiffuse>& valeurs) {
+void prendre_etat(SessionWs& s, std::vector<TexteDiffuse>& valeurs) {
     for (std::size_t i = 0; i < CanalDiffusion::capacite; ++i) {
         auto prise = s.abonnement->prendre();
         if (prise.perdus > 0) {
-            valeurs = etat.rattraper_etat(*s.abonnement);
+            valeurs = s.etat->rattraper_etat(*s.abonnement);
             return;
         }
         if (!prise.valeur) return;
@@ -106,7 +106,7 @@ void ecrire_ou_reveiller(SessionWs& s) {
         return;
     }
     s.signale.store(false);
-    prendre_etat(s, *s.etat, s.envoi.valeurs);
+    prendre_etat(s, s.envoi.valeurs);
     if (s.envoi.valeurs.empty()) return;
     s.envoi.preparer();
     boost::system::error_code ec;
@@ -163,7 +163,7 @@ void publier_costream(ServeurDiffusion& etat, std::string_view texte) {
 // Reads the client's frames until the stream ends or the client closes. Pings are answered with a pong
 // of the same payload; on "/costream" every valid JSON text is published to all clients, the sender
 // included; everything else is dropped. A protocol error is answered with a close frame of its code.
-asio::awaitable<void> lire(std::shared_ptr<SessionWs> s, GenreRelais genre, std::shared_ptr<ServeurDiffusion> etat) {
+asio::awaitable<void> lire(std::shared_ptr<SessionWs> s, GenreRelais genre) {
     trames_ws::LecteurTrames lecteur(regles_http::limite_corps);
     std::string recu;
     std::vector<char> bloc(64 * 1024);
@@ -181,7 +181,7 @@ asio::awaitable<void> lire(std::shared_ptr<SessionWs> s, GenreRelais genre, std:
             switch (evenement.genre) {
                 case Genre::incomplet: break;
                 case Genre::texte:
-                    if (genre == GenreRelais::costream) publier_costream(*etat, evenement.donnees);
+                    if (genre == GenreRelais::costream) publier_costream(*s->etat, evenement.donnees);
                     break;
                 case Genre::ping:
                     s->controles.push_back(trame_controle(trames_ws::Opcode::pong, evenement.donnees));
@@ -236,19 +236,18 @@ asio::awaitable<bool> accepter(SessionWs& s, const http::request<http::string_bo
 }
 
 asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
-                             http::request<http::string_body> requete, std::shared_ptr<ServeurDiffusion> etat,
-                             ParametresRelais parametres) {
+                             http::request<http::string_body> requete, ParametresRelais parametres) {
     const std::string_view route = genre == GenreRelais::etat ? "/etat" : "/costream";
     // The subscription exists before the client sees the handshake answer: whatever is published once
     // its connection is open reaches it. Subscribing and reading the stored values happen in one step,
     // so no publication is missed or sent twice.
     Envoi& envoi = s->envoi;
     if (genre == GenreRelais::etat) {
-        auto abonnement = etat->abonner_etat(reveiller(s));
+        auto abonnement = s->etat->abonner_etat(reveiller(s));
         s->abonnement = std::move(abonnement.abonnement);
         envoi.valeurs = std::move(abonnement.initiaux);
     } else {
-        s->abonnement_costream = etat->canal_costream().abonner(reveiller(s));
+        s->abonnement_costream = s->etat->canal_costream().abonner(reveiller(s));
     }
     if (!co_await accepter(*s, requete)) co_return;
     // The wake-up path writes without waiting; the task's own writes are asynchronous whatever this says.
@@ -257,7 +256,7 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     s->ecriture_directe = !sans_attente && genre == GenreRelais::etat;
     if (genre == GenreRelais::costream) journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
 
-    asio::co_spawn(s->flux.get_executor(), lire(s, genre, etat), asio::detached);
+    asio::co_spawn(s->flux.get_executor(), lire(s, genre), asio::detached);
 
     // Pings go out on a fixed schedule (30 s); ticks missed while a send was stuck go out one per pass.
     auto prochain_ping = std::chrono::steady_clock::now() + parametres.periode_ping;
@@ -276,7 +275,7 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
         s->controles.clear();
         if (!s->lecture_finie) {
             if (genre == GenreRelais::etat) {
-                prendre_etat(*s, *etat, envoi.valeurs);
+                prendre_etat(*s, envoi.valeurs);
             } else {
                 // Every co-stream message matters: all of them in order, or the connection ends.
                 en_retard = s->abonnement_costream->prendre(envoi.valeurs);
@@ -331,10 +330,10 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
 void lancer_relais(GenreRelais genre, beast::tcp_stream flux, http::request<http::string_body> requete,
                    std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres,
                    std::unique_ptr<RegistreConnexions::Inscription> inscription) {
-    auto session = std::make_shared<SessionWs>(std::move(flux), etat);
+    auto session = std::make_shared<SessionWs>(std::move(flux), std::move(etat));
     session->inscription = std::move(inscription);
     session->inscription->changer_fermeture(fermeture(session));
     auto executeur = session->flux.get_executor();
-    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), std::move(etat), parametres),
+    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), parametres),
                    asio::detached);
 }
