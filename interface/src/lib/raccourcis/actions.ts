@@ -2,6 +2,7 @@
 // card that opens or closes it. An action's label is the text of its key in the interface language.
 import { get } from 'svelte/store';
 import { basculerCarte, fermerToutesCartes } from '../cartes/registre';
+import { arreterClip } from '../chat/clips-bienvenue';
 import { traduire } from '../i18n';
 import {
   arreterRecord,
@@ -22,6 +23,7 @@ import {
 } from '../stores/obs';
 import { arreterCaptureInput, captureInputActive, demarrerCaptureInput } from '../stores/capture-input';
 import { arreterEcranAttente, ecranAttenteStore, lancerEcranAttente, togglePauseEcranAttente } from '../stores/ecran-attente';
+import * as M from '../stores/lecteur-musique';
 import { notifier } from '../stores/notifications';
 import { activerPad, changerPlage, padNumeriqueStore } from '../stores/pad-numerique';
 import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../stores/scenes';
@@ -31,7 +33,6 @@ import { toggleJustChatting } from '../stores/just-chatting';
 import { activerTousObjectifs, basculerEncartViewers, desactiverTousObjectifs } from '../stores/objectifs';
 import { basculerPartageDiffusion } from '../stores/planning';
 import { arreterPresentation, streamerPrecedent, streamerSuivant } from '../stores/presentation';
-import * as V from './a-venir';
 import { indiceCirculaire } from './combinaisons';
 
 export interface CategorieRaccourci {
@@ -103,14 +104,14 @@ export function volumeApres(volume: number, pas: number): number {
 }
 
 function lectureOuPause(): void {
-  const etat = get(V.lecteurMusique);
+  const etat = get(M.lecteurMusique);
   if (etat.playlist.length === 0) {
     notifier(traduire('raccourcis.playlistVide'), 'attention');
     return;
   }
-  if (etat.enLecture && !etat.enPause) V.pause();
-  else if (etat.enLecture && etat.enPause) V.reprendre();
-  else V.lecture(etat.indexCourant >= 0 ? etat.indexCourant : 0);
+  if (etat.enLecture && !etat.enPause) M.pause();
+  else if (etat.enLecture && etat.enPause) M.reprendre();
+  else M.lecture(etat.indexCourant >= 0 ? etat.indexCourant : 0);
 }
 
 type Effet = () => unknown;
@@ -145,15 +146,15 @@ const EFFETS: readonly [string, string, Effet][] = [
   ['presentation:arreter', 'overlays', () => arreterPresentation()],
   ['transitions:declencher', 'overlays', () => declencherTransition()],
   ['transitions:toggle', 'overlays', () => basculerTransitions(!get(transitionsActivees))],
-  ['clip:arreter', 'overlays', () => V.arreterClip()],
+  ['clip:arreter', 'overlays', () => arreterClip()],
   ['musique:play-pause', 'musique', lectureOuPause],
-  ['musique:stop', 'musique', () => V.arreter()],
-  ['musique:suivant', 'musique', () => V.pisteSuivante()],
-  ['musique:precedent', 'musique', () => V.pistePrecedente()],
-  ['musique:volume-plus', 'musique', () => V.definirVolume(volumeApres(get(V.volumeMusique), 0.05))],
-  ['musique:volume-moins', 'musique', () => V.definirVolume(volumeApres(get(V.volumeMusique), -0.05))],
-  ['musique:aleatoire-toggle', 'musique', () => V.basculerModeAleatoire()],
-  ['musique:repetition-toggle', 'musique', () => V.basculerModeRepetition()],
+  ['musique:stop', 'musique', () => M.arreter()],
+  ['musique:suivant', 'musique', () => M.pisteSuivante()],
+  ['musique:precedent', 'musique', () => M.pistePrecedente()],
+  ['musique:volume-plus', 'musique', () => M.definirVolume(volumeApres(get(M.volumeMusique), 0.05))],
+  ['musique:volume-moins', 'musique', () => M.definirVolume(volumeApres(get(M.volumeMusique), -0.05))],
+  ['musique:aleatoire-toggle', 'musique', () => M.basculerModeAleatoire()],
+  ['musique:repetition-toggle', 'musique', () => M.basculerModeRepetition()],
   ['pad:toggle', 'widgets', () => activerPad(!get(padNumeriqueStore).actif)],
   ['pad:plage-suivante', 'widgets', () => changerPlage(indiceCirculaire(get(padNumeriqueStore).plageActuelle, 1, 3))],
   ['pad:plage-precedente', 'widgets', () => changerPlage(indiceCirculaire(get(padNumeriqueStore).plageActuelle, -1, 3))],

@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cartesOuvertes, fermerToutesCartes, isCarteOuverte } from '../cartes/registre';
+import { clipConfig, configClipDefaut, declencherClip, evenementCourant } from '../chat/clips-bienvenue';
 import { traduire } from '../i18n';
 import { en as TEXTES_EN } from '../i18n/textes-en';
 import { fr as TEXTES_FR } from '../i18n/textes-fr';
@@ -284,7 +285,7 @@ describe('firing', () => {
     etatConnexion.set('deconnecte');
   });
 
-  it('pad range steps wrap; play/pause on an empty playlist says so; a stub logs it had no effect', async () => {
+  it('pad range steps wrap; play/pause on an empty playlist says so', async () => {
     await demarrer();
     padNumeriqueStore.set({ actif: false, plageActuelle: 0, touches: {} });
     await tirer('pad:plage-precedente');
@@ -293,9 +294,19 @@ describe('firing', () => {
     expect(get(padNumeriqueStore).actif).toBe(true);
     await tirer('musique:play-pause');
     expect(dernierTexte()).toBe('The playlist is empty.');
-    await tirer('clip:arreter');
-    expect(console.warn).toHaveBeenCalledWith('[Raccourcis] arreterClip : fonctionnalité pas encore disponible, raccourci sans effet.');
     padNumeriqueStore.set({ actif: false, plageActuelle: 0, touches: {} });
+  });
+
+  it('"clip:arreter" cuts the welcome clip on stream at once', async () => {
+    await demarrer();
+    clipConfig.set(configClipDefaut());
+    expect(declencherClip('manuel', 'Viewer1')).toBe(true);
+    expect(get(evenementCourant)).toMatchObject({ type: 'manuel', pseudo: 'Viewer1' });
+    await tirer('clip:arreter');
+    expect(get(evenementCourant)).toBeNull();
+    expect(console.warn).not.toHaveBeenCalledWith(expect.stringContaining('pas encore disponible'));
+    vi.advanceTimersByTime(15000);
+    expect(get(evenementCourant)).toBeNull();
   });
 
   it('a failing action is reported with its label', async () => {
