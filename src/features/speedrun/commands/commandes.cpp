@@ -55,14 +55,24 @@ SlotMoteur& slot_moteur() {
     return *slot;
 }
 
-Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path) {
+Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path, std::chrono::milliseconds delai) {
     return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) -> Resultat<Json> {
         auto [reponse, attente] = canal<ReponseChargement>();
-        if (auto envoye = envoyer(poignee, ChargerScript{std::move(reponse), std::move(path)}); !envoye) return envoye;
+        auto accord = std::make_shared<AccordChargement>();
+        if (auto envoye = envoyer(poignee, ChargerScript{std::move(reponse), std::move(path), accord}); !envoye) return envoye;
         Reception etat = Reception::delai;
-        auto recue = attente.attendre_jusqu_a(Horloge::now() + delai_chargement, &etat);
+        auto recue = attente.attendre_jusqu_a(Horloge::now() + delai, &etat);
+        // Past the deadline the load is given up, unless the engine has already taken it on: its answer
+        // is then waited for, so that the page is never told of a failure while the new script runs. Only
+        // the startup block is left by then, which the engine stops at its own bound, far below this one.
+        if (!recue && etat == Reception::delai && !accord->abandonner()) {
+            recue = attente.attendre_jusqu_a(Horloge::now() + delai_chargement, &etat);
+        }
         if (etat == Reception::ferme) return echec(fmt::format("Channel recv: {}", texte_reception_fermee));
-        if (!recue) return echec(fmt::format("Chargement ASL: délai de {} s dépassé", delai_chargement.count()));
+        if (!recue) {
+            return echec(fmt::format("Chargement ASL: délai de {} s dépassé",
+                                     std::chrono::duration_cast<std::chrono::seconds>(delai).count()));
+        }
         if (!*recue) return echec(std::move(recue->error()));
         Json reglages = Json::array();
         for (const auto& reglage : **recue) reglages.push_back(vers_json(reglage));

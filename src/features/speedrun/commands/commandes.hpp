@@ -32,7 +32,10 @@ struct SlotMoteur {
 // The process-wide slot the registered commands use.
 SlotMoteur& slot_moteur();
 
-Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path);
+// The script load, waited for at most `delai`: past it the load is given up and the script in force stays,
+// unless the engine had already begun replacing it, whose end is then waited for.
+Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path,
+                           std::chrono::milliseconds delai = delai_chargement);
 Resultat<Json> demarrer(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::int32_t total_splits, bool start,
                         bool split, bool reset);
 Resultat<Json> arreter(SlotMoteur& slot, std::shared_ptr<AppHandle> app);

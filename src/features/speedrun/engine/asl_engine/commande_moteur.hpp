@@ -1,7 +1,9 @@
 #pragma once
 // The messages the speedrun commands send to the engine thread.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +23,31 @@ std::optional<ActionManuelle> action_depuis_texte(std::string_view texte);
 
 using ReponseChargement = Resultat<std::vector<ReglageAsl>>;
 
+// Whether a script load still counts. The command that waits for it may give up at its deadline; the engine
+// takes the load on just before the new script replaces the one in force. Whichever comes first wins and
+// the other learns it, so a load the page was told failed never replaces the script, and a load taken on
+// is always waited for (only its startup block, itself bounded, is left by then).
+class AccordChargement {
+public:
+    // The engine: false when the command gave up.
+    bool engager() { return passer(Etat::engage); }
+    // The command, at its deadline: false when the engine had already taken the load on.
+    bool abandonner() { return passer(Etat::abandonne); }
+    bool abandonne() const { return etat_.load() == Etat::abandonne; }
+
+private:
+    enum class Etat { attendu, engage, abandonne };
+    bool passer(Etat vers) {
+        Etat attendu = Etat::attendu;
+        return etat_.compare_exchange_strong(attendu, vers) || attendu == vers;
+    }
+    std::atomic<Etat> etat_{Etat::attendu};
+};
+
 struct ChargerScript {
     Emetteur<ReponseChargement> reponse;
     std::string path;
+    std::shared_ptr<AccordChargement> accord = std::make_shared<AccordChargement>();
 };
 struct Demarrer {
     std::int32_t total_splits = 0;

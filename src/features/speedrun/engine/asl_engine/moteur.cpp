@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -34,18 +35,38 @@ Resultat<std::string> lire_script(const std::string& path) {
     return texte;
 }
 
-void compiler_bloc(MoteurAsl& moteur, std::string_view nom, std::string_view code) {
+void journaliser_abandon(std::string_view path) {
+    journal::attention(cible_moteur, "[ASL] Chargement abandonné (délai de la commande dépassé): {}", path);
+}
+
+// Where a new script's methods wait, beside those in force, until its load is taken on.
+constexpr std::string_view prefixe_en_attente = "__asl_prochain_";
+
+// True when the block compiled (as a method waiting to replace the one in force).
+bool compiler_bloc(MoteurAsl& moteur, std::string_view nom, std::string_view code) {
     const std::string js = transpiler_asl(code);
     journal::debug(cible_moteur, "[ASL] Compilation '{}' ({}→{} chars)", nom, code.size(), js.size());
-    const auto compile = evaluer_script(moteur.bridge, enveloppe_methode(nom, js));
+    const auto compile = evaluer_script(moteur.bridge, enveloppe_methode(nom, js, prefixe_en_attente));
     if (compile) {
-        moteur.bridge.methodes_compilees.emplace(nom);
         journal::debug(cible_pont, "[ASL] Méthode '{}' compilée", nom);
-        return;
+        return true;
     }
     journal::attention(cible_pont, "[ASL] Méthode '{}' non compilée: {}", nom, compile.error());
     const std::string texte = fmt::format("Compilation {}: {}", nom, compile.error());
     journal::attention(cible_moteur, "[ASL] Méthode '{}' non compilée: {}", nom, texte);
+    return false;
+}
+
+// The waiting methods take the place of those in force (`installer`), or are dropped.
+void conclure_methodes(MoteurAsl& moteur, const std::set<std::string, std::less<>>& compilees, bool installer) {
+    for (const auto& nom : compilees) {
+        const std::string attente = fmt::format("globalThis.{}{}", prefixe_en_attente, nom);
+        const std::string source = installer ? fmt::format("globalThis.__asl_{} = {}; delete {};", nom, attente, attente)
+                                             : fmt::format("delete {};", attente);
+        const auto fait = evaluer_script(moteur.bridge, source);
+        if (installer && fait) moteur.bridge.methodes_compilees.emplace(nom);
+        if (installer && !fait) journal::attention(cible_pont, "[ASL] Méthode '{}' non compilée: {}", nom, fait.error());
+    }
 }
 
 enum class Suite { continuer, finir };
@@ -56,8 +77,14 @@ Suite traiter(MoteurAsl& moteur, CommandeMoteur& commande, AppHandle& app) {
         [&](auto& message) {
             using T = std::decay_t<decltype(message)>;
             if constexpr (std::is_same_v<T, ChargerScript>) {
-                // A command that stopped waiting no longer hears the answer.
-                (void)message.reponse.envoyer(charger_script(moteur, message.path));
+                // A load its command gave up on before it began is not even started; one given up on during
+                // its steps leaves the script in force (see `charger_script`). Either way nobody hears it.
+                if (message.accord->abandonne()) {
+                    journaliser_abandon(message.path);
+                } else {
+                    (void)message.reponse.envoyer(
+                        charger_script(moteur, message.path, [&accord = *message.accord] { return accord.engager(); }));
+                }
             } else if constexpr (std::is_same_v<T, Demarrer>) {
                 demarrer_moteur(moteur, message);
             } else if constexpr (std::is_same_v<T, Arreter>) {
@@ -105,8 +132,8 @@ std::chrono::milliseconds pause_cycle(const MoteurAsl& moteur) {
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::clamp<std::uint64_t>(entier, 10, 1u << 30)));
 }
 
-std::string enveloppe_methode(std::string_view nom, std::string_view code_js) {
-    return fmt::format(R"js(globalThis.__asl_{0} = function (timer, old, current, vars, game, settings) {{
+std::string enveloppe_methode(std::string_view nom, std::string_view code_js, std::string_view prefixe) {
+    return fmt::format(R"js(globalThis.{2}{0} = function (timer, old, current, vars, game, settings) {{
   var refreshRate = 1000 / 15, version = '', memory = game, modules = game ? game.modules : null;
   if (game) {{
     if (game.Modules === undefined && modules !== undefined && modules !== null) game.Modules = modules;
@@ -139,21 +166,28 @@ std::string enveloppe_methode(std::string_view nom, std::string_view code_js) {
   }}
   return null;
 }};)js",
-                       nom, code_js);
+                       nom, code_js, prefixe);
 }
 
-ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path) {
+ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path, const std::function<bool()>& engager) {
     const auto texte = lire_script(path);
     if (!texte) return echec(texte.error());
     auto script = parser_asl(*texte);
     if (!script) return echec(fmt::format("Parse ASL: {}", script.error()));
 
+    std::set<std::string, std::less<>> compilees;
+    for (const auto nom : noms_blocs_asl) {
+        if (const auto code = script->bloc(nom); code && compiler_bloc(moteur, nom, *code)) compilees.emplace(nom);
+    }
+    if (!engager()) {
+        conclure_methodes(moteur, compilees, false);
+        journaliser_abandon(path);
+        return echec("Chargement abandonné");
+    }
     reinitialiser_globales_script(moteur.bridge);
     definir_dossier_script(std::filesystem::absolute(path).parent_path());
     moteur.bridge.methodes_compilees.clear();
-    for (const auto nom : noms_blocs_asl) {
-        if (const auto code = script->bloc(nom)) compiler_bloc(moteur, nom, *code);
-    }
+    conclure_methodes(moteur, compilees, true);
     moteur.settings = {script->bloc("start").has_value(), script->bloc("split").has_value(),
                        script->bloc("reset").has_value()};
     moteur.script = std::move(*script);

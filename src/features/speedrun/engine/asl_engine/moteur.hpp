@@ -4,6 +4,7 @@
 // second. Every change the page must see leaves as "speedrun:event".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +58,11 @@ void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandl
 std::chrono::milliseconds pause_cycle(const MoteurAsl& moteur);
 
 // Reads, parses, translates and compiles a script, runs its startup block, answers its settings. A read or
-// parse failure ("Lecture fichier: …", "Parse ASL: …") leaves the engine as it was.
-ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path);
+// parse failure ("Lecture fichier: …", "Parse ASL: …") leaves the engine as it was. The new methods are
+// compiled beside those in force; `engager` is asked before they replace them, and a false answer (the
+// command gave up waiting) leaves the engine as it was too.
+ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path,
+                                 const std::function<bool()>& engager = [] { return true; });
 
 // The manual action, or nothing (not even a log line) when the timer's phase does not allow it.
 std::optional<EvenementSpeedrun> appliquer_action(MoteurAsl& moteur, ActionManuelle action);
@@ -69,7 +73,8 @@ void demarrer_moteur(MoteurAsl& moteur, const Demarrer& demande);
 // The game is let go: no process, no watchers, nothing reachable by the natives.
 void detacher(MoteurAsl& moteur);
 
-// The source text that defines the compiled method `nom` around its translated block.
-std::string enveloppe_methode(std::string_view nom, std::string_view code_js);
+// The source text that defines the compiled method `nom` around its translated block, as the global
+// `prefixe` + `nom`.
+std::string enveloppe_methode(std::string_view nom, std::string_view code_js, std::string_view prefixe = "__asl_");
 
 }  // namespace speedrun

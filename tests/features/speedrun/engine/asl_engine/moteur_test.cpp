@@ -129,6 +129,38 @@ TEST(MoteurChargement, ScriptsEtEchecs) {
     EXPECT_EQ(derniere_erreur_script(m.bridge), "startup: raté");
 }
 
+TEST(MoteurChargement, ChargementNonEngageLaisseLeScriptEnPlace) {
+    const aides::CaptureJournal journal;
+    aides::DossierTemporaire dossier;
+    auto m = creer_moteur_asl();
+    aides::ecrire_fichier(dossier / "ancien.asl",
+                          "state(\"Ancien\") {}\nstartup { vars.qui = 'ancien'; }\n"
+                          "split { return [vars.qui, typeof globalThis.__asl_prochain_split, typeof globalThis.__asl_prochain_start]; }");
+    ASSERT_TRUE(charger_script(m, (dossier / "ancien.asl").string()));
+    aides::ecrire_fichier(dossier / "nouveau.asl",
+                          "state(\"Nouveau\") {}\nstartup { vars.qui = 'nouveau'; }\nstart { return true; }\nsplit { return ['nouveau']; }");
+    const auto split = [&] { return executer_methode(m.bridge, "split", "{}", "{}", "{}", std::nullopt, m.settings); };
+
+    // The command gave up before the engine took the new script on: nothing of it is left, its startup
+    // never ran, and the script in force goes on.
+    int demandes = 0;
+    EXPECT_FALSE(charger_script(m, (dossier / "nouveau.asl").string(), [&] { return ++demandes, false; }));
+    EXPECT_EQ(demandes, 1);
+    EXPECT_EQ(m.bridge.methodes_compilees, (std::set<std::string, std::less<>>{"split", "startup"}));
+    EXPECT_EQ(split(), std::string(R"(["ancien","undefined","undefined"])"));
+    ASSERT_TRUE(m.script);
+    EXPECT_NE(m.script->etats_de("Ancien"), nullptr);
+    EXPECT_FALSE(m.settings.start);
+    EXPECT_TRUE(journal.contient("[ASL] Chargement abandonné (délai de la commande dépassé): " + (dossier / "nouveau.asl").string()));
+
+    // Taken on, the same file replaces it.
+    ASSERT_TRUE(charger_script(m, (dossier / "nouveau.asl").string(), [] { return true; }));
+    EXPECT_EQ(split(), std::string(R"(["nouveau"])"));
+    EXPECT_EQ(m.bridge.methodes_compilees, (std::set<std::string, std::less<>>{"split", "start", "startup"}));
+    EXPECT_NE(m.script->etats_de("Nouveau"), nullptr);
+    EXPECT_TRUE(m.settings.start);
+}
+
 TEST(MoteurCommandes, CreationEtOrdreDesMessages) {
     const aides::CaptureJournal journal;
     Banc banc;
@@ -187,6 +219,59 @@ TEST(MoteurCommandes, ChargementsAttendusUnParUn) {
     ASSERT_TRUE(boucle);
     EXPECT_LT(Horloge::now() - avant, limite_methode + 1s);
     EXPECT_TRUE(journal.contient("[ASL] Error in startup: Exécution startup: délai d'exécution dépassé (1000 ms)"));
+}
+
+// The page is told a load failed only when the engine keeps the script in force, and told it worked only
+// when the engine runs the new one: a load still under way at the command's deadline is given up unless
+// the engine had begun replacing the script, whose end is then waited for.
+TEST(MoteurCommandes, PageEtMoteurDAccordSurUnChargementLent) {
+    const aides::CaptureJournal journal;
+    aides::DossierTemporaire dossier;
+    Banc banc;
+    // The processes the engine looks for name the script it runs.
+    const auto script_en_cours = [&]() -> std::string {
+        const auto depuis = journal.texte().size();
+        const std::string marque = "[ASL] En attente du processus (scan: ";
+        if (demarrer(banc.slot, banc.app, 0, false, false, false) != Json(nullptr)) return "démarrage refusé";
+        std::string trouve;
+        aides::attendre_que(
+            [&] {
+                const auto texte = journal.texte();
+                const auto debut = texte.find(marque, depuis);
+                if (debut == std::string::npos) return false;
+                trouve = texte.substr(debut + marque.size(), texte.find(')', debut) - debut - marque.size());
+                return true;
+            },
+            60s);
+        (void)arreter(banc.slot, banc.app);
+        return trouve;
+    };
+    const auto charger = [&](std::string_view nom, const std::string& texte, std::chrono::milliseconds delai) {
+        aides::ecrire_fichier(dossier / nom, texte);
+        return charger_asl(banc.slot, banc.app, (dossier / nom).string(), delai);
+    };
+    ASSERT_TRUE(charger("a.asl", "state(\"JeuA\") {}\nsplit { return false; }", delai_chargement));
+    ASSERT_EQ(script_en_cours(), "JeuA");
+
+    // A script long to translate and compile: the command gives up long before the engine is done.
+    std::string long_script = "state(\"JeuB\") {}\nupdate {\n";
+    for (int i = 0; i < 2000; ++i) long_script += fmt::format("  if (vars.n{0} == null) {{ vars.n{0} = {0}; }}\n", i);
+    long_script += "}\n";
+    const auto lent = charger("b.asl", long_script, 1ms);
+    ASSERT_FALSE(lent);
+    EXPECT_TRUE(lent.error().starts_with("Chargement ASL: délai de ")) << lent.error();
+    EXPECT_EQ(script_en_cours(), "JeuA");
+    EXPECT_TRUE(journal.contient("[ASL] Chargement abandonné (délai de la commande dépassé): " + (dossier / "b.asl").string()));
+
+    // A deadline that falls during the startup block: the engine has begun replacing the script, so the
+    // command waits for its answer; either way, what it says is what the engine runs.
+    const auto pendant_startup =
+        charger("c.asl", "state(\"JeuC\") {}\nstartup { var t = Date.now(); while (Date.now() - t < 300) {} }", 50ms);
+    EXPECT_EQ(script_en_cours(), pendant_startup ? "JeuC" : "JeuA") << (pendant_startup ? "" : pendant_startup.error());
+
+    // The next load, waited for as usual, replaces the script.
+    ASSERT_TRUE(charger("d.asl", "state(\"JeuD\") {}", delai_chargement));
+    EXPECT_EQ(script_en_cours(), "JeuD");
 }
 
 TEST(MoteurCommandes, FichierDeSplits) {
