@@ -190,6 +190,68 @@ describe('start with a stored sign-in', () => {
   });
 });
 
+describe('welcome clips for the audience at start', () => {
+  const VIEWERS = 'clip-bienvenue-viewers';
+  const clipDe = (chaine: string) => ({
+    id: `Clip${chaine}`,
+    url: `https://clips.twitch.tv/Clip${chaine}`,
+    title: `Clip de ${chaine}`,
+    duration: 12,
+    thumbnail_url: `https://vignettes.example/${chaine}.jpg`,
+  });
+  const lignes = () => (console.info as unknown as { mock: { calls: unknown[][] } }).mock.calls.map((c) => String(c[0])).filter((l) => l.startsWith('[Communaute] Auto-attribution'));
+
+  it('the followers and the streamer without a clip get their channel\'s latest, once per page life', async () => {
+    const deja = { actif: true, clip: { url: 'Ancien', type: 'twitch', duree: 5000, titre: 'Ancien', thumbnail: null, videoUrl: null }, display_name: 'Follower2' };
+    const { C, pont, magasin } = await communaute(
+      {
+        twitch_get_followers: pagesFollowers([1, 2, 3]),
+        // The streamer's channel and follower 1's have clips; follower 3's has none.
+        twitch_get_clips: (a: Record<string, unknown>) => (['424242', 'f1'].includes(a.broadcasterId as string) ? [clipDe(a.broadcasterId as string)] : []),
+      },
+      { [VIEWERS]: { twitch: { f2: deja } } },
+    );
+    await C.chargerConfigCommunaute();
+    await laisser(1000);
+    C.arreterPollingCommunaute();
+    expect(lignes()).toEqual([
+      '[Communaute] Auto-attribution clips : 3/4 viewer(s) à traiter',
+      '[Communaute] Auto-attribution clips terminée : 2 clip(s), 1 sans clip, 0 échec(s)',
+    ]);
+    // Asked in order: the streamer first (not among the followers), then the followers without a clip.
+    expect(pont.appels.filter((a) => a.cmd === 'twitch_get_clips').map((a) => [a.args.broadcasterId, a.args.first])).toEqual([
+      ['424242', 1],
+      ['f1', 1],
+      ['f3', 1],
+    ]);
+    const enregistres = (magasin.enregistre.get(VIEWERS) as Record<string, Record<string, { actif: boolean; clip: { url: string }; message: string }>>).twitch;
+    expect(Object.keys(enregistres).sort()).toEqual(['424242', 'f1', 'f2']);
+    expect(enregistres.f1).toMatchObject({ actif: true, clip: { url: 'Clipf1' }, message: 'Bienvenue Follower1 !' });
+    expect(enregistres['424242']).toMatchObject({ clip: { url: 'Clip424242' }, message: 'Bienvenue streameuse !' });
+    expect(enregistres.f2).toMatchObject(deja);
+
+    // Once per page life: a later call asks nothing more.
+    await C.attribuerClipsFollowers();
+    expect(pont.appels.filter((a) => a.cmd === 'twitch_get_clips')).toHaveLength(3);
+  });
+
+  it.each([
+    {
+      nom: 'everyone already has a clip',
+      parametres: { [VIEWERS]: { twitch: { '424242': { actif: true, clip: { url: 'a' } }, f1: { actif: true, clip: { url: 'b' } } } } },
+      ligne: '[Communaute] Auto-attribution clips : tous les viewers ont déjà un clip',
+    },
+    { nom: 'each failure counted', parametres: {}, clips: new Error('Helix 500'), ligne: '[Communaute] Auto-attribution clips terminée : 0 clip(s), 0 sans clip, 2 échec(s)' },
+  ])('$nom', async ({ parametres, clips, ligne }) => {
+    const { C, pont } = await communaute({ twitch_get_followers: pagesFollowers([1]), ...(clips ? { twitch_get_clips: clips } : {}) }, parametres);
+    await C.chargerConfigCommunaute();
+    await laisser(1000);
+    C.arreterPollingCommunaute();
+    expect(lignes().at(-1)).toBe(ligne);
+    if (!clips) expect(pont.commandes()).not.toContain('twitch_get_clips');
+  });
+});
+
 describe('moderation', () => {
   const cas: { nom: string; appel: (C: typeof import('./communaute')) => Promise<boolean>; commande: string | null; args?: Record<string, unknown>; notification: string }[] = [
     { nom: 'add moderator', appel: (C) => C.ajouterModerateur('u1', 'lina'), commande: 'twitch_ajouter_moderateur', notification: 'succes: lina est maintenant modérateur' },

@@ -2,7 +2,7 @@
 // VIPs, bans, profile pictures), the follows lost since the previous start, and the moderation actions.
 // Everything is read once per sign-in and only the stream information is polled. No function throws.
 import { derived, get, writable } from 'svelte/store';
-import { declencherClip } from '../chat/clips-bienvenue';
+import { attribuerClipsAutomatiques, chargerConfigClip, declencherClip, listerConfigsPlateforme, viewersPourAttribution } from '../chat/clips-bienvenue';
 import { invoke } from '../hote';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
@@ -121,6 +121,7 @@ export const scopesModerationAccordes = () => !get(twitchScopesManquants).some((
 export const scopeSubsAccorde = () => !get(twitchScopesManquants).includes('channel:read:subscriptions');
 
 let minuteriePolling: ReturnType<typeof setInterval> | null = null;
+let attributionLancee = false;
 let minuterieConfig: ReturnType<typeof setTimeout> | null = null;
 let desabonnerConnexion: (() => void) | null = null;
 /** The reading started for the current sign-in: its account, and whether its follower list came. A sign-in
@@ -330,6 +331,39 @@ const ecrire = (cle: string, valeur: unknown, echec: string): Promise<void> =>
   enregistrerParametre(cle, valeur).catch((erreur) => console.warn(echec, erreur));
 
 // ---------------------------------------------------------------------------------------------------
+// Welcome clips for the audience.
+
+/**
+ * Gives every follower (and the streamer) who has no welcome clip yet the latest clip of their channel.
+ * Once per page life, whatever the outcome: the loaded followers are the list served.
+ */
+export async function attribuerClipsFollowers(): Promise<void> {
+  if (attributionLancee) return;
+  attributionLancee = true;
+  try {
+    if (Object.keys(listerConfigsPlateforme('twitch')).length === 0) await chargerConfigClip();
+    const configs = listerConfigsPlateforme('twitch');
+    const viewers = viewersPourAttribution(get(followers), await chargerTokens());
+    if (viewers.length === 0) {
+      console.info('[Communaute] Auto-attribution clips : aucun viewer à traiter');
+      return;
+    }
+    const restants = viewers.filter((v) => !Object.hasOwn(configs, v.user_id));
+    if (restants.length === 0) {
+      console.info('[Communaute] Auto-attribution clips : tous les viewers ont déjà un clip');
+      return;
+    }
+    console.info(`[Communaute] Auto-attribution clips : ${restants.length}/${viewers.length} viewer(s) à traiter`);
+    const bilan = await attribuerClipsAutomatiques('twitch', restants);
+    console.info(
+      `[Communaute] Auto-attribution clips terminée : ${bilan.succes} clip(s), ${bilan.sansClip} sans clip, ${bilan.echecs} échec(s)`,
+    );
+  } catch (erreur) {
+    console.warn('[Communaute] Auto-attribution clips échouée :', erreur);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Settings, polling and the life of the store.
 
 export function sauverConfigCommunaute(): void {
@@ -367,6 +401,7 @@ export function arreterPollingCommunaute(): void {
 function chargerTout(compte: string): void {
   const lus = chargerFollowers();
   lecture = { compte, reussie: lus.then((r) => r !== null) };
+  void lus.then(() => attribuerClipsFollowers());
   const listes = Promise.allSettled([lus, chargerModerateurs(), chargerVips(), chargerBannis()]);
   void chargerStreamInfo();
   void chargerSubs();
