@@ -1,8 +1,11 @@
 // The splitter on the broadcast page in headless Chromium, as OBS's browser source shows it: it must show
-// the dashboard's time and splits, draw no button, and never try to reach the engine.
+// what the dashboard shows (the time, the splits done, the split file's game and segment rows), draw no
+// button, and never try to reach the engine.
 //
-//   node tests/e2e/speedrun_diffusion.mjs <overlay server base> '<{"temps": "…", "splits": ["#1 …", …]}>'
-// Prints "ok - <step>" per step and exits 0 when all passed; a screenshot goes to QIV_ARTEFACTS when set.
+//   node tests/e2e/speedrun_diffusion.mjs <overlay server base> '<{"temps": "…", "splits": ["#1 …", …],
+//        "jeu": "…", "segments": ["1 name 01:02.003", …]}>'
+// Every key is optional: only those given are waited for. Prints "ok - <step>" per step and exits 0 when
+// all passed; a screenshot goes to QIV_ARTEFACTS when set (named after QIV_CAPTURE, else speedrun-diffusion).
 import { lancerChromium } from './chromium.mjs';
 
 const [base, attenduTexte] = process.argv.slice(2);
@@ -19,20 +22,36 @@ try {
   page.on('pageerror', (e) => erreurs.push(String(e)));
   page.on('console', (m) => console_.push(m.text()));
   await page.goto(ADRESSE);
-  await page.waitForFunction(
-    ({ temps, splits }) => {
+  const montre = (a) => {
+    const w = document.querySelector('.widget-speedrun');
+    const lignes = (liste) => [...(w?.querySelectorAll(`.${liste} li`) ?? [])].map((li) => [...li.children].map((c) => c.textContent).join(' '));
+    const memes = (x, y) => JSON.stringify(x) === JSON.stringify(y);
+    return (
+      !!w &&
+      (a.temps === undefined || w.querySelector('.temps')?.textContent === a.temps) &&
+      (a.splits === undefined || memes(lignes('splits'), a.splits)) &&
+      (a.jeu === undefined || w.querySelector('.jeu')?.textContent === a.jeu) &&
+      (a.segments === undefined || memes(lignes('segments'), a.segments))
+    );
+  };
+  try {
+    await page.waitForFunction(montre, attendu, { timeout: DELAI });
+  } catch (erreur) {
+    const vu = await page.evaluate(() => {
       const w = document.querySelector('.widget-speedrun');
-      const lignes = [...(w?.querySelectorAll('.splits li') ?? [])].map((li) => [...li.children].map((c) => c.textContent).join(' '));
-      return w?.querySelector('.temps')?.textContent === temps && JSON.stringify(lignes) === JSON.stringify(splits);
-    },
-    attendu,
-    { timeout: DELAI },
-  );
-  console.log('ok - mêmes temps');
+      if (!w) return '(pas de widget)';
+      const lignes = (liste) => [...w.querySelectorAll(`.${liste} li`)].map((li) => [...li.children].map((c) => c.textContent).join(' '));
+      return JSON.stringify({ temps: w.querySelector('.temps')?.textContent, jeu: w.querySelector('.jeu')?.textContent, splits: lignes('splits'), segments: lignes('segments') });
+    });
+    throw new Error(`${erreur.message?.split('\n')[0]} ; affiché : ${vu}`);
+  }
+  console.log('ok - mêmes textes');
   const boutons = await page.evaluate(() => document.querySelectorAll('.widget-speedrun button').length);
   if (boutons !== 0) throw new Error(`${boutons} bouton(s) sur la page de diffusion`);
   console.log('ok - aucun bouton');
-  if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/speedrun-diffusion.png` });
+  if (process.env.QIV_ARTEFACTS) {
+    await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/${process.env.QIV_CAPTURE ?? 'speedrun-diffusion'}.png` });
+  }
   const appels = console_.filter((l) => /speedrun_|Rechargement|Hôte indisponible/.test(l));
   if (appels.length) throw new Error(`la page a tenté d'appeler le moteur : ${appels.join('; ')}`);
   if (erreurs.length) throw new Error(`erreurs de la page : ${erreurs.join('; ')}`);

@@ -1,7 +1,8 @@
 // The speedrun runtime in the real program: a splitter widget created in the scene editor, its script
 // chosen in the native file dialog and the splitter started from its options; the engine finds the fake
 // game and its events reach the page; a script whose startup never ends holds the window about a second,
-// not forever; the window closes while the engine runs.
+// not forever; the window closes while the engine runs. Real split files chosen the same way show their
+// game, category and personal bests on the dashboard and on the broadcast page.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -29,6 +30,32 @@ bool lecture_refusee_par_le_systeme() {
     return !politique.empty() && politique[0] != '0';
 }
 
+// A splitter widget from the creation card, selected, its options open.
+void creer_splitter(e2e::Session& session) {
+    e2e::cliquer(session, "[data-groupe=scene]");
+    e2e::cliquer(session, ".entree[data-carte=creation-widget]");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.types .type:nth-child(6)') !== null"));
+    e2e::cliquer(session, ".types .type:nth-child(6)");
+    e2e::cliquer(session, ".tailles .principal");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelectorAll('.coque-widget').length === 1"));
+    e2e::cliquer(session, ".coque-widget");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-panneau .entete') !== null"));
+    if (session.executer("return document.querySelector('.section-panneau .entete').getAttribute('aria-expanded')") != "true") {
+        e2e::cliquer(session, ".section-panneau .entete");
+    }
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type > button') !== null"));
+}
+
+// A file chosen in the native dialog that the options' button `bouton` opens, as a user would.
+void choisir_par_dialogue(e2e::Session& session, std::string_view bouton, const std::filesystem::path& fichier) {
+    const auto avant = e2e::fenetres_visibles(session);
+    e2e::cliquer(session, bouton);
+    e2e::choisir_fichier(session, avant, fichier);
+}
+
+constexpr std::string_view bouton_script = ".section-type > button:first-of-type";
+constexpr std::string_view bouton_splits = ".section-type > button:nth-of-type(2)";
+
 }  // namespace
 
 TEST(SpeedrunE2E, RunDepuisLaPageContreLeJeu) {
@@ -51,22 +78,9 @@ start {{ return current.compteur > old.compteur; }}
 split {{ return current.compteur > old.compteur; }})",
                                               jeu.nom(), jeu.decalage("compteur")));
     // A splitter widget from the creation card; its options come up with it.
-    e2e::cliquer(session, "[data-groupe=scene]");
-    e2e::cliquer(session, ".entree[data-carte=creation-widget]");
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.types .type:nth-child(6)') !== null"));
-    e2e::cliquer(session, ".types .type:nth-child(6)");
-    e2e::cliquer(session, ".tailles .principal");
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelectorAll('.coque-widget').length === 1"));
-    e2e::cliquer(session, ".coque-widget");
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-panneau .entete') !== null"));
-    if (session.executer("return document.querySelector('.section-panneau .entete').getAttribute('aria-expanded')") != "true") {
-        e2e::cliquer(session, ".section-panneau .entete");
-    }
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type > button') !== null"));
+    creer_splitter(session);
     // The script chosen in the native dialog, its name shown once loaded.
-    const auto avant = e2e::fenetres_visibles(session);
-    e2e::cliquer(session, ".section-type > button:first-of-type");
-    e2e::choisir_fichier(session, avant, script);
+    choisir_par_dialogue(session, bouton_script, script);
     ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type .valeur')?.textContent.includes('jeu.asl')"))
         << session.journal();
     e2e::cliquer(session, ".section-type > button:last-of-type");
@@ -145,4 +159,61 @@ split {{ return current.compteur > old.compteur; }})",
     ASSERT_TRUE(session.attendre_fin_programme()) << session.journal();
     EXPECT_EQ(session.erreurs().find("Sanitizer"), std::string::npos) << session.erreurs();
     EXPECT_EQ(session.erreurs().find("runtime error"), std::string::npos) << session.erreurs();
+}
+
+// A real split file chosen from the splitter's options: its game, category and personal-best rows (the
+// game time, else the real time, else a dash) on the dashboard, then on the broadcast page as OBS shows it.
+TEST(SpeedrunE2E, FichierDeSplitsSurLesDeuxPages) {
+    aides::DossierTemporaire home;
+    e2e::bienvenue_deja_vue(home.chemin());
+    e2e::Session session({.home = home.chemin()});
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.app .sidebar .panneau-options') !== null"))
+        << session.journal();
+    aides::DossierTemporaire dossier;
+    aides::ecrire_fichier(dossier / "jeu.asl", "startup { }\nsplit { return false; }");
+    creer_splitter(session);
+    choisir_par_dialogue(session, bouton_script, dossier / "jeu.asl");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type .valeur')?.textContent.includes('jeu.asl')"))
+        << session.journal();
+
+    const std::string lignes =
+        "return JSON.stringify([...document.querySelectorAll('.widget-speedrun .segments li')]"
+        ".map((li) => [...li.children].map((c) => c.textContent).join(' ')))";
+    const auto vu = [&] {
+        return session.executer("return [document.querySelector('.widget-speedrun .jeu')?.textContent ?? null, " + lignes.substr(7) + "]").dump();
+    };
+    const auto montre = [&](std::string_view jeu, const Json& segments) {
+        return e2e::attendre_script(
+            session, fmt::format("return document.querySelector('.widget-speedrun .jeu')?.textContent === {} && ({}) === {}",
+                                 Json(jeu).dump(), lignes.substr(7), Json(segments.dump()).dump()),
+            30s);
+    };
+
+    // Every segment has a game time, below its real time: the game time is shown.
+    const Json dishonored = {"1 WatchYr<3Die 03:11.265", "2 Elevator Land 04:22.536", "3 Gross, Rats 06:29.829",
+                             "4 Try Not Falling? 10:10.609", "5 Men of the Faith 12:24.693", "6 Fuckin Celia 14:12.472",
+                             "7 Tr4p Haus 16:51.796", "8 Troubled Waters 21:39.437", "9 RNG Roulette 24:55.857",
+                             "10 Not At Fault 28:46.890", "11 Amateur Work 34:42.006", "12 Don't Mind Me 35:41.733",
+                             "13 H9 U Havelock 37:37.969"};
+    choisir_par_dialogue(session, bouton_splits, aides::fixtures() / "lss/livesplit1.6_gametime.lss");
+    EXPECT_TRUE(montre("Dishonored — Any%", dishonored)) << vu();
+    EXPECT_TRUE(e2e::attendre_script(session, "return document.querySelector('.widget-speedrun .progression')?.textContent === '0 / 13'"));
+    session.capture_ecran("speedrun-splits-tableau");
+
+    // The broadcast page shows the same rows, pushed by the dashboard.
+    const auto port = session.invoquer("port_diffusion");
+    ASSERT_TRUE(port.has_value() && port->is_number_integer());
+    std::filesystem::create_directories(e2e::dossier_artefacts());
+    aides::DossierTemporaire maison_node;
+    aides::Processus chromium({"/usr/bin/node", (std::filesystem::path(QIV_SOURCES) / "tests/e2e/speedrun_diffusion.mjs").string(),
+                               "http://127.0.0.1:" + std::to_string(port->get<int>()),
+                               Json{{"jeu", "Dishonored — Any%"}, {"segments", dishonored}}.dump()},
+                              {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string(),
+                               "QIV_CAPTURE=speedrun-splits-diffusion"});
+    EXPECT_EQ(chromium.attendre(60s), 0) << chromium.sortie() << chromium.erreurs();
+
+    // The oldest format: the first segment has no personal best, the others a real time only.
+    choisir_par_dialogue(session, bouton_splits, aides::fixtures() / "lss/livesplit1.0.lss");
+    EXPECT_TRUE(montre("Pac-Man World 3 — Any%", Json{"1 1 —", "2 2 00:09.387", "3 3 00:13.384", "4 4 00:16.365"})) << vu();
+    EXPECT_EQ(e2e::fichier_parametres(session).value("speedrun-chemin-lss", ""), (aides::fixtures() / "lss/livesplit1.0.lss").string());
 }

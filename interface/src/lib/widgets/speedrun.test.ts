@@ -206,6 +206,13 @@ describe('WidgetSpeedrun', () => {
     expect(cible.querySelector('.progression')?.textContent).toBe('2 / 3');
     expect(cible.querySelectorAll('button')).toHaveLength(0);
     expect(pont.appels).toEqual([]);
+    expect(cible.querySelector('.jeu')).toBeNull();
+    speedrunStore.update((s) => ({ ...s, nomJeuLss: 'Dishonored', nomCategorieLss: 'Any%' }));
+    flushSync();
+    expect(cible.querySelector('.jeu')?.textContent).toBe('Dishonored — Any%');
+    speedrunStore.update((s) => ({ ...s, nomCategorieLss: '' }));
+    flushSync();
+    expect(cible.querySelector('.jeu')?.textContent).toBe('Dishonored');
     fin();
   });
 

@@ -15,10 +15,10 @@ std::string texte_json(const std::string& texte) { return utf8_valide(texte) ? t
 Json vers_json(const RunLss& run) {
     Json segments = Json::array();
     for (const auto& s : run.segments) {
-        segments.push_back({{"nom", texte_json(s.nom)}, {"pbRealTime", temps(s.pb_real_time)},
-                            {"pbGameTime", temps(s.pb_game_time)}});
+        segments.push_back({{"nom", texte_json(s.nom)}, {"pb_real_time", temps(s.pb_real_time)},
+                            {"pb_game_time", temps(s.pb_game_time)}});
     }
-    return {{"nomJeu", texte_json(run.nom_jeu)}, {"nomCategorie", texte_json(run.nom_categorie)}, {"segments", std::move(segments)}};
+    return {{"nom_jeu", texte_json(run.nom_jeu)}, {"nom_categorie", texte_json(run.nom_categorie)}, {"segments", std::move(segments)}};
 }
 
 }  // namespace speedrun

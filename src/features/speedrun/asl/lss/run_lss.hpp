@@ -21,8 +21,8 @@ struct RunLss {
     std::vector<SegmentLss> segments;  // never empty
 };
 
-// {"nomJeu", "nomCategorie", "segments": [{"nom", "pbRealTime", "pbGameTime"}]}, null for a
-// missing time: the keys the speedrun command returns and the page's speedrun store reads.
+// {"nom_jeu", "nom_categorie", "segments": [{"nom", "pb_real_time", "pb_game_time"}]}, null for a
+// missing time, in snake_case: the keys the speedrun command returns and the page's speedrun store reads.
 Json vers_json(const RunLss& run);
 
 }  // namespace speedrun

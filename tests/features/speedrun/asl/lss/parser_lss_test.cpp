@@ -83,9 +83,10 @@ TEST(LssReader, SegmentsEtTempsPersonnels) {
         EXPECT_EQ(run->segments[i].pb_game_time, attendus[i].jeu) << i;
     }
     const auto json = speedrun::vers_json(*run);
-    EXPECT_EQ(json.dump().substr(0, 63), R"({"nomJeu":"Banjo & Kazooie","nomCategorie":"Any%","segments":[{)");
-    EXPECT_EQ(json["segments"][0].dump(), R"({"nom":"Un","pbRealTime":60.0,"pbGameTime":58.5})");
-    EXPECT_EQ(json["segments"][2].dump(), R"({"nom":"Trois","pbRealTime":null,"pbGameTime":null})");
+    // The page reads these very keys, in snake_case.
+    EXPECT_EQ(json.dump().substr(0, 65), R"({"nom_jeu":"Banjo & Kazooie","nom_categorie":"Any%","segments":[{)");
+    EXPECT_EQ(json["segments"][0].dump(), R"({"nom":"Un","pb_real_time":60.0,"pb_game_time":58.5})");
+    EXPECT_EQ(json["segments"][2].dump(), R"({"nom":"Trois","pb_real_time":null,"pb_game_time":null})");
 }
 
 TEST(LssReader, FormesDuTempsPersonnel) {

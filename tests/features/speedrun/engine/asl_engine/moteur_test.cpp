@@ -277,7 +277,7 @@ TEST(MoteurCommandes, PageEtMoteurDAccordSurUnChargementLent) {
 TEST(MoteurCommandes, FichierDeSplits) {
     const auto run = speedrun_charger_lss((aides::fixtures() / "lss/livesplit1.6_gametime.lss").string());
     ASSERT_TRUE(run) << run.error();
-    EXPECT_EQ(std::vector<std::string>({"nomJeu", "nomCategorie", "segments"}),
+    EXPECT_EQ(std::vector<std::string>({"nom_jeu", "nom_categorie", "segments"}),
               (std::vector<std::string>{run->begin().key(), std::next(run->begin()).key(), std::next(run->begin(), 2).key()}));
     EXPECT_FALSE((*run)["segments"].empty());
     EXPECT_EQ(speedrun_charger_lss("/nulle/part.lss"), Resultat<Json>(echec("Lecture fichier .lss: No such file or directory")));
@@ -289,7 +289,7 @@ TEST(MoteurCommandes, FichierDeSplits) {
     aides::ecrire_fichier(dossier / "sans_pb.lss",
                           "<Run><GameName>Jeu</GameName><Segments><Segment><Name>Un</Name></Segment></Segments></Run>");
     EXPECT_EQ(speedrun_charger_lss((dossier / "sans_pb.lss").string()),
-              Resultat<Json>(Json::parse(R"({"nomJeu":"Jeu","nomCategorie":"","segments":[{"nom":"Un","pbRealTime":null,"pbGameTime":null}]})")));
+              Resultat<Json>(Json::parse(R"({"nom_jeu":"Jeu","nom_categorie":"","segments":[{"nom":"Un","pb_real_time":null,"pb_game_time":null}]})")));
 }
 
 TEST(MoteurTick, AttenteDuJeuEspacee) {
