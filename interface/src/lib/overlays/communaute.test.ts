@@ -1,6 +1,7 @@
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formeDecoupe } from '../cadres';
+import { definirParametresGql } from '../chat/clips-gql';
 import { langueStore } from '../i18n';
 import type { Widget } from '../scenes/modele';
 import {
@@ -234,6 +235,42 @@ describe('overlays on the broadcast page', () => {
     presentationDiffusionStore.set({ actif: false, streamer });
     flushSync();
     expect($('.overlay-presentation')).toBeNull();
+  });
+
+  it('plays the presented clip, resolved by this page with the clip settings the dashboard sent', async () => {
+    const envois: { adresse: string; entetes: Record<string, string>; corps: unknown }[] = [];
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    vi.stubGlobal('fetch', async (adresse: string, init: { headers: Record<string, string>; body: string }) => {
+      envois.push({ adresse, entetes: init.headers, corps: JSON.parse(init.body) });
+      const clip = { videoQualities: [{ quality: '720', sourceURL: 'https://cdn.example/C1.mp4' }], playbackAccessToken: { signature: 's1', value: 'v1' } };
+      return { ok: true, status: 200, statusText: 'OK', json: async () => [{ data: { clip } }] };
+    });
+    try {
+      monter(OverlayPresentation);
+      presentationDiffusionStore.set({
+        actif: true,
+        streamer,
+        clipEnLecture: { id: 'C1', title: 'Le saut', url: 'https://clips.twitch.tv/C1' },
+        resolutionClip: { adresse: 'https://gql.example/gql', clientId: 'idclient' },
+      });
+      flushSync();
+      await vi.waitFor(() => expect(document.querySelector('.lecteur-clip video')).not.toBeNull());
+      expect(document.querySelector('.lecteur-clip video')!.getAttribute('src')).toBe('https://cdn.example/C1.mp4?sig=s1&token=v1');
+      expect($$('.entete-clip span')).toEqual(['Le saut']);
+      expect(envois.map((e) => [e.adresse, e.entetes['Client-Id']])).toEqual([['https://gql.example/gql', 'idclient']]);
+      expect(envois[0].corps).toMatchObject([{ operationName: 'VideoAccessToken_Clip', variables: { slug: 'C1' } }]);
+      // The same clip pushed again does not ask again; a stopped clip closes the player.
+      presentationDiffusionStore.set({ actif: true, streamer, clipEnLecture: { id: 'C1', title: 'Le saut' }, resolutionClip: { adresse: 'https://gql.example/gql', clientId: 'idclient' } });
+      flushSync();
+      presentationDiffusionStore.set({ actif: true, streamer, clipEnLecture: null });
+      flushSync();
+      expect(document.querySelector('.lecteur-clip')).toBeNull();
+      expect(envois).toHaveLength(1);
+    } finally {
+      vi.unstubAllGlobals();
+      definirParametresGql({ adresse: 'https://gql.twitch.tv/gql', clientId: '' });
+    }
   });
 
   it('shows the logo over the visible camera while Just Chatting is on', () => {

@@ -1,17 +1,22 @@
 // The presentation's clip player: it follows the clip the dashboard says is playing, and resolves the
-// clip's video address only when that clip changes. The dashboard resends the whole presentation at
-// every overlays push (every second during a countdown): re-resolving each time would restart the
-// video every second.
+// clip's video address (asked of Twitch by this page) only when that clip changes. The dashboard resends
+// the whole presentation at every overlays push (every second during a countdown): re-resolving each
+// time would restart the video every second.
+import { definirParametresGql, fetchClipMp4Url, type ParametresGql } from '../chat/clips-gql';
 import { clipChange, slugClip, type ClipPresente } from './communaute';
 
 /** A clip slug to its video file address, or null when it cannot be resolved. */
 export type ResolveurClip = (slug: string) => Promise<string | null>;
 
-let resolveur: ResolveurClip = async () => null;
-
-/** The chat feature gives the resolver that asks Twitch; until then no clip can be resolved. */
-export function definirResolveurClip(f: ResolveurClip): void {
-  resolveur = f;
+/**
+ * The clip-address endpoint and client identifier are the streamer's settings, which only the dashboard
+ * reads: it sends them with a presentation whose clip plays, and this page asks Twitch with them.
+ */
+export function appliquerResolutionClip(valeur: unknown): void {
+  if (valeur === null || typeof valeur !== 'object') return;
+  const { adresse, clientId } = valeur as Partial<Record<keyof ParametresGql, unknown>>;
+  if (typeof adresse === 'string' && adresse) definirParametresGql({ adresse });
+  if (typeof clientId === 'string') definirParametresGql({ clientId });
 }
 
 export interface EtatLecteurClip {
@@ -19,7 +24,7 @@ export interface EtatLecteurClip {
   url: string | null;
 }
 
-export function creerLecteurClip(publier: (etat: EtatLecteurClip) => void, resoudre: ResolveurClip = (s) => resolveur(s)) {
+export function creerLecteurClip(publier: (etat: EtatLecteurClip) => void, resoudre: ResolveurClip = (s) => fetchClipMp4Url(s)) {
   let courant: ClipPresente | null = null;
   let demande = 0;
   return {

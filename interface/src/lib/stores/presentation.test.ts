@@ -165,6 +165,22 @@ describe('snapshot and restart', () => {
     expect(P.snapshotPresentation()).toEqual({ actif: false, streamer: null, clipEnLecture: null });
   });
 
+  it('a playing clip goes with the clip settings the broadcast page resolves it with', async () => {
+    const { P } = await presentation();
+    const G = await import('../chat/clips-gql');
+    G.definirParametresGql({ adresse: 'https://gql.example/gql', clientId: 'idclient' });
+    P.streamersPresentation.set([entree('a')] as never);
+    P.lancerPresentation('a');
+    expect(P.snapshotPresentation()).not.toHaveProperty('resolutionClip');
+    P.lancerClip({ id: 'C1', title: 'Le saut', thumbnail_url: '', duration: 20, url: 'https://clips.twitch.tv/C1' } as never);
+    expect(P.snapshotPresentation()).toMatchObject({
+      clipEnLecture: { id: 'C1' },
+      resolutionClip: { adresse: 'https://gql.example/gql', clientId: 'idclient' },
+    });
+    P.arreterClip();
+    expect(P.snapshotPresentation()).not.toHaveProperty('resolutionClip');
+  });
+
   it('after a restart the list is back without import marks, and no presentation runs by itself', async () => {
     const stockes = [{ ...entree('a'), _source: 'follower', _presence: 3, _estSub: true }];
     const { P } = await presentation({ 'presentation-streamers': stockes, 'presentation-config': { streamerActifId: 'a', position: null, clipEnLecture: { id: 'c' } } }, {}, false);

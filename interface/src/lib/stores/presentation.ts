@@ -2,6 +2,7 @@
 // the one being presented and the clip playing, the chat presence of every viewer (messages and visits),
 // and the snapshot the broadcast page draws.
 import { derived, get, writable } from 'svelte/store';
+import { parametresGql } from '../chat/clips-gql';
 import { estDefini } from '../diffusion/role';
 import { invoke, listen } from '../hote';
 import { followers, idsSubs, tiersSubs } from './communaute';
@@ -475,10 +476,13 @@ export function snapshotPresentation() {
       }
     : { messagesTotal: 0, sessionsCount: 0, estSub, tierSub };
   const { id, login, userInfo, clips, liens, notes, favori, misEnAvant } = entree;
+  const clipEnLecture = config.clipEnLecture ?? null;
   return {
     actif: true,
-    clipEnLecture: config.clipEnLecture ?? null,
+    clipEnLecture,
     streamer: { id, login, userInfo, clips, liens, notes, favori, misEnAvant, stats },
+    // The broadcast page resolves the clip itself, with the streamer's settings that only this page reads.
+    ...(clipEnLecture ? { resolutionClip: { adresse: parametresGql.adresse, clientId: parametresGql.clientId } } : {}),
   };
 }
 
