@@ -4,7 +4,10 @@
 //
 //   node tests/e2e/communaute_diffusion.mjs <server base> <expected JSON>
 //       expected: {goals: [{id, x, y, largeur, hauteur}], encart: {x, y, largeur, hauteur} | null,
-//                  planning: {x, y, largeur, hauteur} | null, presente: "display name" | null}
+//                  planning: {x, y, largeur, hauteur} | null, presente: "display name" | null,
+//                  clip: {titre, adresse: "start of the video's address"} | null}
+// Every key may be left out. A clip's video comes from the Twitch fake's clip host, whose certificate is
+// the test run's own authority: the browser is told to accept it.
 //
 // Prints one line per check and exits 0 when all passed.
 
@@ -25,14 +28,14 @@ const proche = (a, b, tolerance = 2) => Math.abs(a - b) <= tolerance;
 
 const navigateur = await lancerChromium();
 try {
-  const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 } });
+  const page = await navigateur.newPage({ viewport: { width: 1920, height: 1080 }, ignoreHTTPSErrors: true });
   const journal = [];
   page.on('pageerror', (e) => journal.push(`ERREUR PAGE ${e}`));
   await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
   await page.addStyleTag({ content: 'body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: hidden; }' });
 
   // Goal boxes: centred on (x, y) percent of the canvas, sized in percent of it.
-  for (const g of attendu.goals) {
+  for (const g of attendu.goals ?? []) {
     const selecteur = `[data-objectif="${g.id}"]`;
     const vu = await page.waitForSelector(selecteur, { timeout: 20000 }).then(() => true, () => false);
     verifier(vu, `objectif ${g.id} dessiné`);
@@ -58,7 +61,29 @@ try {
       .then(() => true, () => false);
     verifier(vu, `carte du streamer présenté (${attendu.presente})`);
   }
-  if (process.env.QIV_ARTEFACTS) {
+  if (attendu.clip) {
+    // The presented clip, resolved by the page itself, plays in the full-page player.
+    const joue = await page
+      .waitForFunction(
+        ({ titre, adresse }) => {
+          const video = document.querySelector('.lecteur-clip video');
+          return (
+            document.querySelector('.lecteur-clip .entete-clip span')?.textContent === titre &&
+            !!video?.currentSrc.startsWith(adresse) && video.readyState >= 2 && video.currentTime > 0
+          );
+        },
+        attendu.clip,
+        { timeout: 30000 },
+      )
+      .then(() => true, () => false);
+    const etat = await page.evaluate(() => {
+      const v = document.querySelector('.lecteur-clip video');
+      return v ? { src: v.currentSrc.split('?')[0], pret: v.readyState, temps: v.currentTime, erreur: v.error?.message ?? null } : null;
+    });
+    verifier(joue, `clip « ${attendu.clip.titre} » lu sur la page`, JSON.stringify(etat));
+    if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/diffusion-clip-presente.png` });
+  }
+  if (process.env.QIV_ARTEFACTS && !attendu.clip) {
     await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/diffusion-communaute.png`, omitBackground: true });
     // The presentation fills the page: a second picture without it shows the goals and the schedule.
     await page.addStyleTag({ content: '.overlay-presentation { display: none !important; }' });

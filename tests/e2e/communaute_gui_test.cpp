@@ -2,11 +2,14 @@
 // pages, ten subscribers): the community card's figures, tabs and a search typed with real keys, a
 // time-out sent from its dialog, a goal dragged and resized with the real pointer on the canvas at the
 // window's scale (and still there after a restart), and a game dragged onto the week grid of the planning.
+// Then the audience's welcome clips, given at sign-in and at the next start, and a presented streamer's
+// clip played by the broadcast page, which asks the fake's clip endpoint itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "aides/aides.hpp"
@@ -258,4 +261,104 @@ TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
     session->capture_ecran("communaute-apres-redemarrage");
     const std::string console = session->sortie();
     EXPECT_THAT(console, ::testing::Not(HasSubstr("Erreur dans onMount")));
+}
+
+TEST(CommunauteE2E, ClipsDeBienvenueDesFollowersEtClipPresenteSurLaDiffusion) {
+    aides::TwitchFactice twitch;
+    twitch.fixer_audience(3, 0);
+    twitch.fixer_followers_avec_clip(2);
+    const aides::EnvironnementTwitch environnement(twitch);
+    const std::string gql = twitch.adresse_gql();
+    aides::DossierTemporaire home;
+    e2e::bienvenue_deja_vue(home.chemin(), Json{{"ui-langue", "fr"},
+                                                {"clips-gql-adresse", gql},
+                                                {"clips-gql-client-id", aides::TwitchFactice::client_id_gql}});
+    const e2e::Options options{.home = home.chemin(), .certificats_de_test = true};
+    auto session = std::make_unique<e2e::Session>(options);
+    ASSERT_TRUE(attendre_script(*session, e2e::tableau_pret));
+
+    using Attributions = std::map<std::string, std::string>;  // user id → slug of the clip given
+    const auto attributions = [&] {
+        Attributions vues;
+        const Json parametres = e2e::fichier_parametres(*session);
+        if (!parametres.is_object() || !parametres.contains("clip-bienvenue-viewers")) return vues;
+        for (const auto& [id, config] : parametres["clip-bienvenue-viewers"].value("twitch", Json::object()).items()) {
+            vues[id] = config.contains("clip") && config["clip"].is_object() ? config["clip"].value("url", "") : "";
+        }
+        return vues;
+    };
+    // The page's console as the test sees it: kept in the page from the moment this is run.
+    const auto ecouter_console = [&] {
+        session->executer("window.__console = []; for (const n of ['info', 'warn', 'log', 'error']) {"
+                          " const f = console[n].bind(console);"
+                          " console[n] = (...a) => { window.__console.push(a.map((x) => x instanceof Error ? x.message : typeof x === 'string' ? x : JSON.stringify(x)).join(' ')); f(...a); }; }");
+    };
+    const auto console_page = [&] { return session->executer("return (window.__console ?? []).join('\\n')").get<std::string>(); };
+    const auto ligne_vue = [&](std::string_view ligne) {
+        return aides::attendre_que([&] { return console_page().find(ligne) != std::string::npos; }, 60s);
+    };
+    const auto slugs_demandes = [&] {
+        std::vector<std::string> slugs;
+        for (const auto& r : twitch.requetes_gql()) {
+            if (r.methode != "POST" || r.entete("client-id") != aides::TwitchFactice::client_id_gql) continue;
+            for (const auto& operation : lire_json(r.corps)) slugs.push_back(operation["variables"].value("slug", ""));
+        }
+        return slugs;
+    };
+
+    // 1. Signed in: the streamer (not among the followers) and the followers whose channel has a clip get
+    // it; follower 3 has none. Each clip's address was asked of the clip endpoint.
+    ecouter_console();
+    connecter(*session, twitch);
+    const Attributions apres_connexion{{"424242", "ClipSlug1"}, {"f1", "ClipF1"}, {"f2", "ClipF2"}};
+    EXPECT_TRUE(aides::attendre_que([&] { return attributions() == apres_connexion; }, 60s)) << console_page();
+    EXPECT_TRUE(ligne_vue("[Communaute] Auto-attribution clips : 4/4 viewer(s) à traiter")) << console_page();
+    EXPECT_TRUE(ligne_vue("[Communaute] Auto-attribution clips terminée : 3 clip(s), 1 sans clip, 0 échec(s)")) << console_page();
+    EXPECT_THAT(slugs_demandes(), ::testing::IsSupersetOf({"ClipSlug1", "ClipF1", "ClipF2"}));
+
+    // 2. New followers since, and follower 3 now with a clip: at the next start, only the viewers without
+    // a clip are served, the others keep theirs.
+    session->fermer_session();
+    ASSERT_TRUE(session->attendre_fin_programme());
+    session.reset();
+    twitch.fixer_audience(5, 0);
+    twitch.fixer_followers_avec_clip(5);
+    session = std::make_unique<e2e::Session>(options);
+    ASSERT_TRUE(attendre_script(*session, e2e::tableau_pret));
+    Attributions au_demarrage = apres_connexion;
+    au_demarrage.insert({{"f3", "ClipF3"}, {"f4", "ClipF4"}, {"f5", "ClipF5"}});
+    EXPECT_TRUE(aides::attendre_que([&] { return attributions() == au_demarrage; }, 60s)) << e2e::fichier_parametres(*session).dump();
+    EXPECT_THAT(slugs_demandes(), ::testing::IsSupersetOf({"ClipF3", "ClipF4", "ClipF5"}));
+
+    // 3. A follower presented, and one of their clips played from the presentation card.
+    ouvrir_carte(*session, "communaute", "presentation");
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector('.presentation .recherche')"));
+    e2e::saisir(*session, ".presentation .recherche", "follower1");
+    ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector('.follower[data-follower=follower1]')", 30s));
+    cliquer_pointeur(*session, ".follower[data-follower=follower1]");
+    cliquer_pointeur(*session, "[data-onglet=mes-streamers]");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelector('[data-streamer=follower1] strong')?.textContent === 'Follower1'", 20s));
+    cliquer_pointeur(*session, "[data-streamer=follower1] img.avatar");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelector('[data-streamer=follower1] .marque-live') !== null"));
+    e2e::cliquer(*session, "[data-streamer=follower1] .boutons button:nth-child(2)");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelectorAll('.presentation .detail .clips .clip').length === 1", 20s));
+    cliquer_pointeur(*session, ".presentation .detail .clips .clip");
+    ASSERT_TRUE(attendre_script(*session, "return document.querySelector('.presentation .detail .clips .clip.joue') !== null"));
+    session->capture_ecran("presentation-clip-lance");
+
+    // 4. The broadcast page as OBS shows it resolves the clip with the streamer's settings and plays it.
+    const auto avant = slugs_demandes().size();
+    const auto port = session->invoquer("port_diffusion");
+    ASSERT_TRUE(port.has_value() && port->is_number_integer()) << (port ? port->dump() : port.error());
+    const std::string hote_clips = gql.substr(0, gql.size() - std::string_view("/gql").size());
+    aides::DossierTemporaire maison_node;
+    aides::Processus node({"/usr/bin/node", std::string(QIV_SOURCES) + "/tests/e2e/communaute_diffusion.mjs",
+                           "http://127.0.0.1:" + std::to_string(port->get<int>()),
+                           Json{{"presente", "Follower1"}, {"clip", {{"titre", "Clip de Follower1"}, {"adresse", hote_clips + "/clips/ClipF1.mp4"}}}}.dump()},
+                          {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
+    EXPECT_EQ(node.attendre(120s), 0) << node.sortie() << node.erreurs();
+    EXPECT_THAT(node.sortie(), HasSubstr("SUCCÈS")) << node.sortie();
+    const auto slugs = slugs_demandes();
+    EXPECT_THAT(std::vector<std::string>(slugs.begin() + static_cast<std::ptrdiff_t>(std::min(avant, slugs.size())), slugs.end()),
+                ::testing::Contains("ClipF1"));
 }

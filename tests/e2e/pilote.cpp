@@ -142,9 +142,10 @@ Session::Session(Options options) {
         int statut = 0;
         ::waitpid(groupe_, &statut, 0);
     }
-    const Json capacites = {{"capabilities",
-                             {{"alwaysMatch",
-                               {{"webkitgtk:browserOptions", {{"binary", QIV_EXECUTABLE}, {"args", {"--automation"}}}}}}}}};
+    Json capacites = {{"capabilities",
+                       {{"alwaysMatch",
+                         {{"webkitgtk:browserOptions", {{"binary", QIV_EXECUTABLE}, {"args", {"--automation"}}}}}}}}};
+    if (options.certificats_de_test) capacites["capabilities"]["alwaysMatch"]["acceptInsecureCerts"] = true;
     const auto reponse = requete("POST", "/session", capacites);
     session_ = reponse.value("sessionId", std::string());
     if (session_.empty()) throw std::runtime_error("session WebDriver refusée : " + reponse.dump() + "\n" + erreurs());

@@ -27,6 +27,9 @@ struct Options {
     bool charger_tableau = true;                // open qiv://localhost/index.html and wait for the bridge
     std::vector<std::string> environnement;     // "NOM=valeur" added to the program's environment
     std::string affichage;                      // an X display of the test's (":N"); empty: an Xvfb of its own
+    // The page accepts certificates the system does not know (WebDriver's "acceptInsecureCerts"): the
+    // TLS fakes present the test run's own authority.
+    bool certificats_de_test = false;
 };
 
 // Where tests leave pictures for a person to look at (QIV_ARTEFACTS, else the build's test-artefacts).

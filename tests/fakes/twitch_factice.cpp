@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "aides/aides.hpp"
+#include "aides/autorite_tls.hpp"
+#include "aides/processus.hpp"
 #include "lib/json.hpp"
 
 namespace aides {
@@ -70,6 +72,37 @@ Json pagination(const Page& page) {
     return page.curseur ? Json{{"cursor", *page.curseur}} : Json::object();
 }
 
+Json clip_helix(const std::string& base, std::string_view slug, std::string_view chaine, std::string_view titre, double duree,
+                int vues) {
+    return Json{{"id", slug}, {"url", fmt::format("https://clips.twitch.tv/{}", slug)},
+                {"embed_url", fmt::format("https://clips.twitch.tv/embed?clip={}", slug)},
+                {"broadcaster_id", chaine}, {"creator_name", "Follower1"},
+                {"title", titre}, {"view_count", vues}, {"created_at", "2025-03-03T03:03:03Z"},
+                {"thumbnail_url", image(base, "vignette-clip") + "?clip=" + std::string(slug)},
+                {"duration", duree}};
+}
+
+// The follower number of a channel id "f{n}", if it is one.
+std::optional<int> numero_follower(std::string_view id) {
+    if (id.size() < 2 || id[0] != 'f' || id.substr(1).find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return std::stoi(std::string(id.substr(1)));
+}
+
+// Every clip's video: three seconds of ffmpeg's test pattern with a tone, made once per test program.
+const std::string& video_clip() {
+    static const DossierTemporaire dossier;
+    static const std::string octets = [] {
+        const auto chemin = dossier / "clip.mp4";
+        Processus ffmpeg({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                          "testsrc=size=320x180:rate=30:duration=3", "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
+                          "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-movflags", "+faststart",
+                          chemin.string()});
+        ffmpeg.attendre(std::chrono::seconds(60));
+        return lire_fichier(chemin);
+    }();
+    return octets;
+}
+
 }  // namespace
 
 TwitchFactice::TwitchFactice() : serveur_([this](const RequeteFactice& requete) { return repondre(requete); }) {
@@ -98,6 +131,95 @@ void TwitchFactice::fixer_audience(int followers, int abonnes) {
     std::lock_guard verrou(mutex_);
     followers_ = followers;
     abonnes_ = abonnes;
+}
+
+void TwitchFactice::fixer_followers_avec_clip(int nombre) {
+    std::lock_guard verrou(mutex_);
+    followers_avec_clip_ = nombre;
+}
+
+std::string TwitchFactice::adresse_gql() {
+    std::lock_guard verrou(mutex_gql_);
+    if (!serveur_gql_) {
+        serveur_gql_ = std::make_unique<ServeurHttpFactice>([this](const RequeteFactice& r) { return repondre_gql(r); },
+                                                            autorite_tls().serveur);
+    }
+    return serveur_gql_->base() + "/gql";
+}
+
+std::vector<RequeteFactice> TwitchFactice::requetes_gql() const {
+    std::lock_guard verrou(mutex_gql_);
+    return serveur_gql_ ? serveur_gql_->requetes() : std::vector<RequeteFactice>{};
+}
+
+std::optional<Json> TwitchFactice::clip_connu(std::string_view slug, const std::string& base) const {
+    for (int i = 0; i < 3; ++i) {
+        if (slug == fmt::format("ClipSlug{}", i + 1)) {
+            return clip_helix(base, slug, broadcaster_id, fmt::format("Clip {}", i + 1), 30 - i * 0.5, 10 * i);
+        }
+    }
+    if (slug.starts_with("ClipF")) {
+        const auto n = numero_follower("f" + std::string(slug.substr(5)));
+        if (n && *n >= 1 && *n <= std::min(followers_avec_clip_, followers_)) {
+            return clip_helix(base, slug, fmt::format("f{}", *n), fmt::format("Clip de Follower{}", *n), 20, 5);
+        }
+    }
+    return std::nullopt;
+}
+
+// Twitch's GraphQL endpoint as a page's clip lookup meets it: a batch of operations, each answered with
+// its clip (its video qualities and a signed access token) or a null clip, and the video host that checks
+// the signature. Pages call it from their own origin: it answers the CORS preflight as Twitch does.
+ReponseFactice TwitchFactice::repondre_gql(const RequeteFactice& requete) {
+    const std::pair<std::string, std::string> origine{"Access-Control-Allow-Origin", "*"};
+    if (requete.methode == "OPTIONS") {
+        return ReponseFactice{204, "", {{"Content-Type", ""}, origine, {"Access-Control-Allow-Methods", "POST, OPTIONS"},
+                                        {"Access-Control-Allow-Headers", "Client-Id, Content-Type"}}};
+    }
+    const std::string chemin = requete.chemin();
+    std::lock_guard verrou(mutex_);
+    const std::string base = serveur_.base();
+    const std::string base_video = "https://" + requete.entete("host");
+    if (chemin == "/gql" && requete.methode == "POST") {
+        if (requete.entete("client-id") != client_id_gql) {
+            auto refus = reponse_json(400, Json{{"error", "Bad Request"}, {"status", 400}, {"message", "The \"Client-ID\" header is invalid."}});
+            refus.entetes.push_back(origine);
+            return refus;
+        }
+        const Json operations = lire_json(requete.corps);
+        if (!operations.is_array()) return ReponseFactice{400, R"({"errors":[{"message":"invalid body"}]})", {origine}};
+        Json reponses = Json::array();
+        for (const auto& operation : operations) {
+            const bool avec_variables = operation.is_object() && operation.contains("variables") && operation["variables"].is_object();
+            const std::string slug = avec_variables ? operation["variables"].value("slug", std::string()) : std::string();
+            const auto clip = clip_connu(slug, base);
+            if (!clip) {
+                reponses.push_back(Json{{"data", {{"clip", nullptr}}}});
+                continue;
+            }
+            reponses.push_back(Json{{"data",
+                                     {{"clip",
+                                       {{"id", slug}, {"slug", slug}, {"title", (*clip)["title"]},
+                                        {"durationSeconds", (*clip)["duration"]}, {"url", (*clip)["url"]},
+                                        {"videoQualities", Json::array({Json{{"quality", "720"}, {"frameRate", 30},
+                                                                             {"sourceURL", fmt::format("{}/clips/{}.mp4", base_video, slug)}}})},
+                                        {"playbackAccessToken",
+                                         {{"signature", "sig" + slug}, {"value", fmt::format(R"({{"clip_slug":"{}"}})", slug)}}},
+                                        {"thumbnailURL", (*clip)["thumbnail_url"]}}}}}});
+        }
+        auto reponse = reponse_json(200, reponses);
+        reponse.entetes.push_back(origine);
+        return reponse;
+    }
+    // The video host serves a clip only with the signature the endpoint gave for it.
+    if (chemin.starts_with("/clips/") && chemin.ends_with(".mp4") && requete.methode == "GET") {
+        const std::string slug = chemin.substr(7, chemin.size() - 11);
+        if (!clip_connu(slug, base) || valeur_requete(paires_requete(requete.cible), "sig") != "sig" + slug) {
+            return ReponseFactice{403, "Forbidden", {{"Content-Type", "text/plain"}, origine}};
+        }
+        return ReponseFactice{200, video_clip(), {{"Content-Type", "video/mp4"}, origine}};
+    }
+    return ReponseFactice{404, "", {origine}};
 }
 
 bool TwitchFactice::token_actif(std::string_view access_token) const {
@@ -339,15 +461,11 @@ ReponseFactice TwitchFactice::helix(const RequeteFactice& requete, std::string_v
     if (chemin == "/clips" && methode == "GET") {
         if (!valeur_requete(paires, "broadcaster_id")) return manquant("broadcaster_id");
         Json data = Json::array();
-        const int nombre = chaine_connue ? std::min(3, std::stoi(parametre("first"))) : 0;
-        for (int i = 0; i < nombre; ++i) {
-            const std::string n = std::to_string(i + 1);
-            data.push_back(Json{{"id", "ClipSlug" + n}, {"url", "https://clips.twitch.tv/ClipSlug" + n},
-                                {"embed_url", "https://clips.twitch.tv/embed?clip=ClipSlug" + n},
-                                {"broadcaster_id", broadcaster_id}, {"creator_name", "Follower1"},
-                                {"title", "Clip " + n}, {"view_count", 10 * i}, {"created_at", "2025-03-03T03:03:03Z"},
-                                {"thumbnail_url", image(base, "vignette-clip") + "?clip=ClipSlug" + n},
-                                {"duration", 30 - i * 0.5}});
+        const int premiers = std::stoi(parametre("first"));
+        if (chaine_connue) {
+            for (int i = 0; i < std::min(3, premiers); ++i) data.push_back(*clip_connu(fmt::format("ClipSlug{}", i + 1), base));
+        } else if (const auto n = numero_follower(parametre("broadcaster_id")); n && premiers >= 1) {
+            if (auto clip = clip_connu(fmt::format("ClipF{}", *n), base)) data.push_back(std::move(*clip));
         }
         return reponse_json(200, Json{{"data", data}, {"pagination", {{"cursor", "curseur-clips"}}}});
     }

@@ -53,6 +53,16 @@ public:
     // (every third one gifted), in pages of the requested size. Any user id made of digits is a viewer
     // "viewer{id}" to "/users", and a follower is found there by its id or its login "follower{n}".
     void fixer_audience(int followers, int abonnes);
+    // Followers "f1".."fN" each have one clip on their own channel ("ClipF{n}"); the others none. The
+    // streamer's channel always has three ("ClipSlug1".."ClipSlug3").
+    void fixer_followers_avec_clip(int nombre);
+
+    // Twitch's GraphQL endpoint, where a page turns a clip's slug into its video address, and the clip
+    // videos themselves (a short H.264 MP4 made with ffmpeg), over TLS with the test's own authority as
+    // Twitch serves them on hosts of their own. Started on first use; the web client identifier it wants:
+    static constexpr std::string_view client_id_gql = "gqlfactice0123456789abcdefghij";
+    std::string adresse_gql();  // "https://127.0.0.1:{port}/gql"
+    std::vector<RequeteFactice> requetes_gql() const;
 
     bool token_actif(std::string_view access_token) const;
     bool refresh_actif(std::string_view refresh_token) const;
@@ -85,6 +95,9 @@ private:
     };
 
     ReponseFactice repondre(const RequeteFactice& requete);
+    ReponseFactice repondre_gql(const RequeteFactice& requete);
+    // The clip of that slug as Helix describes it, when one of the channels has it.
+    std::optional<Json> clip_connu(std::string_view slug, const std::string& base) const;
     ReponseFactice oauth(const RequeteFactice& requete, std::string_view chemin, const PairesRequete& paires);
     ReponseFactice helix(const RequeteFactice& requete, std::string_view chemin, const PairesRequete& paires);
     ReponseFactice emettre_jetons(const std::string& user_id, const std::vector<std::string>& scopes);
@@ -100,11 +113,14 @@ private:
     std::vector<std::string> secrets_emis_;
     int followers_ = 0;
     int abonnes_ = 0;
+    int followers_avec_clip_ = 0;
     std::set<std::string, std::less<>> vips_;
     std::set<std::string, std::less<>> moderateurs_;
     std::map<std::string, std::string, std::less<>> bannis_;  // user id → reason
     std::string titre_ = "Titre initial";
-    ServeurHttpFactice serveur_;  // last: it stops before the state above goes
+    ServeurHttpFactice serveur_;  // it stops before the state above goes
+    mutable std::mutex mutex_gql_;
+    std::unique_ptr<ServeurHttpFactice> serveur_gql_;  // last: it stops first
 };
 
 // Points the program started by a test at the fake (its OAuth and Helix addresses, its client id) for the
