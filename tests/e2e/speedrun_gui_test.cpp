@@ -56,14 +56,47 @@ void choisir_par_dialogue(e2e::Session& session, std::string_view bouton, const 
 constexpr std::string_view bouton_script = ".section-type > button:first-of-type";
 constexpr std::string_view bouton_splits = ".section-type > button:nth-of-type(2)";
 
+// The script chosen in the native dialog of the splitter's options, its name shown once loaded.
+void charger_script(e2e::Session& session, const std::filesystem::path& script) {
+    choisir_par_dialogue(session, bouton_script, script);
+    ASSERT_TRUE(e2e::attendre_script(session, fmt::format("return document.querySelector('.section-type .valeur')?.textContent.includes({})",
+                                                          Json(script.filename().string()).dump())))
+        << session.journal();
+}
+
 }  // namespace
 
-TEST(SpeedrunE2E, RunDepuisLaPageContreLeJeu) {
+// The dashboard on a HOME of its own, the welcome already seen, its options panel drawn.
+class SpeedrunE2E : public ::testing::Test {
+protected:
+    static e2e::Options tableau(const aides::DossierTemporaire& home) {
+        e2e::bienvenue_deja_vue(home.chemin());
+        return {.home = home.chemin()};
+    }
+    void SetUp() override {
+        ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.app .sidebar .panneau-options') !== null"))
+            << session.journal();
+    }
+
+    // The broadcast page in headless Chromium, as OBS's browser source shows it, must show `attendu`
+    // (see speedrun_diffusion.mjs) without a button and without asking anything of the engine.
+    void verifier_diffusion(const Json& attendu, std::string_view capture) {
+        const auto port = session.invoquer("port_diffusion");
+        ASSERT_TRUE(port.has_value() && port->is_number_integer());
+        std::filesystem::create_directories(e2e::dossier_artefacts());
+        aides::DossierTemporaire maison_node;
+        aides::Processus chromium({"/usr/bin/node", (std::filesystem::path(QIV_SOURCES) / "tests/e2e/speedrun_diffusion.mjs").string(),
+                                   "http://127.0.0.1:" + std::to_string(port->get<int>()), attendu.dump()},
+                                  {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string(),
+                                   "QIV_CAPTURE=" + std::string(capture)});
+        EXPECT_EQ(chromium.attendre(60s), 0) << chromium.sortie() << chromium.erreurs();
+    }
+
     aides::DossierTemporaire home;
-    e2e::bienvenue_deja_vue(home.chemin());
-    e2e::Session session({.home = home.chemin()});
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.app .sidebar .panneau-options') !== null"))
-        << session.journal();
+    e2e::Session session{tableau(home)};
+};
+
+TEST_F(SpeedrunE2E, RunDepuisLaPageContreLeJeu) {
     aides::JeuFactice jeu;
     session.executer("window.speedrun = []; window.__QIV__.ecouter('speedrun:event', e => window.speedrun.push(e.payload));");
     const auto recu = [&](std::string_view type) {
@@ -79,10 +112,7 @@ split {{ return current.compteur > old.compteur; }})",
                                               jeu.nom(), jeu.decalage("compteur")));
     // A splitter widget from the creation card; its options come up with it.
     creer_splitter(session);
-    // The script chosen in the native dialog, its name shown once loaded.
-    choisir_par_dialogue(session, bouton_script, script);
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type .valeur')?.textContent.includes('jeu.asl')"))
-        << session.journal();
+    charger_script(session, script);
     e2e::cliquer(session, ".section-type > button:last-of-type");
     EXPECT_TRUE(aides::attendre_que([&] { return session.journal().find("[ASL] Moteur démarré (0 splits)") != std::string::npos; }, 20s))
         << session.journal();
@@ -132,15 +162,7 @@ split {{ return current.compteur > old.compteur; }})",
         // The broadcast page as OBS shows it: the same texts, no button, nothing asked of the engine.
         const auto startups = [&] { return std::ranges::distance(session.journal() | std::views::split(std::string_view("[ASL] Startup exécuté"))); };
         const auto avant_diffusion = startups();
-        const auto port = session.invoquer("port_diffusion");
-        ASSERT_TRUE(port.has_value() && port->is_number_integer());
-        std::filesystem::create_directories(e2e::dossier_artefacts());
-        aides::DossierTemporaire maison_node;
-        aides::Processus chromium({"/usr/bin/node", (std::filesystem::path(QIV_SOURCES) / "tests/e2e/speedrun_diffusion.mjs").string(),
-                                   "http://127.0.0.1:" + std::to_string(port->get<int>()),
-                                   Json{{"temps", temps}, {"splits", Json::array({"#1 " + split})}}.dump()},
-                                  {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
-        EXPECT_EQ(chromium.attendre(60s), 0) << chromium.sortie() << chromium.erreurs();
+        verifier_diffusion(Json{{"temps", temps}, {"splits", Json::array({"#1 " + split})}}, "speedrun-diffusion");
         EXPECT_EQ(startups(), avant_diffusion) << session.journal();
     }
 
@@ -163,18 +185,11 @@ split {{ return current.compteur > old.compteur; }})",
 
 // A real split file chosen from the splitter's options: its game, category and personal-best rows (the
 // game time, else the real time, else a dash) on the dashboard, then on the broadcast page as OBS shows it.
-TEST(SpeedrunE2E, FichierDeSplitsSurLesDeuxPages) {
-    aides::DossierTemporaire home;
-    e2e::bienvenue_deja_vue(home.chemin());
-    e2e::Session session({.home = home.chemin()});
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.app .sidebar .panneau-options') !== null"))
-        << session.journal();
+TEST_F(SpeedrunE2E, FichierDeSplitsSurLesDeuxPages) {
     aides::DossierTemporaire dossier;
     aides::ecrire_fichier(dossier / "jeu.asl", "startup { }\nsplit { return false; }");
     creer_splitter(session);
-    choisir_par_dialogue(session, bouton_script, dossier / "jeu.asl");
-    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type .valeur')?.textContent.includes('jeu.asl')"))
-        << session.journal();
+    charger_script(session, dossier / "jeu.asl");
 
     const std::string lignes =
         "return JSON.stringify([...document.querySelectorAll('.widget-speedrun .segments li')]"
@@ -201,16 +216,7 @@ TEST(SpeedrunE2E, FichierDeSplitsSurLesDeuxPages) {
     session.capture_ecran("speedrun-splits-tableau");
 
     // The broadcast page shows the same rows, pushed by the dashboard.
-    const auto port = session.invoquer("port_diffusion");
-    ASSERT_TRUE(port.has_value() && port->is_number_integer());
-    std::filesystem::create_directories(e2e::dossier_artefacts());
-    aides::DossierTemporaire maison_node;
-    aides::Processus chromium({"/usr/bin/node", (std::filesystem::path(QIV_SOURCES) / "tests/e2e/speedrun_diffusion.mjs").string(),
-                               "http://127.0.0.1:" + std::to_string(port->get<int>()),
-                               Json{{"jeu", "Dishonored — Any%"}, {"segments", dishonored}}.dump()},
-                              {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string(),
-                               "QIV_CAPTURE=speedrun-splits-diffusion"});
-    EXPECT_EQ(chromium.attendre(60s), 0) << chromium.sortie() << chromium.erreurs();
+    verifier_diffusion(Json{{"jeu", "Dishonored — Any%"}, {"segments", dishonored}}, "speedrun-splits-diffusion");
 
     // The oldest format: the first segment has no personal best, the others a real time only.
     choisir_par_dialogue(session, bouton_splits, aides::fixtures() / "lss/livesplit1.0.lss");
