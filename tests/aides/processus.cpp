@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "aides/aides.hpp"
+#include "aides/echeance.hpp"
 
 extern char** environ;
 
@@ -62,7 +63,7 @@ std::string Processus::sortie() const { return lire_fichier(dossier_ / "sortie")
 std::string Processus::erreurs() const { return lire_fichier(dossier_ / "erreurs"); }
 
 std::optional<int> Processus::attendre(std::chrono::milliseconds delai) {
-    const auto fin = std::chrono::steady_clock::now() + delai;
+    Echeance echeance(delai);
     while (!statut_) {
         int statut = 0;
         const pid_t r = ::waitpid(pid_, &statut, WNOHANG);
@@ -70,7 +71,7 @@ std::optional<int> Processus::attendre(std::chrono::milliseconds delai) {
             statut_ = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
             break;
         }
-        if (std::chrono::steady_clock::now() >= fin) break;
+        if (echeance.depassee()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return statut_;
@@ -83,9 +84,9 @@ void Processus::signaler(int signal) {
 }
 
 bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai) {
-    const auto fin = std::chrono::steady_clock::now() + delai;
+    Echeance echeance(delai);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= fin) return false;
+        if (echeance.depassee()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;

@@ -24,7 +24,8 @@ public:
     std::string sortie() const;
     std::string erreurs() const;
 
-    // Exit status (or 128 + signal) once the process ended within the delay.
+    // Exit status (or 128 + signal) once the process ended within the delay (an Echeance: stretched while the
+    // machine is loaded).
     std::optional<int> attendre(std::chrono::milliseconds delai);
     bool vivant();
     void signaler(int signal);
@@ -35,7 +36,8 @@ private:
     std::filesystem::path dossier_;
 };
 
-// Waits until `condition` holds, checking every 20 ms, for at most `delai`.
+// Waits until `condition` holds, checking every 20 ms, for at most `delai` counted as an Echeance (longer on
+// the wall clock while the machine is loaded).
 bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai);
 
 }  // namespace aides

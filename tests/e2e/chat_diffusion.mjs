@@ -5,7 +5,7 @@
 //   node tests/e2e/chat_diffusion.mjs <server base> <banner name> <banner text> <markup row text>
 //
 // Prints one line per check and exits 0 when all passed.
-import { lancerChromium } from './chromium.mjs';
+import { attendreQue, lancerChromium } from './chromium.mjs';
 
 const [base, nom, texte, balisage] = process.argv.slice(2);
 if (!base || !nom || !texte || !balisage) {
@@ -25,13 +25,12 @@ try {
   page.on('pageerror', (e) => erreurs.push(String(e)));
   await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
 
-  await page.waitForFunction((n) => document.querySelector('.bandeau .nom')?.textContent === n, nom, { timeout: 30000, polling: 50 });
+  await attendreQue(page, (n) => document.querySelector('.bandeau .nom')?.textContent === n, nom, { delai: 30000 });
   verifier((await page.textContent('.bandeau .texte')) === texte, 'the banner shows the first message', await page.textContent('.bandeau .texte'));
   if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/chat-diffusion-bandeau.png` });
 
-  await page.waitForFunction((t) => [...document.querySelectorAll('.ligne-chat .texte')].some((e) => e.textContent === t), balisage, {
-    timeout: 30000,
-    polling: 50,
+  await attendreQue(page, (t) => [...document.querySelectorAll('.ligne-chat .texte')].some((e) => e.textContent === t), balisage, {
+    delai: 30000,
   });
   const elements = await page.evaluate(() => document.querySelectorAll('.ligne-chat .texte *:not(.emote), .bandeau .texte *').length);
   verifier(elements === 0, 'markup from the chat creates no element on stream', String(elements));

@@ -1,10 +1,62 @@
 // What the scripts that look at pages in headless Chromium share: the browser as they start it (no
 // network of its own, autoplay allowed, as OBS's browser source plays media), and the pixels of a
 // screenshot, decoded by the browser itself.
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { availableParallelism } from 'node:os';
 
 const require = createRequire(new URL('../../interface/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
+
+// Deadlines as the C++ tests count them (tests/aides/echeance.hpp): the wall time divided by how many
+// ready tasks share each core, so that a wait a quiet machine meets is met by a loaded one too, and a
+// wait that never succeeds still ends.
+export function facteurCharge() {
+  const pretes = Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[3]?.split('/')[0] ?? 0);
+  return Math.min(12, Math.max(1, (pretes - 1) / availableParallelism()));
+}
+
+export class Echeance {
+  #delai;
+  #compte = 0;
+  #dernier = Date.now();
+  constructor(delai) {
+    this.#delai = delai;
+  }
+  depassee() {
+    const maintenant = Date.now();
+    this.#compte += (maintenant - this.#dernier) / facteurCharge();
+    this.#dernier = maintenant;
+    return this.#compte >= this.#delai;
+  }
+}
+
+/** A delay for a single timer the page or the script arms now, stretched by the load of this moment. */
+export const delaiCharge = (ms) => Math.round(ms * facteurCharge());
+
+/**
+ * Runs `attente(timeout)` (a Playwright wait given its timeout) in slices until it succeeds or an Echeance
+ * of `delai` ms runs out, each slice's wall time counted under the load it ran under.
+ */
+export async function avantEcheance(delai, attente, quoi = '') {
+  const echeance = new Echeance(delai);
+  for (;;) {
+    try {
+      return await attente(2000);
+    } catch (erreur) {
+      if (erreur?.name !== 'TimeoutError') throw erreur;
+      if (echeance.depassee()) throw new Error(`attente de ${delai} ms (comptés sous la charge) dépassée : ${quoi}`);
+    }
+  }
+}
+
+/** page.waitForFunction within an Echeance of `delai` ms. */
+export const attendreQue = (page, fonction, argument, { delai, polling = 50 } = {}) =>
+  avantEcheance(delai, (timeout) => page.waitForFunction(fonction, argument, { timeout, polling }), String(fonction));
+
+/** page.waitForSelector (visible, or another `state`) within an Echeance of `delai` ms. */
+export const attendreSelecteur = (page, selecteur, { delai, state = 'visible' } = {}) =>
+  avantEcheance(delai, (timeout) => page.waitForSelector(selecteur, { state, timeout }), selecteur);
 
 export function lancerChromium(autres = []) {
   return chromium.launch({

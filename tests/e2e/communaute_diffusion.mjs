@@ -11,7 +11,7 @@
 //
 // Prints one line per check and exits 0 when all passed.
 
-import { lancerChromium } from './chromium.mjs';
+import { attendreQue, attendreSelecteur, lancerChromium } from './chromium.mjs';
 
 const [base, texteAttendu] = process.argv.slice(2);
 if (!base || !texteAttendu) {
@@ -37,7 +37,7 @@ try {
   // Goal boxes: centred on (x, y) percent of the canvas, sized in percent of it.
   for (const g of attendu.goals ?? []) {
     const selecteur = `[data-objectif="${g.id}"]`;
-    const vu = await page.waitForSelector(selecteur, { timeout: 20000 }).then(() => true, () => false);
+    const vu = await attendreSelecteur(page, selecteur, { delai: 20000 }).then(() => true, () => false);
     verifier(vu, `objectif ${g.id} dessiné`);
     if (!vu) continue;
     const r = await page.$eval(selecteur, (e) => e.getBoundingClientRect().toJSON());
@@ -47,7 +47,7 @@ try {
     verifier(proche(r.width, l) && proche(r.height, h), `objectif ${g.id} de ${l.toFixed(1)} × ${h.toFixed(1)}`, JSON.stringify(r));
   }
   if (attendu.planning) {
-    const vu = await page.waitForSelector('.overlay-planning', { timeout: 20000 }).then(() => true, () => false);
+    const vu = await attendreSelecteur(page, '.overlay-planning', { delai: 20000 }).then(() => true, () => false);
     verifier(vu, 'planning partagé dessiné');
     if (vu) {
       const r = await page.$eval('.overlay-planning', (e) => e.getBoundingClientRect().toJSON());
@@ -56,15 +56,15 @@ try {
     }
   }
   if (attendu.presente) {
-    const vu = await page
-      .waitForFunction((nom) => document.querySelector('.overlay-presentation')?.textContent.includes(nom), attendu.presente, { timeout: 20000 })
-      .then(() => true, () => false);
+    const vu = await attendreQue(page, (nom) => document.querySelector('.overlay-presentation')?.textContent.includes(nom), attendu.presente, {
+      delai: 20000,
+    }).then(() => true, () => false);
     verifier(vu, `carte du streamer présenté (${attendu.presente})`);
   }
   if (attendu.clip) {
     // The presented clip, resolved by the page itself, plays in the full-page player.
-    const joue = await page
-      .waitForFunction(
+    const joue = await attendreQue(
+        page,
         ({ titre, adresse }) => {
           const video = document.querySelector('.lecteur-clip video');
           return (
@@ -73,7 +73,7 @@ try {
           );
         },
         attendu.clip,
-        { timeout: 30000 },
+        { delai: 30000 },
       )
       .then(() => true, () => false);
     const etat = await page.evaluate(() => {

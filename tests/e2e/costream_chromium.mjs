@@ -14,7 +14,7 @@
 //   node tests/e2e/costream_chromium.mjs <A's overlay server base> <B's overlay server base>
 // Exits 0 when every step passed; screenshots go to QIV_ARTEFACTS when set.
 import { readdirSync, readFileSync } from 'node:fs';
-import { lancerChromium } from './chromium.mjs';
+import { attendreQue, Echeance, lancerChromium } from './chromium.mjs';
 
 const [baseA, baseB] = process.argv.slice(2);
 const adresse = (base) => `${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`;
@@ -81,10 +81,10 @@ try {
   const [pageA, pageB] = await Promise.all([ouvrirPage(baseA, false, 'A'), ouvrirPage(baseB, true, 'B')]);
   console.log('prêt');
 
-  await pageB.waitForFunction(imageDistante, null, { timeout: 90000, polling: 'raf' });
+  await attendreQue(pageB, imageDistante, null, { delai: 90000, polling: 'raf' });
   console.log(`image B ${Date.now()}`);
   const iceConnecte = async (page) => {
-    for (const fin = Date.now() + DELAI; Date.now() < fin; await new Promise((r) => setTimeout(r, 50))) {
+    for (const echeance = new Echeance(DELAI); !echeance.depassee(); await new Promise((r) => setTimeout(r, 50))) {
       if (page.__ice === 'connected' || page.__ice === 'completed') return;
     }
     throw new Error(`ICE ${page.__ice ?? 'absent'}`);
@@ -94,7 +94,7 @@ try {
   await capturer(pageB, 'b-camera-de-a');
   await capturer(pageA, 'a-en-attente-de-b');
 
-  await pageA.waitForFunction(imageDistante, null, { timeout: 60000, polling: 'raf' });
+  await attendreQue(pageA, imageDistante, null, { delai: 60000, polling: 'raf' });
   console.log('ok - renégociation');
 
   const cdp = await pageA.context().newCDPSession(pageA);
@@ -124,7 +124,7 @@ try {
   await capturer(pageB, 'b-appel');
 
   const raccroche = () => document.querySelector('.vue-costream') === null && window.__flux.every((f) => f.getTracks().every((p) => p.readyState === 'ended'));
-  await Promise.all([pageA, pageB].map((p) => p.waitForFunction(raccroche, null, { timeout: 60000 })));
+  await Promise.all([pageA, pageB].map((p) => attendreQue(p, raccroche, null, { delai: 60000 })));
   const ouverts = await Promise.all([pageA, pageB].map((p) => p.evaluate(() => window.__flux.length)));
   if (ouverts[0] < 1 || ouverts[1] < 1) throw new Error(`caméras ouvertes : ${ouverts}`);
   console.log('ok - raccroché');

@@ -10,6 +10,7 @@
 
 import { createRequire } from 'node:module';
 import http from 'node:http';
+import { attendreQue, delaiCharge } from './chromium.mjs';
 
 const require = createRequire(new URL('../../interface/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
@@ -35,7 +36,7 @@ function getBrut(chemin, entetes = {}) {
       reponse.on('data', (m) => morceaux.push(m));
       reponse.on('end', () => resoudre({ statut: reponse.statusCode, corps: Buffer.concat(morceaux).toString() }));
     });
-    requete.setTimeout(10000, () => requete.destroy(new Error('délai')));
+    requete.setTimeout(delaiCharge(10000), () => requete.destroy(new Error('délai')));
     requete.on('error', rejeter);
   });
 }
@@ -77,7 +78,7 @@ try {
     ws.onopen = () => resoudre(true);
     ws.onerror = () => rejeter(new Error('connexion /etat refusée'));
   }));
-  const attendreMessages = (n) => page.waitForFunction((k) => window.__messages.length >= k, n, { timeout: 10000 })
+  const attendreMessages = (n) => attendreQue(page, (k) => window.__messages.length >= k, n, { delai: 10000 })
     .then(() => page.evaluate(() => window.__messages.slice()));
 
   await ouvrir();
@@ -106,7 +107,7 @@ try {
     'après reconnexion : snapshot, overlays puis chat stockés', JSON.stringify(apres));
 
   // Media files as the overlay page loads them.
-  const medias = await page.evaluate(async () => {
+  const medias = await page.evaluate(async (delai) => {
     const charger = (balise, src, evenement) => new Promise((resoudre) => {
       const el = document.createElement(balise);
       el.muted = true;
@@ -115,7 +116,7 @@ try {
       el.onerror = () => resoudre(false);
       el.src = src;
       document.body.appendChild(el);
-      setTimeout(() => resoudre(false), 8000);
+      setTimeout(() => resoudre(false), delai);
     });
     const statut = async (url, entetes = {}) => (await fetch(url, { headers: entetes })).status;
     return {
@@ -131,7 +132,7 @@ try {
       htmlPlage: await statut('/medias/page.html', { Range: 'bytes=0-' }),
       texte: await statut('/medias/notes.txt'),
     };
-  });
+  }, delaiCharge(8000));
   verifier(medias.image && medias.imageComplete === 200, 'image affichée', JSON.stringify(medias));
   verifier(medias.video && medias.videoComplete === 200 && medias.videoPlage === 206, 'vidéo lue, complète et par plage',
     JSON.stringify(medias));
@@ -155,12 +156,12 @@ try {
     status: 200, contentType: 'text/html', body: '<!doctype html><title>ailleurs</title>',
   }));
   await etrangere.goto('http://site-etranger.test/');
-  const tentative = await etrangere.evaluate(async (p) => {
+  const tentative = await etrangere.evaluate(async ([p, delai]) => {
     const ws = await new Promise((resoudre) => {
       const s = new WebSocket(`ws://127.0.0.1:${p}/etat`);
       s.onopen = () => resoudre('ouverte');
       s.onerror = () => resoudre('refusée');
-      setTimeout(() => resoudre('délai'), 8000);
+      setTimeout(() => resoudre('délai'), delai);
     });
     let post;
     try {
@@ -172,7 +173,7 @@ try {
       post = 'bloqué';
     }
     return { ws, post };
-  }, port);
+  }, [port, delaiCharge(8000)]);
   verifier(tentative.ws === 'refusée', 'WebSocket /etat refusée à une autre origine', tentative.ws);
   verifier(tentative.post === 'bloqué', 'POST /etat bloqué pour une autre origine', tentative.post);
 
@@ -183,7 +184,7 @@ try {
     status: 200, contentType: 'text/html', body: '<!doctype html><title>rebind</title>',
   }));
   await rebind.goto(`http://rebind.test:${port}/`);
-  const rebinding = await rebind.evaluate(async () => {
+  const rebinding = await rebind.evaluate(async (delai) => {
     const statut = async (promesse) => {
       try {
         return String((await promesse).status);
@@ -200,10 +201,10 @@ try {
       const s = new WebSocket(`ws://${location.host}/etat`);
       s.onopen = () => resoudre('ouverte');
       s.onerror = () => resoudre('refusée');
-      setTimeout(() => resoudre('délai'), 8000);
+      setTimeout(() => resoudre('délai'), delai);
     });
     return { post, media, page, ws };
-  });
+  }, delaiCharge(8000));
   verifier(rebinding.post === '403', 'POST /etat refusé à un nom rebondi sur 127.0.0.1', rebinding.post);
   verifier(rebinding.media === '403', 'média refusé à un nom rebondi', rebinding.media);
   verifier(rebinding.page === '403', 'page refusée à un nom rebondi', rebinding.page);

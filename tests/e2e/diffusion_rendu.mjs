@@ -11,7 +11,7 @@
 //
 // Prints one line per check and exits 0 when all passed.
 
-import { lancerChromium, lecteurPixels } from './chromium.mjs';
+import { attendreQue, Echeance, lancerChromium, lecteurPixels } from './chromium.mjs';
 
 const [mode, base, ...reste] = process.argv.slice(2);
 if (!['verifier', 'widget'].includes(mode) || !base) {
@@ -47,11 +47,11 @@ async function ouvrirPage(largeur, hauteur, consoleLignes = []) {
 
 // The widget's shell drawn at canvas (x, y).
 const attendreWidget = (page, id, x, y, delai = 15000) =>
-  page.waitForFunction(([i, wx, wy]) => {
+  attendreQue(page, ([i, wx, wy]) => {
     const e = document.querySelector(`.coque-widget[data-widget-id="${i}"]`);
     const img = e?.querySelector('img');
     return e && parseFloat(e.style.left) === wx && parseFloat(e.style.top) === wy && (!img || (img.complete && img.naturalWidth > 0));
-  }, [id, x, y], { timeout: delai, polling: 50 });
+  }, [id, x, y], { delai });
 
 async function verifierTout(controle) {
   const envoyer = async (chemin, corps) => {
@@ -87,7 +87,7 @@ async function verifierTout(controle) {
     const consoleLignes = [];
     const p = await ouvrirPage(largeur, hauteur, consoleLignes);
     await attendreWidget(p, 'w_rouge', 100, 100);
-    await p.waitForFunction(() => [...document.querySelectorAll('.fond img')].every((i) => i.complete && i.naturalWidth > 0));
+    await attendreQue(p, () => [...document.querySelectorAll('.fond img')].every((i) => i.complete && i.naturalWidth > 0), null, { delai: 30000 });
     const s = largeur / 1920;
     const [rouge, fond, trou, trouCouvert, chat2] = await pixels(p, [
       [300 * s, 200 * s], [50 * s, 1000 * s], [950 * s, 400 * s], [1150 * s, 500 * s], [850 * s, 320 * s],
@@ -116,7 +116,7 @@ async function verifierTout(controle) {
     configuration: { afficherTitre: true, titre: 'Pause', fondAnime: false }, positions: null };
   const bandeau = { message: { displayName: 'Zoé', message: 'premier message !' }, config: { actif: true, afficherVellimo: false } };
   await envoyer('/overlays', { ecranAttente: attente, bandeau, clip: null, commande: null, pad: null });
-  await page.waitForFunction(() => document.querySelector('.bandeau') && document.querySelector('.minuteur .temps')?.textContent === '10:00');
+  await attendreQue(page, () => document.querySelector('.bandeau') && document.querySelector('.minuteur .temps')?.textContent === '10:00', null, { delai: 30000 });
   await page.waitForTimeout(600); // the banner's entrance slide
   const haut = await page.evaluate(() => document.querySelector('.bandeau').getBoundingClientRect().top);
   await capturer(page, 'attente-et-bandeau');
@@ -127,7 +127,7 @@ async function verifierTout(controle) {
     JSON.stringify(fondBandeau));
 
   await envoyer('/overlays', { ecranAttente: attente, bandeau, pad: { type: 'image', url: 'vert.png', bounce: false, zoom: false } });
-  await page.waitForFunction(() => document.querySelector('.pad img')?.complete);
+  await attendreQue(page, () => document.querySelector('.pad img')?.complete, null, { delai: 30000 });
   const [pad, bordureSousPad] = await pixels(page, [[960, 540], [960, haut + 1]]);
   await capturer(page, 'pad');
   verifier(proche(pad, [0, 255, 0]), 'pad (940) : son image au centre, au-dessus de tout', JSON.stringify(pad));
@@ -135,7 +135,7 @@ async function verifierTout(controle) {
     JSON.stringify(bordureSousPad));
 
   await envoyer('/overlays', { ecranAttente: { ...attente, actif: false }, bandeau: null, pad: null });
-  await page.waitForFunction(() => !document.querySelector('.bandeau, .pad, .ecran-attente'));
+  await attendreQue(page, () => !document.querySelector('.bandeau, .pad, .ecran-attente'), null, { delai: 30000 });
   verifier(proche((await pixels(page, [[300, 200]]))[0], [255, 0, 0]), 'les overlays vidés : la scène revient');
 
   // Hidden (OBS stops rendering the source): the class is set, outer SVGs and CSS animations pause.
@@ -175,8 +175,8 @@ async function verifierTout(controle) {
   page.on('console', (m) => journal.push(m.text()));
   await envoyer('/couper');
   await page.waitForFunction(() => true);
-  const debut = Date.now();
-  while (!journal.some((l) => l.startsWith('[Diffusion] Reconnexion WebSocket /etat dans 2000ms (tentative 1/10)')) && Date.now() - debut < 10000) {
+  const echeance = new Echeance(10000);
+  while (!journal.some((l) => l.startsWith('[Diffusion] Reconnexion WebSocket /etat dans 2000ms (tentative 1/10)')) && !echeance.depassee()) {
     await page.waitForTimeout(50);
   }
   verifier(journal.some((l) => l.includes('(tentative 1/10)')), 'serveur coupé : reconnexion annoncée dans 2 s', journal.join(' | '));

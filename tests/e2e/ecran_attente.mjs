@@ -13,7 +13,7 @@
 //       processes (decoding and compositing included), over <ms> of wall time, in percent of one core.
 
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { lancerChromium } from './chromium.mjs';
+import { attendreQue, lancerChromium } from './chromium.mjs';
 
 const [mode, base, ...reste] = process.argv.slice(2);
 if (!['observer', 'cpu'].includes(mode) || !base) {
@@ -29,7 +29,7 @@ const erreurs = [];
 page.on('pageerror', (e) => erreurs.push(String(e)));
 await page.goto(ADRESSE);
 await page.addStyleTag({ content: CSS_OBS });
-await page.waitForFunction(() => document.querySelector('.hote-canvas') !== null, null, { timeout: 20000 });
+await attendreQue(page, () => document.querySelector('.hote-canvas') !== null, null, { delai: 20000 });
 
 function lireEtat() {
   const q = (s) => document.querySelector(s);
@@ -107,10 +107,10 @@ if (mode === 'observer') {
     console.log(`CPU ${nom} page ${((((apres - avant) * 1000) / ecoule) * 100).toFixed(1)} navigateur ${navigateurPct.toFixed(1)}`);
     if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/attente-chromium-cpu-${nom}.png` });
   };
-  await page.waitForFunction(() => (document.querySelector('.ecran-attente video')?.currentTime ?? 0) > 0.5, null, { timeout: 30000, polling: 100 });
+  await attendreQue(page, () => (document.querySelector('.ecran-attente video')?.currentTime ?? 0) > 0.5, null, { delai: 30000, polling: 100 });
   await mesurer('video');
   console.log('PHASE2');
-  await page.waitForFunction(() => document.querySelector('.overlay-presentation') !== null, null, { timeout: 30000, polling: 100 });
+  await attendreQue(page, () => document.querySelector('.overlay-presentation') !== null, null, { delai: 30000, polling: 100 });
   await mesurer('video+presentation');
 }
 for (const e of erreurs) console.log(`ERREUR PAGE ${e}`);

@@ -10,7 +10,7 @@
 //
 //   node tests/e2e/input_viewer_diffusion.mjs <overlay server base>
 // Exits 0 when every step passed; screenshots go to QIV_ARTEFACTS when set.
-import { lancerChromium } from './chromium.mjs';
+import { attendreQue, lancerChromium } from './chromium.mjs';
 
 const [base] = process.argv.slice(2);
 const ADRESSE = `${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`;
@@ -27,14 +27,15 @@ try {
   const capturer = (nom) =>
     process.env.QIV_ARTEFACTS ? page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/input-viewer-diffusion-${nom}.png` }) : null;
   const etape = async (nom, condition, argument) => {
-    await page.waitForFunction(condition, argument, { timeout: DELAI, polling: 'raf' });
+    await attendreQue(page, condition, argument, { delai: DELAI, polling: 'raf' });
     console.log(`ok - ${nom}`);
   };
 
-  await page.waitForFunction(
+  await attendreQue(
+    page,
     () => ['w_azerty', 'w_qwerty', 'w_pave', 'w_manette'].every((id) => document.querySelector(`.coque-widget[data-widget-id="${id}"] .inputviewer-conteneur`)),
     null,
-    { timeout: DELAI },
+    { delai: DELAI },
   );
   // A flash lasts 80 ms: it is caught as it happens, not by looking now and then.
   await page.evaluate(() => {

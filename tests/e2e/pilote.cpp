@@ -14,6 +14,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/client_local.hpp"
+#include "aides/echeance.hpp"
 #include "aides/processus.hpp"
 
 extern char** environ;
@@ -207,8 +208,10 @@ std::string Session::erreurs() const {
 }
 
 Json Session::requete(std::string_view methode, const std::string& chemin, const Json& corps) {
+    // A guard against a driver that never answers, not a budget: a loaded machine stretches it.
+    const auto delai = std::chrono::seconds(static_cast<long>(60 * aides::facteur_charge()));
     const auto texte = http(methode, "http://127.0.0.1:" + std::to_string(port_) + chemin,
-                            corps.is_null() ? std::string("{}") : corps.dump(), 60s);
+                            corps.is_null() ? std::string("{}") : corps.dump(), delai);
     if (!texte) throw std::runtime_error("WebKitWebDriver sans réponse : " + std::string(methode) + " " + chemin);
     const Json reponse = lire_json(*texte);
     return reponse.is_object() && reponse.contains("value") ? reponse["value"] : reponse;

@@ -6,7 +6,7 @@
 //        "jeu": "…", "segments": ["1 name 01:02.003", …]}>'
 // Every key is optional: only those given are waited for. Prints "ok - <step>" per step and exits 0 when
 // all passed; a screenshot goes to QIV_ARTEFACTS when set (named after QIV_CAPTURE, else speedrun-diffusion).
-import { lancerChromium } from './chromium.mjs';
+import { attendreQue, lancerChromium } from './chromium.mjs';
 
 const [base, attenduTexte] = process.argv.slice(2);
 const attendu = JSON.parse(attenduTexte);
@@ -35,7 +35,7 @@ try {
     );
   };
   try {
-    await page.waitForFunction(montre, attendu, { timeout: DELAI });
+    await attendreQue(page, montre, attendu, { delai: DELAI });
   } catch (erreur) {
     const vu = await page.evaluate(() => {
       const w = document.querySelector('.widget-speedrun');

@@ -12,7 +12,7 @@
 // Prints "PRET" once the page is loaded, one line per check, and exits 0 when all passed.
 
 import { join } from 'node:path';
-import { lancerChromium, lecteurPixels } from './chromium.mjs';
+import { attendreQue, attendreSelecteur, delaiCharge, lancerChromium, lecteurPixels } from './chromium.mjs';
 
 const [base, artefacts, style, variante, pointsJson] = process.argv.slice(2);
 if (!base || !artefacts || !style || !variante || !pointsJson) {
@@ -53,17 +53,18 @@ try {
     };
   });
   await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
-  await page.waitForFunction(() => document.querySelector('.canvas-1920') !== null, null, { timeout: 30000 });
+  await attendreQue(page, () => document.querySelector('.canvas-1920') !== null, null, { delai: 30000 });
   console.log('PRET');
 
   // 1. The frame.
-  await page.waitForFunction(
+  await attendreQue(
+    page,
     ([s, v]) => {
       const cadre = document.querySelector('.coque-widget .cadre-svg');
       return cadre?.dataset.style === s && cadre.dataset.variante === v && cadre.querySelector('svg') !== null;
     },
     [style, variante],
-    { timeout: 120000, polling: 100 },
+    { delai: 120000, polling: 100 },
   );
   // Filters and gradients are painted a frame later.
   await page.waitForTimeout(300);
@@ -71,7 +72,7 @@ try {
   await page.screenshot({ path: join(artefacts, 'visuels-cadre-chromium.png') });
 
   // 2. The transition.
-  await page.waitForSelector('.overlay-transition', { timeout: 120000 });
+  await attendreSelecteur(page, '.overlay-transition', { delai: 120000 });
   const recu = Date.now();
   const duree = await page.evaluate(() => {
     const o = document.querySelector('.overlay-transition');
@@ -92,23 +93,23 @@ try {
   verifier(etat.recus >= 2, 'le même signal de transition reçu plusieurs fois pendant l’effet', JSON.stringify(etat));
   verifier(etat.meme && etat.temps > 1.5, 'un snapshot répété ne relance ni l’effet ni la vidéo', JSON.stringify(etat));
   verifier(etat.styles === 1, 'une seule feuille de style de transition pendant l’effet', String(etat.styles));
-  await page.waitForSelector('.overlay-transition', { state: 'detached', timeout: 10000 });
+  await attendreSelecteur(page, '.overlay-transition', { state: 'detached', delai: 10000 });
   const ecoule = Date.now() - recu;
   // Only that it ends on its own after about its duration, not re-armed by the snapshots that kept
   // arriving: a loaded machine delays the page's timers and this test's clock by far more than the
   // effect's own 100 ms margin.
-  verifier(ecoule <= duree + 2000, `la transition disparaît après sa durée (${duree} ms), sans être relancée`, `${ecoule} ms`);
+  verifier(ecoule <= duree + delaiCharge(2000), `la transition disparaît après sa durée (${duree} ms), sans être relancée`, `${ecoule} ms`);
   verifier((await page.evaluate(() => document.querySelectorAll('style[data-transition]').length)) === 0, 'sa feuille de style est retirée');
 
   // 3. The mascot.
-  await page.waitForSelector('.overlay-vellimo', { timeout: 120000 });
+  await attendreSelecteur(page, '.overlay-vellimo', { delai: 120000 });
   const declencheur = await page.evaluate(() => document.querySelector('.overlay-vellimo').dataset.triggerId);
   console.log(`MASCOTTE ${declencheur}`);
-  await page.waitForFunction(() => document.querySelector('.mascotte-vellimo')?.dataset.phase === 'depositing', null, { timeout: 5000, polling: 20 });
+  await attendreQue(page, () => document.querySelector('.mascotte-vellimo')?.dataset.phase === 'depositing', null, { delai: 5000, polling: 20 });
   await page.screenshot({ path: join(artefacts, 'visuels-mascotte-chromium.png') });
   verifier(await page.evaluate(() => document.querySelector('.boite-livree') !== null && document.querySelector('.vellimo').complete),
     'la mascotte pose sa boîte sur la page de diffusion');
-  await page.waitForSelector('.overlay-vellimo', { state: 'detached', timeout: 10000 });
+  await attendreSelecteur(page, '.overlay-vellimo', { state: 'detached', delai: 10000 });
   verifier(erreurs.length === 0, 'aucune erreur dans la page', erreurs.join('; '));
 } catch (erreur) {
   verifier(false, 'déroulé complet', String(erreur));
