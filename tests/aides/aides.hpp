@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace aides {
 
@@ -40,5 +41,11 @@ std::size_t occurrences(const std::string& texte, std::string_view morceau);
 void ecrire_fichier(const std::filesystem::path& chemin, std::string_view contenu);
 
 inline std::filesystem::path fixtures() { return QIV_FIXTURES; }
+
+// Begins the reason of a skip that a CI run accepts: a limit of the machine that no run can lift (a kernel
+// feature, a hard limit set above the run). The test script counts any other skip as a failure in CI, and
+// a peer the scripts install is never such a limit: a test whose peer does not start fails.
+//   GTEST_SKIP() << aides::hors_de_portee << "seccomp indisponible ici";
+inline constexpr std::string_view hors_de_portee = "hors de portée de la machine : ";
 
 }  // namespace aides

@@ -27,9 +27,8 @@ const std::string script = std::string(QIV_SOURCES) + "/tests/peers/obs_headless
 }  // namespace
 
 ObsReel::ObsReel(OptionsObsReel options) : options_(std::move(options)) {
-    if (access("/usr/bin/obs", X_OK) != 0) return;
-    disponible_ = true;
-    demarrer();
+    disponible_ = lancer();
+    if (!disponible_) return;
     if (infos_.count("ESPACE") && infos_["ESPACE"] != "aucun") {
         origine_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
         const int espace = open(infos_["ESPACE"].c_str(), O_RDONLY | O_CLOEXEC);
@@ -43,7 +42,6 @@ ObsReel::~ObsReel() {
         attendre(connexion_->banc.runtime, deconnecter(*connexion_->client));
         connexion_.reset();
     }
-    if (!disponible_) return;
     executer("detruire");
     if (origine_ >= 0) {
         setns(origine_, CLONE_NEWNET);
@@ -73,13 +71,22 @@ std::string ObsReel::scene_programme() {
 }
 
 void ObsReel::demarrer() {
+    if (!lancer()) ADD_FAILURE() << panne_;
+}
+
+bool ObsReel::lancer() {
     const int code = executer(options_.affichage.empty() ? "demarrer" : "demarrer --affichage '" + options_.affichage + "'");
-    ASSERT_EQ(code, 0) << lire_fichier(dossier_ / "sortie.txt");
+    if (code != 0) {
+        panne_ = "OBS ne démarre pas : " + lire_fichier(dossier_ / "sortie.txt");
+        return false;
+    }
+    panne_.clear();
     std::istringstream lignes(lire_fichier(dossier_ / "obs" / "infos"));
     for (std::string ligne; std::getline(lignes, ligne);) {
         const auto egal = ligne.find('=');
         if (egal != std::string::npos) infos_[ligne.substr(0, egal)] = ligne.substr(egal + 1);
     }
+    return true;
 }
 
 int ObsReel::executer(const std::string& action) {

@@ -4,7 +4,7 @@
 // thread into that namespace, so the threads created after it (and the processes it starts) reach OBS's
 // loopback; the destructor ends OBS and moves the thread back.
 //   aides::ObsReel obs;
-//   if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+//   ASSERT_TRUE(obs.disponible()) << obs.panne();    // the scripts install OBS: one that does not start fails
 //   connect to "ws://127.0.0.1:" + obs.infos("PORT") with obs.infos("MOT_DE_PASSE")
 //   obs.requete("GetCurrentProgramScene")                // the test's own view of OBS
 // With `affichage` (an X display of the test's, e.g. an AffichageVirtuel), OBS shows there, with openbox,
@@ -33,6 +33,8 @@ public:
     ObsReel& operator=(const ObsReel&) = delete;
 
     bool disponible() const { return disponible_; }
+    // Why OBS is not available: the start script's own words (OBS missing, or what its log said).
+    const std::string& panne() const { return panne_; }
     // PORT, MOT_DE_PASSE, ESPACE, XDG_CONFIG_HOME, LOG, ENREGISTREMENTS (the profile's recording folder).
     std::string infos(const std::string& cle) { return infos_[cle]; }
     std::filesystem::path dossier() const { return dossier_ / "obs"; }
@@ -46,11 +48,13 @@ public:
 
 private:
     struct Connexion;
+    bool lancer();  // false with the reason in panne_
     int executer(const std::string& action);
 
     OptionsObsReel options_;
     DossierTemporaire dossier_;
     bool disponible_ = false;
+    std::string panne_;
     int origine_ = -1;
     std::map<std::string, std::string> infos_;
     std::unique_ptr<Connexion> connexion_;

@@ -85,7 +85,7 @@ void choisir_onglet(Session& session, int n) {
 TEST(CamerasEtLanceurE2E, LesSourcesObsSuiventLeursWidgetsEtPartentAvecEux) {
     aides::AffichageVirtuel affichage;
     aides::ObsReel obs({.affichage = affichage.nom()});  // before the session: the program joins OBS's loopback
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     ASSERT_TRUE(obs.requete("CreateScene", {{"sceneName", "Tessaron"}}));
     const auto video = obs.requete("GetVideoSettings");
     ASSERT_TRUE(video) << video.error();

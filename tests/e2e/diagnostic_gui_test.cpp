@@ -87,7 +87,7 @@ std::string masquer(const std::string& rapport) {
 
 TEST(DiagnosticE2E, ChaineSaineSansObsPuisAvecObsRapportCopieEtLesDeuxOnglets) {
     aides::ObsReel obs;  // before the session: the program joins OBS's loopback, where port 4321 is its own
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     aides::DossierTemporaire home;
     bienvenue_deja_vue(home.chemin());
     // OBS's own settings where the dashboard looks for them: it connects by itself.

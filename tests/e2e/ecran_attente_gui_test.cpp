@@ -325,7 +325,7 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
 // and switches the desktop audio off; the stop switches it back on; a second start takes the same input.
 TEST(EcranAttenteE2E, AudioObsPendantLAttenteAvecLeVraiObs) {
     aides::ObsReel obs;  // before the session: the program joins OBS's loopback
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     const std::string entree = "QIV Audio Écran d'attente";
     const auto entrees = [&] {
         std::size_t n = 0;

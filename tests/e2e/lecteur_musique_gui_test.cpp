@@ -185,7 +185,7 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
 // playlist is back and routing again takes the input OBS still has.
 TEST(LecteurMusiqueE2E, ImportRoutageObsEtRedemarrage) {
     aides::ObsReel obs;  // before the session: the program joins OBS's loopback
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     ASSERT_TRUE(obs.requete("CreateScene", {{"sceneName", "Tessaron"}}));
     aides::DossierTemporaire home;
     bienvenue_deja_vue(home.chemin(), {{"ui-langue", "fr"}});

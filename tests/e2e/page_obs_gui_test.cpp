@@ -95,7 +95,7 @@ bool attendre_notification(Session& session, const std::string& message, std::ch
 
 TEST(PageObsE2E, ConnexionScenesEnregistrementStreamingEtProfilsAvecUnVraiObs) {
     aides::ObsReel obs;  // before the session: the program joins OBS's loopback
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     ASSERT_TRUE(obs.requete("CreateScene", {{"sceneName", "Jeu"}}));
     ASSERT_TRUE(obs.requete("CreateInput", {{"sceneName", "Jeu"},
                                             {"inputName", "Couleur"},

@@ -33,7 +33,7 @@ bool journal_contient(const Session& session, std::string_view texte, std::chron
 
 TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePasseGarde) {
     aides::ObsReel obs;  // before the session: the program joins OBS's loopback
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     ASSERT_TRUE(obs.requete("CreateScene", {{"sceneName", "Jeu"}})) << "scène de test";
     const std::string url = "ws://127.0.0.1:" + obs.infos("PORT");
     aides::DossierTemporaire home;

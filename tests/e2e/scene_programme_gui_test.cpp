@@ -17,7 +17,7 @@ using namespace e2e;
 TEST(ScenePrograme, ConnexionDepuisLaPageConfigureLaSceneAvecLaFenetreDeDiffusion) {
     aides::AffichageVirtuel affichage;
     aides::ObsReel obs({.affichage = affichage.nom()});  // before the session: the program joins OBS's loopback
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     ASSERT_TRUE(obs.requete("CreateScene", {{"sceneName", "Tessaron"}}));
     Session session({.affichage = affichage.nom()});
     ASSERT_TRUE(attendre_script(session, tableau_pret));

@@ -24,18 +24,27 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
   export XDG_RUNTIME_DIR
 fi
 chmod 700 "$XDG_RUNTIME_DIR"
-printf %s "$MOT_DE_PASSE" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+JOURNAL_TROUSSEAU="$XDG_RUNTIME_DIR/gnome-keyring.log"
+printf %s "$MOT_DE_PASSE" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>"$JOURNAL_TROUSSEAU" &
 TROUSSEAU=$!
-i=0
-while [ "$i" -lt 200 ]; do
-  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
-    break
+MOT_DE_PASSE=""
+. "$(dirname "$0")/echeance.sh"
+present() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"
+}
+echeance_debut
+until present; do
+  if echeance_depassee 20 || ! kill -0 "$TROUSSEAU" 2>/dev/null; then
+    # Without it every secret would fail later, far from the cause: stop here and say why.
+    echo "gnome-keyring ne démarre pas (pas de Secret Service sur le bus de session) : $(tail -n 5 "$JOURNAL_TROUSSEAU" 2>/dev/null)" >&2
+    kill "$TROUSSEAU" 2>/dev/null
+    wait "$TROUSSEAU" 2>/dev/null
+    exit 1
   fi
   sleep 0.05
-  i=$((i + 1))
+  echeance_ajouter 0.05
 done
-MOT_DE_PASSE=""
 if [ -n "$ENTREE" ] && ! dbus-send --session --print-reply --dest=org.freedesktop.secrets \
      /org/freedesktop/secrets/collection/login org.freedesktop.DBus.Properties.Get \
      string:org.freedesktop.Secret.Collection string:Locked 2>/dev/null | grep -q "boolean false"; then

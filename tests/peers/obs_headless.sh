@@ -16,6 +16,8 @@
 # OBS runs in a loopback-only network namespace (it fetches from the internet at start and its server
 # listens on every interface); a client joins it with setns(2) on ESPACE. When unshare is refused, OBS
 # runs without it, ESPACE=aucun, and a warning says so.
+# QIV_OBS names the OBS executable (default: obs on the PATH); pointing it at a program that cannot start
+# OBS (QIV_OBS=/bin/false) shows how a run reports an OBS that does not start.
 set -u
 
 action=${1:-}
@@ -42,6 +44,9 @@ config="$dossier/config"
 obs_dir="$config/obs-studio"
 
 vivant() { [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; }
+obs_executable=${QIV_OBS:-obs}
+
+. "$(dirname "${BASH_SOURCE[0]}")/echeance.sh"
 lire() { [ -f "$1" ] && cat "$1"; }
 
 # Descendants of a process whose command is "obs".
@@ -116,7 +121,7 @@ valeur_ini() {  # section key
 }
 
 demarrer() {
-    if ! command -v obs >/dev/null; then echo "obs introuvable" >&2; exit 3; fi
+    if ! command -v "$obs_executable" >/dev/null; then echo "OBS introuvable : $obs_executable" >&2; exit 3; fi
     preparer_config
     creer_espace
     local lanceur
@@ -127,7 +132,7 @@ demarrer() {
     espace_pid=$(lire "$dossier/espace_pid")
     local commande=(env -i PATH=/usr/bin:/bin HOME="$dossier/home" XDG_CONFIG_HOME="$config" LIBGL_ALWAYS_SOFTWARE=1
         LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" dbus-run-session --
-        obs --multi --disable-updater --minimize-to-tray --profile P --collection P --scene Scene)
+        "$obs_executable" --multi --disable-updater --minimize-to-tray --profile P --collection P --scene Scene)
     if [ -n "$affichage" ]; then
         if ! command -v openbox >/dev/null; then echo "openbox introuvable" >&2; exit 3; fi
         env -i PATH=/usr/bin:/bin HOME="$dossier/home" DISPLAY="$affichage" setsid openbox --sm-disable \
@@ -142,7 +147,7 @@ demarrer() {
         fi
         commande=(env -i PATH=/usr/bin:/bin HOME="$dossier/home" XDG_CONFIG_HOME="$config" LIBGL_ALWAYS_SOFTWARE=1
             LANG=C.UTF-8 DISPLAY="$affichage" dbus-run-session --
-            obs --multi --disable-updater --minimize-to-tray --profile P --collection P --scene Scene)
+            "$obs_executable" --multi --disable-updater --minimize-to-tray --profile P --collection P --scene Scene)
     fi
     if vivant "$espace_pid"; then
         setsid nsenter --net="/proc/$espace_pid/ns/net" -- "${commande[@]}" </dev/null >>"$dossier/obs.log" 2>&1 &
@@ -151,13 +156,15 @@ demarrer() {
     fi
     echo $! > "$dossier/lanceur_pid"
     local pret=0
-    for _ in $(seq 400); do  # 40 s at most
+    echeance_debut
+    until echeance_depassee 60; do  # ready in 1–2 s on a quiet machine
         if ! vivant "$(lire "$dossier/lanceur_pid")"; then break; fi
         if dans_espace bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null; then pret=1; break; fi
         sleep 0.1
+        echeance_ajouter 0.1
     done
     if [ $pret -ne 1 ]; then
-        echo "OBS n'écoute pas sur le port $port ; fin de $dossier/obs.log :" >&2
+        echo "OBS ($obs_executable) n'écoute pas sur le port $port ; fin de $dossier/obs.log :" >&2
         tail -n 30 "$dossier/obs.log" >&2
         arreter
         exit 5

@@ -75,7 +75,9 @@ TEST(FichierAtomique, UnArretEntreEcritureEtRenommageLaisseLAncienEntier) {
     }
     int statut = 0;
     ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
-    if (WIFEXITED(statut) && WEXITSTATUS(statut) == 77) GTEST_SKIP() << "seccomp indisponible ici";
+    // A kernel without seccomp filters (or a sandbox that forbids installing one) cannot kill the writer
+    // at its rename.
+    if (WIFEXITED(statut) && WEXITSTATUS(statut) == 77) GTEST_SKIP() << aides::hors_de_portee << "seccomp indisponible ici";
     ASSERT_TRUE(WIFSIGNALED(statut)) << "the writer was meant to die at its rename";
     EXPECT_EQ(WTERMSIG(statut), SIGSYS);
 

@@ -284,7 +284,10 @@ time.sleep(120)
 TEST_F(Protection, DeuxMilleConnexionsInactivesSousUneLimiteDe1024Descripteurs) {
     rlimit avant{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &avant), 0);
-    if (avant.rlim_max < 2100) GTEST_SKIP() << "limite dure trop basse pour la foule : " << avant.rlim_max;
+    // Only a privileged process can raise a hard limit that the machine set lower.
+    if (avant.rlim_max < 2100) {
+        GTEST_SKIP() << aides::hors_de_portee << "limite dure de descripteurs trop basse pour la foule : " << avant.rlim_max;
+    }
     rlimit basse = avant;
     basse.rlim_cur = 1024;
     ASSERT_EQ(::prlimit(0, RLIMIT_NOFILE, &basse, nullptr), 0);

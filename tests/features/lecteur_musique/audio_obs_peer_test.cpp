@@ -40,7 +40,7 @@ struct Programme {
 class AudioObsReel : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+        ASSERT_TRUE(obs.disponible()) << obs.panne();
     }
     // How many inputs OBS has of that name.
     std::size_t entrees(const std::string& nom) {

@@ -67,7 +67,8 @@ std::size_t processus_nommant(const std::string& morceau) {
 class YoutubeReel : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists("/usr/bin/yt-dlp") || !fs::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "yt-dlp ou ffmpeg absent";
+        // The scripts install both: a machine without them fails here rather than skipping.
+        ASSERT_TRUE(fs::exists("/usr/bin/yt-dlp") && fs::exists("/usr/bin/ffmpeg")) << "yt-dlp ou ffmpeg absent de /usr/bin";
         fs::create_directories(d / "medias");
         aides::Processus clip({"/usr/bin/ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
                                "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=3", "-c:v", "libx264",

@@ -82,7 +82,7 @@ std::optional<TaillePng> taille_png(const std::string& uri) {
 class ProductionObsReel : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+        ASSERT_TRUE(obs.disponible()) << obs.panne();
         client = ObsClient::nouveau();
         aides::brancher_obs(banc, client);
         aides::enregistrer_production(banc.registre);

@@ -89,7 +89,7 @@ Json avec(Json base, const Json& ajout) {
 TEST(ScenePrograme, AutoConfigCamerasEtCaptureDApplicationDansLeVraiObs) {
     aides::AffichageVirtuel affichage;
     aides::ObsReel obs({.affichage = affichage.nom()});
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     // Created after OBS's start: the runtime's threads are inside its network namespace.
     aides::BancCommandes banc;
     aides::DossierTemporaire dossier;

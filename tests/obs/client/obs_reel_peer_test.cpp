@@ -24,7 +24,7 @@ namespace {
 class ObsPair : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+        ASSERT_TRUE(obs.disponible()) << obs.panne();
         client = ObsClient::nouveau();
         banc.etats.enregistrer(client);
         obs_connexion::enregistrer_commandes(banc.registre);
