@@ -27,5 +27,10 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.ts'],
+    // Cases that wait for time use fake timers; these only guard against a case that hangs. The heaviest
+    // mounts take over 15 s when every core is busy (5 s, Vitest's default, failed cases under load).
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
+    setupFiles: ['src/lib/test/attentes.ts'],
   },
 });
