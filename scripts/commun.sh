@@ -17,7 +17,7 @@ PAQUETS=(
   xvfb xauth xdotool imagemagick librsvg2-bin libgl1-mesa-dri fonts-noto-color-emoji
   obs-studio obs-plugins ffmpeg yt-dlp chromium openbox
   gstreamer1.0-libav gstreamer1.0-plugins-good pulseaudio
-  iproute2 util-linux procps curl
+  iproute2 util-linux procps curl locales
 )
 
 installer_paquets() {
@@ -39,6 +39,18 @@ installer_paquets() {
   fi
 }
 
+# installer_locale fr_FR.UTF-8: generates a locale of the system when it is missing (the tests run the C++
+# suites under a French locale as well, where a decimal comma breaks the C library's number conversions).
+installer_locale() {
+  local locale="$1" nom
+  nom="$(printf %s "$locale" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')"
+  locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$nom" && return 0
+  echo "Génération de la locale $locale"
+  en_root sed -i "s/^# *\($locale .*\)/\1/" /etc/locale.gen
+  grep -q "^$locale " /etc/locale.gen || echo "$locale ${locale#*.}" | en_root tee -a /etc/locale.gen >/dev/null
+  en_root locale-gen >/dev/null
+}
+
 installer_page() {
   local dossier="$RACINE/interface"
   # npm ci only when the lock file changed since the last install.
@@ -49,10 +61,12 @@ installer_page() {
   fi
 }
 
-# construire <build folder> <build type> [cmake options…]
+# construire <build folder> <build type> [cmake options…] [-- ninja targets…]
 construire() {
-  local dossier="$1" type="$2"
+  local dossier="$1" type="$2" options=()
   shift 2
-  cmake -S "$RACINE" -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-  ninja -C "$dossier"
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  cmake -S "$RACINE" -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}" >/dev/null
+  ninja -C "$dossier" "$@"
 }

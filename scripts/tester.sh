@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every suite
-# (C++ tests through CTest inside a session bus and a virtual display, the page's Vitest tests and
-# svelte-check) and ends with one line: "N passed, N failed".
+# (C++ tests through CTest inside a session bus and a virtual display, the unit and loopback suites again
+# under a French locale, the page's Vitest tests and svelte-check), then builds the concurrency-heavy
+# loopback suites with ThreadSanitizer and runs them, and ends with one line:
+# "N passed, N failed, N skipped". Under CI (CI=true) a skipped test counts as failed unless its reason is
+# a limit of the machine (outils/compter_resultats.py).
 source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 
 installer_paquets
+installer_locale fr_FR.UTF-8
 installer_page
 BUILD="$RACINE/build-tests"
-construire "$BUILD" Debug -DQIV_SANITISEURS=ON
+construire "$BUILD" Debug -DQIV_SANITISEURS=ON -DQIV_BENCH=OFF -DQIV_PCH=ON
 
 RAPPORTS="$BUILD/rapports"
 rm -rf "$RAPPORTS"
@@ -20,40 +24,45 @@ export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer
 export QIV_ARTEFACTS="$RACINE/test-artefacts"
 mkdir -p "$QIV_ARTEFACTS"
 
+# Window tests (the program, its WebKit processes, often Chromium or OBS beside them) take one slot of
+# "fenetres" each: one per three cores run at once, whatever -j lets the lighter tests do meanwhile.
+FENETRES=$(( $(nproc) / 3 ))
+[ "$FENETRES" -ge 1 ] || FENETRES=1
+printf '{"version":{"major":1,"minor":0},"local":[{"fenetres":[{"id":"0","slots":%d}]}]}\n' "$FENETRES" \
+  > "$RAPPORTS/ressources.json"
+
+# ctest_sous_affichage <build folder> <report> [ctest options…]
+ctest_sous_affichage() {
+  local dossier="$1" rapport="$2"
+  shift 2
+  (cd "$dossier" && dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
+    ctest --output-on-failure --timeout 600 -j "$(nproc)" --resource-spec-file "$RAPPORTS/ressources.json" \
+      --output-junit "$rapport" "$@")
+}
+
 set +e
-(cd "$BUILD" && dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --output-on-failure --timeout 600 -j "$(nproc)" --output-junit "$RAPPORTS/ctest.xml")
+ctest_sous_affichage "$BUILD" "$RAPPORTS/ctest.xml"
+# The program adopts the user's locale (GTK does at start, and so do the test binaries): under a French one
+# a decimal comma is what the C library's conversions read and write.
+LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 ctest_sous_affichage "$BUILD" "$RAPPORTS/ctest-fr.xml" -L '^(unit|net)$'
 # No colours from the page's tools: their last escape codes would otherwise stick to the closing line.
 (cd "$RACINE/interface" && NO_COLOR=1 FORCE_COLOR=0 npx vitest run --reporter=default --reporter=json --outputFile="$RAPPORTS/vitest.json")
 (cd "$RACINE/interface" && NO_COLOR=1 FORCE_COLOR=0 npm run --silent check -- --no-color)
 CHECK=$?
 set -e
 
-read -r PASSES ECHECS < <(python3 - "$RAPPORTS" "$CHECK" <<'PY'
-import json, sys, xml.etree.ElementTree as ET
-dossier, check = sys.argv[1], int(sys.argv[2])
-passes = echecs = 0
-try:
-    racine = ET.parse(f"{dossier}/ctest.xml").getroot()
-    for cas in racine.iter("testcase"):
-        if cas.get("status") == "run" and cas.find("failure") is None:
-            passes += 1
-        elif cas.get("status") != "notrun" or cas.find("skipped") is None:
-            echecs += 1
-except (OSError, ET.ParseError):
-    echecs += 1
-try:
-    vitest = json.load(open(f"{dossier}/vitest.json"))
-    passes += vitest.get("numPassedTests", 0)
-    echecs += vitest.get("numFailedTests", 0) + (0 if vitest.get("success", False) or vitest.get("numFailedTests", 0) else 1)
-except (OSError, ValueError):
-    echecs += 1
-if check == 0:
-    passes += 1
-else:
-    echecs += 1
-print(passes, echecs)
-PY
-)
-printf '\n%s passed, %s failed\n' "$PASSES" "$ECHECS"
-[ "$ECHECS" -eq 0 ]
+# Data races: the suites where several threads meet (the OBS client, the overlay server and its relay, the
+# chat session, the HTTP engine), built apart with ThreadSanitizer, which no other sanitizer goes with.
+TSAN="$RACINE/build-tsan"
+construire "$TSAN" Debug -DQIV_TSAN=ON -DQIV_FUZZ=OFF -DQIV_BENCH=OFF -DQIV_PCH=ON -- qiv_tests_net
+set +e
+TSAN_OPTIONS="suppressions=$RACINE/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+  ctest_sous_affichage "$TSAN" "$RAPPORTS/ctest-tsan.xml" -L '^net$' \
+    -R '^(ClientObs|RequetesEnVol|DureeDeVie|ServeurLocal|DemarrageServeur|Protection|LiberationPort|CommandesDiffusion|ChatTwitch|AvatarsChat|ClientHttpLocal|ClientWebSocket)\.'
+set -e
+
+ARGUMENTS=(--ctest "=$RAPPORTS/ctest.xml" --ctest "fr_FR=$RAPPORTS/ctest-fr.xml" --ctest "TSan=$RAPPORTS/ctest-tsan.xml"
+  --vitest "$RAPPORTS/vitest.json" --check "$CHECK")
+[ "${CI:-}" = "true" ] && ARGUMENTS+=(--ci)
+echo
+python3 "$RACINE/outils/compter_resultats.py" "${ARGUMENTS[@]}"
