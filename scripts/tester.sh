@@ -10,8 +10,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 installer_paquets
 installer_locale fr_FR.UTF-8
 installer_page
+# A cold build is what CI runs: precompiled headers, no benchmarks, and line tables only for debug
+# information (what the sanitizers' stacks need: file, line and inlined frames; full debug information
+# made the units slower to compile and the test binaries slower to link).
+OPTIONS_CONSTRUCTION=(-DQIV_BENCH=OFF -DQIV_PCH=ON -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
+  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only)
 BUILD="$RACINE/build-tests"
-construire "$BUILD" Debug -DQIV_SANITISEURS=ON -DQIV_BENCH=OFF -DQIV_PCH=ON
+construire "$BUILD" Debug -DQIV_SANITISEURS=ON "${OPTIONS_CONSTRUCTION[@]}"
 
 RAPPORTS="$BUILD/rapports"
 rm -rf "$RAPPORTS"
@@ -54,7 +59,7 @@ set -e
 # Data races: the suites where several threads meet (the OBS client, the overlay server and its relay, the
 # chat session, the HTTP engine), built apart with ThreadSanitizer, which no other sanitizer goes with.
 TSAN="$RACINE/build-tsan"
-construire "$TSAN" Debug -DQIV_TSAN=ON -DQIV_FUZZ=OFF -DQIV_BENCH=OFF -DQIV_PCH=ON -- qiv_tests_net
+construire "$TSAN" Debug -DQIV_TSAN=ON -DQIV_FUZZ=OFF "${OPTIONS_CONSTRUCTION[@]}" -- qiv_tests_net
 set +e
 TSAN_OPTIONS="suppressions=$RACINE/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
   ctest_sous_affichage "$TSAN" "$RAPPORTS/ctest-tsan.xml" -L '^net$' \
