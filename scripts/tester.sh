@@ -30,8 +30,9 @@ export QIV_ARTEFACTS="$RACINE/test-artefacts"
 mkdir -p "$QIV_ARTEFACTS"
 
 # Window tests (the program, its WebKit processes, often Chromium or OBS beside them) take one slot of
-# "fenetres" each: one per three cores run at once, whatever -j lets the lighter tests do meanwhile.
-FENETRES=$(( $(nproc) / 3 ))
+# "fenetres" each: one per two cores run at once (a journey keeps about that busy), whatever -j lets the
+# lighter tests do meanwhile.
+FENETRES=$(( $(nproc) / 2 ))
 [ "$FENETRES" -ge 1 ] || FENETRES=1
 printf '{"version":{"major":1,"minor":0},"local":[{"fenetres":[{"id":"0","slots":%d}]}]}\n' "$FENETRES" \
   > "$RAPPORTS/ressources.json"
