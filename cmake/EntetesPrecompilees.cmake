@@ -33,9 +33,15 @@ set(QIV_ENTETES_PRECOMPILEES
   <boost/asio/use_awaitable.hpp>)
 set(QIV_ENTETES_PRECOMPILEES_TESTS <gtest/gtest.h> <gmock/gmock.h> <boost/asio/use_future.hpp>)
 
+# Units compiled without them: std::stable_sort instantiates libstdc++'s temporary buffer, whose use of
+# the deprecated std::get_temporary_buffer is reported (and fails -Werror) when the standard headers come
+# from a precompiled header.
+set(QIV_SANS_PCH ${CMAKE_SOURCE_DIR}/src/lib/json_normalise.cpp)
+
 # qiv_entetes_precompilees(<target> [more headers…])
 function(qiv_entetes_precompilees cible)
   if(QIV_PCH)
     target_precompile_headers(${cible} PRIVATE ${QIV_ENTETES_PRECOMPILEES} ${ARGN})
+    set_source_files_properties(${QIV_SANS_PCH} TARGET_DIRECTORY ${cible} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()

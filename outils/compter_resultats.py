@@ -46,6 +46,23 @@ def raison_saut(sortie: str) -> str:
     return "sans raison donnée"
 
 
+def raison_echec(sortie: str) -> str:
+    """The first words of GoogleTest's first failure (what the assertion said, past its own lines), or of a
+    sanitizer's report; empty when the output names none."""
+    lignes = sortie.splitlines()
+    for i, ligne in enumerate(lignes):
+        if "ThreadSanitizer:" in ligne or "AddressSanitizer:" in ligne or "runtime error:" in ligne:
+            return ligne.strip()[:200]
+        if ligne.rstrip().endswith(": Failure"):
+            for autre in lignes[i + 1:]:
+                texte = autre.strip()
+                if texte and not texte.startswith(("Value of:", "Actual:", "Expected:", "Which is:")):
+                    return texte[:200]
+        if "C++ exception with description" in ligne:
+            return ligne.strip()[:200]
+    return ""
+
+
 def lire_ctest(bilan: Bilan, nom: str, chemin: Path, ci: bool) -> None:
     prefixe = f"[{nom}] " if nom else ""
     try:
@@ -70,7 +87,8 @@ def lire_ctest(bilan: Bilan, nom: str, chemin: Path, ci: bool) -> None:
             message = saut.get("message") if saut is not None else "non lancé"
             bilan.echecs.append(f"{test} : non lancé ({message})")
         else:
-            bilan.echecs.append(test)
+            raison = raison_echec(sortie)
+            bilan.echecs.append(f"{test} : {raison}" if raison else test)
 
 
 def lire_vitest(bilan: Bilan, chemin: Path, ci: bool) -> None:
@@ -150,9 +168,10 @@ VITEST_ESSAI = {
 ESSAIS = [
     # (options, closing line, lines that must appear)
     ([], "4 passed, 2 failed, 3 skipped",
-     ["ÉCHEC  ObsPair.ConnexionReelle", "SAUTÉ  Audio.AvecObs : obs absent", "ÉCHEC  Fenetre.Lourde : non lancé (Insufficient resources)"]),
+     ["SAUTÉ  Audio.AvecObs : obs absent", "ÉCHEC  Fenetre.Lourde : non lancé (Insufficient resources)"]),
     (["--ci"], "4 passed, 4 failed, 1 skipped",
-     ["ÉCHEC  Audio.AvecObs : sauté, refusé en CI (obs absent)",
+     ["ÉCHEC  ObsPair.ConnexionReelle : OBS ne démarre pas : OBS introuvable : /bin/absent",
+      "ÉCHEC  Audio.AvecObs : sauté, refusé en CI (obs absent)",
       "SAUTÉ  Fichier.Seccomp : hors de portée de la machine : seccomp indisponible ici",
       "ÉCHEC  [vitest] a.test.ts › a attend : skipped, refusé en CI"]),
 ]
