@@ -1,6 +1,8 @@
 // The chat on stream as an OBS browser source shows it: headless Chromium loads the broadcast page from
 // the real overlay server and waits for a viewer's first-message banner and for the chat widget's rows;
-// a row holding markup must show it as text and create no element.
+// a row holding markup must show it as text and create no element. The banner shows for a few seconds
+// only: every banner is recorded as it appears, so a loaded machine that renders late still sees it. Once
+// the page has its canvas (it joined the server), "PRET" is printed: the test sends the messages then.
 //
 //   node tests/e2e/chat_diffusion.mjs <server base> <banner name> <banner text> <markup row text>
 //
@@ -23,10 +25,20 @@ try {
   const page = await navigateur.newPage({ viewport: { width: 1280, height: 720 } });
   const erreurs = [];
   page.on('pageerror', (e) => erreurs.push(String(e)));
+  await page.addInitScript(() => {
+    window.__bandeaux = [];
+    new MutationObserver(() => {
+      const nom = document.querySelector('.bandeau .nom')?.textContent;
+      const texte = document.querySelector('.bandeau .texte')?.textContent;
+      if (nom && !window.__bandeaux.some((b) => b.nom === nom && b.texte === texte)) window.__bandeaux.push({ nom, texte });
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
   await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
+  await attendreQue(page, () => document.querySelector('.canvas-1920') !== null, null, { delai: 30000 });
+  console.log('PRET');
 
-  await attendreQue(page, (n) => document.querySelector('.bandeau .nom')?.textContent === n, nom, { delai: 30000 });
-  verifier((await page.textContent('.bandeau .texte')) === texte, 'the banner shows the first message', await page.textContent('.bandeau .texte'));
+  const bandeau = await attendreQue(page, (n) => window.__bandeaux.find((b) => b.nom === n), nom, { delai: 30000 }).then((h) => h.jsonValue());
+  verifier(bandeau.texte === texte, 'the banner shows the first message', bandeau.texte);
   if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/chat-diffusion-bandeau.png` });
 
   await attendreQue(page, (t) => [...document.querySelectorAll('.ligne-chat .texte')].some((e) => e.textContent === t), balisage, {

@@ -140,6 +140,9 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     aides::Processus node({"/usr/bin/node", (std::filesystem::path(QIV_SOURCES) / "tests/e2e/chat_diffusion.mjs").string(),
                            "http://127.0.0.1:" + std::to_string(port->get<int>()), "Viewer_42", "\xF0\x9F\x98\x80 Kappa salut", balisage},
                           {"HOME=" + maison_node.chemin().string(), "QIV_ARTEFACTS=" + e2e::dossier_artefacts().string()});
+    // The banner lasts a few seconds: the messages go once the broadcast page has joined the server.
+    ASSERT_TRUE(aides::attendre_que([&] { return node.sortie().find("PRET") != std::string::npos || !node.vivant(); }, 60s))
+        << node.sortie() << node.erreurs();
 
     chat.message_de("viewer_42", "\xF0\x9F\x98\x80 Kappa salut",
                     "badges=subscriber/12,broadcaster/1,glhf-pledge/1;display-name=Viewer_42;emotes=25:2-6;user-id=1337;id=m1");
