@@ -7,11 +7,13 @@
 
 #include "app/cache_webview.hpp"
 #include "app/configuration.hpp"
+#include "app/contrat.hpp"
 #include "app/enregistrement.hpp"
 #include "app/journal_processus.hpp"
 #include "app/sortie.hpp"
 #include "features/chat/manager/chat_manager.hpp"
 #include "hote/application.hpp"
+#include "lib/contrat/verification.hpp"
 #include "lib/fil_pile.hpp"
 #include "lib/journal.hpp"
 #include "obs/client/obs_client.hpp"
@@ -58,6 +60,13 @@ void demarrer_app() {
     }
 
     terminer_anciennes_instances();
+
+    // Test runs ask for every answer and event to be checked against the contract with the page; a
+    // difference is logged, and the test that drove the program fails on it.
+    if (const char* verifier = std::getenv("QIV_CONTRAT_VERIFIER"); verifier && std::string_view(verifier) == "1") {
+        contrat::activer_verification(
+            contrat_page(), [](const std::string& texte) { journal::erreur(journal::cible_racine, "{}", texte); });
+    }
 
     if (auto base = plateforme::base_donnees_locales()) {
         reinitialiser_cache_webview(*base / plateforme::identifiant_app);

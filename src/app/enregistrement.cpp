@@ -1,5 +1,12 @@
 #include "app/enregistrement.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "app/contrat.hpp"
+
 #include "features/app/commandes.hpp"
 #include "features/auto_config/auto_config.hpp"
 #include "features/camera/commandes.hpp"
@@ -53,4 +60,23 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
     auto_config::enregistrer_commandes(registre);
     camera::enregistrer_commandes(registre);
     lancement_applications::enregistrer_commandes(registre);
+    if (const auto ecarts = ecarts_registre(registre); !ecarts.empty()) {
+        std::fprintf(stderr, "Contrat de la page non tenu :\n%s", ecarts.c_str());
+        std::abort();
+    }
 }
+
+std::string ecarts_registre(const Registre& registre) {
+    std::string ecarts;
+    const auto catalogue = catalogue_commandes();
+    for (const auto& declaree : contrat_page().commandes) {
+        const auto indice = indice_commande(declaree.nom);
+        if (!indice) continue;  // the catalogue's own check says so
+        const Registre::Inscription* inscription = registre.inscription(*indice);
+        if (inscription && inscription->reponse != declaree.reponse) {
+            ecarts += fmt::format("{} : le corps répond un autre type que le contrat\n", catalogue[*indice].nom);
+        }
+    }
+    return ecarts;
+}
+

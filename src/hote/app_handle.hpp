@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/ecriture.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -53,3 +54,10 @@ public:
     // Starts a new process of the same executable and ends this one without the exit clean-up.
     virtual void redemarrer() = 0;
 };
+
+// Sends a declared event with its payload written from its record: the only way features reach the page
+// with an event, so each name and payload shape is the one the contract declares.
+template <class Charge>
+void emettre(AppHandle& app, const contrat::Evenement<Charge>& evenement, const Charge& charge) {
+    app.emettre(evenement.nom, contrat::json_de(charge));
+}

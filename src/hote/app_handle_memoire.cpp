@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "hote/plugins/magasins.hpp"
+#include "lib/contrat/verification.hpp"
 
 AppHandleMemoire::AppHandleMemoire(std::filesystem::path racine)
     : racine_(std::move(racine)), magasins_(std::make_shared<Magasins>(racine_ / "donnees")) {}
 
 void AppHandleMemoire::emettre(std::string_view evenement, const Json& charge) {
+    if (contrat::verification_active()) contrat::verifier_evenement(evenement, charge);
     std::lock_guard verrou(mutex_);
     evenements_.push_back({std::string(evenement), charge});
 }

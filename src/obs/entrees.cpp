@@ -52,11 +52,11 @@ asio::awaitable<Resultat<double>> regler_volume(ObsClient& client, std::string n
     co_return borne;
 }
 
-asio::awaitable<Resultat<Json>> entrees_du_genre(ObsClient& client, std::string genre) {
+asio::awaitable<Resultat<std::vector<Json>>> entrees_du_genre(ObsClient& client, std::string genre) {
     auto envoi = envoyer_requete(client, "GetInputList", Json::object());
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
-    Json gardees = Json::array();
+    std::vector<Json> gardees;
     const Json* entrees = liste_entrees(*reponse);
     if (!entrees) co_return gardees;
     for (const auto& entree : *entrees) {

@@ -3,6 +3,7 @@
 // output, whether an input of a name exists, and the inputs of one kind.
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "lib/asio.hpp"
@@ -29,6 +30,6 @@ asio::awaitable<Resultat<double>> regler_volume(ObsClient& client, std::string n
 
 // The elements of GetInputList's `inputs` whose `inputKind` is the text `genre`, in OBS's order and as OBS
 // wrote them; a missing or non-array `inputs` gives an empty array. A failed request fails with its text.
-asio::awaitable<Resultat<Json>> entrees_du_genre(ObsClient& client, std::string genre);
+asio::awaitable<Resultat<std::vector<Json>>> entrees_du_genre(ObsClient& client, std::string genre);
 
 }  // namespace obs

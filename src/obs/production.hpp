@@ -20,12 +20,13 @@ namespace production {
 std::string texte_invalide(std::string_view type_requete, std::string_view description);
 
 // An action: sends the request, ignores the reply's data, answers null.
-asio::awaitable<Resultat<Json>> agir(ObsClient& client, std::string_view type_requete, Json donnees);
+asio::awaitable<Resultat<void>> agir(ObsClient& client, std::string_view type_requete, Json donnees);
 
 // The six actions that start, stop, pause or resume the recording or the stream, with request data `{}`
 // and three log lines on `cible`: "[OBS] {type} demandé" (info) before the request, then
 // "[OBS] {type} échoué : {erreur}" (error) or "[OBS] {type} OK" (info).
-asio::awaitable<Resultat<Json>> agir_journalise(ObsClient& client, std::string_view cible, std::string_view type_requete);
+asio::awaitable<Resultat<void>> agir_journalise(ObsClient& client, std::string_view cible,
+                                                std::string_view type_requete);
 
 // A query: the reply's `responseData` read by `decoder` (a function `Resultat<R>(const Json&)`).
 template <class Decodeur>
@@ -37,9 +38,5 @@ auto interroger(ObsClient& client, std::string_view type_requete, Decodeur decod
     if (!lu) co_return echec(texte_invalide(type_requete, lu.error()));
     co_return std::move(*lu);
 }
-
-// A single-precision number as JSON, written with the fewest digits that read back as the same float
-// (0.1f gives 0.1, not 0.10000000149011612). Infinity, which JSON cannot hold, is written null.
-Json nombre_f32(float valeur);
 
 }  // namespace production

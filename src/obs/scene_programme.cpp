@@ -31,7 +31,6 @@ std::int64_t id_item_reponse(const Json& donnees) {
     return id == donnees.end() ? 0 : id_item(*id);
 }
 
-Json position(const Rectangle& r) { return Json{{"x", r.x}, {"y", r.y}, {"largeur", r.largeur}, {"hauteur", r.hauteur}}; }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "obs/client/obs_client.hpp"
@@ -33,6 +34,7 @@ struct Rectangle {
     double largeur = 0;
     double hauteur = 0;
 };
+BOOST_DESCRIBE_STRUCT(Rectangle, (), (x, y, largeur, hauteur))
 
 // `envoyer_requete` with its arguments made before the wait: nothing built for the call outlives it.
 asio::awaitable<Resultat<DonneesReponseRequete>> requete(ObsClient& client, std::string_view type, Json donnees);
@@ -46,8 +48,6 @@ std::int64_t id_item(const Json& valeur);
 // The `sceneItemId` of an object (a creation reply's data, a scene item), 0 when it has none.
 std::int64_t id_item_reponse(const Json& donnees);
 
-// {"x", "y", "largeur", "hauteur"}: a rectangle as the page gave it, in a creation's result.
-Json position(const Rectangle& r);
 
 // The id of the first entry of `sceneItems` whose `sourceName` is `nom` and whose id is such an integer.
 std::optional<std::int64_t> item_de_source(const Json& items, std::string_view nom);

@@ -16,45 +16,43 @@ Json enveloppe(std::string_view cle, Json valeur) {
 }  // namespace
 
 // The page's scene snapshot, completed with the media base address while the server has a port.
-asio::awaitable<Resultat<Json>> pousser_snapshot_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json snapshot) {
+asio::awaitable<Resultat<void>> pousser_snapshot_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json snapshot) {
     if (const auto url = serveur->url_medias(); url && snapshot.is_object()) snapshot["urlMedias"] = *url;
     serveur->pousser_snapshot(snapshot);
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> pousser_overlays_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json overlays) {
+asio::awaitable<Resultat<void>> pousser_overlays_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json overlays) {
     serveur->pousser_overlays(enveloppe("__overlays", std::move(overlays)));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> pousser_chat_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json chat) {
+asio::awaitable<Resultat<void>> pousser_chat_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json chat) {
     serveur->pousser_chat(enveloppe("__chat", std::move(chat)));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 // Momentary values: published, never stored for clients that connect later.
-asio::awaitable<Resultat<Json>> pousser_input_viewer_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json etat) {
+asio::awaitable<Resultat<void>> pousser_input_viewer_diffusion(std::shared_ptr<ServeurDiffusion> serveur, Json etat) {
     serveur->publier_etat(enveloppe("__inputViewer", std::move(etat)));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> pousser_animation_vellimo(std::shared_ptr<ServeurDiffusion> serveur, Json animation) {
+asio::awaitable<Resultat<void>> pousser_animation_vellimo(std::shared_ptr<ServeurDiffusion> serveur, Json animation) {
     serveur->publier_etat(enveloppe("__vellimo", std::move(animation)));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> url_medias(std::shared_ptr<ServeurDiffusion> serveur) {
-    const auto url = serveur->url_medias();
-    co_return url ? Json(*url) : Json(nullptr);
+asio::awaitable<Resultat<std::optional<std::string>>> url_medias(std::shared_ptr<ServeurDiffusion> serveur) {
+    co_return serveur->url_medias();
 }
 
-asio::awaitable<Resultat<Json>> port_diffusion(std::shared_ptr<ServeurDiffusion> serveur) {
-    const auto port = serveur->port();
-    co_return port ? Json(*port) : Json(nullptr);
+asio::awaitable<Resultat<std::optional<std::uint16_t>>> port_diffusion(std::shared_ptr<ServeurDiffusion> serveur) {
+    co_return serveur->port();
 }
 
-asio::awaitable<Resultat<Json>> url_diffusion(std::shared_ptr<ServeurDiffusion> serveur) {
-    co_return Json(serveur->url_diffusion());
+asio::awaitable<Resultat<std::string>> url_diffusion(std::shared_ptr<ServeurDiffusion> serveur) {
+    co_return serveur->url_diffusion();
 }
 
 void enregistrer_commandes(Registre& registre) {

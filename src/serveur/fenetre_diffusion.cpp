@@ -19,12 +19,12 @@ constexpr std::string_view label = "diffusion";
 // Arguments of co_awaited calls are named locals: this compiler destroys a temporary with a destructor
 // twice when it sits inside a co_await expression.
 
-asio::awaitable<Resultat<Json>> ouvrir_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur) {
+asio::awaitable<Resultat<void>> ouvrir_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur) {
     const std::string nom(label);
     if (co_await app.fenetre_existe(nom)) {
         auto focus = co_await app.focaliser_fenetre(nom);
         if (!focus) co_return echec(fmt::format("Impossible de focuser la fenêtre diffusion : {}", focus.error()));
-        co_return Json(nullptr);
+        co_return Resultat<void>{};
     }
     const std::string url = serveur->url_diffusion();
     // Without a port the address is relative: there is no server to show.
@@ -41,7 +41,7 @@ asio::awaitable<Resultat<Json>> ouvrir_fenetre_diffusion(AppHandle& app, std::sh
     auto ouverture = co_await app.ouvrir_fenetre(std::move(options));
     if (!ouverture) co_return echec(fmt::format("Impossible de créer la fenêtre diffusion : {}", ouverture.error()));
     journal::info(cible, "[Diffusion] Fenêtre d'aperçu ouverte (url: '{}')", url);
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 }  // namespace serveur_diffusion

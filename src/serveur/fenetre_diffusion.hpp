@@ -20,6 +20,6 @@ inline constexpr std::string_view TITRE_FENETRE_DIFFUSION = "QIV Diffusion";
 // Brings the window forward when it exists (no reload, no restore), else opens it on the overlay page.
 // Errors: "Impossible de focuser la fenêtre diffusion : {}", "URL diffusion invalide : {}" (a server
 // without a port), "Impossible de créer la fenêtre diffusion : {}".
-asio::awaitable<Resultat<Json>> ouvrir_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur);
+asio::awaitable<Resultat<void>> ouvrir_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur);
 
 }  // namespace serveur_diffusion

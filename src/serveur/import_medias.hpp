@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/resultat.hpp"
 
 namespace medias {
@@ -29,6 +30,7 @@ struct FichierImporte {
     std::string nom_unique;
     std::string nom_original;
 };
+BOOST_DESCRIBE_STRUCT(FichierImporte, (), (nom_unique, nom_original))
 
 // The canonical path of an acceptable file, or the French reason it is refused. The extension is checked
 // on the path given and again on the file it leads to: a link named like a media file to a file of

@@ -8,13 +8,6 @@
 
 namespace twitch {
 
-Json vers_json(const AvatarUtilisateur& avatar) {
-    Json objet = Json::object();
-    objet["user_id"] = avatar.user_id;
-    objet["avatar_url"] = avatar.avatar_url;
-    return objet;
-}
-
 asio::awaitable<Resultat<std::vector<AvatarUtilisateur>>> helix_recuperer_avatars(const reseau::ClientHttp& client,
                                                                                   std::string_view token,
                                                                                   std::span<const std::string> ids) {

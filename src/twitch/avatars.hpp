@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/client_http.hpp"
@@ -18,8 +19,7 @@ struct AvatarUtilisateur {
     std::string user_id;
     std::string avatar_url;  // empty when Twitch gives none
 };
-
-Json vers_json(const AvatarUtilisateur& avatar);
+BOOST_DESCRIBE_STRUCT(AvatarUtilisateur, (), (user_id, avatar_url))
 
 // One request with an "id" pair per id, in order (duplicates kept; callers pass at most 100). The pairs
 // of the users the reply lists, in its order; entries without an id are skipped. Errors: "Helix /users :

@@ -1,11 +1,23 @@
 #include "aides/banc_commandes.hpp"
 
+#include <mutex>
+
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include "app/contrat.hpp"
+#include "lib/contrat/verification.hpp"
+
 namespace aides {
 
-BancCommandes::BancCommandes() : app(std::make_shared<AppHandleMemoire>()) {}
+void verifier_contrat() {
+    static std::once_flag une_fois;
+    std::call_once(une_fois, [] {
+        contrat::activer_verification(contrat_page(), [](const std::string& texte) { ADD_FAILURE() << texte; });
+    });
+}
+
+BancCommandes::BancCommandes() : app(std::make_shared<AppHandleMemoire>()) { verifier_contrat(); }
 
 std::optional<Resultat<Json>> BancCommandes::appeler(std::string nom, Arguments arguments) {
     auto promesse = std::make_shared<std::promise<Resultat<Json>>>();

@@ -1,6 +1,8 @@
 #pragma once
 // A bench to call commands the way the page does: a runtime, the registered states, an in-memory host
 // and a registry. Answers are awaited with a bound, so a command that never answers fails the test.
+// From the first bench on, every answer and every event of the in-memory host is checked against the
+// contract with the page: a difference fails the test that met it.
 
 #include <chrono>
 #include <future>
@@ -33,6 +35,9 @@ public:
         return appeler(std::move(nom), Arguments(Json::parse(arguments_json)));
     }
 };
+
+// Turns on the checks of answers and events against the contract, for the rest of the test program.
+void verifier_contrat();
 
 // A call's outcome as a test compares it: the value as the page receives it, or the error text.
 inline std::string valeur_ou_erreur(const Resultat<Json>& r) { return r.has_value() ? r->dump() : r.error(); }

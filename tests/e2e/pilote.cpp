@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <sodium.h>
 
 #include "aides/aides.hpp"
@@ -69,6 +70,7 @@ fs::path dossier_artefacts() {
 Session::Session(Options options) {
     if (options.home) {
         home_ = *options.home;
+        debut_journal_ = journal().size();
     } else {
         std::string modele = (fs::temp_directory_path() / "qiv-e2e-XXXXXX").string();
         if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
@@ -108,6 +110,8 @@ Session::Session(Options options) {
             variables.push_back(std::string(nom) + "=" + (home_ / sous).string());
         }
         variables.push_back("HOME=" + home_.string());
+        // Every answer and event of the core is checked against the contract with the page.
+        variables.push_back("QIV_CONTRAT_VERIFIER=1");
         if (!options.affichage.empty()) variables.push_back("DISPLAY=" + options.affichage);
         variables.insert(variables.end(), options.environnement.begin(), options.environnement.end());
         std::vector<char*> argv, envp;
@@ -162,6 +166,7 @@ Session::Session(Options options) {
 }
 
 Session::~Session() {
+    verifier_contrat();
     if (!session_.empty()) http("DELETE", "http://127.0.0.1:" + std::to_string(port_) + "/session/" + session_, "", 10s);
     if (groupe_ > 0) {
         ::kill(-groupe_, SIGTERM);
@@ -178,6 +183,20 @@ Session::~Session() {
     if (home_temporaire_) {
         std::error_code ec;
         fs::remove_all(home_, ec);
+    }
+}
+
+void Session::verifier_contrat() {
+    // What the program logged since this session began: a line per answer or event that left the contract.
+    const std::string texte = journal();
+    if (texte.size() <= debut_journal_) return;
+    std::size_t debut = debut_journal_;
+    debut_journal_ = texte.size();
+    for (std::size_t fin; debut < texte.size(); debut = fin + 1) {
+        fin = texte.find('\n', debut);
+        if (fin == std::string::npos) fin = texte.size();
+        const std::string_view ligne(texte.data() + debut, fin - debut);
+        if (ligne.find("[Contrat]") != std::string_view::npos) ADD_FAILURE() << "Hors contrat : " << ligne;
     }
 }
 

@@ -70,6 +70,9 @@ public:
     // True once none remains (bounded wait).
     bool attendre_fin_programme(std::chrono::seconds delai = std::chrono::seconds(30)) const;
     std::string erreurs() const;  // what the driver chain wrote on standard error
+    // Fails the test for every answer or event the program logged as out of the contract with the page
+    // since the last check (the program runs with QIV_CONTRAT_VERIFIER=1); the destructor checks too.
+    void verifier_contrat();
 
 private:
     Json requete(std::string_view methode, const std::string& chemin, const Json& corps = nullptr);
@@ -79,6 +82,7 @@ private:
     pid_t groupe_ = -1;
     int port_ = 0;
     std::string session_;
+    std::size_t debut_journal_ = 0;  // the log's length when this session began (a HOME may be reused)
 };
 
 }  // namespace e2e

@@ -12,23 +12,26 @@ namespace {
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::app";
 
-asio::awaitable<Resultat<Json>> reinitialiser_toutes_donnees(AppHandle& app) {
-    co_return co_await reinitialiser_donnees_utilisateur(app);
+asio::awaitable<Resultat<void>> reinitialiser_toutes_donnees(AppHandle& app) {
+    auto reinitialisation = reinitialiser_donnees_utilisateur(app);
+    auto r = co_await std::move(reinitialisation);
+    if (!r) co_return echec(std::move(r.error()));
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> app_redemarrer(AppHandle& app) {
+asio::awaitable<Resultat<void>> app_redemarrer(AppHandle& app) {
     journal::info(cible, "[App] Redémarrage demandé");
     app.redemarrer();
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> app_quitter(AppHandle& app) {
+asio::awaitable<Resultat<void>> app_quitter(AppHandle& app) {
     journal::info(cible, "[App] Fermeture demandée");
     app.quitter(0);
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> diffusion_rafraichir(AppHandle& app, std::shared_ptr<ObsClient> obs,
+asio::awaitable<Resultat<void>> diffusion_rafraichir(AppHandle& app, std::shared_ptr<ObsClient> obs,
                                                      std::shared_ptr<ServeurDiffusion> serveur) {
     journal::info(cible, "[Diffusion] Rafraîchissement demandé");
     // Named locals: this compiler may destroy twice a temporary string inside a co_await expression.
@@ -38,7 +41,7 @@ asio::awaitable<Resultat<Json>> diffusion_rafraichir(AppHandle& app, std::shared
     // Without a port the address would be relative and break the browser source's working one.
     if (!serveur->port()) {
         journal::attention(cible, "[Diffusion] Refresh browser source ignoré : le serveur de diffusion n'a pas de port");
-        co_return Json(nullptr);
+        co_return Resultat<void>{};
     }
     Json donnees = {
         {"inputName", "QIV"},
@@ -48,7 +51,7 @@ asio::awaitable<Resultat<Json>> diffusion_rafraichir(AppHandle& app, std::shared
     auto reponse = co_await envoyer_requete(*obs, "SetInputSettings", std::move(donnees));
     if (reponse) journal::info(cible, "[Diffusion] Browser source OBS rafraîchi (SetInputSettings)");
     else journal::attention(cible, "[Diffusion] Refresh browser source échoué (OBS non connecté ?) : {}", reponse.error());
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ Json objet_source(Json champs) {
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandle& app,
+asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& client, AppHandle& app,
                                                      std::shared_ptr<ServeurDiffusion> serveur) {
     const std::string scene(NOM_SCENE_PROGRAMME);
     const std::string source(NOM_SOURCE_OVERLAY);
@@ -337,7 +337,7 @@ asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandl
     }
 
     // 11. Final scene list.
-    Json scenes_finales = Json::array();
+    std::vector<std::string> scenes_finales;
     std::string scene_active;
     {
         auto envoi = requete(client, "GetSceneList", Json::object());
@@ -359,17 +359,12 @@ asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandl
         else journal::attention(cible, "[OBS] Auto-config : refresh browser source échoué : {}", rafraichi.error());
     }
 
-    Json resultat = Json::object();
-    resultat["action"] = "configure";
-    resultat["actions"] = actions;
-    resultat["scenes"] = std::move(scenes_finales);
-    resultat["sceneActive"] = std::move(scene_active);
-    co_return resultat;
+    co_return ResultatAutoConfig{"configure", std::move(actions), std::move(scenes_finales), std::move(scene_active)};
 }
 
 namespace {
 
-asio::awaitable<Resultat<Json>> obs_auto_configurer(std::shared_ptr<ObsClient> client, AppHandle& app,
+asio::awaitable<Resultat<ResultatAutoConfig>> obs_auto_configurer(std::shared_ptr<ObsClient> client, AppHandle& app,
                                                     std::shared_ptr<ServeurDiffusion> serveur) {
     auto execution = executer_auto_config(*client, app, std::move(serveur));
     co_return co_await std::move(execution);

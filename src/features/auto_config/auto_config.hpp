@@ -5,8 +5,11 @@
 // only refreshes the overlay's settings. Requests one at a time, each awaited before the next.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -19,10 +22,18 @@ namespace auto_config {
 
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::auto_config";
 
-// {"action": "configure", "actions": [...], "scenes": [...], "sceneActive": "..."}. Fails only when a
+struct ResultatAutoConfig {
+    std::string action;                // "configure"
+    std::vector<std::string> actions;  // what was done, in order, as sentences
+    std::vector<std::string> scenes;   // OBS's scenes once done, in its order
+    std::string sceneActive;
+};
+BOOST_DESCRIBE_STRUCT(ResultatAutoConfig, (), (action, actions, scenes, sceneActive))
+
+// Fails only when a
 // scene list cannot be read (the request's text unchanged, "GetSceneList invalide : {}", "GetSceneList
 // final invalide : {}") or a scene is named "QIV".
-asio::awaitable<Resultat<Json>> executer_auto_config(ObsClient& client, AppHandle& app,
+asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& client, AppHandle& app,
                                                      std::shared_ptr<ServeurDiffusion> serveur);
 
 void enregistrer_commandes(Registre& registre);

@@ -33,11 +33,11 @@ asio::awaitable<Resultat<Json>> entrees(ObsClient& client) {
 
 Json parametres_camera(const std::string& device_id) { return Json{{"device_id", device_id}}; }
 
-asio::awaitable<Resultat<Json>> lister_sources_camera_obs(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<std::vector<std::string>>> lister_sources_camera_obs(std::shared_ptr<ObsClient> client) {
     auto lecture = entrees(*client);
     auto liste = co_await std::move(lecture);
     if (!liste) co_return echec(std::move(liste.error()));
-    Json noms = Json::array();
+    std::vector<std::string> noms;
     for (const auto& e : *liste) {
         if (e.is_object() && e.contains("inputName") && est_camera(e["inputName"])) noms.push_back(e["inputName"]);
     }
@@ -45,7 +45,7 @@ asio::awaitable<Resultat<Json>> lister_sources_camera_obs(std::shared_ptr<ObsCli
     co_return noms;
 }
 
-asio::awaitable<Resultat<Json>> nettoyer_sources_camera_orphelines(std::shared_ptr<ObsClient> client,
+asio::awaitable<Resultat<std::uint64_t>> nettoyer_sources_camera_orphelines(std::shared_ptr<ObsClient> client,
                                                                    std::vector<std::string> widget_ids_valides) {
     auto lecture = entrees(*client);
     auto liste = co_await std::move(lecture);
@@ -64,11 +64,12 @@ asio::awaitable<Resultat<Json>> nettoyer_sources_camera_orphelines(std::shared_p
         ++supprimees;
     }
     journal::info(cible, "[Camera] {} source(s) orpheline(s) supprimée(s)", supprimees);
-    co_return Json(supprimees);
+    co_return supprimees;
 }
 
-asio::awaitable<Resultat<Json>> mettre_a_jour_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
-                                                                double x, double y, double largeur, double hauteur) {
+asio::awaitable<Resultat<bool>> mettre_a_jour_source_camera_obs(std::shared_ptr<ObsClient> client,
+                                                                std::string nom_source, double x, double y,
+                                                                double largeur, double hauteur) {
     auto recherche = scene_programme::chercher_item(*client, nom_source,
                                                     fmt::format("Source caméra '{}' introuvable dans la scène", nom_source));
     auto id = co_await std::move(recherche);
@@ -80,10 +81,10 @@ asio::awaitable<Resultat<Json>> mettre_a_jour_source_camera_obs(std::shared_ptr<
     auto envoi = requete(*client, "SetSceneItemTransform", std::move(donnees));
     auto place = co_await std::move(envoi);
     if (!place) co_return echec(std::move(place.error()));
-    co_return Json(true);
+    co_return true;
 }
 
-asio::awaitable<Resultat<Json>> changer_device_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
+asio::awaitable<Resultat<bool>> changer_device_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
                                                           std::string device_id) {
     journal::info(cible, "[Camera] Changement device source '{}' → '{}'", nom_source, device_id);
     auto envoi = requete(*client, "SetInputSettings",
@@ -91,26 +92,27 @@ asio::awaitable<Resultat<Json>> changer_device_camera_obs(std::shared_ptr<ObsCli
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
     journal::info(cible, "[Camera] Device changé pour '{}'", nom_source);
-    co_return Json(true);
+    co_return true;
 }
 
-asio::awaitable<Resultat<Json>> supprimer_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source) {
+asio::awaitable<Resultat<bool>> supprimer_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source) {
     auto envoi = requete(*client, "RemoveInput", Json{{"inputName", nom_source}});
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
     journal::info(cible, "[Camera] Source caméra '{}' supprimée", nom_source);
-    co_return Json(true);
+    co_return true;
 }
 
-asio::awaitable<Resultat<Json>> lister_devices_camera_obs(std::shared_ptr<ObsClient>) {
+asio::awaitable<Resultat<std::vector<DeviceCamera>>> lister_devices_camera_obs(std::shared_ptr<ObsClient>) {
     co_return lister_devices_camera();
 }
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> creer_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
-                                                        std::string device_id, double x, double y, double largeur,
-                                                        double hauteur) {
+asio::awaitable<Resultat<SourceCameraCreee>> creer_source_camera_obs(std::shared_ptr<ObsClient> client,
+                                                                     std::string nom_source, std::string device_id,
+                                                                     double x, double y, double largeur,
+                                                                     double hauteur) {
     const Json parametres = parametres_camera(device_id);
     journal::info(cible, "[Camera] Création source caméra '{}' à ({}, {}) {}x{} (device={})", nom_source, x, y, largeur,
                   hauteur, device_id.empty() ? std::string("défaut") : device_id);
@@ -163,11 +165,7 @@ asio::awaitable<Resultat<Json>> creer_source_camera_obs(std::shared_ptr<ObsClien
         co_await std::move(descente);
     }
     journal::info(cible, "[Camera] Source caméra '{}' créée et positionnée", nom_source);
-    Json resultat = Json::object();
-    resultat["nom_source"] = nom_source;
-    resultat["item_id"] = id;
-    resultat["position"] = scene_programme::position(Rectangle{x, y, largeur, hauteur});
-    co_return resultat;
+    co_return SourceCameraCreee{nom_source, id, Rectangle{x, y, largeur, hauteur}};
 }
 
 void enregistrer_commandes(Registre& registre) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "obs/scene_programme.hpp"
 
 class ObsClient;
 class Registre;
@@ -19,11 +21,19 @@ namespace camera {
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::camera";
 inline constexpr std::string_view PREFIXE_CAMERA = "QIV-Camera-";
 
+// The answer of creer_source_camera_obs: the rectangle as the page gave it.
+struct SourceCameraCreee {
+    std::string nom_source;
+    std::int64_t item_id = 0;
+    scene_programme::Rectangle position;
+};
+BOOST_DESCRIBE_STRUCT(SourceCameraCreee, (), (nom_source, item_id, position))
+
 // Creates the input (or finds the one of that name) and places its item at the bottom of "Tessaron".
-// {"nom_source", "item_id", "position": {"x", "y", "largeur", "hauteur"}}, the values as received.
-asio::awaitable<Resultat<Json>> creer_source_camera_obs(std::shared_ptr<ObsClient> client, std::string nom_source,
-                                                        std::string device_id, double x, double y, double largeur,
-                                                        double hauteur);
+asio::awaitable<Resultat<SourceCameraCreee>> creer_source_camera_obs(std::shared_ptr<ObsClient> client,
+                                                                     std::string nom_source, std::string device_id,
+                                                                     double x, double y, double largeur,
+                                                                     double hauteur);
 
 void enregistrer_commandes(Registre& registre);
 

@@ -40,7 +40,7 @@ bool capture_video(const std::filesystem::path& noeud) {
 
 }  // namespace
 
-Json lister_devices_camera(const std::filesystem::path& classe, const std::filesystem::path& dev) {
+std::vector<DeviceCamera> lister_devices_camera(const std::filesystem::path& classe, const std::filesystem::path& dev) {
     std::vector<std::pair<unsigned long, std::string>> noeuds;
     std::error_code erreur;
     for (const auto& entree : std::filesystem::directory_iterator(classe, erreur)) {
@@ -52,7 +52,7 @@ Json lister_devices_camera(const std::filesystem::path& classe, const std::files
         noeuds.emplace_back(std::stoul(nom.substr(5)), nom);
     }
     std::sort(noeuds.begin(), noeuds.end());
-    Json devices = Json::array();
+    std::vector<DeviceCamera> devices;
     for (const auto& [numero, nom] : noeuds) {
         const auto noeud = dev / nom;
         if (!std::filesystem::exists(noeud, erreur) || !capture_video(noeud)) continue;
@@ -60,7 +60,7 @@ Json lister_devices_camera(const std::filesystem::path& classe, const std::files
         std::string libelle((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
         libelle = sans_blancs(utf8_avec_remplacement(libelle));
         if (libelle.empty()) libelle = nom;
-        devices.push_back(Json{{"label", libelle}, {"value", noeud.string()}});
+        devices.push_back({std::move(libelle), noeud.string()});
     }
     journal::info(cible, "[Camera] {} device(s) caméra listé(s) via video4linux", devices.size());
     return devices;

@@ -5,12 +5,19 @@
 
 #include <filesystem>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 
 namespace camera {
 
-// [{"label": the device's name, "value": "/dev/videoN"}…] by device number; never fails.
-Json lister_devices_camera(const std::filesystem::path& classe = "/sys/class/video4linux",
+struct DeviceCamera {
+    std::string label;  // the device's name
+    std::string value;  // "/dev/videoN"
+};
+BOOST_DESCRIBE_STRUCT(DeviceCamera, (), (label, value))
+
+// By device number; never fails.
+std::vector<DeviceCamera> lister_devices_camera(const std::filesystem::path& classe = "/sys/class/video4linux",
                            const std::filesystem::path& dev = "/dev");
 
 }  // namespace camera

@@ -32,51 +32,52 @@ Json kind_de_source(const Json& donnees, std::string_view nom_source) {
 
 namespace {
 
-asio::awaitable<Resultat<Json>> diagnostic_test_http(std::string url) { return tester_http(std::move(url), false); }
+asio::awaitable<Resultat<ResultatTestHttp>> diagnostic_test_http(std::string url) {
+    auto test = tester_http(std::move(url), false);
+    auto r = co_await std::move(test);
+    if (!r) co_return echec(std::move(r.error()));
+    co_return ResultatTestHttp{r->ok, r->status, std::move(r->erreur)};
+}
 
-asio::awaitable<Resultat<Json>> diagnostic_test_http_body(std::string url) { return tester_http(std::move(url), true); }
+asio::awaitable<Resultat<ResultatTestHttpCorps>> diagnostic_test_http_body(std::string url) {
+    return tester_http(std::move(url), true);
+}
 
-asio::awaitable<Resultat<Json>> diagnostic_kind_source(std::shared_ptr<ObsClient> client, std::string nom_source) {
+asio::awaitable<Resultat<std::optional<std::string>>> diagnostic_kind_source(std::shared_ptr<ObsClient> client,
+                                                                              std::string nom_source) {
     auto envoi = envoyer_requete(*client, "GetInputList", Json::object());
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return kind_de_source(reponse->responseData.valeur(), nom_source);
+    Json kind = kind_de_source(reponse->responseData.valeur(), nom_source);
+    if (!kind.is_string()) co_return std::nullopt;
+    co_return std::move(kind.get_ref<std::string&>());
 }
 
-asio::awaitable<Resultat<Json>> diagnostic_infos_systeme() {
-    Json infos = Json::object();
-    infos["os"] = "linux";
-    infos["os_version"] = plateforme::version_systeme();
-    infos["pid"] = static_cast<std::uint32_t>(::getpid());
-    infos["mode"] = "prod";
-    infos["version"] = version_app;
-    co_return infos;
+asio::awaitable<Resultat<InfosSysteme>> diagnostic_infos_systeme() {
+    co_return InfosSysteme{"linux", plateforme::version_systeme(), static_cast<std::uint32_t>(::getpid()), "prod",
+                           std::string(version_app)};
 }
 
-asio::awaitable<Resultat<Json>> diagnostic_netstat_port(std::uint16_t port) {
+asio::awaitable<Resultat<std::vector<ProcessusPort>>> diagnostic_netstat_port(std::uint16_t port) {
     if (port == 0) co_return echec("Port invalide : 0 n'est pas un port d'écoute valide");
     // Every descriptor of every process is read: off the workers.
     auto chercher = [port] {
-        Json processus = Json::array();
+        std::vector<ProcessusPort> processus;
         for (const pid_t pid : pids_ecoute_port(port)) {
-            Json entree = Json::object();
-            entree["pid"] = static_cast<std::uint32_t>(pid);
-            const auto nom = plateforme::nom_processus(pid);
-            entree["processus"] = nom ? Json(*nom) : Json(nullptr);
-            processus.push_back(std::move(entree));
+            processus.push_back({static_cast<std::uint32_t>(pid), plateforme::nom_processus(pid)});
         }
         return processus;
     };
     co_return co_await executer_bloquant(std::move(chercher));
 }
 
-asio::awaitable<Resultat<Json>> diagnostic_url_diffusion(std::shared_ptr<ServeurDiffusion> serveur) {
-    co_return Json(serveur->url_diffusion());
+asio::awaitable<Resultat<std::string>> diagnostic_url_diffusion(std::shared_ptr<ServeurDiffusion> serveur) {
+    co_return serveur->url_diffusion();
 }
 
-asio::awaitable<Resultat<Json>> diagnostic_port_serveur(std::shared_ptr<ServeurDiffusion> serveur) {
-    const auto port = serveur->port();
-    co_return port ? Json(*port) : Json(nullptr);
+asio::awaitable<Resultat<std::optional<std::uint16_t>>> diagnostic_port_serveur(
+    std::shared_ptr<ServeurDiffusion> serveur) {
+    co_return serveur->port();
 }
 
 }  // namespace

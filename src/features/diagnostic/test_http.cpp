@@ -15,7 +15,7 @@ std::string texte_erreur_test(const reseau::ErreurHttp& erreur) {
     }
 }
 
-asio::awaitable<Resultat<Json>> tester_http(std::string url, bool avec_corps) {
+asio::awaitable<Resultat<ResultatTestHttpCorps>> tester_http(std::string url, bool avec_corps) {
     reseau::OptionsClientHttp options;
     options.delai_total = std::chrono::seconds(5);
     const auto client = reseau::ClientHttp::creer(std::move(options));
@@ -24,21 +24,17 @@ asio::awaitable<Resultat<Json>> tester_http(std::string url, bool avec_corps) {
     const auto reponse = co_await client->executer(std::move(requete));
 
     long statut = 0;
-    Json erreur = nullptr;
-    std::string corps;
+    ResultatTestHttpCorps resultat;
     if (reponse) {
         statut = reponse->statut;
-        if (avec_corps) corps = reponse->texte();
+        if (avec_corps) resultat.body = reponse->texte();
     } else if (reponse.error().statut_recu != 0) {
         statut = reponse.error().statut_recu;  // the response came; its body could not be read (or was too big)
     } else {
-        erreur = texte_erreur_test(reponse.error());
+        resultat.erreur = texte_erreur_test(reponse.error());
     }
-    Json resultat = Json::object();
-    resultat["ok"] = statut >= 200 && statut <= 299;
-    resultat["status"] = static_cast<std::uint16_t>(statut);
-    if (avec_corps) resultat["body"] = std::move(corps);
-    resultat["erreur"] = std::move(erreur);
+    resultat.ok = statut >= 200 && statut <= 299;
+    resultat.status = static_cast<std::uint16_t>(statut);
     co_return resultat;
 }
 

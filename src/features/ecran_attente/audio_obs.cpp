@@ -55,7 +55,7 @@ bool est_audio_bureau(const Json& item) {
     return nom.find("desktop") != std::string::npos || nom.find("bureau") != std::string::npos;
 }
 
-asio::awaitable<Resultat<Json>> configurer_audio_ecran_attente(std::shared_ptr<ObsClient> client, double volume,
+asio::awaitable<Resultat<std::string>> configurer_audio_ecran_attente(std::shared_ptr<ObsClient> client, double volume,
                                                                std::optional<std::string> source_id) {
     std::string source;
     if (source_id && !source_id->empty()) {
@@ -83,10 +83,10 @@ asio::awaitable<Resultat<Json>> configurer_audio_ecran_attente(std::shared_ptr<O
     if (!bascule_faite) co_return echec(std::move(bascule_faite.error()));
 
     journal::info(cible, "[Écran d'attente] Audio configuré : source='{}', volume={}", source, *borne);
-    co_return Json(std::move(source));
+    co_return source;
 }
 
-asio::awaitable<Resultat<Json>> restaurer_audio_ecran_attente(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<void>> restaurer_audio_ecran_attente(std::shared_ptr<ObsClient> client) {
     auto lecture = items_scene(*client);
     auto items = co_await std::move(lecture);
     if (!items) co_return echec(std::move(items.error()));
@@ -94,10 +94,10 @@ asio::awaitable<Resultat<Json>> restaurer_audio_ecran_attente(std::shared_ptr<Ob
     auto bascule_faite = co_await std::move(bascule);
     if (!bascule_faite) co_return echec(std::move(bascule_faite.error()));
     journal::info(cible, "[Écran d'attente] Audio restauré");
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> lister_sources_audio(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<std::vector<Json>>> lister_sources_audio(std::shared_ptr<ObsClient> client) {
     auto liste = obs::entrees_du_genre(*client, std::string(obs::genre_sortie_audio));
     auto sources = co_await std::move(liste);
     if (!sources) co_return echec(std::move(sources.error()));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "lib/asio.hpp"
@@ -25,11 +26,11 @@ bool est_audio_bureau(const Json& item);
 // Sets the volume (bounded to 0..1) of `sourceId`, or of "QIV Audio Écran d'attente" (created in
 // "Tessaron" when OBS has none of that name, reused otherwise), then switches off the scene's other
 // desktop-audio items. Answers the input's name.
-asio::awaitable<Resultat<Json>> configurer_audio_ecran_attente(std::shared_ptr<ObsClient> client, double volume,
+asio::awaitable<Resultat<std::string>> configurer_audio_ecran_attente(std::shared_ptr<ObsClient> client, double volume,
                                                                std::optional<std::string> source_id);
 // Switches the scene's desktop-audio items back on; answers null.
-asio::awaitable<Resultat<Json>> restaurer_audio_ecran_attente(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<void>> restaurer_audio_ecran_attente(std::shared_ptr<ObsClient> client);
 // OBS's audio output capture inputs, as OBS describes them.
-asio::awaitable<Resultat<Json>> lister_sources_audio(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<std::vector<Json>>> lister_sources_audio(std::shared_ptr<ObsClient> client);
 
 }  // namespace ecran_attente

@@ -15,22 +15,22 @@ constexpr std::string_view label = "diffusion";
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> ouvrir_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur) {
+asio::awaitable<Resultat<void>> ouvrir_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur) {
     auto ouverture = serveur_diffusion::ouvrir_fenetre_diffusion(app, std::move(serveur));
     co_return co_await std::move(ouverture);
 }
 
-asio::awaitable<Resultat<Json>> fermer_fenetre_diffusion(AppHandle& app) {
+asio::awaitable<Resultat<void>> fermer_fenetre_diffusion(AppHandle& app) {
     const std::string nom(label);
-    if (!co_await app.fenetre_existe(nom)) co_return Json(nullptr);
+    if (!co_await app.fenetre_existe(nom)) co_return Resultat<void>{};
     auto fermeture = co_await app.fermer_fenetre(nom);
     if (!fermeture) co_return echec(fmt::format("Impossible de fermer la fenêtre diffusion : {}", fermeture.error()));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> fenetre_diffusion_ouverte(AppHandle& app) {
+asio::awaitable<Resultat<bool>> fenetre_diffusion_ouverte(AppHandle& app) {
     const std::string nom(label);
-    co_return Json(co_await app.fenetre_existe(nom));
+    co_return co_await app.fenetre_existe(nom);
 }
 
 void enregistrer_commandes(Registre& registre) {

@@ -96,7 +96,7 @@ void thread_hook_souris(std::uint64_t generation) {
     }
     const auto emettre = [&](const BoutonsSouris& boutons) {
         const EtatSouris etat_souris{boutons, pointeur ? pointeur->x : 0, pointeur ? pointeur->y : 0};
-        emettre_si_courant(generation, evenement_souris, vers_json(etat_souris));
+        emettre_si_courant(generation, evenement_souris, etat_souris);
     };
     using Horloge = std::chrono::steady_clock;
     auto derniere_lecture = Horloge::now();
@@ -131,15 +131,6 @@ void thread_hook_souris(std::uint64_t generation) {
 
 }  // namespace
 
-Json vers_json(const EtatSouris& etat_souris) {
-    return Json{{"boutons",
-                 {{"gauche", etat_souris.boutons.gauche},
-                  {"milieu", etat_souris.boutons.milieu},
-                  {"droite", etat_souris.boutons.droite}}},
-                {"x", etat_souris.x},
-                {"y", etat_souris.y}};
-}
-
 bool capture_courante(std::uint64_t generation) { return generation != 0 && etat().generation.load() == generation; }
 
 bool attendre_pendant_capture(std::uint64_t generation, std::chrono::milliseconds delai) {
@@ -155,12 +146,12 @@ void emettre_si_courant(std::uint64_t generation, std::string_view evenement, co
     if (e.app && e.generation.load() == generation) e.app->emettre(evenement, charge);
 }
 
-Resultat<Json> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
+Resultat<void> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
     auto& e = etat();
     std::uint64_t generation = 0;
     {
         std::lock_guard verrou(e.mutex);
-        if (e.generation.load() != 0) return Json(nullptr);
+        if (e.generation.load() != 0) return {};
         generation = ++e.derniere_generation;
         e.app = app;
         e.generation = generation;
@@ -189,15 +180,15 @@ Resultat<Json> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
             return echec("Capture : création du thread " + std::string(nom) + " impossible : " + lance.error());
         }
     }
-    return Json(nullptr);
+    return {};
 }
 
-Resultat<Json> input_viewer_arreter() {
+Resultat<void> input_viewer_arreter() {
     auto& e = etat();
     std::shared_ptr<SubscriberInputViewer> subscriber;
     {
         std::lock_guard verrou(e.mutex);
-        if (e.generation.load() == 0) return Json(nullptr);
+        if (e.generation.load() == 0) return {};
         e.generation = 0;
         subscriber = std::move(e.subscriber);
     }
@@ -209,7 +200,7 @@ Resultat<Json> input_viewer_arreter() {
     }
     std::lock_guard verrou(e.mutex);
     e.app.reset();
-    return Json(nullptr);
+    return {};
 }
 
 }  // namespace input_viewer

@@ -52,12 +52,6 @@ bool bouton_mappe(const plateforme::LectureManette& l, BoutonManette b) {
 float axe(const plateforme::LectureManette& l, AxeManette a) { return l.axes[static_cast<std::size_t>(a)].value_or(0.0f); }
 bool axe_mappe(const plateforme::LectureManette& l, AxeManette a) { return l.axes_mappes[static_cast<std::size_t>(a)]; }
 
-// A single-precision value as JSON: its shortest decimal form (0.5, 0.1000122), null when not finite.
-Json nombre_simple(float valeur) {
-    if (!std::isfinite(valeur)) return nullptr;
-    return std::stod(fmt::format("{}", valeur));
-}
-
 std::string minuscules(std::string texte) {
     std::ranges::transform(texte, texte.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return texte;
@@ -101,17 +95,6 @@ void journaliser_connexion(const plateforme::LectureManette& l) {
 }
 
 }  // namespace
-
-Json vers_json(const EtatManette& etat_manette) {
-    Json axes = Json::array();
-    for (const float a : etat_manette.axes) axes.push_back(nombre_simple(a));
-    Json json{{"connectee", etat_manette.connectee},
-              {"id", etat_manette.id},
-              {"boutons", etat_manette.boutons},
-              {"axes", std::move(axes)}};
-    if (etat_manette.vendor_id) json["vendor_id"] = *etat_manette.vendor_id;
-    return json;
-}
 
 EtatManette etat_manette_deconnectee() { return {}; }
 
@@ -165,7 +148,7 @@ void thread_manettes(std::uint64_t generation) {
     std::set<std::int32_t> manettes_vues;
     std::map<std::int32_t, EtatManette> derniers_etats;
     std::uint64_t compteur_cycles = 0;
-    const auto emettre = [&](const EtatManette& e) { emettre_si_courant(generation, evenement_manette, vers_json(e)); };
+    const auto emettre = [&](const EtatManette& e) { emettre_si_courant(generation, evenement_manette, e); };
 
     bool manette_presente = false;
     for (bool encore = capture_courante(generation); encore;

@@ -8,24 +8,27 @@
 #include <optional>
 #include <string>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "plateforme/manettes_sdl.hpp"
 
 namespace input_viewer {
 
-// The payload of "input-viewer:manette": {connectee, id, boutons[20], axes[6], vendor_id?}. Buttons in
-// the standard order: A/south, B/east, X/west, Y/north, left and right shoulders, left and right
-// triggers, back, start, left and right stick presses, D-pad up, down, left, right, then four unused.
-// Axes: left stick x and y, right stick x and y, left and right triggers.
+// The payload of "input-viewer:manette"; `vendor_id` only when known. Buttons in the standard order:
+// A/south, B/east, X/west, Y/north, left and right shoulders, left and right triggers, back, start, left
+// and right stick presses, D-pad up, down, left, right, then four unused. Axes: left stick x and y, right
+// stick x and y, left and right triggers.
 struct EtatManette {
     bool connectee = false;
     std::string id;
     std::array<bool, 20> boutons{};
-    std::array<float, 6> axes{};
-    std::optional<std::uint16_t> vendor_id;
+    std::array<float, 6> axes{};  // a value that is not a number is written null
+    contrat::Facultatif<std::uint16_t> vendor_id;
 };
+BOOST_DESCRIBE_STRUCT(EtatManette, (), (connectee, id, boutons, axes, vendor_id))
 
-Json vers_json(const EtatManette& etat);
+inline constexpr contrat::Evenement<EtatManette> evenement_manette{"input-viewer:manette"};
+
 EtatManette etat_manette_deconnectee();
 
 // Equal for the page: same buttons, same axes (exact comparison; not-a-number is never equal), same id.

@@ -26,10 +26,11 @@ void SubscriberInputViewer::touche_changee(AppHandle&, std::uint32_t code, bool,
                                            const capture_clavier::Modificateurs&) {
     const auto nom = nom_touche(code);
     if (!nom) return;
-    const std::string_view etat = apres ? "down" : "up";
+    const EtatTouche etat = apres ? EtatTouche::down : EtatTouche::up;
     // Keystrokes stay out of the log unless tracing is asked for: it would hold typed passwords.
-    journal::trace(cible, "[InputViewer] Clavier usage=0x{:02X} → {} ({})", code, *nom, etat);
-    emettre_si_courant(generation_, evenement_clavier, Json{{"touche", *nom}, {"etat", etat}});
+    journal::trace(cible, "[InputViewer] Clavier usage=0x{:02X} → {} ({})", code, *nom,
+                   contrat::texte_enumeration(etat));
+    emettre_si_courant(generation_, evenement_clavier, EvenementTouche{*nom, etat});
 }
 
 }  // namespace input_viewer

@@ -165,16 +165,4 @@ std::vector<ApplicationWindows> lister_applications(const std::vector<fs::path>&
     return triee;
 }
 
-Json vers_json(const std::vector<ApplicationWindows>& liste) {
-    Json tableau = Json::array();
-    for (const auto& a : liste) {
-        Json entree = Json::object();
-        entree["nom"] = a.nom;
-        entree["chemin"] = a.chemin;
-        entree["executable"] = a.executable;
-        tableau.push_back(std::move(entree));
-    }
-    return tableau;
-}
-
 }  // namespace lancement_applications

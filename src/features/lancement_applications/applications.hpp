@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 
 namespace lancement_applications {
@@ -22,6 +23,7 @@ struct ApplicationWindows {
     std::string chemin;      // the desktop entry's path
     std::string executable;  // the program's file name from Exec, else `nom`
 };
+BOOST_DESCRIBE_STRUCT(ApplicationWindows, (), (nom, chemin, executable))
 
 // applications/ under XDG_DATA_HOME (else HOME/.local/share), then under each folder of XDG_DATA_DIRS
 // (else /usr/local/share and /usr/share), in that order.
@@ -43,7 +45,5 @@ void dedoublonner_applications(std::vector<ApplicationWindows>& liste);
 
 // The whole list from these folders, sorted (stable) and without neighbouring duplicates.
 std::vector<ApplicationWindows> lister_applications(const std::vector<std::filesystem::path>& dossiers);
-
-Json vers_json(const std::vector<ApplicationWindows>& liste);
 
 }  // namespace lancement_applications

@@ -51,21 +51,21 @@ asio::awaitable<std::string> cible_application(const std::string& nom_source) {
     co_return plateforme::cible_capture_x11(*fenetre);
 }
 
-asio::awaitable<Resultat<Json>> lister_applications_windows() {
-    const auto liste = lister_applications(dossiers_menu_demarrer());
+asio::awaitable<Resultat<std::vector<ApplicationWindows>>> lister_applications_windows() {
+    auto liste = lister_applications(dossiers_menu_demarrer());
     autoriser_applications(liste);
     journal::info(cible, "[LancementApps] {} application(s) trouvée(s)", liste.size());
-    co_return vers_json(liste);
+    co_return liste;
 }
 
-asio::awaitable<Resultat<Json>> lancer_application(std::string chemin_ou_exe) {
+asio::awaitable<Resultat<bool>> lancer_application(std::string chemin_ou_exe) {
     auto pid = lancer(chemin_ou_exe);
     if (!pid) co_return echec(std::move(pid.error()));
     journal::info(cible, "[LancementApps] Application lancée : {}", chemin_ou_exe);
-    co_return Json(true);
+    co_return true;
 }
 
-asio::awaitable<Resultat<Json>> mettre_a_jour_capture_widget(std::shared_ptr<ObsClient> client, std::string nom_source,
+asio::awaitable<Resultat<bool>> mettre_a_jour_capture_widget(std::shared_ptr<ObsClient> client, std::string nom_source,
                                                              double x, double y, double largeur, double hauteur) {
     auto recherche =
         scene_programme::chercher_item(*client, nom_source, fmt::format("Source '{}' introuvable dans la scène", nom_source));
@@ -76,22 +76,22 @@ asio::awaitable<Resultat<Json>> mettre_a_jour_capture_widget(std::shared_ptr<Obs
     auto envoi = requete(*client, "SetSceneItemTransform", std::move(donnees));
     auto place = co_await std::move(envoi);
     if (!place) co_return echec(std::move(place.error()));
-    co_return Json(true);
+    co_return true;
 }
 
-asio::awaitable<Resultat<Json>> supprimer_capture_widget(std::shared_ptr<ObsClient> client, std::string nom_source) {
+asio::awaitable<Resultat<bool>> supprimer_capture_widget(std::shared_ptr<ObsClient> client, std::string nom_source) {
     auto envoi = requete(*client, "RemoveInput", Json{{"inputName", nom_source}});
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
     journal::info(cible, "[LancementApps] Capture '{}' supprimée", nom_source);
-    co_return Json(true);
+    co_return true;
 }
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> creer_capture_pour_widget(std::shared_ptr<ObsClient> client, std::string nom_source,
-                                                          std::string type_capture, double x, double y, double largeur,
-                                                          double hauteur) {
+asio::awaitable<Resultat<CaptureCreee>> creer_capture_pour_widget(std::shared_ptr<ObsClient> client,
+                                                                  std::string nom_source, std::string type_capture,
+                                                                  double x, double y, double largeur, double hauteur) {
     if (type_capture != "window_capture" && type_capture != "game_capture") {
         co_return echec(fmt::format("Type de capture invalide : {}", type_capture));
     }
@@ -120,12 +120,7 @@ asio::awaitable<Resultat<Json>> creer_capture_pour_widget(std::shared_ptr<ObsCli
         }
     }
     journal::info(cible, "[LancementApps] Capture '{}' créée et positionnée", nom_source);
-    Json resultat = Json::object();
-    resultat["nom_source"] = nom_source;
-    resultat["type_capture"] = type_capture;
-    resultat["item_id"] = id;
-    resultat["position"] = scene_programme::position(Rectangle{x, y, largeur, hauteur});
-    co_return resultat;
+    co_return CaptureCreee{nom_source, type_capture, id, Rectangle{x, y, largeur, hauteur}};
 }
 
 void enregistrer_commandes(Registre& registre) {

@@ -7,20 +7,30 @@
 #include <string>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "obs/scene_programme.hpp"
 
 class ObsClient;
 class Registre;
 
 namespace lancement_applications {
 
-// {"nom_source", "type_capture", "item_id", "position": {"x", "y", "largeur", "hauteur"}}, as received.
+// The answer of creer_capture_pour_widget: the values as received.
+struct CaptureCreee {
+    std::string nom_source;
+    std::string type_capture;
+    std::int64_t item_id = 0;
+    scene_programme::Rectangle position;
+};
+BOOST_DESCRIBE_STRUCT(CaptureCreee, (), (nom_source, type_capture, item_id, position))
+
 // "window_capture" and "game_capture" both become an X11 window capture bound to the window of the
 // application launched last (looked for at most `delai_fenetre`).
-asio::awaitable<Resultat<Json>> creer_capture_pour_widget(std::shared_ptr<ObsClient> client, std::string nom_source,
-                                                          std::string type_capture, double x, double y, double largeur,
-                                                          double hauteur);
+asio::awaitable<Resultat<CaptureCreee>> creer_capture_pour_widget(std::shared_ptr<ObsClient> client,
+                                                                  std::string nom_source, std::string type_capture,
+                                                                  double x, double y, double largeur, double hauteur);
 
 void enregistrer_commandes(Registre& registre);
 

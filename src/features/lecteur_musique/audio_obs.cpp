@@ -5,8 +5,9 @@
 
 namespace lecteur_musique {
 
-asio::awaitable<Resultat<Json>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client, double volume,
-                                                                 std::optional<std::string> source_id) {
+asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client,
+                                                                        double volume,
+                                                                        std::optional<std::string> source_id) {
     std::string source;
     if (source_id && !source_id->empty()) {
         source = std::move(*source_id);
@@ -24,10 +25,10 @@ asio::awaitable<Resultat<Json>> lecteur_musique_configurer_audio(std::shared_ptr
     auto borne = co_await std::move(reglage);
     if (!borne) co_return echec(std::move(borne.error()));
     journal::info(cible, "[LecteurMusique] Audio configuré : source='{}', volume={}", source, *borne);
-    co_return Json(std::move(source));
+    co_return source;
 }
 
-asio::awaitable<Resultat<Json>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<std::vector<Json>>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client) {
     auto liste = obs::entrees_du_genre(*client, std::string(obs::genre_sortie_audio));
     auto sources = co_await std::move(liste);
     if (!sources) co_return echec(std::move(sources.error()));
@@ -35,9 +36,9 @@ asio::awaitable<Resultat<Json>> lecteur_musique_lister_sources_audio(std::shared
     co_return std::move(*sources);
 }
 
-asio::awaitable<Resultat<Json>> lecteur_musique_restaurer_audio(std::shared_ptr<ObsClient>) {
+asio::awaitable<Resultat<void>> lecteur_musique_restaurer_audio(std::shared_ptr<ObsClient>) {
     journal::info(cible, "[LecteurMusique] Audio restauré (no-op pour l'instant)");
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 }  // namespace lecteur_musique

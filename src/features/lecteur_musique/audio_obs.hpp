@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "lib/asio.hpp"
@@ -20,11 +21,12 @@ inline constexpr std::string_view nom_source_musique = "QIV Musique";
 
 // Sets the volume (bounded to 0..1) of `sourceId`, or of "QIV Musique", which is created in "Tessaron"
 // when OBS has no input of that name yet and reused when an earlier run left it there. Answers the name.
-asio::awaitable<Resultat<Json>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client, double volume,
-                                                                 std::optional<std::string> source_id);
+asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client,
+                                                                        double volume,
+                                                                        std::optional<std::string> source_id);
 // OBS's audio output capture inputs, as OBS describes them.
-asio::awaitable<Resultat<Json>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<std::vector<Json>>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client);
 // Only logs: the music input keeps its place and volume.
-asio::awaitable<Resultat<Json>> lecteur_musique_restaurer_audio(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<void>> lecteur_musique_restaurer_audio(std::shared_ptr<ObsClient> client);
 
 }  // namespace lecteur_musique

@@ -21,10 +21,6 @@ constexpr medias::ReglesImport regles_audio{
 
 }  // namespace
 
-Json vers_json(const medias::FichierImporte& fichier) {
-    return Json{{"nom_unique", fichier.nom_unique}, {"nom_original", fichier.nom_original}};
-}
-
 Resultat<std::filesystem::path> valider_chemin_audio(std::string_view chemin) {
     return medias::valider_chemin_import(chemin, regles_audio);
 }
@@ -35,14 +31,14 @@ Resultat<medias::FichierImporte> importer_audio(std::string_view chemin_source, 
     return fichier;
 }
 
-asio::awaitable<Resultat<Json>> lecteur_musique_importer(std::shared_ptr<ServeurDiffusion> serveur, std::string chemin_source) {
+asio::awaitable<Resultat<medias::FichierImporte>> lecteur_musique_importer(std::shared_ptr<ServeurDiffusion> serveur,
+                                                                           std::string chemin_source) {
     auto import = [chemin = std::move(chemin_source), dossier = serveur->dossier_medias()] {
         return importer_audio(chemin, dossier);
     };
     // The checks and the whole-file copy (up to 200 MiB) block.
     auto fichier = co_await executer_bloquant(std::move(import));
-    if (!fichier) co_return echec(std::move(fichier.error()));
-    co_return vers_json(*fichier);
+    co_return fichier;
 }
 
 }  // namespace lecteur_musique

@@ -17,15 +17,13 @@ namespace lecteur_musique {
 
 inline constexpr std::uint64_t taille_max_audio = 209'715'200;  // 200 MiB, inclusive
 
-// {"nom_unique", "nom_original"}, in that order.
-Json vers_json(const medias::FichierImporte& fichier);
-
 // The canonical path of an acceptable audio file, or the French reason it is refused.
 Resultat<std::filesystem::path> valider_chemin_audio(std::string_view chemin);
 
 // Checks and copies; logs "[LecteurMusique] Importé '{original}' → '{nouveau}'".
 Resultat<medias::FichierImporte> importer_audio(std::string_view chemin_source, const std::filesystem::path& dossier_medias);
 
-asio::awaitable<Resultat<Json>> lecteur_musique_importer(std::shared_ptr<ServeurDiffusion> serveur, std::string chemin_source);
+asio::awaitable<Resultat<medias::FichierImporte>> lecteur_musique_importer(std::shared_ptr<ServeurDiffusion> serveur,
+                                                                           std::string chemin_source);
 
 }  // namespace lecteur_musique

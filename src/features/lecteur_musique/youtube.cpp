@@ -241,13 +241,12 @@ asio::awaitable<Resultat<medias::FichierImporte>> telecharger(const AppHandle& a
     co_return resultat;
 }
 
-asio::awaitable<Resultat<Json>> lecteur_musique_telecharger_youtube(std::shared_ptr<AppHandle> app,
+asio::awaitable<Resultat<medias::FichierImporte>> lecteur_musique_telecharger_youtube(std::shared_ptr<AppHandle> app,
                                                                     std::shared_ptr<ServeurDiffusion> serveur,
                                                                     std::string requete) {
     auto telechargement = telecharger(*app, serveur->dossier_medias(), std::move(requete), ReglagesTelechargement{});
     auto fichier = co_await std::move(telechargement);
-    if (!fichier) co_return echec(std::move(fichier.error()));
-    co_return vers_json(*fichier);
+    co_return fichier;
 }
 
 }  // namespace lecteur_musique

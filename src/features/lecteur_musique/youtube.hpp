@@ -59,7 +59,7 @@ std::optional<double> lire_progression(std::string_view ligne);
 asio::awaitable<Resultat<medias::FichierImporte>> telecharger(const AppHandle& app, std::filesystem::path dossier_medias,
                                                               std::string requete, ReglagesTelechargement reglages);
 
-asio::awaitable<Resultat<Json>> lecteur_musique_telecharger_youtube(std::shared_ptr<AppHandle> app,
+asio::awaitable<Resultat<medias::FichierImporte>> lecteur_musique_telecharger_youtube(std::shared_ptr<AppHandle> app,
                                                                     std::shared_ptr<ServeurDiffusion> serveur,
                                                                     std::string requete);
 

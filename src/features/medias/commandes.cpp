@@ -8,7 +8,8 @@
 
 namespace medias {
 
-asio::awaitable<Resultat<Json>> importer_media(std::shared_ptr<ServeurDiffusion> serveur, std::string chemin_source) {
+asio::awaitable<Resultat<std::string>> importer_media(std::shared_ptr<ServeurDiffusion> serveur,
+                                                      std::string chemin_source) {
     // A named function object: a capturing temporary inside a co_await expression is destroyed twice by
     // this compiler.
     auto import = [chemin = std::move(chemin_source), dossier = serveur->dossier_medias()] {
@@ -17,7 +18,7 @@ asio::awaitable<Resultat<Json>> importer_media(std::shared_ptr<ServeurDiffusion>
     // The checks and the whole-file copy (up to 500 MiB) block.
     auto nom = co_await executer_bloquant(std::move(import));
     if (!nom) co_return echec(std::move(nom.error()));
-    co_return Json(std::move(*nom));
+    co_return std::move(*nom);
 }
 
 void enregistrer_commandes(Registre& registre) {

@@ -103,37 +103,36 @@ std::string url_recherche_openverse(std::string_view base, std::string_view requ
                        base, encoder_requete_openverse(requete), page);
 }
 
-Json convertir_resultat_openverse(const Json& resultat) {
-    Json image = Json::object();
-    image["id"] = lecture_json::texte_ou(resultat, "id", "");
-    image["thumbnail"] = lecture_json::texte_ou(resultat, "thumbnail", "");
-    image["url"] = lecture_json::texte_ou(resultat, "url", "");
-    image["titre"] = lecture_json::texte_ou(resultat, "title", "Sans titre");
-    image["createur"] = lecture_json::texte_ou(resultat, "creator", "Inconnu");
-    image["createur_url"] = lecture_json::texte_ou(resultat, "creator_url", "");
-    image["licence"] = lecture_json::texte_ou(resultat, "license", "");
-    image["licence_version"] = lecture_json::texte_ou(resultat, "license_version", "");
-    image["licence_url"] = lecture_json::texte_ou(resultat, "license_url", "");
-    image["attribution"] = lecture_json::texte_ou(resultat, "attribution", "");
-    image["page_source"] = lecture_json::texte_ou(resultat, "foreign_landing_url", "");
-    image["largeur"] = lecture_json::entier_u64_ou_zero(resultat, "width");
-    image["hauteur"] = lecture_json::entier_u64_ou_zero(resultat, "height");
-    return image;
+ImageOpenverse convertir_resultat_openverse(const Json& resultat) {
+    using lecture_json::texte_ou;
+    return ImageOpenverse{
+        .id = texte_ou(resultat, "id", ""),
+        .thumbnail = texte_ou(resultat, "thumbnail", ""),
+        .url = texte_ou(resultat, "url", ""),
+        .titre = texte_ou(resultat, "title", "Sans titre"),
+        .createur = texte_ou(resultat, "creator", "Inconnu"),
+        .createur_url = texte_ou(resultat, "creator_url", ""),
+        .licence = texte_ou(resultat, "license", ""),
+        .licence_version = texte_ou(resultat, "license_version", ""),
+        .licence_url = texte_ou(resultat, "license_url", ""),
+        .attribution = texte_ou(resultat, "attribution", ""),
+        .page_source = texte_ou(resultat, "foreign_landing_url", ""),
+        .largeur = lecture_json::entier_u64_ou_zero(resultat, "width"),
+        .hauteur = lecture_json::entier_u64_ou_zero(resultat, "height"),
+    };
 }
 
-Json convertir_reponse_openverse(const Json& reponse) {
-    Json resultats = Json::array();
+PageOpenverse convertir_reponse_openverse(const Json& reponse) {
+    PageOpenverse page;
     if (reponse.is_object()) {
         const auto it = reponse.find("results");
         if (it != reponse.end() && it->is_array()) {
-            for (const auto& element : *it) resultats.push_back(convertir_resultat_openverse(element));
+            for (const auto& element : *it) page.resultats.push_back(convertir_resultat_openverse(element));
         }
     }
-    Json sortie = Json::object();
-    sortie["resultats"] = std::move(resultats);
-    sortie["total"] = lecture_json::entier_u64_ou_zero(reponse, "result_count");
-    sortie["pageCount"] = lecture_json::entier_u64_ou_zero(reponse, "page_count");
-    return sortie;
+    page.total = lecture_json::entier_u64_ou_zero(reponse, "result_count");
+    page.pageCount = lecture_json::entier_u64_ou_zero(reponse, "page_count");
+    return page;
 }
 
 std::string premiers_caracteres(std::string_view texte, std::size_t nombre) {

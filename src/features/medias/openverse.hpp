@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -36,12 +38,40 @@ std::string encoder_requete_openverse(std::string_view requete);
 // "{base}/v1/images/?q=…&license_type=commercial,modification&aspect_ratio=wide&size=large&extension=jpg,png&page_size=12&page={page}"
 std::string url_recherche_openverse(std::string_view base, std::string_view requete, std::uint32_t page);
 
-// One result as the page receives it (`ImageOpenverse`): texts only from JSON strings, sizes only from
-// non-negative integers, defaults otherwise; anything but an object gives every default.
-Json convertir_resultat_openverse(const Json& resultat);
+// One result as the page receives it.
+struct ImageOpenverse {
+    std::string id;
+    std::string thumbnail;
+    std::string url;
+    std::string titre;
+    std::string createur;
+    std::string createur_url;
+    std::string licence;
+    std::string licence_version;
+    std::string licence_url;
+    std::string attribution;
+    std::string page_source;
+    std::uint64_t largeur = 0;
+    std::uint64_t hauteur = 0;
+};
+BOOST_DESCRIBE_STRUCT(ImageOpenverse, (),
+                      (id, thumbnail, url, titre, createur, createur_url, licence, licence_version, licence_url,
+                       attribution, page_source, largeur, hauteur))
 
-// The command's record {resultats, total, pageCount} from a parsed reply of any shape.
-Json convertir_reponse_openverse(const Json& reponse);
+// The answer of rechercher_images_openverse.
+struct PageOpenverse {
+    std::vector<ImageOpenverse> resultats;
+    std::uint64_t total = 0;
+    std::uint64_t pageCount = 0;
+};
+BOOST_DESCRIBE_STRUCT(PageOpenverse, (), (resultats, total, pageCount))
+
+// Texts only from JSON strings, sizes only from non-negative integers, defaults otherwise; anything but
+// an object gives every default.
+ImageOpenverse convertir_resultat_openverse(const Json& resultat);
+
+// From a parsed reply of any shape.
+PageOpenverse convertir_reponse_openverse(const Json& reponse);
 
 // The first `nombre` characters of a text (UTF-8; an invalid byte counts as one).
 std::string premiers_caracteres(std::string_view texte, std::size_t nombre);

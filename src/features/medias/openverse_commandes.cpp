@@ -30,7 +30,7 @@ std::string texte_taille_wallpaper(std::uint64_t taille) {
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> rechercher_images_openverse(const HttpClientPartage& http, std::string requete,
+asio::awaitable<Resultat<PageOpenverse>> rechercher_images_openverse(const HttpClientPartage& http, std::string requete,
                                                             std::optional<std::uint32_t> page_demandee) {
     const std::uint32_t page = std::max<std::uint32_t>(page_demandee.value_or(1), 1);
     journal::info(cible, "[Wallpaper] Recherche Openverse : « {} » (page {})", requete, page);
@@ -62,7 +62,7 @@ asio::awaitable<Resultat<Json>> rechercher_images_openverse(const HttpClientPart
     co_return convertir_reponse_openverse(*valeur);
 }
 
-asio::awaitable<Resultat<Json>> proxy_thumbnail_openverse(const HttpClientPartage& http, std::string url) {
+asio::awaitable<Resultat<std::string>> proxy_thumbnail_openverse(const HttpClientPartage& http, std::string url) {
     if (!url.starts_with("https://")) co_return echec("L'URL doit être en HTTPS");
     const auto adresse = url_whatwg::analyser_url(url);
     if (!adresse) co_return echec("Erreur fetch : " + adresse.error());
@@ -94,10 +94,10 @@ asio::awaitable<Resultat<Json>> proxy_thumbnail_openverse(const HttpClientPartag
     const auto type = type_thumbnail(reponse->entete("content-type"));
     if (!type) co_return echec(type.error());
     const auto* octets = reinterpret_cast<const unsigned char*>(reponse->corps.data());
-    co_return Json(fmt::format("data:{};base64,{}", *type, encoder_base64({octets, reponse->corps.size()})));
+    co_return fmt::format("data:{};base64,{}", *type, encoder_base64({octets, reponse->corps.size()}));
 }
 
-asio::awaitable<Resultat<Json>> telecharger_image_openverse(const HttpClientPartage& http,
+asio::awaitable<Resultat<std::string>> telecharger_image_openverse(const HttpClientPartage& http,
                                                             std::shared_ptr<ServeurDiffusion> serveur, std::string url,
                                                             std::string nom_fichier) {
     if (!url.starts_with("https://")) co_return echec("L'URL doit être en HTTPS");
@@ -148,7 +148,7 @@ asio::awaitable<Resultat<Json>> telecharger_image_openverse(const HttpClientPart
     const auto enregistre = co_await executer_bloquant(std::move(remplacer));
     if (!enregistre) co_return echec("Impossible d'enregistrer l'image : " + enregistre.error());
     journal::info(cible, "[Wallpaper] Téléchargé '{}' → '{}' ({} octets)", nom_fichier, nom, *ecrits);
-    co_return Json(nom);
+    co_return nom;
 }
 
 }  // namespace medias

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "features/medias/openverse.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
@@ -18,12 +19,12 @@ class ServeurDiffusion;
 
 namespace medias {
 
-asio::awaitable<Resultat<Json>> rechercher_images_openverse(const HttpClientPartage& http, std::string requete,
+asio::awaitable<Resultat<PageOpenverse>> rechercher_images_openverse(const HttpClientPartage& http, std::string requete,
                                                             std::optional<std::uint32_t> page);
 
-asio::awaitable<Resultat<Json>> proxy_thumbnail_openverse(const HttpClientPartage& http, std::string url);
+asio::awaitable<Resultat<std::string>> proxy_thumbnail_openverse(const HttpClientPartage& http, std::string url);
 
-asio::awaitable<Resultat<Json>> telecharger_image_openverse(const HttpClientPartage& http,
+asio::awaitable<Resultat<std::string>> telecharger_image_openverse(const HttpClientPartage& http,
                                                             std::shared_ptr<ServeurDiffusion> serveur, std::string url,
                                                             std::string nom_fichier);
 

@@ -4,7 +4,7 @@
 
 namespace obs_config {
 
-asio::awaitable<Resultat<Json>> obs_lire_config_websocket() {
+asio::awaitable<Resultat<ConfigWebsocket>> obs_lire_config_websocket() {
     // A few small files: read in place, like the environment.
     co_return lire_config_websocket(localiser_config_websocket(dossiers_obs()));
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "lib/journal.hpp"
+#include "lib/json.hpp"
 #include "lib/utf8.hpp"
 #include "plateforme/environnement.hpp"
 
@@ -140,15 +141,12 @@ std::optional<EmplacementConfig> localiser_config_websocket(const std::vector<st
     return std::nullopt;
 }
 
-Json reponse_introuvable() {
-    return Json{{"port", nullptr},
-                {"serverSecret", nullptr},
-                {"authActive", false},
-                {"source", "introuvable"},
-                {"urlSuggeree", fmt::format("ws://127.0.0.1:{}", port_defaut)}};
+ConfigWebsocket reponse_introuvable() {
+    return ConfigWebsocket{std::nullopt, std::nullopt, false, "introuvable",
+                           fmt::format("ws://127.0.0.1:{}", port_defaut)};
 }
 
-Json lire_config_websocket(const std::optional<EmplacementConfig>& emplacement) {
+ConfigWebsocket lire_config_websocket(const std::optional<EmplacementConfig>& emplacement) {
     if (!emplacement) return reponse_introuvable();
     std::string erreur;
     auto texte = lire_texte(emplacement->chemin, erreur);
@@ -177,13 +175,7 @@ Json lire_config_websocket(const std::optional<EmplacementConfig>& emplacement) 
     journal::info(cible, "[OBS Config] Config lue (source={}, port={}, auth={}, secret={})", emplacement->source,
                   lues.port ? fmt::format("Some({})", *lues.port) : std::string("None"), lues.auth,
                   lues.secret ? "présent" : "absent");
-    Json reponse{{"port", port},
-                 {"serverSecret", nullptr},
-                 {"authActive", lues.auth},
-                 {"source", emplacement->source},
-                 {"urlSuggeree", fmt::format("ws://127.0.0.1:{}", port)}};
-    if (lues.secret) reponse["serverSecret"] = *lues.secret;
-    return reponse;
+    return ConfigWebsocket{port, lues.secret, lues.auth, emplacement->source, fmt::format("ws://127.0.0.1:{}", port)};
 }
 
 }  // namespace obs_config

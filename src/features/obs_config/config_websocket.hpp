@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/json.hpp"
+#include "lib/contrat/forme.hpp"
 
 namespace obs_config {
 
@@ -33,11 +33,20 @@ std::vector<std::filesystem::path> dossiers_obs();
 // [OBSWebSocket] section.
 std::optional<EmplacementConfig> localiser_config_websocket(const std::vector<std::filesystem::path>& dossiers);
 
-// The answer of obs_lire_config_websocket: {port, serverSecret, authActive, source, urlSuggeree}. Never
-// fails: a missing, unreadable or invalid file gives the "introuvable" answer (with a warning for the
-// last two).
-Json lire_config_websocket(const std::optional<EmplacementConfig>& emplacement);
+// The answer of obs_lire_config_websocket.
+struct ConfigWebsocket {
+    std::optional<std::uint16_t> port;        // null when no file could be used
+    std::optional<std::string> serverSecret;  // null when authentication is off or no password is known
+    bool authActive = false;
+    std::string source;       // "standard", or "introuvable"
+    std::string urlSuggeree;  // "ws://127.0.0.1:{port}"
+};
+BOOST_DESCRIBE_STRUCT(ConfigWebsocket, (), (port, serverSecret, authActive, source, urlSuggeree))
 
-Json reponse_introuvable();
+// Never fails: a missing, unreadable or invalid file gives the "introuvable" answer (with a warning for
+// the last two).
+ConfigWebsocket lire_config_websocket(const std::optional<EmplacementConfig>& emplacement);
+
+ConfigWebsocket reponse_introuvable();
 
 }  // namespace obs_config

@@ -10,7 +10,7 @@
 
 namespace obs_connexion {
 
-asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
+asio::awaitable<Resultat<void>> obs_connecter(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
                                               std::string url, std::string mot_de_passe) {
     TexteSecret secret(mot_de_passe);
     plateforme::effacer_texte(mot_de_passe);
@@ -19,26 +19,24 @@ asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client,
     if (!analysee) co_return echec(fmt::format("URL invalide : {}", analysee.error()));
     ConfigConnexion config{analysee->href, std::move(secret)};
     co_await obs::demarrer_connexion(client, std::move(app), std::move(config));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> obs_deconnecter(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<void>> obs_deconnecter(std::shared_ptr<ObsClient> client) {
     co_await deconnecter(*client);
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> obs_lister_scenes(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<ListeScenes>> obs_lister_scenes(std::shared_ptr<ObsClient> client) {
     auto scenes = co_await production::interroger(*client, "GetSceneList", obs::decoder_reponse_scenes);
     if (!scenes) co_return echec(std::move(scenes.error()));
-    Json noms = Json::array();
-    for (auto& scene : scenes->scenes) noms.push_back(std::move(scene.sceneName));
-    Json liste = Json::object();
-    liste["scenes"] = std::move(noms);
-    liste["sceneActive"] = std::move(scenes->currentProgramSceneName);
+    ListeScenes liste;
+    for (auto& scene : scenes->scenes) liste.scenes.push_back(std::move(scene.sceneName));
+    liste.sceneActive = std::move(scenes->currentProgramSceneName);
     co_return liste;
 }
 
-asio::awaitable<Resultat<Json>> obs_changer_scene(std::shared_ptr<ObsClient> client, std::string nom_scene) {
+asio::awaitable<Resultat<void>> obs_changer_scene(std::shared_ptr<ObsClient> client, std::string nom_scene) {
     Json donnees = Json::object();
     donnees["sceneName"] = std::move(nom_scene);
     co_return co_await production::agir(*client, "SetCurrentProgramScene", std::move(donnees));

@@ -3,23 +3,32 @@
 // obs_lister_scenes, obs_changer_scene. None of them logs.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
+#include "lib/contrat/forme.hpp"
 #include "obs/client/obs_client.hpp"
 
 namespace obs_connexion {
 
+// The answer of obs_lister_scenes: the scene names in OBS's order and the program scene.
+struct ListeScenes {
+    std::vector<std::string> scenes;
+    std::optional<std::string> sceneActive;
+};
+BOOST_DESCRIBE_STRUCT(ListeScenes, (), (scenes, sceneActive))
+
 // Disconnects, checks the address ("URL invalide : {raison}"), stores the settings, sends "en-cours",
 // starts the supervisor and answers null at once. Overlapping calls leave one supervisor running: each
 // new one stops the one before it.
-asio::awaitable<Resultat<Json>> obs_connecter(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
+asio::awaitable<Resultat<void>> obs_connecter(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
                                               std::string url, std::string mot_de_passe);
-asio::awaitable<Resultat<Json>> obs_deconnecter(std::shared_ptr<ObsClient> client);
-// {"scenes": [names in OBS's order], "sceneActive": name}
-asio::awaitable<Resultat<Json>> obs_lister_scenes(std::shared_ptr<ObsClient> client);
-asio::awaitable<Resultat<Json>> obs_changer_scene(std::shared_ptr<ObsClient> client, std::string nom_scene);
+asio::awaitable<Resultat<void>> obs_deconnecter(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<ListeScenes>> obs_lister_scenes(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<void>> obs_changer_scene(std::shared_ptr<ObsClient> client, std::string nom_scene);
 
 void enregistrer_commandes(Registre& registre);
 

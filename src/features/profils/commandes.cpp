@@ -15,23 +15,23 @@ Json donnees_profil(std::string nom_profil) {
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> obs_lister_profils(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<ListeProfils>> obs_lister_profils(std::shared_ptr<ObsClient> client) {
     auto reponse = co_await production::interroger(*client, "GetProfileList", decoder_profile_list);
     if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return vers_json(liste_profils(std::move(*reponse)));
+    co_return liste_profils(std::move(*reponse));
 }
 
-asio::awaitable<Resultat<Json>> obs_changer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
+asio::awaitable<Resultat<void>> obs_changer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
     Json donnees = donnees_profil(std::move(nom_profil));
     co_return co_await production::agir(*client, "SetCurrentProfile", std::move(donnees));
 }
 
-asio::awaitable<Resultat<Json>> obs_creer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
+asio::awaitable<Resultat<void>> obs_creer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
     Json donnees = donnees_profil(std::move(nom_profil));
     co_return co_await production::agir(*client, "CreateProfile", std::move(donnees));
 }
 
-asio::awaitable<Resultat<Json>> obs_supprimer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
+asio::awaitable<Resultat<void>> obs_supprimer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil) {
     Json donnees = donnees_profil(std::move(nom_profil));
     co_return co_await production::agir(*client, "RemoveProfile", std::move(donnees));
 }

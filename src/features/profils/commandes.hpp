@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "features/profils/reponses.hpp"
 #include "lib/asio.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/json.hpp"
@@ -14,10 +15,10 @@
 namespace profils {
 
 // ListeProfils: {"profils": [names in OBS's order], "profilActif": name or null}
-asio::awaitable<Resultat<Json>> obs_lister_profils(std::shared_ptr<ObsClient> client);
-asio::awaitable<Resultat<Json>> obs_changer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil);
-asio::awaitable<Resultat<Json>> obs_creer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil);
-asio::awaitable<Resultat<Json>> obs_supprimer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil);
+asio::awaitable<Resultat<ListeProfils>> obs_lister_profils(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<void>> obs_changer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil);
+asio::awaitable<Resultat<void>> obs_creer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil);
+asio::awaitable<Resultat<void>> obs_supprimer_profil(std::shared_ptr<ObsClient> client, std::string nom_profil);
 
 void enregistrer_commandes(Registre& registre);
 

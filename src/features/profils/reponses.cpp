@@ -25,11 +25,4 @@ ListeProfils liste_profils(ReponseProfileList reponse) {
     return {std::move(reponse.profiles), std::move(reponse.currentProfileName)};
 }
 
-Json vers_json(const ListeProfils& liste) {
-    Json json = Json::object();
-    json["profils"] = liste.profils;
-    json["profilActif"] = liste.profilActif ? Json(*liste.profilActif) : Json(nullptr);
-    return json;
-}
-
 }  // namespace profils

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -21,9 +22,9 @@ struct ListeProfils {
     std::vector<std::string> profils;
     std::optional<std::string> profilActif;
 };
+BOOST_DESCRIBE_STRUCT(ListeProfils, (), (profils, profilActif))
 
 Resultat<ReponseProfileList> decoder_profile_list(const Json& valeur);
 ListeProfils liste_profils(ReponseProfileList reponse);
-Json vers_json(const ListeProfils& liste);
 
 }  // namespace profils

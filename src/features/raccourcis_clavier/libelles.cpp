@@ -32,16 +32,16 @@ std::string nom_de(std::uint8_t u) {
 
 }  // namespace
 
-Resultat<Json> libelles_touches() {
+Resultat<std::map<std::string, std::string>> libelles_touches() {
     static const auto usages = usages_a_libeller();
     auto libelles = plateforme::libelles_disposition(usages);
     if (!libelles) return echec(std::move(libelles.error()));
-    Json resultat = Json::object();
+    std::map<std::string, std::string> resultat;
     for (auto& [u, texte] : *libelles) resultat[nom_de(u)] = std::move(texte);
     return resultat;
 }
 
-asio::awaitable<Resultat<Json>> clavier_libelles_touches() {
+asio::awaitable<Resultat<std::map<std::string, std::string>>> clavier_libelles_touches() {
     // A few round trips to the X server.
     co_return co_await executer_bloquant(&libelles_touches);
 }

@@ -3,15 +3,17 @@
 // punctuation), by DOM `code` name: {"KeyQ": "A", "Semicolon": "M", …} on a French keyboard. The page
 // shows shortcuts with these labels; the keys themselves stay physical keys everywhere.
 
+#include <map>
+#include <string>
+
 #include "lib/asio.hpp"
-#include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
 namespace raccourcis_clavier {
 
 // Reads the layout of the moment, or fails with the display's error text.
-Resultat<Json> libelles_touches();
+Resultat<std::map<std::string, std::string>> libelles_touches();
 
-asio::awaitable<Resultat<Json>> clavier_libelles_touches();
+asio::awaitable<Resultat<std::map<std::string, std::string>>> clavier_libelles_touches();
 
 }  // namespace raccourcis_clavier

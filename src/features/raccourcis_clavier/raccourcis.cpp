@@ -16,7 +16,6 @@ namespace raccourcis_clavier {
 namespace {
 
 constexpr std::string_view cible = "qiv_deck_2026_lib::features::raccourcis_clavier";
-constexpr std::string_view evenement_declenche = "raccourci:declenche";
 
 struct RaccourciResolu {
     std::string id;
@@ -65,7 +64,7 @@ void SubscriberRaccourcis::touche_changee(AppHandle& app, std::uint32_t code, bo
     for (const auto& r : copie_table()) {
         if (r.code != code || r.modificateurs != modificateurs || retire.load()) continue;
         journal::info(cible, "[Raccourcis] Déclenché : {}", r.id);
-        app.emettre(evenement_declenche, Json{{"id", r.id}});
+        emettre(app, evenement_declenche, RaccourciDeclenche{r.id});
     }
 }
 
@@ -114,7 +113,7 @@ std::optional<std::uint32_t> code_vers_usage(std::string_view nom) {
     return touche->usage;
 }
 
-Resultat<Json> raccourcis_definir(std::vector<Raccourci> raccourcis) {
+Resultat<std::uint64_t> raccourcis_definir(std::vector<Raccourci> raccourcis) {
     std::vector<RaccourciResolu> table;
     for (auto& r : raccourcis) {
         const auto code = code_vers_usage(r.code);
@@ -131,17 +130,17 @@ Resultat<Json> raccourcis_definir(std::vector<Raccourci> raccourcis) {
         e.raccourcis_resolus = std::move(table);
     }
     journal::info(cible, "[Raccourcis] Table mise à jour : {} raccourci(s)", gardes);
-    return Json(gardes);
+    return gardes;
 }
 
-Resultat<Json> raccourcis_demarrer(std::shared_ptr<AppHandle> app) {
+Resultat<void> raccourcis_demarrer(std::shared_ptr<AppHandle> app) {
     auto& e = etat();
     journal::info(cible, "[Raccourcis] raccourcis_demarrer appelée");
     {
         std::lock_guard verrou(e.mutex_subscriber);
         if (e.subscriber_actif) {
             journal::info(cible, "[Raccourcis] déjà actif — rien à faire");
-            return Json(nullptr);
+            return {};
         }
     }
     auto subscriber = std::make_shared<SubscriberRaccourcis>();
@@ -153,21 +152,21 @@ Resultat<Json> raccourcis_demarrer(std::shared_ptr<AppHandle> app) {
         e.subscriber_actif = std::move(subscriber);
     }
     journal::info(cible, "[Raccourcis] Subscriber enregistré auprès du moteur capture_clavier");
-    return Json(nullptr);
+    return {};
 }
 
-Resultat<Json> raccourcis_arreter() {
+Resultat<void> raccourcis_arreter() {
     auto& e = etat();
     std::shared_ptr<SubscriberRaccourcis> subscriber;
     {
         std::lock_guard verrou(e.mutex_subscriber);
         subscriber = std::move(e.subscriber_actif);
     }
-    if (!subscriber) return Json(nullptr);
+    if (!subscriber) return {};
     subscriber->retire = true;
     (void)capture_clavier::desenregistrer_subscriber(subscriber);
     journal::info(cible, "[Raccourcis] Subscriber désenregistré du moteur capture_clavier");
-    return Json(nullptr);
+    return {};
 }
 
 }  // namespace raccourcis_clavier

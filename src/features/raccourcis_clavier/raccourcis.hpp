@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/commandes/arguments.hpp"
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -28,6 +29,15 @@ struct Raccourci {
     bool alt = false;
     bool meta = false;
 };
+BOOST_DESCRIBE_STRUCT(Raccourci, (), (id, code, ctrl, shift, alt, meta))
+
+// The payload of "raccourci:declenche": the action of the shortcut that went down.
+struct RaccourciDeclenche {
+    std::string id;
+};
+BOOST_DESCRIBE_STRUCT(RaccourciDeclenche, (), (id))
+
+inline constexpr contrat::Evenement<RaccourciDeclenche> evenement_declenche{"raccourci:declenche"};
 
 // The usage of a key name as a shortcut key: "KeyA" to "KeyZ", "Digit0" to "Digit9", "Numpad0" to
 // "Numpad9" and the keypad's operators and Enter, "F1" to "F24", and the named keys; never a modifier.
@@ -35,11 +45,11 @@ struct Raccourci {
 std::optional<std::uint32_t> code_vers_usage(std::string_view nom);
 
 // Replaces the table with the rows whose key resolves; answers how many were kept.
-Resultat<Json> raccourcis_definir(std::vector<Raccourci> raccourcis);
+Resultat<std::uint64_t> raccourcis_definir(std::vector<Raccourci> raccourcis);
 // Starts watching (null also when already watching), or the keyboard engine's error text.
-Resultat<Json> raccourcis_demarrer(std::shared_ptr<AppHandle> app);
+Resultat<void> raccourcis_demarrer(std::shared_ptr<AppHandle> app);
 // Stops watching; the table stays for a later start.
-Resultat<Json> raccourcis_arreter();
+Resultat<void> raccourcis_arreter();
 
 }  // namespace raccourcis_clavier
 

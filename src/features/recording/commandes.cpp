@@ -5,26 +5,26 @@
 
 namespace recording {
 
-asio::awaitable<Resultat<Json>> obs_start_record(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<void>> obs_start_record(std::shared_ptr<ObsClient> client) {
     co_return co_await production::agir_journalise(*client, cible, "StartRecord");
 }
 
-asio::awaitable<Resultat<Json>> obs_stop_record(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<void>> obs_stop_record(std::shared_ptr<ObsClient> client) {
     co_return co_await production::agir_journalise(*client, cible, "StopRecord");
 }
 
-asio::awaitable<Resultat<Json>> obs_pause_record(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<void>> obs_pause_record(std::shared_ptr<ObsClient> client) {
     co_return co_await production::agir_journalise(*client, cible, "PauseRecord");
 }
 
-asio::awaitable<Resultat<Json>> obs_reprendre_record(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<void>> obs_reprendre_record(std::shared_ptr<ObsClient> client) {
     co_return co_await production::agir_journalise(*client, cible, "ResumeRecord");
 }
 
-asio::awaitable<Resultat<Json>> obs_statut_record(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<StatutRecord>> obs_statut_record(std::shared_ptr<ObsClient> client) {
     auto reponse = co_await production::interroger(*client, "GetRecordStatus", decoder_record_status);
     if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return vers_json(statut_record(*reponse));
+    co_return statut_record(*reponse);
 }
 
 void enregistrer_commandes(Registre& registre) {

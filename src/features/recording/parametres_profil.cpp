@@ -27,7 +27,7 @@ asio::awaitable<Resultat<std::string>> lire_parametre(ObsClient& client, std::st
     co_return reponse->parameterValue.value_or("");
 }
 
-asio::awaitable<Resultat<Json>> ecrire_parametre(ObsClient& client, std::string categorie, std::string nom,
+asio::awaitable<Resultat<void>> ecrire_parametre(ObsClient& client, std::string categorie, std::string nom,
                                                  std::string valeur) {
     Json donnees = donnees_parametre(std::move(categorie), std::move(nom));
     donnees["parameterValue"] = std::move(valeur);  // always a string, also "" and "true"
@@ -65,25 +65,23 @@ asio::awaitable<bool> requete_inconnue(ObsClient& client, std::string_view type_
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> obs_lire_parametre_profil(std::shared_ptr<ObsClient> client, std::string categorie,
-                                                          std::string nom) {
-    auto valeur = co_await lire_parametre(*client, std::move(categorie), std::move(nom));
-    if (!valeur) co_return echec(std::move(valeur.error()));
-    co_return Json(std::move(*valeur));
+asio::awaitable<Resultat<std::string>> obs_lire_parametre_profil(std::shared_ptr<ObsClient> client,
+                                                                 std::string categorie, std::string nom) {
+    co_return co_await lire_parametre(*client, std::move(categorie), std::move(nom));
 }
 
-asio::awaitable<Resultat<Json>> obs_ecrire_parametre_profil(std::shared_ptr<ObsClient> client, std::string categorie,
+asio::awaitable<Resultat<void>> obs_ecrire_parametre_profil(std::shared_ptr<ObsClient> client, std::string categorie,
                                                             std::string nom, std::string valeur) {
     co_return co_await ecrire_parametre(*client, std::move(categorie), std::move(nom), std::move(valeur));
 }
 
-asio::awaitable<Resultat<Json>> obs_lire_dossier_record(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<std::string>> obs_lire_dossier_record(std::shared_ptr<ObsClient> client) {
     auto reponse = co_await production::interroger(*client, "GetRecordDirectory", decoder_record_directory);
     if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return Json(reponse->recordDirectory.value_or(""));
+    co_return reponse->recordDirectory.value_or("");
 }
 
-asio::awaitable<Resultat<Json>> obs_definir_dossier_record(std::shared_ptr<ObsClient> client, std::string dossier) {
+asio::awaitable<Resultat<void>> obs_definir_dossier_record(std::shared_ptr<ObsClient> client, std::string dossier) {
     Json donnees = Json::object();
     donnees["recordDirectory"] = dossier;
     auto defini = co_await production::agir(*client, "SetRecordDirectory", std::move(donnees));

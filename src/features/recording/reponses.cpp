@@ -54,13 +54,4 @@ StatutRecord statut_record(const ReponseRecordStatus& r) {
     return {r.outputActive, r.outputBytes, r.outputDuration, r.outputPaused};
 }
 
-Json vers_json(const StatutRecord& statut) {
-    Json json = Json::object();
-    json["actif"] = statut.actif;
-    json["octets"] = statut.octets;
-    json["duree"] = statut.duree;
-    json["pause"] = statut.pause;
-    return json;
-}
-
 }  // namespace recording

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -26,6 +27,7 @@ struct StatutRecord {
     std::uint64_t duree = 0;  // milliseconds
     bool pause = false;
 };
+BOOST_DESCRIBE_STRUCT(StatutRecord, (), (actif, octets, duree, pause))
 
 // The `responseData` of "GetProfileParameter".
 struct ReponseProfileParameter {
@@ -48,6 +50,5 @@ Resultat<ReponseRecordDirectory> decoder_record_directory(const Json& valeur);
 Resultat<ReponseVersion> decoder_version(const Json& valeur);
 
 StatutRecord statut_record(const ReponseRecordStatus& reponse);
-Json vers_json(const StatutRecord& statut);
 
 }  // namespace recording

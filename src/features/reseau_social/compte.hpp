@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "features/reseau_social/enregistrements.hpp"
 #include "lib/asio.hpp"
+#include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -14,13 +16,13 @@ namespace reseau_social {
 
 // Registration and login go out on the shared general client, without a token; both answer a
 // `ReponseAuth` on 2xx, whether the service said "ok" or not.
-asio::awaitable<Resultat<Json>> qiv_inscrire(const HttpClientPartage& http, std::string apiBase, std::string username,
-                                             std::string password);
-asio::awaitable<Resultat<Json>> qiv_connecter(const HttpClientPartage& http, std::string apiBase, std::string username,
-                                              std::string password);
+asio::awaitable<Resultat<contrat::Lu<ReponseAuth>>> qiv_inscrire(const HttpClientPartage& http, std::string apiBase,
+                                                                 std::string username, std::string password);
+asio::awaitable<Resultat<contrat::Lu<ReponseAuth>>> qiv_connecter(const HttpClientPartage& http, std::string apiBase,
+                                                                  std::string username, std::string password);
 // Only tells the service; null on 2xx.
-asio::awaitable<Resultat<Json>> qiv_deconnecter(std::string apiBase, std::string token);
+asio::awaitable<Resultat<void>> qiv_deconnecter(std::string apiBase, std::string token);
 // The service's `ReponseAuth` for the token ("ok" false, or no user id, when it no longer holds).
-asio::awaitable<Resultat<Json>> qiv_verifier_token(std::string apiBase, std::string token);
+asio::awaitable<Resultat<contrat::Lu<ReponseAuth>>> qiv_verifier_token(std::string apiBase, std::string token);
 
 }  // namespace reseau_social

@@ -10,16 +10,17 @@ namespace reseau_social {
 namespace {
 
 // The record under "profile"; other members of the answer, and unknown ones inside it, are dropped.
-Resultat<Json> profil_de_la_reponse(const Json& corps, const OperationService& operation) {
+Resultat<contrat::Lu<ProfilUser>> profil_de_la_reponse(const Json& corps, const OperationService& operation) {
     if (!corps.is_object() || !corps.contains("profile")) return echec(std::string(operation.erreur_manquant));
     auto profil = lecture_json::lire_enregistrement(corps["profile"], ProfilUser);
     if (!profil) return echec(fmt::format("{}{}", operation.erreur_forme, profil.error()));
-    return profil;
+    return contrat::Lu<ProfilUser>{std::move(*profil)};
 }
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> qiv_profil(std::string apiBase, std::string token, std::optional<std::string> userId) {
+asio::awaitable<Resultat<contrat::Lu<ProfilUser>>> qiv_profil(std::string apiBase, std::string token,
+                                                              std::optional<std::string> userId) {
     RequeteService requete;
     if (userId) requete.requete = "?u=" + encoder_requete(*userId);
     auto corps = co_await appeler_json(operations::profil, apiBase, token, std::move(requete));
@@ -27,8 +28,10 @@ asio::awaitable<Resultat<Json>> qiv_profil(std::string apiBase, std::string toke
     co_return profil_de_la_reponse(*corps, operations::profil);
 }
 
-asio::awaitable<Resultat<Json>> qiv_maj_profil(std::string apiBase, std::string token, std::optional<std::string> bio,
-                                               std::optional<std::string> couleurAccent, std::optional<bool> visible) {
+asio::awaitable<Resultat<contrat::Lu<ProfilUser>>> qiv_maj_profil(std::string apiBase, std::string token,
+                                                                  std::optional<std::string> bio,
+                                                                  std::optional<std::string> couleurAccent,
+                                                                  std::optional<bool> visible) {
     CorpsJson corps;
     if (bio) corps.emplace("bio", std::move(*bio));
     if (couleurAccent) corps.emplace("couleurAccent", std::move(*couleurAccent));
@@ -39,7 +42,8 @@ asio::awaitable<Resultat<Json>> qiv_maj_profil(std::string apiBase, std::string 
     co_return profil_de_la_reponse(*reponse, operations::maj_profil);
 }
 
-asio::awaitable<Resultat<Json>> qiv_upload_avatar(std::string apiBase, std::string token, std::string base64Data) {
+asio::awaitable<Resultat<std::string>> qiv_upload_avatar(std::string apiBase, std::string token,
+                                                         std::string base64Data) {
     auto octets = decoder_base64(base64Data);
     if (!octets) co_return echec(fmt::format("{}{}", operations::erreur_base64, octets.error()));
     RequeteService requete;

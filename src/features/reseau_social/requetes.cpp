@@ -115,12 +115,12 @@ asio::awaitable<Resultat<ReponseService>> envoyer_avec_token(const OperationServ
     co_return co_await envoyer(*client, operation, api_base, std::move(requete));
 }
 
-asio::awaitable<Resultat<Json>> appeler_sans_resultat(const OperationService& operation, std::string_view api_base,
+asio::awaitable<Resultat<void>> appeler_sans_resultat(const OperationService& operation, std::string_view api_base,
                                                       std::string_view token, RequeteService requete) {
     auto reponse = co_await envoyer_avec_token(operation, api_base, token, std::move(requete));
     if (!reponse) co_return echec(std::move(reponse.error()));
     if (!reponse->succes()) co_return echec(extraire_erreur_http(*reponse));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 asio::awaitable<Resultat<Json>> appeler_json(const OperationService& operation, std::string_view api_base,
@@ -141,10 +141,10 @@ const Json* membre_tableau(const Json& corps, std::string_view cle) {
     return &*membre;
 }
 
-Resultat<Json> texte_requis(const Json& corps, std::string_view cle, const OperationService& operation) {
+Resultat<std::string> texte_requis(const Json& corps, std::string_view cle, const OperationService& operation) {
     if (corps.is_object()) {
         const auto membre = corps.find(cle);
-        if (membre != corps.end() && membre->is_string()) return *membre;
+        if (membre != corps.end() && membre->is_string()) return membre->get<std::string>();
     }
     return echec(std::string(operation.erreur_manquant));
 }

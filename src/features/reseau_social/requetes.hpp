@@ -83,7 +83,7 @@ asio::awaitable<Resultat<ReponseService>> envoyer_avec_token(const OperationServ
                                                              RequeteService requete);
 
 // A command that answers null on 2xx, without looking at the body.
-asio::awaitable<Resultat<Json>> appeler_sans_resultat(const OperationService& operation, std::string_view api_base,
+asio::awaitable<Resultat<void>> appeler_sans_resultat(const OperationService& operation, std::string_view api_base,
                                                       std::string_view token, RequeteService requete);
 
 // A command that reads its answer: the 2xx body parsed as JSON (the operation's not-JSON text otherwise,
@@ -97,7 +97,7 @@ const Json* membre_tableau(const Json& corps, std::string_view cle);
 
 // The member `cle` of a parsed answer when it is a JSON string, given unchanged; the operation's missing
 // text otherwise (absent, another type, or an answer that is not an object).
-Resultat<Json> texte_requis(const Json& corps, std::string_view cle, const OperationService& operation);
+Resultat<std::string> texte_requis(const Json& corps, std::string_view cle, const OperationService& operation);
 
 // The array `cle` of the answer read as a list of `schema` records: the operation's missing text when it
 // is not an array, its wrong-shape text when one record fails (no partial list).

@@ -6,17 +6,18 @@
 
 namespace sources {
 
-asio::awaitable<Resultat<Json>> obs_lister_sources_scene(std::shared_ptr<ObsClient> client, std::string nom_scene) {
+asio::awaitable<Resultat<std::vector<EntreeSource>>> obs_lister_sources_scene(std::shared_ptr<ObsClient> client,
+                                                                              std::string nom_scene) {
     Json donnees = Json::object();
     donnees["sceneName"] = nom_scene;
     auto reponse = co_await production::interroger(*client, "GetSceneItemList", decoder_scene_items, std::move(donnees));
     if (!reponse) co_return echec(std::move(reponse.error()));
-    const auto entrees = entrees_sources(std::move(*reponse));
+    auto entrees = entrees_sources(std::move(*reponse));
     journal::info(cible, "[OBS] Sources de '{}' : {} source(s)", nom_scene, entrees.size());
-    co_return vers_json(entrees);
+    co_return entrees;
 }
 
-asio::awaitable<Resultat<Json>> obs_capturer_source(std::shared_ptr<ObsClient> client, std::string nom_source) {
+asio::awaitable<Resultat<std::string>> obs_capturer_source(std::shared_ptr<ObsClient> client, std::string nom_source) {
     Json donnees = Json::object();
     donnees["sourceName"] = std::move(nom_source);
     donnees["imageFormat"] = "png";
@@ -24,7 +25,7 @@ asio::awaitable<Resultat<Json>> obs_capturer_source(std::shared_ptr<ObsClient> c
     donnees["imageHeight"] = 180;
     auto reponse = co_await production::interroger(*client, "GetSourceScreenshot", decoder_screenshot, std::move(donnees));
     if (!reponse) co_return echec(std::move(reponse.error()));
-    co_return Json(std::move(reponse->imageData));
+    co_return std::move(reponse->imageData);
 }
 
 void enregistrer_commandes(Registre& registre) {

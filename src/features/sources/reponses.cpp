@@ -49,16 +49,4 @@ std::vector<EntreeSource> entrees_sources(ReponseSceneItems reponse) {
     return entrees;
 }
 
-Json vers_json(const std::vector<EntreeSource>& entrees) {
-    Json tableau = Json::array();
-    for (const auto& entree : entrees) {
-        Json json = Json::object();
-        json["nom"] = entree.nom;
-        json["typeSource"] = entree.typeSource;
-        json["index"] = entree.index;
-        tableau.push_back(std::move(json));
-    }
-    return tableau;
-}
-
 }  // namespace sources

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -35,12 +36,12 @@ struct EntreeSource {
     std::string typeSource;  // "" when OBS gave no kind
     std::uint32_t index = 0;
 };
+BOOST_DESCRIBE_STRUCT(EntreeSource, (), (nom, typeSource, index))
 
 Resultat<ReponseSceneItems> decoder_scene_items(const Json& valeur);
 Resultat<ReponseScreenshot> decoder_screenshot(const Json& valeur);
 
 // One entry per scene item, in OBS's order: no sorting, no filtering, no removal of duplicates.
 std::vector<EntreeSource> entrees_sources(ReponseSceneItems reponse);
-Json vers_json(const std::vector<EntreeSource>& entrees);
 
 }  // namespace sources

@@ -1,7 +1,6 @@
 #include "features/streaming/reponses.hpp"
 
 #include "lib/lecture_json.hpp"
-#include "obs/production.hpp"
 
 namespace streaming {
 
@@ -72,40 +71,6 @@ StatistiquesStream statistiques_stream(const ReponseStats& stats, const ReponseS
 
 ConfigStream config_stream(ReponseStreamServiceSettings r) {
     return {r.streamServiceType.value_or(""), std::move(r.streamServiceSettings)};
-}
-
-Json vers_json(const StatutStream& statut) {
-    Json json = Json::object();
-    json["actif"] = statut.actif;
-    json["octets"] = statut.octets;
-    json["duree"] = statut.duree;
-    json["congestion"] = production::nombre_f32(statut.congestion);
-    json["reconnect"] = statut.reconnect;
-    return json;
-}
-
-Json vers_json(const StatistiquesStream& s) {
-    Json json = Json::object();
-    json["cpu"] = s.cpu;
-    json["fps"] = s.fps;
-    json["tempsRendu"] = s.tempsRendu;
-    json["framesRenduSautees"] = s.framesRenduSautees;
-    json["framesRenduTotal"] = s.framesRenduTotal;
-    json["framesSortieSautees"] = s.framesSortieSautees;
-    json["framesSortieTotal"] = s.framesSortieTotal;
-    json["streamActif"] = s.streamActif;
-    json["streamOctets"] = s.streamOctets;
-    json["streamDuree"] = s.streamDuree;
-    json["streamCongestion"] = production::nombre_f32(s.streamCongestion);
-    json["streamReconnect"] = s.streamReconnect;
-    return json;
-}
-
-Json vers_json(ConfigStream config) {
-    Json json = Json::object();
-    json["typeService"] = std::move(config.typeService);
-    json["parametres"] = std::move(config.parametres);
-    return json;
 }
 
 }  // namespace streaming

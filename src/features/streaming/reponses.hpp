@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -45,6 +46,7 @@ struct StatutStream {
     float congestion = 0;
     bool reconnect = false;
 };
+BOOST_DESCRIBE_STRUCT(StatutStream, (), (actif, octets, duree, congestion, reconnect))
 
 // The answer of obs_stats_stream: OBS's figures, then the stream's status, read one after the other.
 struct StatistiquesStream {
@@ -61,12 +63,16 @@ struct StatistiquesStream {
     float streamCongestion = 0;
     bool streamReconnect = false;
 };
+BOOST_DESCRIBE_STRUCT(StatistiquesStream, (),
+                      (cpu, fps, tempsRendu, framesRenduSautees, framesRenduTotal, framesSortieSautees,
+                       framesSortieTotal, streamActif, streamOctets, streamDuree, streamCongestion, streamReconnect))
 
 // The answer of obs_lire_config_stream.
 struct ConfigStream {
     std::string typeService;  // "" when OBS named none
     Json parametres;          // OBS's settings as they came, stream key included
 };
+BOOST_DESCRIBE_STRUCT(ConfigStream, (), (typeService, parametres))
 
 Resultat<ReponseStreamStatus> decoder_stream_status(const Json& valeur);
 Resultat<ReponseStats> decoder_stats(const Json& valeur);
@@ -75,9 +81,5 @@ Resultat<ReponseStreamServiceSettings> decoder_stream_service_settings(const Jso
 StatutStream statut_stream(const ReponseStreamStatus& statut);
 StatistiquesStream statistiques_stream(const ReponseStats& stats, const ReponseStreamStatus& statut);
 ConfigStream config_stream(ReponseStreamServiceSettings reponse);
-
-Json vers_json(const StatutStream& statut);
-Json vers_json(const StatistiquesStream& statistiques);
-Json vers_json(ConfigStream config);
 
 }  // namespace streaming

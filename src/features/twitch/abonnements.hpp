@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
 #include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
@@ -28,15 +29,33 @@ inline constexpr lecture_json::Champ champs_subscription[] = {
     {"user_id"}, {"user_login"}, {"user_name"}};
 inline constexpr lecture_json::Schema Subscription{"Subscription", champs_subscription};
 
-// {total_bits, data: [EntreeBitsLeaderboard…], pagination_cursor (null when none)}.
-asio::awaitable<Resultat<Json>> twitch_get_bits_leaderboard(const HttpClientPartage& http, std::string access_token,
-                                                            std::optional<std::string> period,
-                                                            std::optional<std::int64_t> count,
-                                                            std::optional<std::string> after);
-// {total, points, data: [Subscription…], pagination_cursor (left out when none)}.
-asio::awaitable<Resultat<Json>> twitch_get_subscriptions(const HttpClientPartage& http, std::string access_token,
-                                                         std::string broadcaster_id, std::optional<std::int64_t> first,
-                                                         std::optional<std::string> after);
+// One page of the leaderboard; its cursor null when it is the last.
+struct ClassementBits {
+    std::int64_t total_bits = 0;
+    contrat::ListeLue<EntreeBitsLeaderboard> data;
+    std::optional<std::string> pagination_cursor;
+};
+BOOST_DESCRIBE_STRUCT(ClassementBits, (), (total_bits, data, pagination_cursor))
+
+// One page of the channel's subscriptions; no cursor when it is the last.
+struct PageAbonnements {
+    std::int64_t total = 0;
+    std::int64_t points = 0;
+    contrat::ListeLue<Subscription> data;
+    contrat::Facultatif<std::string> pagination_cursor;
+};
+BOOST_DESCRIBE_STRUCT(PageAbonnements, (), (total, points, data, pagination_cursor))
+
+asio::awaitable<Resultat<ClassementBits>> twitch_get_bits_leaderboard(const HttpClientPartage& http,
+                                                                      std::string access_token,
+                                                                      std::optional<std::string> period,
+                                                                      std::optional<std::int64_t> count,
+                                                                      std::optional<std::string> after);
+asio::awaitable<Resultat<PageAbonnements>> twitch_get_subscriptions(const HttpClientPartage& http,
+                                                                    std::string access_token,
+                                                                    std::string broadcaster_id,
+                                                                    std::optional<std::int64_t> first,
+                                                                    std::optional<std::string> after);
 
 // The sum of the "score" of the entries, held at the 64-bit bounds rather than wrapping around.
 std::int64_t somme_scores(const Json& entrees) noexcept;

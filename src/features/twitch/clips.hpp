@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
 #include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
@@ -19,8 +20,10 @@ inline constexpr lecture_json::Champ champs_clip[] = {
     {"id"}, {"url"}, {"title"}, {"duration", Genre::f64}, {"thumbnail_url"}, {"created_at"}};
 inline constexpr lecture_json::Schema ClipTwitch{"ClipTwitch", champs_clip};
 
-// [ClipTwitch…]; `first` defaults to 20, clamped to 1..100.
-asio::awaitable<Resultat<Json>> twitch_get_clips(const HttpClientPartage& http, std::string access_token,
-                                                 std::string broadcaster_id, std::optional<std::int64_t> first);
+// `first` defaults to 20, clamped to 1..100.
+asio::awaitable<Resultat<contrat::ListeLue<ClipTwitch>>> twitch_get_clips(const HttpClientPartage& http,
+                                                                          std::string access_token,
+                                                                          std::string broadcaster_id,
+                                                                          std::optional<std::int64_t> first);
 
 }  // namespace twitch

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lib/asio.hpp"
+#include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
 #include "lib/lecture_json.hpp"
 #include "lib/resultat.hpp"
@@ -28,27 +29,29 @@ inline constexpr lecture_json::Schema Vip{"Vip", champs_membre_chaine};
 inline constexpr lecture_json::Schema Moderateur{"Moderateur", champs_membre_chaine};
 
 // A time-out of `duration` seconds, or a permanent ban without it.
-asio::awaitable<Resultat<Json>> twitch_bannir_utilisateur(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<void>> twitch_bannir_utilisateur(const HttpClientPartage& http, std::string access_token,
                                                           std::string broadcaster_id, std::string moderator_id,
                                                           std::string user_id, std::string reason,
                                                           std::optional<std::int64_t> duration);
-asio::awaitable<Resultat<Json>> twitch_debannir_utilisateur(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<void>> twitch_debannir_utilisateur(const HttpClientPartage& http, std::string access_token,
                                                             std::string broadcaster_id, std::string moderator_id,
                                                             std::string user_id);
-asio::awaitable<Resultat<Json>> twitch_ajouter_vip(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<void>> twitch_ajouter_vip(const HttpClientPartage& http, std::string access_token,
                                                    std::string broadcaster_id, std::string user_id);
-asio::awaitable<Resultat<Json>> twitch_retirer_vip(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<void>> twitch_retirer_vip(const HttpClientPartage& http, std::string access_token,
                                                    std::string broadcaster_id, std::string user_id);
-asio::awaitable<Resultat<Json>> twitch_ajouter_moderateur(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<void>> twitch_ajouter_moderateur(const HttpClientPartage& http, std::string access_token,
                                                           std::string broadcaster_id, std::string user_id);
-asio::awaitable<Resultat<Json>> twitch_retirer_moderateur(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<void>> twitch_retirer_moderateur(const HttpClientPartage& http, std::string access_token,
                                                           std::string broadcaster_id, std::string user_id);
 
-asio::awaitable<Resultat<Json>> twitch_get_bannis(const HttpClientPartage& http, std::string access_token,
-                                                  std::string broadcaster_id);
-asio::awaitable<Resultat<Json>> twitch_get_vips(const HttpClientPartage& http, std::string access_token,
-                                                std::string broadcaster_id);
-asio::awaitable<Resultat<Json>> twitch_get_moderateurs(const HttpClientPartage& http, std::string access_token,
-                                                       std::string broadcaster_id);
+asio::awaitable<Resultat<contrat::ListeLue<UtilisateurBanni>>> twitch_get_bannis(const HttpClientPartage& http,
+                                                                                 std::string access_token,
+                                                                                 std::string broadcaster_id);
+asio::awaitable<Resultat<contrat::ListeLue<Vip>>> twitch_get_vips(const HttpClientPartage& http,
+                                                                  std::string access_token, std::string broadcaster_id);
+asio::awaitable<Resultat<contrat::ListeLue<Moderateur>>> twitch_get_moderateurs(const HttpClientPartage& http,
+                                                                                std::string access_token,
+                                                                                std::string broadcaster_id);
 
 }  // namespace twitch

@@ -37,25 +37,27 @@ asio::awaitable<reseau::ResultatHttp> envoyer_oauth(const HttpClientPartage& htt
     co_return co_await client.executer(std::move(envoi));
 }
 
-Resultat<Json> lire_ou(std::string_view texte, const lecture_json::Schema& schema, std::string_view prefixe) {
-    auto enregistrement = lire_reponse_oauth(texte, schema);
+template <const lecture_json::Schema& S>
+Resultat<contrat::Lu<S>> lire_ou(std::string_view texte, std::string_view prefixe) {
+    auto enregistrement = lire_reponse_oauth(texte, S);
     if (!enregistrement) return echec(fmt::format("{}{}", prefixe, enregistrement.error()));
-    return enregistrement;
+    return contrat::Lu<S>{std::move(*enregistrement)};
 }
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> twitch_demarrer_device_flow(const HttpClientPartage& http) {
+asio::awaitable<Resultat<contrat::Lu<ReponseDeviceCode>>> twitch_demarrer_device_flow(const HttpClientPartage& http) {
     reseau::PairesFormulaire paires{{"scopes", texte_scopes()}};
     auto reponse = co_await envoyer_oauth(http, "/device", std::move(paires));
     if (!reponse) co_return echec("Erreur Device Code Flow : " + reponse.error().message);
     if (reponse->statut == 429) co_return echec(std::string(erreur_rate_limite));
     const std::string texte = reponse->texte();
-    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseDeviceCode, "Réponse Device Code invalide : ");
+    if (succes(reponse->statut)) co_return lire_ou<ReponseDeviceCode>(texte, "Réponse Device Code invalide : ");
     co_return echec(refus("Twitch OAuth", *reponse, texte));
 }
 
-asio::awaitable<Resultat<Json>> twitch_poller_token(const HttpClientPartage& http, std::string device_code) {
+asio::awaitable<Resultat<contrat::Lu<ReponseToken>>> twitch_poller_token(const HttpClientPartage& http,
+                                                                         std::string device_code) {
     reseau::PairesFormulaire paires{{"grant_type", std::string(type_device_code)}, {"device_code", std::move(device_code)}};
     auto reponse = co_await envoyer_oauth(http, "/token", std::move(paires));
     if (!reponse) co_return echec("Erreur polling token : " + reponse.error().message);
@@ -68,11 +70,12 @@ asio::awaitable<Resultat<Json>> twitch_poller_token(const HttpClientPartage& htt
         if (texte.find("expired_token") != std::string::npos) co_return echec("code_expire");
         co_return echec("Twitch OAuth 400 : " + texte);
     }
-    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseToken, "Réponse token invalide : ");
+    if (succes(reponse->statut)) co_return lire_ou<ReponseToken>(texte, "Réponse token invalide : ");
     co_return echec(refus("Twitch OAuth", *reponse, texte));
 }
 
-asio::awaitable<Resultat<Json>> twitch_valider_token(const HttpClientPartage& http, std::string access_token) {
+asio::awaitable<Resultat<contrat::Lu<ReponseValidate>>> twitch_valider_token(const HttpClientPartage& http,
+                                                                             std::string access_token) {
     auto autorisation = entete_autorisation("OAuth", access_token);
     if (!autorisation) co_return echec(std::move(autorisation.error()));
     reseau::RequeteHttp envoi{
@@ -85,26 +88,27 @@ asio::awaitable<Resultat<Json>> twitch_valider_token(const HttpClientPartage& ht
     const std::string texte = reponse->texte();
     if (reponse->statut == 429) co_return echec(std::string(erreur_rate_limite));
     if (reponse->statut == 401) co_return echec("token_invalide");
-    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseValidate, "Réponse validation invalide : ");
+    if (succes(reponse->statut)) co_return lire_ou<ReponseValidate>(texte, "Réponse validation invalide : ");
     co_return echec(refus("Validation token", *reponse, texte));
 }
 
-asio::awaitable<Resultat<Json>> twitch_refresh_token(const HttpClientPartage& http, std::string refresh_token) {
+asio::awaitable<Resultat<contrat::Lu<ReponseToken>>> twitch_refresh_token(const HttpClientPartage& http,
+                                                                          std::string refresh_token) {
     reseau::PairesFormulaire paires{{"grant_type", "refresh_token"}, {"refresh_token", std::move(refresh_token)}};
     auto reponse = co_await envoyer_oauth(http, "/token", std::move(paires));
     if (!reponse) co_return echec("Erreur refresh token : " + reponse.error().message);
     const std::string texte = reponse->texte();
     if (reponse->statut == 429) co_return echec(std::string(erreur_rate_limite));
-    if (succes(reponse->statut)) co_return lire_ou(texte, ReponseToken, "Réponse refresh invalide : ");
+    if (succes(reponse->statut)) co_return lire_ou<ReponseToken>(texte, "Réponse refresh invalide : ");
     co_return echec(refus("Refresh token", *reponse, texte));
 }
 
-asio::awaitable<Resultat<Json>> twitch_revoquer_token(const HttpClientPartage& http, std::string access_token) {
+asio::awaitable<Resultat<void>> twitch_revoquer_token(const HttpClientPartage& http, std::string access_token) {
     reseau::PairesFormulaire paires{{"token", std::move(access_token)}};
     auto reponse = co_await envoyer_oauth(http, "/revoke", std::move(paires));
     if (!reponse) co_return echec("Erreur révocation token : " + reponse.error().message);
     // Any answer will do, a token that Twitch already held for invalid included.
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 std::vector<std::string> scopes_manquants(const std::vector<std::string>& scopes_token) {
@@ -115,8 +119,8 @@ std::vector<std::string> scopes_manquants(const std::vector<std::string>& scopes
     return manquants;
 }
 
-asio::awaitable<Resultat<Json>> twitch_scopes_manquants(std::vector<std::string> scopes_token) {
-    co_return Json(scopes_manquants(scopes_token));
+asio::awaitable<Resultat<std::vector<std::string>>> twitch_scopes_manquants(std::vector<std::string> scopes_token) {
+    co_return scopes_manquants(scopes_token);
 }
 
 }  // namespace twitch

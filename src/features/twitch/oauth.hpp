@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "features/twitch/enregistrements_oauth.hpp"
 #include "lib/asio.hpp"
+#include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/http_client_partage.hpp"
@@ -14,17 +16,20 @@
 namespace twitch {
 
 // A device code, the user code and the activation address (`ReponseDeviceCode`).
-asio::awaitable<Resultat<Json>> twitch_demarrer_device_flow(const HttpClientPartage& http);
+asio::awaitable<Resultat<contrat::Lu<ReponseDeviceCode>>> twitch_demarrer_device_flow(const HttpClientPartage& http);
 // The tokens once the user approved (`ReponseToken`); "en_attente", "ralentir", "code_expire" meanwhile.
-asio::awaitable<Resultat<Json>> twitch_poller_token(const HttpClientPartage& http, std::string device_code);
+asio::awaitable<Resultat<contrat::Lu<ReponseToken>>> twitch_poller_token(const HttpClientPartage& http,
+                                                                         std::string device_code);
 // Whose token it is, with which scopes (`ReponseValidate`); "token_invalide" when Twitch refuses it.
-asio::awaitable<Resultat<Json>> twitch_valider_token(const HttpClientPartage& http, std::string access_token);
+asio::awaitable<Resultat<contrat::Lu<ReponseValidate>>> twitch_valider_token(const HttpClientPartage& http,
+                                                                             std::string access_token);
 // A new pair of tokens (`ReponseToken`).
-asio::awaitable<Resultat<Json>> twitch_refresh_token(const HttpClientPartage& http, std::string refresh_token);
+asio::awaitable<Resultat<contrat::Lu<ReponseToken>>> twitch_refresh_token(const HttpClientPartage& http,
+                                                                          std::string refresh_token);
 // Null once Twitch answered, whatever it answered.
-asio::awaitable<Resultat<Json>> twitch_revoquer_token(const HttpClientPartage& http, std::string access_token);
+asio::awaitable<Resultat<void>> twitch_revoquer_token(const HttpClientPartage& http, std::string access_token);
 // The required scopes that `scopes_token` lacks (exact comparison), in the required order.
-asio::awaitable<Resultat<Json>> twitch_scopes_manquants(std::vector<std::string> scopes_token);
+asio::awaitable<Resultat<std::vector<std::string>>> twitch_scopes_manquants(std::vector<std::string> scopes_token);
 
 std::vector<std::string> scopes_manquants(const std::vector<std::string>& scopes_token);
 

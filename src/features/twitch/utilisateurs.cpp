@@ -12,22 +12,25 @@ namespace {
 
 constexpr std::size_t ids_par_requete = 100;  // Helix's largest id list
 
-constexpr std::string_view textes_infos_utilisateur[] = {"id", "login", "display_name", "description",
-                                                        "profile_image_url", "offline_image_url"};
-
-Json infos_utilisateur(const Json& entree) {
-    Json infos = Json::object();
-    for (const auto cle : textes_infos_utilisateur) infos[std::string(cle)] = lecture_json::texte_ou_vide(entree, cle);
-    infos["view_count"] = lecture_json::entier_i64_ou_zero(entree, "view_count");
-    infos["created_at"] = lecture_json::texte_ou_vide(entree, "created_at");
-    infos["broadcaster_type"] = lecture_json::texte_ou_vide(entree, "broadcaster_type");
-    return infos;
+InfosUtilisateur infos_utilisateur(const Json& entree) {
+    using lecture_json::texte_ou_vide;
+    return InfosUtilisateur{
+        .id = texte_ou_vide(entree, "id"),
+        .login = texte_ou_vide(entree, "login"),
+        .display_name = texte_ou_vide(entree, "display_name"),
+        .description = texte_ou_vide(entree, "description"),
+        .profile_image_url = texte_ou_vide(entree, "profile_image_url"),
+        .offline_image_url = texte_ou_vide(entree, "offline_image_url"),
+        .view_count = lecture_json::entier_i64_ou_zero(entree, "view_count"),
+        .created_at = texte_ou_vide(entree, "created_at"),
+        .broadcaster_type = texte_ou_vide(entree, "broadcaster_type"),
+    };
 }
 
 }  // namespace
 
-asio::awaitable<Resultat<Json>> twitch_get_user_info(const HttpClientPartage& http, std::string access_token,
-                                                     std::string login) {
+asio::awaitable<Resultat<InfosUtilisateur>> twitch_get_user_info(const HttpClientPartage& http,
+                                                                 std::string access_token, std::string login) {
     const auto& operation = operations::get_user_info;
     reseau::PairesFormulaire requete{{"login", std::move(login)}};
     auto corps = co_await lire_json_helix(http.client_twitch, operation, access_token, std::move(requete));
@@ -38,21 +41,22 @@ asio::awaitable<Resultat<Json>> twitch_get_user_info(const HttpClientPartage& ht
     co_return infos_utilisateur(data->front());
 }
 
-asio::awaitable<Resultat<Json>> twitch_get_avatars(const HttpClientPartage& http, std::string access_token,
-                                                   std::vector<std::string> user_ids) {
-    Json avatars = Json::array();
+asio::awaitable<Resultat<std::vector<AvatarUtilisateur>>> twitch_get_avatars(const HttpClientPartage& http,
+                                                                             std::string access_token,
+                                                                             std::vector<std::string> user_ids) {
+    std::vector<AvatarUtilisateur> avatars;
     const std::span<const std::string> ids(user_ids);
     for (std::size_t debut = 0; debut < ids.size(); debut += ids_par_requete) {
         const auto morceau = ids.subspan(debut, std::min(ids_par_requete, ids.size() - debut));
         // One request at a time; the first failure drops what was gathered.
         auto lot = co_await helix_recuperer_avatars(http.client_twitch, access_token, morceau);
         if (!lot) co_return echec(std::move(lot.error()));
-        for (const auto& avatar : *lot) avatars.push_back(vers_json(avatar));
+        for (auto& avatar : *lot) avatars.push_back(std::move(avatar));
     }
     co_return avatars;
 }
 
-asio::awaitable<Resultat<Json>> twitch_get_followers(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<PageFollowers>> twitch_get_followers(const HttpClientPartage& http, std::string access_token,
                                                      std::string broadcaster_id, std::optional<std::int64_t> first,
                                                      std::optional<std::string> after) {
     const auto& operation = operations::get_followers;
@@ -61,10 +65,10 @@ asio::awaitable<Resultat<Json>> twitch_get_followers(const HttpClientPartage& ht
     if (after) requete.emplace_back("after", std::move(*after));
     auto page = co_await lire_page_helix(http.client_twitch, operation, access_token, std::move(requete), Follower);
     if (!page) co_return echec(std::move(page.error()));
-    Json resultat = Json::object();
-    resultat["total"] = lecture_json::entier_i64_ou_zero(page->corps, "total");
-    resultat["data"] = std::move(page->entrees);
-    if (auto curseur = curseur_pagination(page->corps)) resultat["pagination_cursor"] = std::move(*curseur);
+    PageFollowers resultat;
+    resultat.total = lecture_json::entier_i64_ou_zero(page->corps, "total");
+    resultat.data.valeurs = std::move(page->entrees);
+    if (auto curseur = curseur_pagination(page->corps)) resultat.pagination_cursor = std::move(*curseur);
     co_return resultat;
 }
 

@@ -11,8 +11,9 @@ namespace twitch_config {
 
 using namespace twitch;
 
-asio::awaitable<Resultat<Json>> twitch_get_channel_info(const HttpClientPartage& http, std::string access_token,
-                                                        std::string broadcaster_id) {
+asio::awaitable<Resultat<contrat::Lu<ChannelInfo>>> twitch_get_channel_info(const HttpClientPartage& http,
+                                                                            std::string access_token,
+                                                                            std::string broadcaster_id) {
     const auto& operation = operations::get_channel_info;
     reseau::PairesFormulaire requete{{"broadcaster_id", std::move(broadcaster_id)}};
     auto corps = co_await lire_json_helix(http.client_twitch, operation, access_token, std::move(requete));
@@ -21,10 +22,10 @@ asio::awaitable<Resultat<Json>> twitch_get_channel_info(const HttpClientPartage&
     if (entree == nullptr) co_return echec("Aucune donnée chaîne trouvée");
     auto info = lecture_json::lire_enregistrement(*entree, ChannelInfo);
     if (!info) co_return echec(fmt::format("{}{}", operation.erreur_forme, info.error()));
-    co_return info;
+    co_return contrat::Lu<ChannelInfo>{std::move(*info)};
 }
 
-asio::awaitable<Resultat<Json>> twitch_modify_channel_info(const HttpClientPartage& http, std::string access_token,
+asio::awaitable<Resultat<void>> twitch_modify_channel_info(const HttpClientPartage& http, std::string access_token,
                                                            std::string broadcaster_id, std::string titre,
                                                            std::string game_id, std::string langue,
                                                            std::vector<std::string> tags) {
@@ -35,29 +36,33 @@ asio::awaitable<Resultat<Json>> twitch_modify_channel_info(const HttpClientParta
     auto texte = co_await appeler_helix(http.client_twitch, operations::modify_channel_info, access_token,
                                         std::move(requete), corps.dump());
     if (!texte) co_return echec(std::move(texte.error()));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> twitch_get_stream_info(const HttpClientPartage& http, std::string access_token,
-                                                       std::string broadcaster_id) {
+asio::awaitable<Resultat<std::optional<contrat::Lu<StreamInfo>>>> twitch_get_stream_info(const HttpClientPartage& http,
+                                                                                         std::string access_token,
+                                                                                         std::string broadcaster_id) {
     const auto& operation = operations::get_stream_info;
     reseau::PairesFormulaire requete{{"user_id", std::move(broadcaster_id)}};
     auto corps = co_await lire_json_helix(http.client_twitch, operation, access_token, std::move(requete));
     if (!corps) co_return echec(std::move(corps.error()));
     const Json* entree = premiere_donnee(*corps);
-    if (entree == nullptr) co_return Json(nullptr);  // offline is no error
+    if (entree == nullptr) co_return std::nullopt;  // offline is no error
     auto info = lecture_json::lire_enregistrement(*entree, StreamInfo);
     if (!info) co_return echec(fmt::format("{}{}", operation.erreur_forme, info.error()));
-    co_return info;
+    co_return contrat::Lu<StreamInfo>{std::move(*info)};
 }
 
-asio::awaitable<Resultat<Json>> twitch_search_categories(const HttpClientPartage& http, std::string access_token,
-                                                         std::string query) {
-    if (caracteres::rogner(query).empty()) co_return Json::array();
+asio::awaitable<Resultat<contrat::ListeLue<Categorie>>> twitch_search_categories(const HttpClientPartage& http,
+                                                                                 std::string access_token,
+                                                                                 std::string query) {
+    if (caracteres::rogner(query).empty()) co_return contrat::ListeLue<Categorie>{Json::array()};
     // The query goes as the page typed it, blanks around included.
     reseau::PairesFormulaire requete{{"query", std::move(query)}, {"first", "20"}};
-    co_return co_await lire_liste_helix(http.client_twitch, operations::search_categories, access_token,
-                                        std::move(requete), Categorie);
+    auto categories = co_await lire_liste_helix(http.client_twitch, operations::search_categories, access_token,
+                                                std::move(requete), Categorie);
+    if (!categories) co_return echec(std::move(categories.error()));
+    co_return contrat::ListeLue<Categorie>{std::move(*categories)};
 }
 
 }  // namespace twitch_config

@@ -6,9 +6,9 @@
 namespace utilitaires {
 namespace {
 
-asio::awaitable<Resultat<Json>> ouvrir_url(std::string url) {
+asio::awaitable<Resultat<void>> ouvrir_url(std::string url) {
     if (auto r = plateforme::ouvrir_adresse_web(url); !r) co_return echec(r.error());
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 
 #include "hote/gtk/hote_gtk.hpp"
+#include "lib/contrat/verification.hpp"
 #include "plateforme/dossiers.hpp"
 
 namespace {
@@ -46,6 +47,7 @@ AppHandleGtk::AppHandleGtk(hote_gtk::HoteGtk& hote, std::shared_ptr<Magasins> ma
     : hote_(hote), magasins_(std::move(magasins)) {}
 
 void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
+    if (contrat::verification_active()) contrat::verifier_evenement(evenement, charge);
     // Serialised here so the caller's value is never shared with the main thread.
     sur_fil_principal([this, nom = std::string(evenement), texte = json_compact(charge)] {
         hote_.livrer_evenement(nom, texte);

@@ -1,16 +1,15 @@
-// Files dragged from the desktop onto a window with the bridge reach its page as one host event,
-// "hote:glisser-deposer", with {type: "enter" | "over" | "drop" | "leave", paths: [...],
-// position: {x, y}} (physical pixels of the view). The web view's own drop handling never sees files;
-// other drags (text, elements of the page) go to the page as usual.
+// Files dragged from the desktop reach the page as "hote:glisser-deposer" (hote/glisser_deposer.hpp).
+// The web view's own drop handling never sees files; other drags (text, elements of the page) go to the
+// page as usual.
 
 #include <fmt/format.h>
 
+#include "hote/glisser_deposer.hpp"
 #include "hote/gtk/hote_gtk.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 namespace hote_gtk {
 namespace {
-
-constexpr std::string_view nom_evenement = "hote:glisser-deposer";
 
 struct EtatGlisser {
     HoteGtk* hote = nullptr;
@@ -18,8 +17,12 @@ struct EtatGlisser {
     bool dedans = false;        // "enter" was sent for the current drag
     bool depot = false;         // a drop is waiting for its data
     guint sortie_differee = 0;  // GTK sends "leave" just before a drop: the leave waits one turn
-    Json chemins = Json::array();
+    std::vector<std::string> chemins;
 };
+
+void livrer(EtatGlisser& etat, const EvenementGlisser& evenement) {
+    etat.hote->livrer_evenement(evenement_glisser_deposer.nom, json_compact(contrat::json_de(evenement)), etat.label);
+}
 
 bool porte_des_fichiers(GdkDragContext* contexte) {
     for (GList* l = gdk_drag_context_list_targets(contexte); l != nullptr; l = l->next) {
@@ -31,10 +34,9 @@ bool porte_des_fichiers(GdkDragContext* contexte) {
     return false;
 }
 
-void envoyer(EtatGlisser& etat, GtkWidget* vue, std::string_view type, int x, int y) {
+void envoyer(EtatGlisser& etat, GtkWidget* vue, TypeGlisser type, int x, int y) {
     const int echelle = gtk_widget_get_scale_factor(vue);
-    const Json charge = {{"type", type}, {"paths", etat.chemins}, {"position", {{"x", x * echelle}, {"y", y * echelle}}}};
-    etat.hote->livrer_evenement(nom_evenement, json_compact(charge), etat.label);
+    livrer(etat, EvenementGlisser{type, etat.chemins, PositionGlisser{x * echelle, y * echelle}});
 }
 
 void demander_chemins(GtkWidget* vue, GdkDragContext* contexte, guint temps) {
@@ -53,7 +55,7 @@ gboolean sur_mouvement(GtkWidget* vue, GdkDragContext* contexte, gint x, gint y,
         etat.depot = false;
         demander_chemins(vue, contexte, temps);  // "enter" goes out with the paths once they arrive
     } else {
-        envoyer(etat, vue, "over", x, y);
+        envoyer(etat, vue, TypeGlisser::over, x, y);
     }
     gdk_drag_status(contexte, GDK_ACTION_COPY, temps);
     return TRUE;
@@ -76,7 +78,7 @@ void sur_donnees(GtkWidget* vue, GdkDragContext* contexte, gint x, gint y, GtkSe
     auto& etat = *static_cast<EtatGlisser*>(donnees);
     if (!porte_des_fichiers(contexte)) return;
     g_signal_stop_emission_by_name(vue, "drag-data-received");
-    etat.chemins = Json::array();
+    etat.chemins.clear();
     if (gchar** uris = gtk_selection_data_get_uris(selection)) {
         for (gchar** u = uris; *u != nullptr; ++u) {
             if (gchar* chemin = g_filename_from_uri(*u, nullptr, nullptr)) {
@@ -87,12 +89,12 @@ void sur_donnees(GtkWidget* vue, GdkDragContext* contexte, gint x, gint y, GtkSe
         g_strfreev(uris);
     }
     if (etat.depot) {
-        envoyer(etat, vue, "drop", x, y);
+        envoyer(etat, vue, TypeGlisser::drop, x, y);
         gtk_drag_finish(contexte, TRUE, FALSE, temps);
         etat.depot = false;
         etat.dedans = false;
     } else {
-        envoyer(etat, vue, "enter", x, y);
+        envoyer(etat, vue, TypeGlisser::enter, x, y);
     }
 }
 
@@ -101,9 +103,8 @@ gboolean envoyer_sortie(gpointer donnees) {
     etat.sortie_differee = 0;
     if (etat.depot || !etat.dedans) return G_SOURCE_REMOVE;
     etat.dedans = false;
-    etat.chemins = Json::array();
-    const Json charge = {{"type", "leave"}, {"paths", Json::array()}, {"position", nullptr}};
-    etat.hote->livrer_evenement(nom_evenement, charge.dump(), etat.label);
+    etat.chemins.clear();
+    livrer(etat, EvenementGlisser{TypeGlisser::leave, {}, std::nullopt});
     return G_SOURCE_REMOVE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "lib/contrat/verification.hpp"
 #include "lib/journal.hpp"
 
 namespace {
@@ -103,6 +104,11 @@ asio::awaitable<Resultat<Json>> executer_tache(Registre::Inscription inscription
     co_return co_await std::move(pret->corps);
 }
 
+// What the page receives, checked against the body's declared shape when checks are on.
+void verifier_si_active(std::string_view nom, const contrat::Forme* forme, const Resultat<Json>& resultat) {
+    if (resultat && forme && contrat::verification_active()) contrat::verifier_reponse(nom, *forme, *resultat);
+}
+
 }  // namespace
 
 void Registre::inscrire(const CommandeCatalogue& entree, Inscription inscription) {
@@ -126,16 +132,22 @@ bool gestionnaire_invoke(const Registre& registre, const Environnement& environn
         auto repondre = std::move(appel.repondre);
         asio::co_spawn(environnement.executeur,
                        executer_tache(*inscription, entree, std::move(appel.arguments), environnement),
-                       [repondre = std::move(repondre), nom = entree.nom](std::exception_ptr exception,
-                                                                          Resultat<Json> resultat) mutable {
-                           if (exception) detail_registre::repondre_exception(repondre, nom, exception);
-                           else repondre(std::move(resultat));
+                       [repondre = std::move(repondre), nom = entree.nom, forme = inscription->reponse](
+                           std::exception_ptr exception, Resultat<Json> resultat) mutable {
+                           if (exception) {
+                               detail_registre::repondre_exception(repondre, nom, exception);
+                               return;
+                           }
+                           verifier_si_active(nom, forme, resultat);
+                           repondre(std::move(resultat));
                        });
         return true;
     }
     try {
-        appel.repondre(inscription->executer(inscription->corps, entree, inscription->cles, appel.arguments,
-                                             environnement));
+        auto resultat = inscription->executer(inscription->corps, entree, inscription->cles, appel.arguments,
+                                              environnement);
+        verifier_si_active(entree.nom, inscription->reponse, resultat);
+        appel.repondre(std::move(resultat));
     } catch (...) {
         detail_registre::repondre_exception(appel.repondre, entree.nom, std::current_exception());
     }

@@ -10,8 +10,10 @@
 // `std::optional<std::string>`, `Json`…). Registration checks the signature against the catalogue and
 // stops the program on a mismatch (a programming fault, found by the first test that registers it).
 //
-// Task bodies return `asio::awaitable<Resultat<Json>>` and run on the runtime's workers; main-thread
-// bodies return `Resultat<Json>` and run on the thread that dispatches.
+// Task bodies return `asio::awaitable<Resultat<R>>` and run on the runtime's workers; main-thread
+// bodies return `Resultat<R>` and run on the thread that dispatches. `R` is the answer's declared type
+// (lib/contrat/forme.hpp): a described record, a text, a number, a list…, `void` for an answer of null;
+// the page receives it written as JSON. The registry keeps its shape, which the contract checks.
 
 #include <array>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include "lib/commandes/arguments.hpp"
 #include "lib/commandes/catalogue.hpp"
 #include "lib/commandes/etats.hpp"
+#include "lib/contrat/ecriture.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -200,6 +203,21 @@ Resultat<std::tuple<typename TraitParametre<P>::stockage...>> decoder_tous(
 
 void repondre_exception(Repondeur& repondre, std::string_view nom, std::exception_ptr exception);
 
+// A body's answer as the page receives it.
+template <class R>
+Resultat<Json> en_json(Resultat<R> reponse) {
+    if (!reponse) return echec(std::move(reponse.error()));
+    if constexpr (std::is_void_v<R>) return Json(nullptr);
+    else if constexpr (std::is_same_v<R, Json>) return std::move(*reponse);
+    else return contrat::json_de(*reponse);
+}
+
+template <class R>
+asio::awaitable<Resultat<Json>> tache_en_json(asio::awaitable<Resultat<R>> corps) {
+    auto reponse = co_await std::move(corps);
+    co_return en_json<R>(std::move(reponse));
+}
+
 // A registered body with its type erased: the one shape the registry stores, whatever the signature.
 using CorpsEfface = void (*)();
 
@@ -217,24 +235,25 @@ using ExecuterPrincipal = Resultat<Json> (*)(CorpsEfface, const CommandeCatalogu
 
 // The only code written per signature: decoding the parameters and calling the body. The task's
 // coroutine and its spawn are the same for every command (registre.cpp).
-template <class... P>
+template <class R, class... P>
 Resultat<CorpsPret> preparer_tache(CorpsEfface corps, const CommandeCatalogue& entree, const ClesArguments& cles,
                                    const Arguments& arguments, const Environnement& environnement) {
     auto stockages = decoder_tous<P...>(entree, cles, arguments, environnement, std::index_sequence_for<P...>{});
     if (!stockages) return echec(std::move(stockages.error()));
     auto tenus = std::make_shared<std::tuple<typename TraitParametre<P>::stockage...>>(std::move(*stockages));
-    const auto fonction = reinterpret_cast<asio::awaitable<Resultat<Json>> (*)(P...)>(corps);
+    const auto fonction = reinterpret_cast<asio::awaitable<Resultat<R>> (*)(P...)>(corps);
     auto appel = std::apply([&](auto&... s) { return fonction(TraitParametre<P>::passer(s)...); }, *tenus);
-    return CorpsPret{std::move(appel), std::move(tenus)};
+    if constexpr (std::is_same_v<R, Json>) return CorpsPret{std::move(appel), std::move(tenus)};
+    else return CorpsPret{tache_en_json<R>(std::move(appel)), std::move(tenus)};
 }
 
-template <class... P>
+template <class R, class... P>
 Resultat<Json> executer_principal(CorpsEfface corps, const CommandeCatalogue& entree, const ClesArguments& cles,
                                   const Arguments& arguments, const Environnement& environnement) {
     auto stockages = decoder_tous<P...>(entree, cles, arguments, environnement, std::index_sequence_for<P...>{});
     if (!stockages) return echec(std::move(stockages.error()));
-    const auto fonction = reinterpret_cast<Resultat<Json> (*)(P...)>(corps);
-    return std::apply([&](auto&... s) { return fonction(TraitParametre<P>::passer(s)...); }, *stockages);
+    const auto fonction = reinterpret_cast<Resultat<R> (*)(P...)>(corps);
+    return en_json<R>(std::apply([&](auto&... s) { return fonction(TraitParametre<P>::passer(s)...); }, *stockages));
 }
 
 }  // namespace detail_registre
@@ -247,20 +266,21 @@ public:
         detail_registre::ClesArguments cles;
         detail_registre::PreparerTache preparer = nullptr;          // task commands
         detail_registre::ExecuterPrincipal executer = nullptr;      // main-thread commands
+        const contrat::Forme* reponse = nullptr;                    // the shape of what the body answers
     };
 
-    template <class... P>
-    void tache(std::string_view nom, asio::awaitable<Resultat<Json>> (*corps)(P...)) {
+    template <class R, class... P>
+    void tache(std::string_view nom, asio::awaitable<Resultat<R>> (*corps)(P...)) {
         const CommandeCatalogue& entree = detail_registre::entree_ou_arret(nom, ModeCommande::tache);
         inscrire(entree, {reinterpret_cast<detail_registre::CorpsEfface>(corps), verifier<P...>(entree),
-                          &detail_registre::preparer_tache<P...>, nullptr});
+                          &detail_registre::preparer_tache<R, P...>, nullptr, &contrat::forme_de<R>()});
     }
 
-    template <class... P>
-    void fil_principal(std::string_view nom, Resultat<Json> (*corps)(P...)) {
+    template <class R, class... P>
+    void fil_principal(std::string_view nom, Resultat<R> (*corps)(P...)) {
         const CommandeCatalogue& entree = detail_registre::entree_ou_arret(nom, ModeCommande::fil_principal);
         inscrire(entree, {reinterpret_cast<detail_registre::CorpsEfface>(corps), verifier<P...>(entree), nullptr,
-                          &detail_registre::executer_principal<P...>});
+                          &detail_registre::executer_principal<R, P...>, &contrat::forme_de<R>()});
     }
 
     bool est_enregistree(std::string_view nom) const;

@@ -30,10 +30,10 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
             return;
         }
         journal::info(cible, "[OBS] Changement scène → {}", scene->sceneName);
-        app.emettre("obs:scene-change", Json{{"nomScene", scene->sceneName}});
+        emettre(app, evenement_scene_change, SceneChange{scene->sceneName});
         journal::info(cible, "Scène active : {}", scene->sceneName);
     } else if (type == "SceneListChanged") {
-        app.emettre("obs:scenes-modifiees", Json::object());
+        emettre(app, evenement_scenes_modifiees, ScenesModifiees{});
     } else if (type == "CurrentProfileChanged") {
         const Json* nom = donnees.is_object() && donnees.contains("profileName") ? &donnees["profileName"] : nullptr;
         if (!nom || !nom->is_string()) {
@@ -41,7 +41,7 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
             return;
         }
         journal::info(cible, "[OBS] Profil actif → {}", nom->get<std::string>());
-        app.emettre("obs:profil-change", Json{{"nomProfil", *nom}});
+        emettre(app, evenement_profil_change, ProfilChange{nom->get<std::string>()});
     } else if (type == "StreamStateChanged") {
         auto etat = decoder_stream_state(donnees);
         if (!etat) {
@@ -50,10 +50,8 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
         }
         journal::info(cible, "[OBS] Stream state → actif={}, etat={}, duree={}s", etat->outputActive, etat->outputState,
                       etat->outputDuration);
-        app.emettre("obs:stream-change", Json{{"actif", etat->outputActive},
-                                              {"duree", etat->outputDuration},
-                                              {"etat", etat->outputState},
-                                              {"octets", etat->outputBytes}});
+        emettre(app, evenement_stream_change,
+                StreamChange{etat->outputActive, etat->outputDuration, etat->outputState, etat->outputBytes});
     } else if (type == "RecordStateChanged") {
         auto etat = decoder_record_state(donnees);
         if (!etat) {
@@ -62,11 +60,8 @@ void traiter_evenement_obs(AppHandle& app, Json&& d) {
         }
         journal::info(cible, "[OBS] Record state → actif={}, etat={}, chemin={}", etat->outputActive,
                       etat->outputState, etat->outputPath);
-        app.emettre("obs:record-change", Json{{"actif", etat->outputActive},
-                                              {"chemin", etat->outputPath},
-                                              {"duree", etat->outputDuration},
-                                              {"etat", etat->outputState},
-                                              {"octets", etat->outputBytes}});
+        emettre(app, evenement_record_change, RecordChange{etat->outputActive, etat->outputPath, etat->outputDuration,
+                                                           etat->outputState, etat->outputBytes});
     } else {
         journal::debug(cible, "Événement {} ignoré", type);
     }

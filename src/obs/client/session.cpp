@@ -322,7 +322,7 @@ asio::awaitable<std::expected<void, EchecSession>> session_websocket(ObsClient& 
     // Requests sent during the pause queue up and leave once the loops run.
     if (co_await attendre_jusqua(*superviseur.minuterie, client.horloge().maintenant() + reglages.pause_identifie) &&
         !superviseur.arret) {
-        app.emettre("obs:connexion", etat_connexion("connecte"));
+        emettre(app, evenement_connexion, EtatConnexionObs{EtatObs::connecte, std::nullopt});
         co_await (boucle_lecture(connexion, etat, session, app) || boucle_ecriture(connexion, session, superviseur) ||
                   boucle_veille(connexion, etat, session, superviseur));
     }

@@ -4,6 +4,7 @@
 
 #include "lib/journal.hpp"
 #include "obs/client/etat_client.hpp"
+#include "obs/client/evenements.hpp"
 #include "obs/client/session.hpp"
 #include "obs/client/textes.hpp"
 
@@ -13,8 +14,8 @@ namespace {
 
 using textes::cible;
 
-void emettre_etat(AppHandle& app, std::string_view etat, std::optional<std::string_view> erreur = std::nullopt) {
-    app.emettre("obs:connexion", etat_connexion(etat, erreur));
+void emettre_etat(AppHandle& app, EtatObs etat, std::optional<std::string> erreur = std::nullopt) {
+    emettre(app, evenement_connexion, EtatConnexionObs{etat, std::move(erreur)});
 }
 
 // True when the supervisor ends by itself (no settings): the page is then told "deconnecte".
@@ -35,7 +36,7 @@ asio::awaitable<bool> boucle_reconnexion(std::shared_ptr<ObsClient> client, std:
         }
         std::string url = etat.config->url;
         TexteSecret mot_de_passe = etat.config->mot_de_passe;
-        emettre_etat(*app, "en-cours");
+        emettre_etat(*app, EtatObs::en_cours);
         auto issue = co_await session_websocket(*client, *superviseur, *app, std::move(url), std::move(mot_de_passe));
         if (superviseur->arret) continue;
         if (issue) {
@@ -43,7 +44,7 @@ asio::awaitable<bool> boucle_reconnexion(std::shared_ptr<ObsClient> client, std:
         } else {
             journal::erreur(cible, "[OBS] Erreur connexion : {} — reconnexion dans {}s", issue.error().pour_journal(),
                             delai.actuel());
-            if (!est_silencieux(issue.error().genre)) emettre_etat(*app, "erreur", issue.error().texte);
+            if (!est_silencieux(issue.error().genre)) emettre_etat(*app, EtatObs::erreur, issue.error().texte);
         }
         const auto echeance = horloge.maintenant() + reglages.unite_attente * delai.actuel();
         co_await attendre_jusqua(*superviseur->minuterie, echeance);
@@ -76,7 +77,7 @@ void lancer_superviseur(const std::shared_ptr<ObsClient>& client, std::shared_pt
                    asio::bind_executor(brin, [client, superviseur, app](std::exception_ptr erreur, bool seul) {
                        if (erreur) journal::erreur(cible, "[OBS] Superviseur interrompu par une exception");
                        // Its own end, not a stop: the page learns the connection is gone.
-                       else if (seul) emettre_etat(*app, "deconnecte");
+                       else if (seul) emettre_etat(*app, EtatObs::deconnecte);
                        terminer(*client, superviseur);
                    }));
 }
@@ -84,7 +85,7 @@ void lancer_superviseur(const std::shared_ptr<ObsClient>& client, std::shared_pt
 asio::awaitable<void> demarrer_sur_brin(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
                                         ConfigConnexion config) {
     client->etat().config = std::move(config);
-    emettre_etat(*app, "en-cours");
+    emettre_etat(*app, EtatObs::en_cours);
     lancer_superviseur(client, std::move(app));
     co_return;
 }

@@ -70,17 +70,6 @@ inline std::string description_fermeture(std::optional<std::uint16_t> code, std:
 
 }  // namespace obs::textes
 
-namespace obs {
-
-// The payload of "obs:connexion": `etat` then `erreur` (null unless `etat` is "erreur").
-inline Json etat_connexion(std::string_view etat, std::optional<std::string_view> erreur = std::nullopt) {
-    Json charge = Json::object();
-    charge["etat"] = etat;
-    charge["erreur"] = erreur ? Json(*erreur) : Json(nullptr);
-    return charge;
-}
-
-}  // namespace obs
 
 namespace obs {
 

@@ -6,6 +6,7 @@
 #include "aides/aides.hpp"
 #include "aides/capture_journal.hpp"
 #include "features/camera/devices.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 TEST(DevicesCamera, ListeDepuisVideo4linux) {
     aides::DossierTemporaire dossier;
@@ -20,7 +21,7 @@ TEST(DevicesCamera, ListeDepuisVideo4linux) {
     for (const char* n : {"video0", "video2", "video10", "radio0"}) aides::ecrire_fichier(dev / n, "");
 
     aides::CaptureJournal journal;
-    const Json devices = camera::lister_devices_camera(classe, dev);
+    const Json devices = contrat::json_de(camera::lister_devices_camera(classe, dev));
     EXPECT_EQ(devices.dump(), R"([{"label":"video0","value":")" + (dev / "video0").string() +
                                   R"("},{"label":"Webcam Intégrée )" "\xef\xbf\xbd" R"(","value":")" +
                                   (dev / "video2").string() + R"("},{"label":"Capture HDMI","value":")" +
@@ -28,6 +29,6 @@ TEST(DevicesCamera, ListeDepuisVideo4linux) {
     EXPECT_TRUE(journal.contient("[Camera] 3 device(s) caméra listé(s) via video4linux"));
 
     // No video4linux at all (this machine has no camera): an empty list, never an error.
-    EXPECT_EQ(camera::lister_devices_camera(dossier / "absent", dev).dump(), "[]");
+    EXPECT_TRUE(camera::lister_devices_camera(dossier / "absent", dev).empty());
     EXPECT_TRUE(journal.contient("[Camera] 0 device(s) caméra listé(s) via video4linux"));
 }

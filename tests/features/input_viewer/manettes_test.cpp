@@ -1,10 +1,12 @@
 // The gamepad state shown by the input viewer, from a pad as read.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
 #include "features/input_viewer/manettes.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 using input_viewer::construire_etat;
 using plateforme::AxeManette;
@@ -96,12 +98,12 @@ TEST(Manettes, PayloadsJson) {
     l.vendor_id = 11720;
     poser(l, AxeManette::gachette_gauche, 3277.0f / 32767.0f);
     poser(l, AxeManette::stick_droit_x, std::numeric_limits<float>::quiet_NaN());
-    const auto json = vers_json(construire_etat(l));
+    const auto json = contrat::json_de(construire_etat(l));
     EXPECT_EQ(json.dump(),
               R"({"connectee":true,"id":"8BitDo Zero 2","boutons":[false,false,false,false,false,false,true,false,)"
               R"(false,false,false,false,false,false,false,false,false,false,false,false],)"
               R"("axes":[0.0,0.0,null,0.0,0.10000916,0.0],"vendor_id":11720})");
-    EXPECT_EQ(vers_json(input_viewer::etat_manette_deconnectee()).dump(),
+    EXPECT_EQ(contrat::json_de(input_viewer::etat_manette_deconnectee()).dump(),
               R"({"connectee":false,"id":"","boutons":[false,false,false,false,false,false,false,false,false,false,)"
               R"(false,false,false,false,false,false,false,false,false,false],"axes":[0.0,0.0,0.0,0.0,0.0,0.0]})");
 }
@@ -117,4 +119,17 @@ TEST(Manettes, ChangementsSansTolerance) {
     EXPECT_TRUE(meme_etat(construire_etat(l), construire_etat(autre_vendor)));
     poser(l, AxeManette::stick_gauche_x, std::nanf(""));
     EXPECT_FALSE(meme_etat(construire_etat(l), construire_etat(l)));
+}
+
+// GTK sets the user's locale at start: under a French one an axis of 0.5 still reaches the page as 0.5,
+// not as the 0 a locale-dependent conversion reads from "0.5".
+TEST(Manettes, AxesEcritsSousUneLangueFrancaise) {
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "langue fr_FR.UTF-8 absente";
+    auto l = manette_standard();
+    poser(l, AxeManette::stick_gauche_x, 0.5f);
+    poser(l, AxeManette::gachette_droite, 0.25f);
+    const Json axes = contrat::json_de(construire_etat(l))["axes"];
+    std::setlocale(LC_ALL, avant.c_str());
+    EXPECT_EQ(axes.dump(), "[0.5,0.0,0.0,0.0,0.0,0.25]");
 }

@@ -11,6 +11,7 @@
 #include "aides/processus.hpp"
 #include "features/lancement_applications/applications.hpp"
 #include "features/lancement_applications/commandes.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 namespace fs = std::filesystem;
 using namespace lancement_applications;
@@ -45,7 +46,7 @@ TEST(ApplicationsBureau, ListeTrieeMasqueesExclueesEtEntreeDeLUtilisateurPriorit
               "Shell | systeme/applications/essai-present.desktop | sh\n"
               "zeta | utilisateur/applications/zeta.desktop | zeta-bin\n"
               "Éditeur | utilisateur/applications/editeur.desktop | lancer\n");
-    const Json json = vers_json(liste);
+    const Json json = contrat::json_de(liste);
     EXPECT_EQ(json[0].dump(), R"({"nom":"Alpha","chemin":")" + (bureau / "systeme/applications/alpha.desktop").string() +
                                   R"(","executable":"alpha"})");
 }

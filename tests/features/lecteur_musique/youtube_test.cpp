@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lib/contrat/ecriture.hpp"
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -172,7 +174,7 @@ protected:
         aides::ecrire_fichier(d / "app/ressources/resources/comportement", comportement);
         auto r = aides::attendre(banc.runtime, lecteur_musique::telecharger(app, d / "medias", requete, reglages));
         if (!r) return echec(std::move(r.error()));
-        return lecteur_musique::vers_json(*r);
+        return contrat::json_de(*r);
     }
     std::vector<std::string> medias() const {
         std::vector<std::string> noms;

@@ -4,6 +4,7 @@
 
 #include "aides/aides.hpp"
 #include "features/medias/openverse.hpp"
+#include "lib/contrat/ecriture.hpp"
 #include "lib/url_whatwg.hpp"
 
 namespace {
@@ -25,19 +26,20 @@ TEST(Openverse, EncodageDeLaRequete) {
 }
 
 TEST(Openverse, ConversionDesResultats) {
-    const auto image = medias::convertir_resultat_openverse(Json::parse(R"({
+    const auto image = contrat::json_de(medias::convertir_resultat_openverse(Json::parse(R"({
         "id": "a1", "thumbnail": "https://t/x", "url": "https://u/x.jpg", "title": null, "creator_url": 5,
         "license": "by", "license_version": "4.0", "license_url": "https://l", "attribution": "« a »",
-        "foreign_landing_url": "https://p", "width": 1920.5, "height": -3, "autre": 1})"));
+        "foreign_landing_url": "https://p", "width": 1920.5, "height": -3, "autre": 1})")));
     EXPECT_EQ(image.dump(),
               R"({"id":"a1","thumbnail":"https://t/x","url":"https://u/x.jpg","titre":"Sans titre","createur":"Inconnu",)"
               R"("createur_url":"","licence":"by","licence_version":"4.0","licence_url":"https://l","attribution":"« a »",)"
               R"("page_source":"https://p","largeur":0,"hauteur":0})");
     const auto vide = medias::convertir_resultat_openverse(Json::parse(R"({"title": "", "width": 800, "height": 600})"));
-    EXPECT_EQ(vide["titre"], "");
-    EXPECT_EQ(vide["largeur"], 800);
-    EXPECT_EQ(vide["hauteur"], 600);
-    EXPECT_EQ(medias::convertir_resultat_openverse(Json("texte")), medias::convertir_resultat_openverse(Json::object()));
+    EXPECT_EQ(vide.titre, "");
+    EXPECT_EQ(vide.largeur, 800u);
+    EXPECT_EQ(vide.hauteur, 600u);
+    EXPECT_EQ(contrat::json_de(medias::convertir_resultat_openverse(Json("texte"))),
+              contrat::json_de(medias::convertir_resultat_openverse(Json::object())));
 
     struct Cas { std::string_view reponse, attendu; };
     const Cas cas[] = {
@@ -46,11 +48,14 @@ TEST(Openverse, ConversionDesResultats) {
         {R"({"results": [], "result_count": 240, "page_count": 20})", R"({"resultats":[],"total":240,"pageCount":20})"},
         {R"({"result_count": -1, "page_count": 2.5})", R"({"resultats":[],"total":0,"pageCount":0})"},
     };
-    for (const auto& c : cas) EXPECT_EQ(medias::convertir_reponse_openverse(Json::parse(c.reponse)).dump(), c.attendu) << c.reponse;
+    for (const auto& c : cas) {
+        EXPECT_EQ(contrat::json_de(medias::convertir_reponse_openverse(Json::parse(c.reponse))).dump(), c.attendu)
+            << c.reponse;
+    }
     const auto deux = medias::convertir_reponse_openverse(Json::parse(R"({"results": [{"id": "x"}, null]})"));
-    ASSERT_EQ(deux["resultats"].size(), 2u);
-    EXPECT_EQ(deux["resultats"][0]["id"], "x");
-    EXPECT_EQ(deux["resultats"][1]["id"], "");
+    ASSERT_EQ(deux.resultats.size(), 2u);
+    EXPECT_EQ(deux.resultats[0].id, "x");
+    EXPECT_EQ(deux.resultats[1].id, "");
 }
 
 TEST(Openverse, PremiersCaracteres) {

@@ -5,13 +5,14 @@
 
 #include "aides/aides.hpp"
 #include "features/obs_config/config_websocket.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 using namespace obs_config;
 
 namespace {
 
 Json lire(const std::vector<std::filesystem::path>& dossiers) {
-    return lire_config_websocket(localiser_config_websocket(dossiers));
+    return contrat::json_de(lire_config_websocket(localiser_config_websocket(dossiers)));
 }
 
 std::filesystem::path json_de(const std::filesystem::path& dossier) {

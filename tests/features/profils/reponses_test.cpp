@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "features/profils/reponses.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 namespace {
 
 std::string repondre(std::string_view donnees) {
     auto lu = profils::decoder_profile_list(Json::parse(donnees));
     if (!lu) return "! " + lu.error();
-    return profils::vers_json(profils::liste_profils(std::move(*lu))).dump();
+    return contrat::json_de(profils::liste_profils(std::move(*lu))).dump();
 }
 
 }  // namespace

@@ -50,5 +50,6 @@ TEST(LibellesClavier, SansAffichageLErreurDuServeur) {
     ::unsetenv("DISPLAY");
     const auto libelles = raccourcis_clavier::libelles_touches();
     if (!precedent.empty()) ::setenv("DISPLAY", precedent.c_str(), 1);
-    EXPECT_EQ(libelles, Resultat<Json>(echec("aucun affichage X11 (DISPLAY non défini)")));
+    ASSERT_FALSE(libelles);
+    EXPECT_EQ(libelles.error(), "aucun affichage X11 (DISPLAY non défini)");
 }

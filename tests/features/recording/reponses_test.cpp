@@ -4,6 +4,7 @@
 
 #include "features/production/production_commun.hpp"
 #include "features/recording/reponses.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 using namespace recording;
 
@@ -32,7 +33,7 @@ TEST(ReponseRecordStatus, DecodageEtReponse) {
         {"null", "! invalid type: null, expected struct ReponseRecordStatus"},
         {"\"actif\"", R"(! invalid type: string "actif", expected struct ReponseRecordStatus)"},
     };
-    const auto repondre = [](const ReponseRecordStatus& r) { return vers_json(statut_record(r)); };
+    const auto repondre = [](const ReponseRecordStatus& r) { return contrat::json_de(statut_record(r)); };
     for (const auto& c : cas) EXPECT_EQ(aides::repondre_depuis(decoder_record_status, repondre, c.donnees), c.attendu) << c.donnees;
 }
 

@@ -4,6 +4,7 @@
 
 #include "features/production/production_commun.hpp"
 #include "features/sources/reponses.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 using namespace sources;
 
@@ -16,7 +17,8 @@ struct Cas {
 
 std::string lister(std::string_view donnees) {
     return aides::repondre_depuis(
-        decoder_scene_items, [](ReponseSceneItems r) { return vers_json(entrees_sources(std::move(r))); }, donnees);
+        decoder_scene_items, [](ReponseSceneItems r) { return contrat::json_de(entrees_sources(std::move(r))); },
+        donnees);
 }
 
 }  // namespace

@@ -179,9 +179,9 @@ TEST_F(Parcours, BoucleSansFinDansUpdate) {
 update { if (current.compteur > 0) { while (true) {} } }
 split { return false; }
 )"))));
-    EXPECT_EQ(speedrun::demarrer(slot, banc.app, 0, true, true, true), Json(nullptr));
+    EXPECT_TRUE(speedrun::demarrer(slot, banc.app, 0, true, true, true));
     ASSERT_FALSE(attendre("connected").is_null());
-    EXPECT_EQ(speedrun::action_manuelle(slot, banc.app, "start"), Json(nullptr));
+    EXPECT_TRUE(speedrun::action_manuelle(slot, banc.app, "start"));
     ASSERT_FALSE(attendre("started").is_null());
     jeu.etape();
     ASSERT_TRUE(aides::attendre_que(
@@ -189,19 +189,19 @@ split { return false; }
     // The engine ticks on after each interrupted update: time events and manual actions still come.
     const auto apres = evenements().size();
     EXPECT_FALSE(attendre("time", apres).is_null());
-    EXPECT_EQ(speedrun::action_manuelle(slot, banc.app, "split"), Json(nullptr));
+    EXPECT_TRUE(speedrun::action_manuelle(slot, banc.app, "split"));
     EXPECT_EQ(attendre("split", apres)["index"], 1);
     // A command never waits on the script: waiting would take up to the script's whole 1000 ms bound,
     // far beyond what a loaded machine adds to a call that does not wait.
     const auto debut = speedrun::Horloge::now();
-    EXPECT_EQ(speedrun::est_actif(slot), Json(true));
+    EXPECT_EQ(speedrun::est_actif(slot), Resultat<bool>(true));
     EXPECT_LT(speedrun::Horloge::now() - debut, 500ms);
 }
 
 TEST_F(Parcours, JeuAbsentAttendu) {
     ASSERT_TRUE(speedrun::charger_asl(slot, banc.app, ecrire_script(R"(state("Absent") { int x : 0x10; }
 state("Autre") { int y : 0x10; })")));
-    EXPECT_EQ(speedrun::demarrer(slot, banc.app, 0, true, true, true), Json(nullptr));
+    EXPECT_TRUE(speedrun::demarrer(slot, banc.app, 0, true, true, true));
     ASSERT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] En attente du processus (scan: Absent, Autre)"); }, 10s));
     EXPECT_TRUE(evenements().empty());
 }
@@ -238,7 +238,7 @@ split {{ return settings["chaine"] && vars.Watchers["chaine"].Changed && vars.He
                                    jeu.nom(), jeu.decalage("racine"), jeu.decalage("suivant"), jeu.decalage("valeur"),
                                    jeu.decalage("compteur"));
     ASSERT_TRUE(speedrun::charger_asl(slot, banc.app, ecrire_script(texte)));
-    EXPECT_EQ(speedrun::demarrer(slot, banc.app, 3, true, true, true), Json(nullptr));
+    EXPECT_TRUE(speedrun::demarrer(slot, banc.app, 3, true, true, true));
     ASSERT_FALSE(attendre("connected").is_null());
     ASSERT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] Init terminé"); }, 10s));
     EXPECT_TRUE(journal.contient("[ASL Script] Signature : QIV-JEU!"));

@@ -4,6 +4,7 @@
 
 #include "features/production/production_commun.hpp"
 #include "features/streaming/reponses.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 using namespace streaming;
 
@@ -34,7 +35,7 @@ TEST(ReponseStreamStatus, DecodageEtReponse) {
         {R"({"outputReconnecting":"non"})", R"(! invalid type: string "non", expected a boolean)"},
         {"null", "! invalid type: null, expected struct ReponseStreamStatus"},
     };
-    const auto repondre = [](const ReponseStreamStatus& r) { return vers_json(statut_stream(r)); };
+    const auto repondre = [](const ReponseStreamStatus& r) { return contrat::json_de(statut_stream(r)); };
     for (const auto& c : cas) EXPECT_EQ(aides::repondre_depuis(decoder_stream_status, repondre, c.donnees), c.attendu) << c.donnees;
 }
 
@@ -62,7 +63,7 @@ TEST(ReponseStats, Decodage) {
 TEST(StatistiquesStream, ClesDansLOrdre) {
     ReponseStats stats{12.5, 60, 0.75, 1, 3600, 2, 3599};
     ReponseStreamStatus statut{true, 625000, 5000, 0.1f, false};
-    EXPECT_EQ(vers_json(statistiques_stream(stats, statut)).dump(),
+    EXPECT_EQ(contrat::json_de(statistiques_stream(stats, statut)).dump(),
               R"({"cpu":12.5,"fps":60.0,"tempsRendu":0.75,"framesRenduSautees":1,"framesRenduTotal":3600,)"
               R"("framesSortieSautees":2,"framesSortieTotal":3599,"streamActif":true,"streamOctets":625000,)"
               R"("streamDuree":5000,"streamCongestion":0.1,"streamReconnect":false})");
@@ -80,7 +81,7 @@ TEST(ReponseStreamServiceSettings, DecodageEtReponse) {
         {R"({"streamServiceType":5})", "! invalid type: integer `5`, expected a string"},
         {"null", "! invalid type: null, expected struct ReponseStreamServiceSettings"},
     };
-    const auto repondre = [](ReponseStreamServiceSettings r) { return vers_json(config_stream(std::move(r))); };
+    const auto repondre = [](ReponseStreamServiceSettings r) { return contrat::json_de(config_stream(std::move(r))); };
     for (const auto& c : cas) {
         EXPECT_EQ(aides::repondre_depuis(decoder_stream_service_settings, repondre, c.donnees), c.attendu) << c.donnees;
     }

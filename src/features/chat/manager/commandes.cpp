@@ -15,36 +15,38 @@ std::string_view rognee(const std::optional<std::string>& plateforme) {
 }
 
 // The platform is decided before anything else: a refused one leaves a running chat untouched.
-asio::awaitable<Resultat<Json>> chat_connecter(std::shared_ptr<ChatManager> state, std::shared_ptr<AppHandle> app,
+asio::awaitable<Resultat<void>> chat_connecter(std::shared_ptr<ChatManager> state, std::shared_ptr<AppHandle> app,
                                                std::shared_ptr<HttpClientPartage> http,
                                                std::optional<std::string> plateforme) {
     const auto choisie = plateforme_choisie(plateforme);
     if (choisie != Plateforme::twitch) co_return echec(refus_connexion(choisie, plateforme));
     auto demarre = co_await demarrer_chat_twitch(std::move(app), std::move(http), *state);
     if (!demarre) co_return echec(std::move(demarre.error()));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> chat_deconnecter(std::shared_ptr<ChatManager> state, std::optional<std::string> plateforme) {
+asio::awaitable<Resultat<void>> chat_deconnecter(std::shared_ptr<ChatManager> state,
+                                                 std::optional<std::string> plateforme) {
     if (plateforme_choisie(plateforme) == Plateforme::twitch) {
         auto serie = co_await state->serie.verrouiller();
         co_await arreter_chat_twitch(*state);
     }
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<Json>> chat_est_connecte(std::shared_ptr<ChatManager> state, std::optional<std::string> plateforme) {
-    if (plateforme_choisie(plateforme) != Plateforme::twitch) co_return Json(false);
+asio::awaitable<Resultat<bool>> chat_est_connecte(std::shared_ptr<ChatManager> state,
+                                                  std::optional<std::string> plateforme) {
+    if (plateforme_choisie(plateforme) != Plateforme::twitch) co_return false;
     auto connecte = co_await state->connecte->verrouiller();
-    co_return Json(*connecte);
+    co_return *connecte;
 }
 
-asio::awaitable<Resultat<Json>> chat_envoyer_message(std::shared_ptr<ChatManager> state, std::string message,
+asio::awaitable<Resultat<void>> chat_envoyer_message(std::shared_ptr<ChatManager> state, std::string message,
                                                      std::optional<std::string> plateforme) {
     if (auto permise = verifier_plateforme_envoi(plateforme); !permise) co_return echec(std::move(permise.error()));
     auto envoi = co_await envoyer_message_twitch(*state, std::move(message));
     if (!envoi) co_return echec(std::move(envoi.error()));
-    co_return Json(nullptr);
+    co_return Resultat<void>{};
 }
 
 }  // namespace

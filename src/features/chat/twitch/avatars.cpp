@@ -62,7 +62,8 @@ asio::awaitable<void> chercher(EtatAvatars& etat, std::span<const std::string> i
         for (auto& avatar : *trouves) {
             if (avatar.avatar_url.empty()) continue;
             (*cache)[avatar.user_id] = avatar.avatar_url;
-            etat.e.app->emettre(evenement_avatar, vers_json(AvatarChat{avatar.user_id, avatar.avatar_url}));
+            emettre(*etat.e.app, evenement_avatar,
+                    AvatarChat{.user_id = avatar.user_id, .avatar_url = avatar.avatar_url});
         }
         co_return;
     }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace asio::experimental::awaitable_operators;
 
-void emettre_etat(AppHandle& app, std::string_view etat) { app.emettre(evenement_connexion, etat_connexion_chat(etat)); }
+void emettre_etat(AppHandle& app, EtatChat etat) { emettre(app, evenement_connexion, EtatConnexionChat{.etat = etat}); }
 
 // The first command of a wait. What it takes is recorded before anything else can happen, so that a
 // command taken just as the delay runs out is not lost.
@@ -37,7 +37,7 @@ asio::awaitable<void> boucle_reconnexion_twitch(EntreesBoucle e, std::shared_ptr
     bool arret = false;
     std::deque<std::string> reportes;
     for (;;) {
-        emettre_etat(app, "en_cours");
+        emettre_etat(app, EtatChat::en_cours);
         auto issue = co_await session_irc_twitch({e.tokens, app, arret, e.commandes, reportes, e.cellules, e.reglages});
         if (issue) {
             if (arret) break;
@@ -45,7 +45,7 @@ asio::awaitable<void> boucle_reconnexion_twitch(EntreesBoucle e, std::shared_ptr
         } else {
             journal::erreur(cible_chat, "[Chat/Twitch] Erreur connexion : {} — reconnexion dans {}s", issue.error(),
                             delai.actuel());
-            emettre_etat(app, "erreur");
+            emettre_etat(app, EtatChat::erreur);
             if (issue.error().find("Authentification IRC échouée") != std::string::npos) {
                 journal::erreur(cible_chat,
                                 "[Chat/Twitch] Arrêt définitif — reconnectez-vous à Twitch pour obtenir un token avec le "
@@ -62,7 +62,7 @@ asio::awaitable<void> boucle_reconnexion_twitch(EntreesBoucle e, std::shared_ptr
         auto connecte = co_await e.cellules.connecte->verrouiller();
         *connecte = false;
     }
-    emettre_etat(app, "deconnecte");
+    emettre_etat(app, EtatChat::deconnecte);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ asio::awaitable<ResultatLigne> traiter_ligne_irc(std::string_view ligne, const C
         journal::info(cible_chat, "[Chat/Twitch] NOTICE : {}", trailing);
         if (trailing.find("Login unsuccessful") != std::string_view::npos) {
             journal::erreur(cible_chat, "[Chat/Twitch] Authentification IRC échouée — token invalide ou sans scope chat:read");
-            contexte.app.emettre(evenement_connexion, etat_connexion_chat("erreur"));
+            emettre(contexte.app, evenement_connexion, EtatConnexionChat{.etat = EtatChat::erreur});
             co_return ResultatLigne{true, std::nullopt};
         }
     } else if (commande == "PRIVMSG") {
@@ -65,8 +65,8 @@ asio::awaitable<ResultatLigne> traiter_ligne_irc(std::string_view ligne, const C
                                             {contexte.maintenant_ms(), contexte.base_emotes});
         if (!chat) co_return ResultatLigne{};
         co_await renseigner_avatar(*chat, contexte);
-        contexte.app.emettre(evenement_message, vers_json(*chat));
-        contexte.app.emettre(evenement_presence, vers_json(presence_de(*chat)));
+        emettre(contexte.app, evenement_message, *chat);
+        emettre(contexte.app, evenement_presence, presence_de(*chat));
     } else if (commande == "CLEARMSG") {
         journal::debug(cible_chat, "[Chat/Twitch] CLEARMSG reçu");
     } else if (commande == "CLEARCHAT") {

@@ -186,7 +186,7 @@ asio::awaitable<Resultat<void>> session_irc_twitch(EntreesSession entrees) {
     if (!connexion_faite) co_return connexion_faite;
 
     co_await ecrire_connecte(entrees.cellules, true);
-    entrees.app.emettre(evenement_connexion, etat_connexion_chat("connecte"));
+    emettre(entrees.app, evenement_connexion, EtatConnexionChat{.etat = EtatChat::connecte});
     journal::info(cible_chat, "[Chat/Twitch] Connecté au channel #{}", login);
 
     EtatSession etat{entrees,

@@ -16,7 +16,8 @@ constexpr std::uint64_t taille_max_lss = 64ull << 20;
 
 // Runs `envoi` under the slot's lock, creating the engine first when there is none.
 template <class Envoi>
-Resultat<Json> avec_moteur(SlotMoteur& slot, std::shared_ptr<AppHandle> app, Envoi envoi) {
+auto avec_moteur(SlotMoteur& slot, std::shared_ptr<AppHandle> app, Envoi envoi)
+    -> decltype(envoi(std::declval<PoigneeMoteurAsl&>())) {
     std::lock_guard verrou(slot.mutex);
     if (!slot.poignee) {
         auto cree = creer_moteur(std::move(app));
@@ -26,27 +27,28 @@ Resultat<Json> avec_moteur(SlotMoteur& slot, std::shared_ptr<AppHandle> app, Env
     return envoi(*slot.poignee);
 }
 
-Resultat<Json> envoyer(PoigneeMoteurAsl& poignee, CommandeMoteur commande) {
+Resultat<void> envoyer(PoigneeMoteurAsl& poignee, CommandeMoteur commande) {
     if (auto envoye = poignee.emetteur.envoyer(std::move(commande)); !envoye) {
         return echec(fmt::format("Channel: {}", envoye.error()));
     }
-    return Json(nullptr);
+    return {};
 }
 
-Resultat<Json> speedrun_charger_asl(std::shared_ptr<AppHandle> app, std::string path) {
+Resultat<std::vector<ReglageAsl>> speedrun_charger_asl(std::shared_ptr<AppHandle> app, std::string path) {
     return charger_asl(slot_moteur(), std::move(app), std::move(path));
 }
-Resultat<Json> speedrun_demarrer(std::shared_ptr<AppHandle> app, std::int32_t total, bool start, bool split, bool reset) {
+Resultat<void> speedrun_demarrer(std::shared_ptr<AppHandle> app, std::int32_t total, bool start, bool split,
+                                 bool reset) {
     return demarrer(slot_moteur(), std::move(app), total, start, split, reset);
 }
-Resultat<Json> speedrun_arreter(std::shared_ptr<AppHandle> app) { return arreter(slot_moteur(), std::move(app)); }
-Resultat<Json> speedrun_maj_settings(std::shared_ptr<AppHandle> app, bool start, bool split, bool reset) {
+Resultat<void> speedrun_arreter(std::shared_ptr<AppHandle> app) { return arreter(slot_moteur(), std::move(app)); }
+Resultat<void> speedrun_maj_settings(std::shared_ptr<AppHandle> app, bool start, bool split, bool reset) {
     return maj_settings(slot_moteur(), std::move(app), start, split, reset);
 }
-Resultat<Json> speedrun_action_manuelle(std::shared_ptr<AppHandle> app, std::string action) {
+Resultat<void> speedrun_action_manuelle(std::shared_ptr<AppHandle> app, std::string action) {
     return action_manuelle(slot_moteur(), std::move(app), action);
 }
-Resultat<Json> speedrun_est_actif() { return est_actif(slot_moteur()); }
+Resultat<bool> speedrun_est_actif() { return est_actif(slot_moteur()); }
 
 }  // namespace
 
@@ -55,11 +57,14 @@ SlotMoteur& slot_moteur() {
     return *slot;
 }
 
-Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path, std::chrono::milliseconds delai) {
-    return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) -> Resultat<Json> {
+Resultat<std::vector<ReglageAsl>> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path,
+                                              std::chrono::milliseconds delai) {
+    return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) -> Resultat<std::vector<ReglageAsl>> {
         auto [reponse, attente] = canal<ReponseChargement>();
         auto accord = std::make_shared<AccordChargement>();
-        if (auto envoye = envoyer(poignee, ChargerScript{std::move(reponse), std::move(path), accord}); !envoye) return envoye;
+        if (auto envoye = envoyer(poignee, ChargerScript{std::move(reponse), std::move(path), accord}); !envoye) {
+            return echec(std::move(envoye.error()));
+        }
         Reception etat = Reception::delai;
         auto recue = attente.attendre_jusqu_a(Horloge::now() + delai, &etat);
         // Past the deadline the load is given up, unless the engine has already taken it on: its answer
@@ -74,30 +79,28 @@ Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std
                                      std::chrono::duration_cast<std::chrono::seconds>(delai).count()));
         }
         if (!*recue) return echec(std::move(recue->error()));
-        Json reglages = Json::array();
-        for (const auto& reglage : **recue) reglages.push_back(vers_json(reglage));
-        return reglages;
+        return std::move(**recue);
     });
 }
 
-Resultat<Json> demarrer(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::int32_t total_splits, bool start,
+Resultat<void> demarrer(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::int32_t total_splits, bool start,
                         bool split, bool reset) {
     return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) {
         return envoyer(poignee, Demarrer{total_splits, start, split, reset});
     });
 }
 
-Resultat<Json> arreter(SlotMoteur& slot, std::shared_ptr<AppHandle> app) {
+Resultat<void> arreter(SlotMoteur& slot, std::shared_ptr<AppHandle> app) {
     return avec_moteur(slot, std::move(app), [](PoigneeMoteurAsl& poignee) { return envoyer(poignee, Arreter{}); });
 }
 
-Resultat<Json> maj_settings(SlotMoteur& slot, std::shared_ptr<AppHandle> app, bool start, bool split, bool reset) {
+Resultat<void> maj_settings(SlotMoteur& slot, std::shared_ptr<AppHandle> app, bool start, bool split, bool reset) {
     return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) {
         return envoyer(poignee, MajSettings{start, split, reset});
     });
 }
 
-Resultat<Json> action_manuelle(SlotMoteur& slot, std::shared_ptr<AppHandle> app, const std::string& action) {
+Resultat<void> action_manuelle(SlotMoteur& slot, std::shared_ptr<AppHandle> app, const std::string& action) {
     const auto code = action_depuis_texte(action);
     if (!code) return echec(fmt::format("Action manuelle inconnue: {}", action));
     return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) {
@@ -105,18 +108,18 @@ Resultat<Json> action_manuelle(SlotMoteur& slot, std::shared_ptr<AppHandle> app,
     });
 }
 
-Resultat<Json> est_actif(SlotMoteur& slot) {
+Resultat<bool> est_actif(SlotMoteur& slot) {
     std::lock_guard verrou(slot.mutex);
-    return Json(slot.poignee.has_value());
+    return slot.poignee.has_value();
 }
 
-Resultat<Json> speedrun_charger_lss(std::string path) {
+Resultat<RunLss> speedrun_charger_lss(std::string path) {
     auto texte = plateforme::lire_fichier_borne(path, taille_max_lss);
     if (!texte) return echec(fmt::format("Lecture fichier .lss: {}", texte.error()));
     if (!utf8_valide(*texte)) return echec("Lecture fichier .lss: contenu qui n'est pas de l'UTF-8 valide");
     auto run = parser_lss(*texte);
     if (!run) return echec(fmt::format("LSS: {}", run.error()));
-    return vers_json(*run);
+    return noms_utf8_valides(std::move(*run));
 }
 
 void enregistrer_commandes(Registre& registre) {

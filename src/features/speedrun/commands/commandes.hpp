@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "features/speedrun/asl/lss/run_lss.hpp"
 #include "features/speedrun/engine/asl_engine/moteur.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
@@ -34,16 +35,16 @@ SlotMoteur& slot_moteur();
 
 // The script load, waited for at most `delai`: past it the load is given up and the script in force stays,
 // unless the engine had already begun replacing it, whose end is then waited for.
-Resultat<Json> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path,
-                           std::chrono::milliseconds delai = delai_chargement);
-Resultat<Json> demarrer(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::int32_t total_splits, bool start,
+Resultat<std::vector<ReglageAsl>> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path,
+                                              std::chrono::milliseconds delai = delai_chargement);
+Resultat<void> demarrer(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::int32_t total_splits, bool start,
                         bool split, bool reset);
-Resultat<Json> arreter(SlotMoteur& slot, std::shared_ptr<AppHandle> app);
-Resultat<Json> maj_settings(SlotMoteur& slot, std::shared_ptr<AppHandle> app, bool start, bool split, bool reset);
-Resultat<Json> action_manuelle(SlotMoteur& slot, std::shared_ptr<AppHandle> app, const std::string& action);
-Resultat<Json> est_actif(SlotMoteur& slot);
+Resultat<void> arreter(SlotMoteur& slot, std::shared_ptr<AppHandle> app);
+Resultat<void> maj_settings(SlotMoteur& slot, std::shared_ptr<AppHandle> app, bool start, bool split, bool reset);
+Resultat<void> action_manuelle(SlotMoteur& slot, std::shared_ptr<AppHandle> app, const std::string& action);
+Resultat<bool> est_actif(SlotMoteur& slot);
 
-Resultat<Json> speedrun_charger_lss(std::string path);
+Resultat<RunLss> speedrun_charger_lss(std::string path);
 
 void enregistrer_commandes(Registre& registre);
 

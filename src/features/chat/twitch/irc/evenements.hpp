@@ -1,6 +1,6 @@
 #pragma once
-// The payloads of the chat's events to the page, with their JSON form (keys in the order written here).
-// The platform field is always "twitch".
+// The payloads of the chat's events to the page: their keys in the order written here. The platform is
+// always "twitch".
 
 #include <cstdint>
 #include <optional>
@@ -8,21 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 
 namespace chat {
 
-inline constexpr std::string_view evenement_connexion = "chat:connexion";
-inline constexpr std::string_view evenement_message = "chat:message";
-inline constexpr std::string_view evenement_presence = "chat:presence";
-inline constexpr std::string_view evenement_avatar = "chat:avatar";
-
-inline constexpr std::string_view plateforme_twitch = "twitch";
+enum class PlateformeChat { twitch };
+BOOST_DESCRIBE_ENUM(PlateformeChat, twitch)
 
 struct BadgeChat {
     std::string type;     // the badge set, before the "/"
     std::string version;  // after the "/"
 };
+BOOST_DESCRIBE_STRUCT(BadgeChat, (), (type, version))
 
 // One occurrence of one emote; `start` and `end` are the tag's own positions (first and last included).
 struct EmoteChat {
@@ -31,8 +29,10 @@ struct EmoteChat {
     std::uint64_t end = 0;
     std::string url;
 };
+BOOST_DESCRIBE_STRUCT(EmoteChat, (), (id, start, end, url))
 
 struct MessageChat {
+    PlateformeChat plateforme = PlateformeChat::twitch;
     std::string id;
     std::string user_id;
     std::string login;
@@ -41,27 +41,42 @@ struct MessageChat {
     std::string texte;
     std::vector<BadgeChat> badges;
     std::vector<EmoteChat> emotes;
-    std::optional<std::string> avatar_url;  // left out of the JSON when absent
-    std::int64_t timestamp = 0;             // milliseconds since the Unix epoch
+    contrat::Facultatif<std::string> avatar_url;  // the viewer's picture once known
+    std::int64_t timestamp = 0;                   // milliseconds since the Unix epoch
 };
+BOOST_DESCRIBE_STRUCT(MessageChat, (),
+                      (plateforme, id, user_id, login, display_name, couleur, texte, badges, emotes, avatar_url,
+                       timestamp))
 
 struct PresenceChat {
+    PlateformeChat plateforme = PlateformeChat::twitch;
     std::string user_id;
     std::string login;
     std::string display_name;
     std::int64_t timestamp = 0;
 };
+BOOST_DESCRIBE_STRUCT(PresenceChat, (), (plateforme, user_id, login, display_name, timestamp))
 
 struct AvatarChat {
+    PlateformeChat plateforme = PlateformeChat::twitch;
     std::string user_id;
     std::string avatar_url;
 };
+BOOST_DESCRIBE_STRUCT(AvatarChat, (), (plateforme, user_id, avatar_url))
 
-Json vers_json(const MessageChat& message);
-Json vers_json(const PresenceChat& presence);
-Json vers_json(const AvatarChat& avatar);
-// {"plateforme": "twitch", "etat": etat}: "en_cours", "connecte", "erreur" or "deconnecte".
-Json etat_connexion_chat(std::string_view etat);
+enum class EtatChat { en_cours, connecte, erreur, deconnecte };
+BOOST_DESCRIBE_ENUM(EtatChat, en_cours, connecte, erreur, deconnecte)
+
+struct EtatConnexionChat {
+    PlateformeChat plateforme = PlateformeChat::twitch;
+    EtatChat etat = EtatChat::deconnecte;
+};
+BOOST_DESCRIBE_STRUCT(EtatConnexionChat, (), (plateforme, etat))
+
+inline constexpr contrat::Evenement<EtatConnexionChat> evenement_connexion{"chat:connexion"};
+inline constexpr contrat::Evenement<MessageChat> evenement_message{"chat:message"};
+inline constexpr contrat::Evenement<PresenceChat> evenement_presence{"chat:presence"};
+inline constexpr contrat::Evenement<AvatarChat> evenement_avatar{"chat:avatar"};
 
 PresenceChat presence_de(const MessageChat& message);
 

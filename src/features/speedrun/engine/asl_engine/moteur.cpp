@@ -72,7 +72,7 @@ void conclure_methodes(MoteurAsl& moteur, const std::set<std::string, std::less<
 enum class Suite { continuer, finir };
 
 Suite traiter(MoteurAsl& moteur, CommandeMoteur& commande, AppHandle& app) {
-    const auto emettre = [&](const EvenementSpeedrun& e) { app.emettre(evenement_speedrun, vers_json(e)); };
+    const auto emettre = [&](const EvenementSpeedrun& e) { ::emettre(app, evenement_speedrun, charge_evenement(e)); };
     return std::visit(
         [&](auto& message) {
             using T = std::decay_t<decltype(message)>;
@@ -304,7 +304,7 @@ void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandl
         }
         if (arret_moteurs_demande()) return;
         if (moteur.running) {
-            if (const auto e = tick_moteur(moteur)) app->emettre(evenement_speedrun, vers_json(*e));
+            if (const auto e = tick_moteur(moteur)) ::emettre(*app, evenement_speedrun, charge_evenement(*e));
         }
         Reception reception = Reception::delai;
         auto commande = recepteur.attendre_jusqu_a(Horloge::now() + pause_cycle(moteur), &reception);

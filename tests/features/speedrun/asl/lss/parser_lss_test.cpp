@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "lib/contrat/ecriture.hpp"
+
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -82,7 +84,7 @@ TEST(LssReader, SegmentsEtTempsPersonnels) {
         EXPECT_EQ(run->segments[i].pb_real_time, attendus[i].reel) << i;
         EXPECT_EQ(run->segments[i].pb_game_time, attendus[i].jeu) << i;
     }
-    const auto json = speedrun::vers_json(*run);
+    const auto json = contrat::json_de(speedrun::noms_utf8_valides(*run));
     // The page reads these very keys, in snake_case.
     EXPECT_EQ(json.dump().substr(0, 65), R"({"nom_jeu":"Banjo & Kazooie","nom_categorie":"Any%","segments":[{)");
     EXPECT_EQ(json["segments"][0].dump(), R"({"nom":"Un","pb_real_time":60.0,"pb_game_time":58.5})");

@@ -14,6 +14,7 @@
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 #include "features/speedrun/memoire_factice.hpp"
 #include "hote/app_handle_memoire.hpp"
+#include "lib/contrat/ecriture.hpp"
 
 using namespace speedrun;
 using namespace std::chrono_literals;
@@ -22,7 +23,7 @@ namespace {
 
 std::string resume(const std::optional<EvenementSpeedrun>& e) {
     if (!e) return "-";
-    auto j = vers_json(*e);
+    auto j = contrat::json_de(charge_evenement(*e));
     j.erase("time");  // times depend on the clock
     return j.dump();
 }
@@ -100,7 +101,7 @@ TEST(MoteurChargement, ScriptsEtEchecs) {
     const auto reglages = [](const ReponseChargement& r) {
         if (!r) return "erreur: " + r.error();
         Json j = Json::array();
-        for (const auto& reglage : *r) j.push_back(vers_json(reglage));
+        for (const auto& reglage : *r) j.push_back(contrat::json_de(reglage));
         return j.dump();
     };
     EXPECT_EQ(reglages(charger("vide.asl", "state(\"Jeu\") {}")),
@@ -164,32 +165,33 @@ TEST(MoteurChargement, ChargementNonEngageLaisseLeScriptEnPlace) {
 TEST(MoteurCommandes, CreationEtOrdreDesMessages) {
     const aides::CaptureJournal journal;
     Banc banc;
-    EXPECT_EQ(est_actif(banc.slot), Json(false));
+    EXPECT_EQ(est_actif(banc.slot), Resultat<bool>(false));
     // An unknown action fails before anything else: the engine is not created.
     for (const char* action : {"Start", "start ", ""}) {
-        EXPECT_EQ(action_manuelle(banc.slot, banc.app, action), Resultat<Json>(echec(fmt::format("Action manuelle inconnue: {}", action))));
+        EXPECT_EQ(action_manuelle(banc.slot, banc.app, action),
+                  Resultat<void>(echec(fmt::format("Action manuelle inconnue: {}", action))));
     }
-    EXPECT_EQ(est_actif(banc.slot), Json(false));
-    EXPECT_EQ(arreter(banc.slot, banc.app), Json(nullptr));
-    EXPECT_EQ(est_actif(banc.slot), Json(true));
+    EXPECT_EQ(est_actif(banc.slot), Resultat<bool>(false));
+    EXPECT_TRUE(arreter(banc.slot, banc.app));
+    EXPECT_EQ(est_actif(banc.slot), Resultat<bool>(true));
     ASSERT_TRUE(banc.attendre(1));
     EXPECT_EQ(banc.evenements().front(), Json({{"type", "stopped"}}));
 
     // A burst of actions is applied in order.
-    EXPECT_EQ(demarrer(banc.slot, banc.app, 2, false, false, false), Json(nullptr));
-    EXPECT_EQ(maj_settings(banc.slot, banc.app, true, true, true), Json(nullptr));
+    EXPECT_TRUE(demarrer(banc.slot, banc.app, 2, false, false, false));
+    EXPECT_TRUE(maj_settings(banc.slot, banc.app, true, true, true));
     for (const char* action : {"start", "pause", "pause", "skip", "undo", "reset", "reset"}) {
-        EXPECT_EQ(action_manuelle(banc.slot, banc.app, action), Json(nullptr));
+        EXPECT_TRUE(action_manuelle(banc.slot, banc.app, action));
     }
     ASSERT_TRUE(banc.attendre(7));
     std::vector<std::string> types;
     for (const auto& e : banc.evenements()) types.push_back(e["type"]);
     EXPECT_EQ(types, (std::vector<std::string>{"stopped", "started", "paused", "resumed", "splitSkipped", "splitUndone", "reset"}));
-    EXPECT_EQ(arreter(banc.slot, banc.app), Json(nullptr));
+    EXPECT_TRUE(arreter(banc.slot, banc.app));
     ASSERT_TRUE(banc.attendre(8));
     EXPECT_TRUE(journal.contient("[ASL] Moteur démarré (2 splits)"));
     EXPECT_TRUE(journal.contient("[ASL] Moteur arrêté"));
-    EXPECT_EQ(est_actif(banc.slot), Json(true));  // the engine stays after a stop
+    EXPECT_EQ(est_actif(banc.slot), Resultat<bool>(true));  // the engine stays after a stop
 }
 
 TEST(MoteurCommandes, ChargementsAttendusUnParUn) {
@@ -199,19 +201,21 @@ TEST(MoteurCommandes, ChargementsAttendusUnParUn) {
     // The first load's startup takes a while: the second load waits for it.
     aides::ecrire_fichier(dossier / "lent.asl", "startup { var t = Date.now(); while (Date.now() - t < 300) {} vars.x = 1; }");
     aides::ecrire_fichier(dossier / "rapide.asl", "split { return true; }");
-    Resultat<Json> premier, second;
+    Resultat<std::vector<ReglageAsl>> premier, second;
     auto fil = std::thread([&] { premier = charger_asl(banc.slot, banc.app, (dossier / "lent.asl").string()); });
     ASSERT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] Compilation 'startup'"); }, 10s));
     const auto debut = Horloge::now();
     second = charger_asl(banc.slot, banc.app, (dossier / "rapide.asl").string());
     fil.join();
-    EXPECT_TRUE(premier && premier->is_array());
+    EXPECT_TRUE(premier);
     ASSERT_TRUE(second);
-    EXPECT_EQ((*second)[1]["value"], true);
+    ASSERT_GE(second->size(), 2u);
+    EXPECT_TRUE((*second)[1].value);
     EXPECT_LT(journal.texte().find("[ASL] Startup exécuté"), journal.texte().find("[ASL] Compilation 'split'"));
     EXPECT_GT(Horloge::now() - debut, 100ms);
-    EXPECT_EQ(charger_asl(banc.slot, banc.app, (dossier / "absent.asl").string()),
-              Resultat<Json>(echec("Lecture fichier: No such file or directory")));
+    const auto absent = charger_asl(banc.slot, banc.app, (dossier / "absent.asl").string());
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error(), "Lecture fichier: No such file or directory");
     // A startup that never ends is stopped by its bound: the window waits about a second, not forever.
     aides::ecrire_fichier(dossier / "boucle.asl", "startup { while (true) {} }\nstart { return true; }");
     const auto avant = Horloge::now();
@@ -275,12 +279,16 @@ TEST(MoteurCommandes, PageEtMoteurDAccordSurUnChargementLent) {
 }
 
 TEST(MoteurCommandes, FichierDeSplits) {
-    const auto run = speedrun_charger_lss((aides::fixtures() / "lss/livesplit1.6_gametime.lss").string());
-    ASSERT_TRUE(run) << run.error();
-    EXPECT_EQ(std::vector<std::string>({"nom_jeu", "nom_categorie", "segments"}),
-              (std::vector<std::string>{run->begin().key(), std::next(run->begin()).key(), std::next(run->begin(), 2).key()}));
-    EXPECT_FALSE((*run)["segments"].empty());
-    EXPECT_EQ(speedrun_charger_lss("/nulle/part.lss"), Resultat<Json>(echec("Lecture fichier .lss: No such file or directory")));
+    const auto lu = speedrun_charger_lss((aides::fixtures() / "lss/livesplit1.6_gametime.lss").string());
+    ASSERT_TRUE(lu) << lu.error();
+    const Json run = contrat::json_de(*lu);
+    EXPECT_EQ(
+        std::vector<std::string>({"nom_jeu", "nom_categorie", "segments"}),
+        (std::vector<std::string>{run.begin().key(), std::next(run.begin()).key(), std::next(run.begin(), 2).key()}));
+    EXPECT_FALSE(run["segments"].empty());
+    const auto absent = speedrun_charger_lss("/nulle/part.lss");
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error(), "Lecture fichier .lss: No such file or directory");
     aides::DossierTemporaire dossier;
     aides::ecrire_fichier(dossier / "vide.lss", "<Run><Segments></Segments></Run>");
     const auto vide = speedrun_charger_lss((dossier / "vide.lss").string());
@@ -288,8 +296,12 @@ TEST(MoteurCommandes, FichierDeSplits) {
     EXPECT_TRUE(vide.error().starts_with("LSS: ")) << vide.error();
     aides::ecrire_fichier(dossier / "sans_pb.lss",
                           "<Run><GameName>Jeu</GameName><Segments><Segment><Name>Un</Name></Segment></Segments></Run>");
-    EXPECT_EQ(speedrun_charger_lss((dossier / "sans_pb.lss").string()),
-              Resultat<Json>(Json::parse(R"({"nom_jeu":"Jeu","nom_categorie":"","segments":[{"nom":"Un","pb_real_time":null,"pb_game_time":null}]})")));
+    const auto sans_pb = speedrun_charger_lss((dossier / "sans_pb.lss").string());
+    ASSERT_TRUE(sans_pb) << sans_pb.error();
+    EXPECT_EQ(
+        contrat::json_de(*sans_pb),
+        Json::parse(
+            R"({"nom_jeu":"Jeu","nom_categorie":"","segments":[{"nom":"Un","pb_real_time":null,"pb_game_time":null}]})"));
 }
 
 TEST(MoteurTick, AttenteDuJeuEspacee) {
@@ -341,7 +353,7 @@ start { return current.n == 1; }
     EXPECT_EQ(cycle(), R"({"type":"started"})");
     const auto type = [&] {
         const auto e = tick_moteur(m);
-        return e ? vers_json(*e)["type"].get<std::string>() : std::string("-");
+        return e ? contrat::json_de(charge_evenement(*e))["type"].get<std::string>() : std::string("-");
     };
     n(5);
     EXPECT_EQ(type(), "time");

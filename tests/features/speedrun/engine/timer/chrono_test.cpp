@@ -1,6 +1,8 @@
 // The speedrun timer with a driven clock, its time texts and the JSON of its events.
 #include <gtest/gtest.h>
 
+#include "lib/contrat/ecriture.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -126,7 +128,7 @@ TEST(ChronoTimer, SplitsFinEtRemiseAZero) {
 }
 
 TEST(ChronoEvenements, JsonDeChaqueVariante) {
-    const auto json = [](EvenementSpeedrun e) { return vers_json(e).dump(); };
+    const auto json = [](EvenementSpeedrun e) { return contrat::json_de(charge_evenement(e)).dump(); };
     EXPECT_EQ(json({.type = TypeEvenement::started}), R"({"type":"started"})");
     EXPECT_EQ(json({.type = TypeEvenement::split, .time = "01:02.345", .index = 1}),
               R"({"type":"split","time":"01:02.345","index":1})");
