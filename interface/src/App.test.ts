@@ -5,6 +5,7 @@ import { fermerToutesCartes } from './lib/cartes/registre';
 import { changerLangue } from './lib/i18n';
 import { modalBienvenueOuverte, onboardingCharge, onboardingVu } from './lib/stores/onboarding';
 import { PontMemoire, magasinMemoire } from './lib/test/pont-memoire';
+import { configWebsocketIntrouvable } from './lib/test/enregistrements';
 
 let app: ReturnType<typeof mount> | null = null;
 const attendre = () => new Promise((r) => setTimeout(r, 0));
@@ -13,7 +14,7 @@ const $$ = (selecteur: string) => [...document.querySelectorAll<HTMLElement>(sel
 
 function demarrer(valeurs: Record<string, unknown> = {}) {
   const magasin = magasinMemoire(valeurs);
-  const pont = new PontMemoire({ ...magasin.reponses, obs_lire_config_websocket: { source: 'introuvable' } }).installer();
+  const pont = new PontMemoire({ ...magasin.reponses, obs_lire_config_websocket: configWebsocketIntrouvable() }).installer();
   app = mount(App, { target: document.body });
   return { magasin, pont };
 }

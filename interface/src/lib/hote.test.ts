@@ -44,11 +44,11 @@ describe('hote', () => {
 
   it('delivers events to listeners until they unlisten, once only', () => {
     const recus: unknown[] = [];
-    const arreter = listen<{ etat: string }>('obs:connexion', (e) => recus.push(e.payload.etat));
-    pont.recevoir('obs:connexion', { etat: 'connecte' });
+    const arreter = listen('obs:connexion', (e) => recus.push(e.payload.etat));
+    pont.recevoir('obs:connexion', { etat: 'connecte', erreur: null });
     arreter();
     arreter();
-    pont.recevoir('obs:connexion', { etat: 'deconnecte' });
+    pont.recevoir('obs:connexion', { etat: 'deconnecte', erreur: null });
     expect(recus).toEqual(['connecte']);
   });
 
@@ -102,3 +102,25 @@ describe('hote', () => {
     expect(await magasin.get('absente')).toBeUndefined();
   });
 });
+
+// What the contract makes the compiler refuse: an argument the command does not take, a field its answer
+// lacks, an event the core never sends, a payload of another shape. Never run: svelte-check fails when one
+// of these is accepted (an unused expectation of an error is itself an error).
+export async function refuseParLeCompilateur(pont: PontMemoire): Promise<void> {
+  // @ts-expect-error the key is `nomScene`
+  await invoke('obs_changer_scene', { nomScenee: 'Jeu' });
+  // @ts-expect-error a required argument left out
+  await invoke('obs_changer_scene');
+  // @ts-expect-error the answer has `sceneActive`
+  void (await invoke('obs_lister_scenes')).sceneCourante;
+  // @ts-expect-error no such command
+  await invoke('obs_lister_scene');
+  // @ts-expect-error no such event
+  listen('obs:conexion', () => {});
+  // @ts-expect-error the payload has `nomScene`
+  listen('obs:scene-change', ({ payload }) => payload.scene);
+  // @ts-expect-error the core never sends a bare text
+  pont.recevoir('chat:connexion', 'connecte');
+  // @ts-expect-error a mock cannot answer what the core never sends
+  pont.reponses.obs_lister_scenes = { scenes: ['Jeu'] };
+}

@@ -15,6 +15,7 @@ import ModaleReinitialisation from './ModaleReinitialisation.svelte';
 import SceneSwitcher from './SceneSwitcher.svelte';
 import Sidebar from './Sidebar.svelte';
 import Topbar from './Topbar.svelte';
+import { configWebsocketIntrouvable } from '../test/enregistrements';
 
 const montes: ReturnType<typeof mount>[] = [];
 function monter<P extends Record<string, unknown>>(composant: Component<P>, props: P = {} as P) {
@@ -35,7 +36,7 @@ const touche = (cible: EventTarget, key: string) => {
 
 beforeEach(() => {
   vi.spyOn(console, 'warn').mockImplementation(() => {});
-  new PontMemoire({ ...magasinMemoire().reponses, obs_lire_config_websocket: { source: 'introuvable' } }).installer();
+  new PontMemoire({ ...magasinMemoire().reponses, obs_lire_config_websocket: configWebsocketIntrouvable() }).installer();
   scenesStore.set(etatInitial());
   etatConnexion.set('deconnecte');
   erreurConnexion.set(null);
@@ -247,7 +248,7 @@ describe('ModaleBienvenue', () => {
   it('cannot be left by Escape while OBS is being connected, but by the detailed guide', async () => {
     new PontMemoire({
       ...magasinMemoire().reponses,
-      obs_lire_config_websocket: { source: 'introuvable' },
+      obs_lire_config_websocket: configWebsocketIntrouvable(),
       obs_connecter: () => new Promise(() => {}),
     }).installer();
     const fermer = vi.fn();

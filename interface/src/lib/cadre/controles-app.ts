@@ -1,6 +1,6 @@
 // The three application controls of the top bar: what each runs, and the run itself (ask first when
 // the action asks, mark busy, invoke, clear the busy mark 400 ms after the command settled).
-import { ask, invoke } from '../hote';
+import { ask, invoke, type CommandeSansArgument } from '../hote';
 import { traduire } from '../i18n';
 import { flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
 import { flushSauvegardeScenes } from '../stores/scenes';
@@ -14,7 +14,7 @@ export interface DefinitionAction {
   tourne: boolean;
   titre: string;
   aria: string;
-  commande: string;
+  commande: CommandeSansArgument;
   confirmation: string | null;
 }
 
@@ -55,7 +55,7 @@ export const DELAI_FIN_OCCUPATION = 400;
 
 export interface Dependances {
   demander: (message: string, options: { title: string; kind: 'warning' }) => Promise<boolean>;
-  invoquer: (commande: string) => Promise<unknown>;
+  invoquer: (commande: CommandeSansArgument) => Promise<unknown>;
   attendre: (ms: number) => Promise<void>;
   /** Stop and restart end the program without tearing the page down: what waits to be saved goes first. */
   sauverAvantFin?: () => Promise<void>;

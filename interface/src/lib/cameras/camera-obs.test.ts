@@ -25,7 +25,18 @@ beforeEach(() => {
   vi.spyOn(console, 'log').mockImplementation(() => {});
   avertissements = [];
   vi.spyOn(console, 'warn').mockImplementation((...a) => void avertissements.push(a));
-  pont = new PontMemoire({ lister_sources_camera_obs: [], nettoyer_sources_camera_orphelines: 0 }).installer();
+  pont = new PontMemoire({
+    lister_sources_camera_obs: [],
+    nettoyer_sources_camera_orphelines: 0,
+    creer_source_camera_obs: (a) => ({
+      nom_source: a.nomSource,
+      item_id: 1,
+      position: { x: a.x, y: a.y, largeur: a.largeur, hauteur: a.hauteur },
+    }),
+    changer_device_camera_obs: true,
+    mettre_a_jour_source_camera_obs: true,
+    supprimer_source_camera_obs: true,
+  }).installer();
   S.scenesStore.set(S.etatInitial());
   etatConnexion.set('connecte');
   C.reinitialiserCameraObs();

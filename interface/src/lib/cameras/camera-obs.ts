@@ -52,7 +52,7 @@ export async function demarrerSyncCamerasObs(): Promise<void> {
 
 async function recupererEtNettoyer(): Promise<void> {
   try {
-    const noms = await invoke<string[]>('lister_sources_camera_obs');
+    const noms = await invoke('lister_sources_camera_obs');
     for (const nom of Array.isArray(noms) ? noms : []) sources.set(nom.slice(PREFIXE_CAMERA.length), nom);
     if (noms?.length > 0) console.log(`[CameraObs] ${noms.length} source(s) existante(s) dans OBS récupérée(s)`);
   } catch (erreur) {
@@ -60,7 +60,7 @@ async function recupererEtNettoyer(): Promise<void> {
   }
   const valides = camerasDeToutesScenes(get(scenesStore));
   try {
-    const supprimees = await invoke<number>('nettoyer_sources_camera_orphelines', { widgetIdsValides: valides });
+    const supprimees = await invoke('nettoyer_sources_camera_orphelines', { widgetIdsValides: valides });
     if (supprimees > 0) console.log(`[CameraObs] ${supprimees} source(s) orpheline(s) supprimée(s)`);
     // The clean-up removed every source whose widget is in no scene: forget them too, or every later
     // pass would try to remove them again.

@@ -381,7 +381,7 @@ export interface ClipHelix {
 export async function clipsDeChaine(broadcasterId: string, first: number): Promise<ClipHelix[]> {
   const { appelHelixAvecRefresh } = await import('../stores/twitch/helix');
   const { invoke } = await import('../hote');
-  return appelHelixAvecRefresh((accessToken) => invoke<ClipHelix[]>('twitch_get_clips', { accessToken, broadcasterId, first }));
+  return appelHelixAvecRefresh((accessToken) => invoke('twitch_get_clips', { accessToken, broadcasterId, first }));
 }
 
 export interface ViewerAttribution {

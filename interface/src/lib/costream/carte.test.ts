@@ -1,12 +1,12 @@
 // The card's co-stream tab against a relay played by the test: the overlay pages' announcements, the
 // invitation with its room, the answer's join, the failures that must close the overlay page's layer.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { magasinMemoire, PontMemoire, type Reponse } from '../test/pont-memoire';
+import { magasinMemoire, PontMemoire, type Reponses } from '../test/pont-memoire';
 import { WebSocketFactice } from '../test/websocket-factice';
 
 const BOB = { id: '9', username: 'bob', statut: 'online' };
 
-async function ouvrirCarte(reponses: Record<string, Reponse> = {}) {
+async function ouvrirCarte(reponses: Reponses = {}) {
   vi.resetModules();
   const magasin = magasinMemoire({ 'costream-serveurs-stun': [] });
   const pont = new PontMemoire({ ...magasin.reponses, port_diffusion: 4321, qiv_salons_en_attente: [], ...reponses }).installer();

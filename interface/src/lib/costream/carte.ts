@@ -26,6 +26,13 @@ export interface Invitation {
   [champ: string]: unknown;
 }
 
+/** A pending room as the service describes it: only those naming their room and creator are shown. */
+export function estInvitation(valeur: unknown): valeur is Invitation {
+  if (typeof valeur !== 'object' || valeur === null) return false;
+  const v = valeur as Record<string, unknown>;
+  return typeof v.salonId === 'string' && typeof v.createurId === 'string';
+}
+
 export type EtatCoStream = 'inactif' | 'creation' | 'connexion' | 'actif' | 'fermeture' | 'erreur';
 
 export const COULEUR_DEFAUT = '#8b5cf6';
@@ -75,7 +82,7 @@ export async function connecterCostream(): Promise<void> {
   if (port === null) {
     let lu: unknown;
     try {
-      lu = await invoke<number | null>('port_diffusion');
+      lu = await invoke('port_diffusion');
     } catch (erreur) {
       console.warn('[WebRTC] port_diffusion échoué :', texte(erreur));
       return;
@@ -202,8 +209,8 @@ function attendreOffre(): Promise<unknown | null> {
   });
 }
 
-const avatarDe = (p: { avatarUrl?: string; avatar_url?: string }) => p.avatarUrl ?? p.avatar_url ?? null;
-const couleurDe = (p: { couleurAccent?: string; couleur_accent?: string }) => p.couleurAccent ?? p.couleur_accent ?? COULEUR_DEFAUT;
+const avatarDe = (p: ProfilUser) => p.avatarUrl ?? null;
+const couleurDe = (p: ProfilUser) => p.couleurAccent ?? COULEUR_DEFAUT;
 
 export async function inviterAmi(ami: ProfilUser): Promise<void> {
   if (get(salonActif)) {
@@ -229,7 +236,9 @@ export async function inviterAmi(ami: ProfilUser): Promise<void> {
     return;
   }
   try {
-    const salonId = await invoke<string>('qiv_creer_salon', { apiBase: get(apiBaseQiv), token: get(tokenQiv), peerId: ami.id, offer });
+    const token = get(tokenQiv);
+    if (!token) throw 'Non connecté au réseau social';
+    const salonId = await invoke('qiv_creer_salon', { apiBase: get(apiBaseQiv), token, peerId: ami.id, offer });
     salonActif.set({
       salonId,
       role: 'createur',
@@ -324,13 +333,15 @@ export function traiterMessageCostream(m: MessageCostream): void {
     case TYPES.answerReady:
       if (salon && m.salonId === salon) void onAnswerReady(salon, m.answer);
       break;
-    case TYPES.localIce:
-      if (salon && m.salonId === salon && !envoyerMessageWs('webrtc:ice-candidate', { salonId: salon, candidate: m.candidate })) {
-        invoke('qiv_envoyer_ice', { apiBase: get(apiBaseQiv), token: get(tokenQiv), salonId: salon, candidate: m.candidate }).catch(
-          (erreur) => console.warn('[WebRTC] Envoi ICE REST échoué :', texte(erreur)),
+    case TYPES.localIce: {
+      const token = get(tokenQiv);
+      if (salon && token && m.salonId === salon && !envoyerMessageWs('webrtc:ice-candidate', { salonId: salon, candidate: m.candidate })) {
+        invoke('qiv_envoyer_ice', { apiBase: get(apiBaseQiv), token, salonId: salon, candidate: m.candidate }).catch((erreur) =>
+          console.warn('[WebRTC] Envoi ICE REST échoué :', texte(erreur)),
         );
       }
       break;
+    }
     case TYPES.renegotiateAnswer:
       if (salon) envoyerMessageWs('webrtc:renegotiate', { salonId: salon, sdp: m.answer, role: 'answer' });
       break;
@@ -433,7 +444,7 @@ export async function chargerInvitations(): Promise<void> {
   const token = get(tokenQiv);
   if (!token || get(salonActif)) return;
   try {
-    invitations.set((await invoke<Invitation[] | null>('qiv_salons_en_attente', { apiBase: get(apiBaseQiv), token })) ?? []);
+    invitations.set((await invoke('qiv_salons_en_attente', { apiBase: get(apiBaseQiv), token })).filter(estInvitation));
   } catch (erreur) {
     console.warn('[WebRTC] Polling invitations échoué :', texte(erreur));
   }

@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { PontMemoire, type Reponse } from '../test/pont-memoire';
+import { PontMemoire, type Reponse, type Reponses } from '../test/pont-memoire';
+import type { EtatObs } from '../hote';
 import type { Issue, TestDiagnostic } from './modele';
 
 // A WebSocket whose events the test schedules on the fake clock: each step fires at its time after the
@@ -46,7 +47,7 @@ afterEach(() => {
 });
 
 /** Fresh modules (fresh stores) over a bridge answering `reponses`. */
-async function charger(reponses: Record<string, Reponse> = {}) {
+async function charger(reponses: Reponses = {}) {
   vi.resetModules();
   const pont = new PontMemoire(reponses).installer();
   const verifications = await import('./verifications');
@@ -66,9 +67,11 @@ async function jusquauBout<T>(action: Promise<T>): Promise<T> {
 }
 
 const echec = (message: string) => () => new Error(message);
+/** What the core says of itself, with only its process id of interest here. */
+const infos = (pid: number) => ({ os: 'linux', os_version: 'Debian GNU/Linux 12 (bookworm)', pid, mode: 'prod', version: '1.8.1' });
 
 describe('the checks', () => {
-  it.each<[string, Reponse, Issue]>([
+  it.each<[string, Reponse<'diagnostic_port_serveur'>, Issue]>([
     ['no port', null, { statut: 'echec', detail: 'Serveur non démarré — le port est inconnu', dureeMs: 0 }],
     ['a port', 4321, { statut: 'succes', detail: 'Démarré sur le port 4321', dureeMs: 0 }],
     ['a failed call', echec('panne'), { statut: 'echec', detail: 'Erreur : panne', dureeMs: 0 }],
@@ -77,9 +80,9 @@ describe('the checks', () => {
     expect(await verifications.verifierServeur()).toEqual(attendu);
   });
 
-  it.each<[string, Reponse, Reponse, string, string]>([
-    ['nobody listens', [], { pid: 77 }, 'succes', 'Port 4321 libre'],
-    ['only this program', [{ pid: 77, processus: 'qiv-deck-2026' }], { pid: 77 }, 'succes', 'Port 4321 occupé par notre propre processus (PID 77)'],
+  it.each<[string, Reponse<'diagnostic_netstat_port'>, Reponse<'diagnostic_infos_systeme'>, string, string]>([
+    ['nobody listens', [], infos(77), 'succes', 'Port 4321 libre'],
+    ['only this program', [{ pid: 77, processus: 'qiv-deck-2026' }], infos(77), 'succes', 'Port 4321 occupé par notre propre processus (PID 77)'],
     [
       'others, named or not',
       [
@@ -88,26 +91,26 @@ describe('the checks', () => {
         { pid: 13, processus: '' },
         { pid: 14, processus: null },
       ],
-      { pid: 77 },
+      infos(77),
       'attention',
       'Port 4321 occupé par : PID 12 (nginx), PID 13, PID 14',
     ],
     ['own PID unknown: every listener is another program', [{ pid: 77, processus: 'qiv' }], echec('x'), 'attention', 'Port 4321 occupé par : PID 77 (qiv)'],
-    ['netstat failed', echec('Port invalide'), { pid: 77 }, 'echec', 'Erreur netstat : Port invalide'],
+    ['netstat failed', echec('Port invalide'), infos(77), 'echec', 'Erreur netstat : Port invalide'],
   ])('port 4321: %s', async (_, ecoutants, infos, statut, detail) => {
     const { verifications, pont } = await charger({ diagnostic_netstat_port: ecoutants, diagnostic_infos_systeme: infos });
     expect(await verifications.verifierPort()).toMatchObject({ statut, detail });
     expect(pont.appels[0]).toEqual({ cmd: 'diagnostic_netstat_port', args: { port: 4321 } });
   });
 
-  it.each<[string, string, Reponse, Issue]>([
+  it.each<[string, string, Reponse<'diagnostic_test_http'> | null, Issue]>([
     ['no address', '', null, { statut: 'echec', detail: 'URL de diffusion indisponible (serveur non démarré ?)' }],
     ['ok', 'http://127.0.0.1:4321/diffusion.html', { ok: true, status: 200, erreur: null }, { statut: 'succes', detail: 'HTTP 200 — page accessible', dureeMs: 0 }],
     ['an error', '/diffusion.html?role=diffusion&wsPort=0', { ok: false, status: 0, erreur: 'URL malformée' }, { statut: 'echec', detail: 'URL malformée', dureeMs: 0 }],
     ['a status only', 'http://127.0.0.1:4321/diffusion.html', { ok: false, status: 404, erreur: null }, { statut: 'echec', detail: 'HTTP 404', dureeMs: 0 }],
     ['a failed call', 'http://127.0.0.1:4321/diffusion.html', echec('Client HTTP : x'), { statut: 'echec', detail: 'Erreur : Client HTTP : x', dureeMs: 0 }],
   ])('page address: %s', async (_, url, reponse, attendu) => {
-    const { verifications } = await charger({ diagnostic_test_http: reponse });
+    const { verifications } = await charger(reponse === null ? {} : { diagnostic_test_http: reponse });
     expect(await verifications.verifierPage(url)).toEqual(attendu);
   });
 
@@ -119,7 +122,9 @@ describe('the checks', () => {
     '<link rel="stylesheet" crossorigin href="http://cdn.example/diffusion-D4.css"></head>';
   const URL_PAGE = 'http://127.0.0.1:4321/diffusion.html?role=diffusion&wsPort=4321';
   const page = (body: string) => ({ ok: true, status: 200, body, erreur: null });
-  it.each<[string, string, Reponse, Reponse, Reponse, Issue]>([
+  it.each<
+    [string, string, Reponse<'diagnostic_test_http'> | null, Reponse<'diagnostic_test_http_body'> | null, Reponse<'diagnostic_test_http'> | null, Issue]
+  >([
     ['no address', '', null, null, null, { statut: 'echec', detail: 'URL de diffusion indisponible — assets non testés' }],
     ['page unreachable', URL_PAGE, { ok: false, status: 0, erreur: 'Connexion refusée' }, null, null, { statut: 'echec', detail: 'Page inaccessible (HTTP 0) — assets non testés', dureeMs: 0 }],
     ['body unreadable', URL_PAGE, { ok: true, status: 200, erreur: null }, { ok: false, status: 0, body: '', erreur: 'Timeout (5s)' }, null, { statut: 'echec', detail: 'Impossible de lire diffusion.html : Timeout (5s)', dureeMs: 0 }],
@@ -130,7 +135,7 @@ describe('the checks', () => {
       URL_PAGE,
       { ok: true, status: 200, erreur: null },
       page(PAGE),
-      (a: Record<string, unknown>) =>
+      (a: { url: string }) =>
         a.url === 'http://127.0.0.1:4321/assets/partage-B2.js'
           ? { ok: false, status: 404, erreur: null }
           : a.url === 'http://cdn.example/diffusion-D4.css'
@@ -146,11 +151,11 @@ describe('the checks', () => {
   ])('assets: %s', async (_, url, pageHttp, corps, asset, attendu) => {
     let premier = true;
     const { verifications, pont } = await charger({
-      diagnostic_test_http: (a: Record<string, unknown>) => {
-        if (a.url === url && premier) return ((premier = false), pageHttp);
-        return typeof asset === 'function' ? (asset as (a: Record<string, unknown>) => unknown)(a) : { ok: true, status: 200, erreur: null };
+      diagnostic_test_http: (a) => {
+        if (a.url === url && premier && pageHttp !== null) return ((premier = false), typeof pageHttp === 'function' ? pageHttp(a) : pageHttp);
+        return typeof asset === 'function' ? asset(a) : { ok: true, status: 200, erreur: null };
       },
-      diagnostic_test_http_body: corps,
+      ...(corps === null ? {} : { diagnostic_test_http_body: corps }),
     });
     expect(await verifications.verifierAssets(url)).toEqual(attendu);
     if (attendu.detail?.includes('4')) {
@@ -199,18 +204,17 @@ describe('the checks', () => {
     ]);
   });
 
-  it.each<[string, Issue]>([
+  it.each<[EtatObs, Issue]>([
     ['connecte', { statut: 'succes', detail: 'Connecté' }],
     ['deconnecte', { statut: 'echec', detail: 'État actuel : deconnecte' }],
     ['erreur', { statut: 'echec', detail: 'État actuel : erreur' }],
-    ['', { statut: 'echec', detail: 'État actuel : inconnu' }],
   ])('OBS connection state "%s"', async (etat, attendu) => {
     const { verifications, obs } = await charger();
     obs.etatConnexion.set(etat);
     expect(verifications.verifierObs()).toEqual(attendu);
   });
 
-  it.each<[string, Reponse, string[], string, string]>([
+  it.each<[string, Reponse<'diagnostic_kind_source'>, string[], string, string]>([
     ['absent, program scene present', null, ['Jeu', 'Tessaron'], 'echec', "Source 'QIV' absente d'OBS (GetInputList ne la trouve pas)"],
     ['absent, no program scene', null, ['Jeu'], 'echec', "Scène 'Tessaron' introuvable dans OBS"],
     ['a browser source', 'browser_source', ['Tessaron'], 'succes', 'browser_source présente'],
@@ -232,7 +236,7 @@ describe('the checks', () => {
 });
 
 // A core in which every link of the chain answers.
-const SAIN: Record<string, Reponse> = {
+const SAIN: Reponses = {
   diagnostic_infos_systeme: { os: 'linux', os_version: 'Debian GNU/Linux 12 (bookworm)', pid: 4242, mode: 'prod', version: '1.8.1' },
   diagnostic_port_serveur: 4321,
   diagnostic_url_diffusion: 'http://127.0.0.1:4321/diffusion.html?role=diffusion&wsPort=4321',
@@ -449,7 +453,7 @@ describe('console capture', () => {
         console.warn('[Helix] headers', JSON.stringify({ Authorization: 'Bearer 0123456789abcdefghijklmnopqrst' }));
         console.error(new TypeError('clé live_123456789_AbCdEfGhIjKlMnOp refusée'));
         console.log('[Coffre] sel HsNXijr6+DbK47su6umXGtf9OGyXnIyCPnWaIjEMgww= lu depuis /home/streamer/.local/state/com.kestrune.qiv.dashboard');
-        return null;
+        return [];
       },
     });
     const reel = Object.fromEntries((['log', 'warn', 'error', 'info'] as const).map((n) => [n, vi.spyOn(console, n).mockImplementation(() => {})]));
@@ -497,7 +501,7 @@ describe('console capture', () => {
 });
 
 describe('the card', () => {
-  async function carte(reponses: Record<string, Reponse>) {
+  async function carte(reponses: Reponses) {
     const monde = await charger(reponses);
     const svelte = await import('svelte');
     const i18n = await import('../i18n');

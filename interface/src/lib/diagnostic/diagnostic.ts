@@ -39,19 +39,19 @@ export async function lancerDiagnostic(): Promise<void> {
   try {
     tests.set(testsInitiaux());
     try {
-      infosSysteme.set(await invoke<InfosSysteme>('diagnostic_infos_systeme'));
+      infosSysteme.set(await invoke('diagnostic_infos_systeme'));
     } catch (e) {
       console.warn('[Diagnostic] Infos système indisponibles :', e);
     }
     let port: number | null = null;
     try {
-      port = await invoke<number | null>('diagnostic_port_serveur');
+      port = await invoke('diagnostic_port_serveur');
     } catch {
       // Tests 5 and 6 then report a server without port.
     }
     let url = '';
     try {
-      url = await invoke<string>('diagnostic_url_diffusion');
+      url = await invoke('diagnostic_url_diffusion');
     } catch {
       // Tests 3 and 4 then report a missing page address.
     }

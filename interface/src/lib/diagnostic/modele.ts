@@ -19,28 +19,7 @@ export interface Issue {
   dureeMs?: number | null;
 }
 
-export interface InfosSysteme {
-  os: string;
-  os_version: string;
-  pid: number;
-  mode: string;
-  version: string;
-}
-
-export interface ProcessusPort {
-  pid: number;
-  processus: string | null;
-}
-
-export interface ResultatTestHttp {
-  ok: boolean;
-  status: number;
-  erreur: string | null;
-}
-
-export interface ResultatTestHttpCorps extends ResultatTestHttp {
-  body: string;
-}
+export type { InfosSysteme, ProcessusPort, ResultatTestHttp, ResultatTestHttpCorps } from '../hote';
 
 /** The overlay server's preferred port, the one another program may hold. */
 export const PORT_DIFFUSION = 4321;

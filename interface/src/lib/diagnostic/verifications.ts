@@ -34,7 +34,7 @@ const raison = (r: ResultatTestHttp): string => (r.erreur ? r.erreur : `HTTP ${r
 export async function verifierServeur(): Promise<Issue> {
   const duree = chrono();
   try {
-    const port = await invoke<number | null>('diagnostic_port_serveur');
+    const port = await invoke('diagnostic_port_serveur');
     if (port === null || port === undefined) return issue('echec', 'Serveur non démarré — le port est inconnu', duree());
     return issue('succes', `Démarré sur le port ${port}`, duree());
   } catch (e) {
@@ -45,11 +45,11 @@ export async function verifierServeur(): Promise<Issue> {
 export async function verifierPort(): Promise<Issue> {
   const duree = chrono();
   try {
-    const ecoutants = await invoke<ProcessusPort[]>('diagnostic_netstat_port', { port: PORT_DIFFUSION });
+    const ecoutants = await invoke('diagnostic_netstat_port', { port: PORT_DIFFUSION });
     if (ecoutants.length === 0) return issue('succes', `Port ${PORT_DIFFUSION} libre`, duree());
     let pidPropre = 0;
     try {
-      pidPropre = (await invoke<InfosSysteme>('diagnostic_infos_systeme')).pid;
+      pidPropre = (await invoke('diagnostic_infos_systeme')).pid;
     } catch {
       // Unknown own PID: every listener counts as another program.
     }
@@ -68,7 +68,7 @@ export async function verifierPage(url: string): Promise<Issue> {
   if (url === '') return issue('echec', 'URL de diffusion indisponible (serveur non démarré ?)');
   const duree = chrono();
   try {
-    const r = await invoke<ResultatTestHttp>('diagnostic_test_http', { url });
+    const r = await invoke('diagnostic_test_http', { url });
     if (r.ok) return issue('succes', `HTTP ${r.status} — page accessible`, duree());
     return issue('echec', raison(r), duree());
   } catch (e) {
@@ -92,18 +92,18 @@ export async function verifierAssets(url: string): Promise<Issue> {
   if (url === '') return issue('echec', 'URL de diffusion indisponible — assets non testés');
   const duree = chrono();
   try {
-    const page = await invoke<ResultatTestHttp>('diagnostic_test_http', { url });
+    const page = await invoke('diagnostic_test_http', { url });
     if (!page.ok) return issue('echec', `Page inaccessible (HTTP ${page.status}) — assets non testés`, duree());
     const coupe = url.indexOf('/diffusion.html');
     const base = coupe < 0 ? url : url.slice(0, coupe);
-    const corps = await invoke<ResultatTestHttpCorps>('diagnostic_test_http_body', { url });
+    const corps = await invoke('diagnostic_test_http_body', { url });
     if (!corps.ok) return issue('echec', `Impossible de lire diffusion.html : ${raison(corps)}`, duree());
     const assets = assetsDePage(corps.body);
     if (assets.length === 0) return issue('attention', 'Aucun asset JS/CSS trouvé dans diffusion.html', duree());
     const notes: string[] = [];
     for (const asset of assets) {
       const adresse = asset.adresse.startsWith('http') ? asset.adresse : base + asset.adresse;
-      const r = await invoke<ResultatTestHttp>('diagnostic_test_http', { url: adresse });
+      const r = await invoke('diagnostic_test_http', { url: adresse });
       if (!r.ok) notes.push(`${asset.type}: ${asset.adresse} (${raison(r)})`);
     }
     if (notes.length === 0) return issue('succes', `${assets.length} asset(s) OK`, duree());
@@ -211,7 +211,7 @@ const CAPTURE_FENETRE_LINUX = 'xcomposite_input';
 export async function verifierSourceQiv(): Promise<Issue> {
   const duree = chrono();
   try {
-    const kind = await invoke<string | null>('diagnostic_kind_source', { nomSource: SOURCE_QIV });
+    const kind = await invoke('diagnostic_kind_source', { nomSource: SOURCE_QIV });
     if (kind === null || kind === undefined) {
       if (get(scenes).includes(SCENE_PROGRAMME)) {
         return issue('echec', `Source '${SOURCE_QIV}' absente d'OBS (GetInputList ne la trouve pas)`, duree());

@@ -21,7 +21,7 @@ const lien = creerLienEtat({
   creerSocket: (adresse) => new WebSocket(adresse),
   distribuer: (valeur) => distribuerMessage(valeur, actions),
   ecouterSnapshots: (surSnapshot) =>
-    listen<Record<string, unknown>>('widgets:update', ({ payload }) => surSnapshot(payload)),
+    listen('widgets:update', ({ payload }) => surSnapshot(payload)),
   demanderSnapshot: () => emit('widgets:demande-snapshot'),
   demarrerEcouteVellimo,
   arreterEcouteVellimo,

@@ -24,7 +24,7 @@ export interface DependancesLien {
   /** Applies one parsed message. */
   distribuer(valeur: unknown): void;
   /** Listens to "widgets:update"; throws where the page has no host event interface. */
-  ecouterSnapshots(surSnapshot: (snapshot: Record<string, unknown>) => void): () => void;
+  ecouterSnapshots(surSnapshot: (snapshot: unknown) => void): () => void;
   /** Asks the dashboard for a snapshot over the host route. */
   demanderSnapshot(): Promise<unknown>;
   demarrerEcouteVellimo(): void;
@@ -122,7 +122,9 @@ export function creerLienEtat(d: DependancesLien): LienEtat {
       let avecHote = false;
       try {
         retirerEcoute = d.ecouterSnapshots((snapshot) => {
-          if (snapshot && Array.isArray(snapshot.widgets)) d.distribuer(snapshot);
+          if (typeof snapshot === 'object' && snapshot !== null && 'widgets' in snapshot && Array.isArray(snapshot.widgets)) {
+            d.distribuer(snapshot);
+          }
         });
         avecHote = true;
       } catch {

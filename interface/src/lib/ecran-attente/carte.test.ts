@@ -33,8 +33,8 @@ describe('duration fields', () => {
 });
 
 describe('background video', () => {
-  function pontAvec(chemin: string | null, importer: unknown = 'abc123.MP4') {
-    return new PontMemoire({ 'plugin:dialog|open': chemin, 'plugin:dialog|message': null, importer_media: importer }).installer();
+  function pontAvec(chemin: string | null, importer: string | Error = 'abc123.MP4') {
+    return new PontMemoire({ 'plugin:dialog|open': chemin, 'plugin:dialog|message': true, importer_media: importer }).installer();
   }
 
   it.each(['mkv', 'AVI', 'mpeg', 'ts'])('a .%s file opens the two-paragraph explanation and imports nothing', (ext) => {

@@ -45,7 +45,7 @@ export async function importerVideoEcranAttente(): Promise<void> {
     return;
   }
   try {
-    const url = await invoke<string>('importer_media', { cheminSource: chemin });
+    const url = await invoke('importer_media', { cheminSource: chemin });
     mettreAJourConfigEcranAttente({ mediaData: { type: 'video', url, nom: nomDeFichier(chemin) }, fondAnime: false });
     notifierSucces(traduire('ecranAttente.notifVideoImportee'), 2000);
   } catch (erreur) {

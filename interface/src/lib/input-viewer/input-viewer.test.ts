@@ -148,7 +148,7 @@ describe('input viewer store', () => {
     expect(['clavier', 'souris', 'manette'].map((n) => pont.nombreEcouteurs(`input-viewer:${n}`))).toEqual([0, 0, 0]);
   });
 
-  it('keys: a new object on every change, keypad operators flash instead, a malformed event is ignored', async () => {
+  it('keys: a new object on every change, keypad operators flash instead', async () => {
     await S.ecouterEventsInputViewer();
     const vus: unknown[] = [];
     const arret = S.touchesPressees.subscribe((t) => vus.push(t));
@@ -156,8 +156,6 @@ describe('input viewer store', () => {
     pont.recevoir('input-viewer:clavier', { touche: 'KeyQ', etat: 'down' });
     pont.recevoir('input-viewer:clavier', { touche: 'KeyZ', etat: 'up' });
     pont.recevoir('input-viewer:clavier', { touche: 'NumpadEnter', etat: 'down' });
-    pont.recevoir('input-viewer:clavier', { etat: 'down' });
-    pont.recevoir('input-viewer:clavier', null);
     arret();
     expect(vus.slice(1)).toEqual([{ Numpad5: true }, { Numpad5: true, KeyQ: true }, { Numpad5: true, KeyQ: true }]);
     // An "up" of a key never down republishes the same content as a new object.

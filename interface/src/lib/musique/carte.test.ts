@@ -5,7 +5,7 @@ import LecteurMusique from '../cartes/corps/LecteurMusique.svelte';
 import { langueStore } from '../i18n';
 import * as L from '../stores/lecteur-musique';
 import { notifications } from '../stores/notifications';
-import { PontMemoire, type Reponse } from '../test/pont-memoire';
+import { PontMemoire, type Reponses } from '../test/pont-memoire';
 import { formaterDureeLecture, gainDePosition, importerMusique, positionDeGain, routerVersObs, texteGain } from './carte';
 
 const messages = () => get(notifications).map((n) => [n.type, n.message, n.duree]);
@@ -47,14 +47,14 @@ describe('texts and scales', () => {
 });
 
 describe('import', () => {
-  const pont = (reponses: Record<string, Reponse>) => new PontMemoire(reponses).installer();
+  const pont = (reponses: Reponses) => new PontMemoire(reponses).installer();
 
   it('imports each chosen file in turn: two tracks, one error, then the count', async () => {
     const refus = "Extension '.mp4' non autorisée pour l'audio. Formats acceptés : mp3, wav, ogg, flac, m4a, aac, opus, weba";
     const p = pont({
-      'plugin:dialog|open': ['/m/A - Un.mp3', { path: '/m/clip.mp4' }, { nom: 'sans chemin' }, '/m/Deux.ogg'],
-      lecteur_musique_importer: ({ cheminSource }: Record<string, unknown>) =>
-        String(cheminSource).endsWith('.mp4') ? new Error(refus) : { nom_unique: `${String(cheminSource).length}.x`, nom_original: String(cheminSource).split('/').pop() },
+      'plugin:dialog|open': ['/m/A - Un.mp3', '/m/clip.mp4', '/m/Deux.ogg'],
+      lecteur_musique_importer: ({ cheminSource }) =>
+        cheminSource.endsWith('.mp4') ? new Error(refus) : { nom_unique: `${cheminSource.length}.x`, nom_original: cheminSource.split('/').pop() ?? '' },
     });
     expect(await importerMusique()).toBe(2);
     expect(p.appels.map((a) => [a.cmd, a.args])).toEqual([

@@ -41,8 +41,8 @@ export interface DependancesCarte {
 
 const dependancesHote: DependancesCarte = {
   ouvrir: open,
-  importer: (cheminSource) => invoke<MediaImporte>('lecteur_musique_importer', { cheminSource }),
-  configurerAudio: (volume) => invoke<string>('lecteur_musique_configurer_audio', { volume, sourceId: null }),
+  importer: (cheminSource) => invoke('lecteur_musique_importer', { cheminSource }),
+  configurerAudio: (volume) => invoke('lecteur_musique_configurer_audio', { volume, sourceId: null }),
 };
 
 function cheminDe(entree: unknown): string | null {

@@ -33,7 +33,7 @@ export interface DependancesDemande {
 const dependancesPage: DependancesDemande = {
   verifier: verifierCooldown,
   enregistrer: enregistrerCooldown,
-  telecharger: (requete) => invoke<MediaImporte>('lecteur_musique_telecharger_youtube', { requete }),
+  telecharger: (requete) => invoke('lecteur_musique_telecharger_youtube', { requete }),
   ajouter: ajouterPiste,
 };
 

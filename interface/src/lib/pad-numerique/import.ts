@@ -16,8 +16,8 @@ import { nomDeFichier } from '../utilitaires/fichiers';
 export const TOUTES_EXTENSIONS_PAD = [...EXTENSIONS_PAD.audio, ...EXTENSIONS_PAD.video, ...EXTENSIONS_PAD.image];
 
 async function copier(chemin: string, type: TypeMediaPad): Promise<string> {
-  if (type !== 'audio') return invoke<string>('importer_media', { cheminSource: chemin });
-  const importe = await invoke<{ nom_unique: string }>('lecteur_musique_importer', { cheminSource: chemin });
+  if (type !== 'audio') return invoke('importer_media', { cheminSource: chemin });
+  const importe = await invoke('lecteur_musique_importer', { cheminSource: chemin });
   return importe.nom_unique;
 }
 

@@ -171,7 +171,7 @@ describe('loading', () => {
   });
 
   it('asks the core for the layout labels', async () => {
-    pont.reponses.clavier_libelles_touches = { KeyQ: 'A', Semicolon: 'M', faux: 3 };
+    pont.reponses.clavier_libelles_touches = { KeyQ: 'A', Semicolon: 'M' };
     await R.chargerRaccourcis();
     await vi.waitFor(() => expect(get(R.libellesDisposition)).toEqual({ KeyQ: 'A', Semicolon: 'M' }));
   });
@@ -223,7 +223,7 @@ describe('firing', () => {
     banc.fichier = new ParametresMemoire({ 'raccourcis-clavier': { assignations, actif: true } });
     await R.chargerRaccourcis();
   }
-  const tirer = async (id: unknown) => {
+  const tirer = async (id: string) => {
     pont.recevoir('raccourci:declenche', { id });
     // The action runs on its own; notifications stay for seconds.
     await vi.advanceTimersByTimeAsync(1);

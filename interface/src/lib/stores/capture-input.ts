@@ -5,7 +5,7 @@
 //
 // Keystrokes are never written to the console: they could hold what the streamer types elsewhere.
 import { get, writable } from 'svelte/store';
-import { hoteDisponible, invoke, listen, type Desabonnement, type EvenementHote } from '../hote';
+import { hoteDisponible, invoke, listen, type ChargeDe, type Desabonnement, type EvenementHote } from '../hote';
 import type { EtatManette } from '../input-viewer/manette';
 
 export { aJoysticks, detecterTypeManette, dpadState, type EtatManette } from '../input-viewer/manette';
@@ -125,10 +125,9 @@ export async function arreterCaptureInput(): Promise<void> {
   }
 }
 
-function surClavier({ payload }: EvenementHote<{ touche?: unknown; etat?: unknown } | null>): void {
-  const touche = payload?.touche;
-  if (typeof touche !== 'string' || touche === '') return;
-  const enfoncee = payload?.etat === 'down';
+function surClavier({ payload: { touche, etat } }: EvenementHote<ChargeDe<'input-viewer:clavier'>>): void {
+  if (touche === '') return;
+  const enfoncee = etat === 'down';
   if (TOUCHES_FLASH_NUMPAD.includes(touche)) {
     if (!enfoncee) return;
     const maintenant = Date.now();
@@ -141,9 +140,8 @@ function surClavier({ payload }: EvenementHote<{ touche?: unknown; etat?: unknow
   publierTouches(enfoncee ? { ...touches, [touche]: true } : sans(touches, touche));
 }
 
-function surSouris({ payload }: EvenementHote<{ boutons?: Partial<EtatSouris>; x?: number; y?: number } | null>): void {
-  const b = payload?.boutons;
-  etatSouris.set({ gauche: !!b?.gauche, milieu: !!b?.milieu, droite: !!b?.droite, x: payload?.x ?? 0, y: payload?.y ?? 0 });
+function surSouris({ payload: { boutons, x, y } }: EvenementHote<ChargeDe<'input-viewer:souris'>>): void {
+  etatSouris.set({ gauche: boutons.gauche, milieu: boutons.milieu, droite: boutons.droite, x, y });
 }
 
 function surManette({ payload }: EvenementHote<EtatManette>): void {

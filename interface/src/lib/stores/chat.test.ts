@@ -1,6 +1,8 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
+import type { MessageChat } from '../hote';
+import { avatarChat, messageChat } from '../test/enregistrements';
 import { PontMemoire } from '../test/pont-memoire';
 
 vi.mock('./parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
@@ -12,17 +14,8 @@ const { notifications } = await import('./notifications');
 
 let pont: PontMemoire;
 let retirer: (() => void) | null = null;
-const message = (n: number, champs: Partial<import('./chat').MessageChat> = {}) => ({
-  id: `m${n}`,
-  user_id: `u${n}`,
-  login: `viewer${n}`,
-  display_name: `Viewer${n}`,
-  texte: `message ${n}`,
-  badges: [],
-  emotes: [],
-  timestamp: 1,
-  ...champs,
-});
+const message = (n: number, champs: Partial<MessageChat> = {}) =>
+  messageChat({ id: `m${n}`, user_id: `u${n}`, login: `viewer${n}`, display_name: `Viewer${n}`, texte: `message ${n}`, ...champs });
 const attendreRoutage = () => new Promise((r) => setTimeout(r, 20));
 
 beforeEach(() => {
@@ -75,17 +68,18 @@ describe('chat events', () => {
     expect(envois[0]!.args).toEqual({ message: '\u200B/ban streamer olleh', plateforme: 'twitch' });
   });
 
-  it('puts an arriving avatar on every message of that viewer, and reads both connection payloads', () => {
+  it('puts an arriving avatar on every message of that viewer, and follows the connection', () => {
     pont.recevoir('chat:message', message(1));
-    pont.recevoir('chat:message', message(2, { user_id: 'u1', plateforme: 'kick' }));
-    pont.recevoir('chat:avatar', { user_id: 'u1', avatar_url: 'https://x/a.png' });
-    expect(get(C.chatMessages).map((m) => m.avatar_url ?? null)).toEqual(['https://x/a.png', null]);
-    pont.recevoir('chat:connexion', 'connecte');
+    pont.recevoir('chat:message', message(2));
+    pont.recevoir('chat:message', message(3, { user_id: 'u1' }));
+    pont.recevoir('chat:avatar', avatarChat('u1', 'https://x/a.png'));
+    expect(get(C.chatMessages).map((m) => m.avatar_url ?? null)).toEqual(['https://x/a.png', null, 'https://x/a.png']);
+    pont.recevoir('chat:connexion', { plateforme: 'twitch', etat: 'connecte' });
     expect([get(C.chatConnecte), get(C.chatConnexionEnCours)]).toEqual([true, false]);
     pont.recevoir('chat:connexion', { plateforme: 'twitch', etat: 'en_cours' });
     expect([get(C.chatConnecte), get(C.chatConnexionEnCours)]).toEqual([false, true]);
-    pont.recevoir('chat:connexion', { plateforme: 'kick', etat: 'erreur' });
-    expect(get(C.connexionsParPlateforme).kick).toEqual({ connecte: false, enCours: false, erreur: true });
+    pont.recevoir('chat:connexion', { plateforme: 'twitch', etat: 'erreur' });
+    expect(get(C.connexionsParPlateforme).twitch).toEqual({ connecte: false, enCours: false, erreur: true });
   });
 });
 
@@ -102,7 +96,7 @@ describe('start and stop', () => {
   });
 
   it('marks the chat stopped itself after a successful stop', async () => {
-    pont.recevoir('chat:connexion', 'connecte');
+    pont.recevoir('chat:connexion', { plateforme: 'twitch', etat: 'connecte' });
     await C.deconnecterChat();
     expect(get(C.chatConnecte)).toBe(false);
     expect(get(notifications).at(-1)?.message).toBe('Chat Twitch déconnecté');

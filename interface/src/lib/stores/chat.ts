@@ -199,8 +199,7 @@ let retirerEcouteurs: (() => void) | null = null;
 export function initialiserEcouteEventsChat(): () => void {
   if (retirerEcouteurs) return retirerEcouteurs;
   const retraits = [
-    listen<MessageChat>('chat:message', ({ payload: m }) => {
-      if (!m || typeof m !== 'object') return;
+    listen('chat:message', ({ payload: m }) => {
       const nom = m.display_name || m.login || '?';
       console.log(`[Chat] Message reçu de ${nom} : "${Array.from(m.texte ?? '').slice(0, 50).join('')}"`);
       chatMessages.update((liste) => {
@@ -209,10 +208,9 @@ export function initialiserEcouteEventsChat(): () => void {
       });
       void routerCommande(m);
     }),
-    listen<{ plateforme?: string; user_id?: string; avatar_url?: string }>('chat:avatar', ({ payload }) => {
-      const { user_id: id, avatar_url: url } = payload ?? {};
+    listen('chat:avatar', ({ payload }) => {
+      const { user_id: id, avatar_url: url, plateforme } = payload;
       if (!id || !url) return;
-      const plateforme = payload.plateforme ?? 'twitch';
       let dernierNom: string | null = null;
       chatMessages.update((liste) =>
         liste.map((m) => {
@@ -223,9 +221,7 @@ export function initialiserEcouteEventsChat(): () => void {
       );
       if (dernierNom !== null) avatarBandeau?.(dernierNom, url);
     }),
-    listen<{ plateforme?: string; etat?: string } | string>('chat:connexion', ({ payload }) => {
-      const plateforme = typeof payload === 'string' ? 'twitch' : (payload?.plateforme ?? 'twitch');
-      const etat = typeof payload === 'string' ? payload : payload?.etat;
+    listen('chat:connexion', ({ payload: { plateforme, etat } }) => {
       ecrireEntree(plateforme, { connecte: etat === 'connecte', enCours: etat === 'en_cours', erreur: etat === 'erreur' });
     }),
   ];
@@ -246,7 +242,7 @@ export async function initChat(): Promise<() => void> {
   await chargerStyle();
   const retirer = initialiserEcouteEventsChat();
   try {
-    if ((await invoke<boolean>('chat_est_connecte')) === true) {
+    if ((await invoke('chat_est_connecte')) === true) {
       console.log('[Chat] initChat — était connecté, reconnexion automatique');
       await connecterChat();
     }

@@ -1,5 +1,6 @@
 import { get } from 'svelte/store';
 import { describe, expect, it } from 'vitest';
+import { streamInfo, subscription } from '../test/enregistrements';
 import { communaute, follower, laisser, pagesFollowers, plage } from '../test/store-communaute';
 import { VALIDATION, preparerTestsTwitch } from '../test/store-twitch';
 
@@ -91,11 +92,11 @@ describe('reading the audience', () => {
 
   it('subscribers with points, gift count and tiers; missing scopes skip the reads', async () => {
     const subs = [
-      { user_id: 's1', user_login: 'a', user_name: 'A', tier: '1000', is_gift: true },
-      { user_id: 's2', user_login: 'b', user_name: 'B', tier: '3000', is_gift: false },
-      { user_id: 's2', user_login: 'b', user_name: 'B', tier: '2000', is_gift: false },
+      subscription({ user_id: 's1', user_login: 'a', user_name: 'A', tier: '1000', is_gift: true }),
+      subscription({ user_id: 's2', user_login: 'b', user_name: 'B', tier: '3000', is_gift: false }),
+      subscription({ user_id: 's2', user_login: 'b', user_name: 'B', tier: '2000', is_gift: false }),
     ];
-    const { C } = await communaute({ twitch_get_subscriptions: { total: 3, points: 7, data: subs, pagination_cursor: null } });
+    const { C } = await communaute({ twitch_get_subscriptions: { total: 3, points: 7, data: subs } });
     expect(await C.chargerSubs()).toEqual({ total: 3, points: 7, data: subs });
     expect(get(C.tiersSubs)).toEqual({ s1: '1000', s2: '2000' });
     expect([...get(C.idsSubs)]).toEqual(['s1', 's2']);
@@ -108,7 +109,7 @@ describe('reading the audience', () => {
 
   it('a sign-out empties the lists, a new sign-in reads them again; polling falls back to 60 s', async () => {
     const { C, twitch, pont } = await communaute(
-      { twitch_get_followers: pagesFollowers([1, 2]), twitch_get_stream_info: { type: 'live', viewer_count: 12, started_at: '2025-01-01T00:00:00Z' } },
+      { twitch_get_followers: pagesFollowers([1, 2]), twitch_get_stream_info: streamInfo({ type: 'live', viewer_count: 12, started_at: '2025-01-01T00:00:00Z' }) },
       { 'communaute-config': { intervallePolling: 0 } },
     );
     await C.chargerConfigCommunaute();
@@ -133,8 +134,8 @@ describe('reading the audience', () => {
 
   it('a reading that failed at start (a stale token) is done again when the sign-in is confirmed', async () => {
     let appels = 0;
-    const pages = pagesFollowers([1, 2, 3]) as (a: Record<string, unknown>) => unknown;
-    const { C, twitch } = await communaute({ twitch_get_followers: (a: Record<string, unknown>) => (++appels <= 2 ? new Error('Helix 503') : pages(a)) });
+    const pages = pagesFollowers([1, 2, 3]);
+    const { C, twitch } = await communaute({ twitch_get_followers: (a) => (++appels <= 2 ? new Error('Helix 503') : pages(a)) });
     await C.chargerConfigCommunaute();
     await laisser();
     expect(get(C.followers)).toEqual([]);
@@ -162,7 +163,7 @@ describe('start with a stored sign-in', () => {
     let validationRendue = false;
     /** For each follower read: had the check had its answer by then. */
     const apresValidation: boolean[] = [];
-    const page = pagesFollowers([1]) as (a: Record<string, unknown>) => unknown;
+    const page = pagesFollowers([1]);
     const { C, twitch, pont, notifications } = await communaute({
       twitch_valider_token: () =>
         new Promise((ok, ko) =>
@@ -173,7 +174,7 @@ describe('start with a stored sign-in', () => {
           }, 50),
         ),
       twitch_refresh_token: new Error('Refresh token 400 Bad Request : {"status":400,"message":"Invalid refresh token"}'),
-      twitch_get_followers: (a: Record<string, unknown>) => {
+      twitch_get_followers: (a) => {
         apresValidation.push(validationRendue);
         return validation instanceof Error ? new Error('token_invalide') : page(a);
       },

@@ -3,7 +3,19 @@
 // Everything is read once per sign-in and only the stream information is polled. No function throws.
 import { derived, get, writable } from 'svelte/store';
 import { attribuerClipsAutomatiques, chargerConfigClip, declencherClip, listerConfigsPlateforme, viewersPourAttribution } from '../chat/clips-bienvenue';
-import { invoke } from '../hote';
+import {
+  invoke,
+  invoquer,
+  type ArgumentsDe,
+  type AvatarUtilisateur,
+  type Follower,
+  type Moderateur,
+  type ReponseDe,
+  type StreamInfo,
+  type Subscription,
+  type UtilisateurBanni,
+  type Vip,
+} from '../hote';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import {
@@ -15,63 +27,14 @@ import {
   verificationConnexionTerminee,
 } from './twitch';
 
-/** One live stream, as Twitch describes it. */
-export interface StreamInfo {
-  id: string;
-  user_id: string;
-  user_login: string;
-  user_name: string;
-  game_id: string;
-  game_name: string;
-  type: string;
-  title: string;
-  viewer_count: number;
-  started_at: string;
-  language: string;
-  thumbnail_url: string;
-  tags: string[];
-}
-
-export interface Follower {
-  user_id: string;
-  user_login: string;
-  user_name: string;
-  followed_at: string;
-}
+export type { AvatarUtilisateur, Follower, StreamInfo, Subscription, UtilisateurBanni };
 
 export interface UnfollowHistorique extends Follower {
   dateDetection: string;
 }
 
-export interface Subscription {
-  user_id: string;
-  user_login: string;
-  user_name: string;
-  tier: string;
-  plan_name?: string;
-  is_gift?: boolean;
-  gifter_name?: string;
-  [cle: string]: unknown;
-}
-
-export interface MembreChaine {
-  user_id: string;
-  user_login: string;
-  user_name: string;
-}
-
-export interface UtilisateurBanni extends MembreChaine {
-  reason?: string;
-  expires_at?: string;
-  created_at?: string;
-  [cle: string]: unknown;
-}
-
-export interface AvatarUtilisateur {
-  user_id: string;
-  avatar_url: string;
-  [cle: string]: unknown;
-}
+/** A moderator or a VIP of the channel. */
+export type MembreChaine = Moderateur | Vip;
 
 export interface ConfigCommunaute {
   afficherViewers: boolean;
@@ -144,7 +107,7 @@ export async function chargerStreamInfo(): Promise<StreamInfo | null> {
     const tokens = await jetonsChaine();
     if (!tokens) return null;
     const info = await appelHelixAvecRefresh((accessToken) =>
-      invoke<StreamInfo | null>('twitch_get_stream_info', { accessToken, broadcasterId: tokens.broadcaster_id }),
+      invoke('twitch_get_stream_info', { accessToken, broadcasterId: tokens.broadcaster_id }),
     );
     streamInfo.set(info ?? null);
     return info ?? null;
@@ -169,8 +132,8 @@ export async function chargerFollowers(): Promise<LectureFollowers | null> {
   try {
     const tokens = await jetonsChaine();
     if (!tokens) return null;
-    const lu = await paginerHelix<Follower>({
-      appelPage: (accessToken, after) =>
+    const lu = await paginerHelix({
+      appelPage: (accessToken: string, after: string | null) =>
         invoke('twitch_get_followers', { accessToken, broadcasterId: tokens.broadcaster_id, first: 100, after }),
     });
     followers.set(lu.data);
@@ -183,25 +146,31 @@ export async function chargerFollowers(): Promise<LectureFollowers | null> {
   }
 }
 
-async function chargerListe<T>(commande: string, store: { set(v: T[]): void }, nom: string): Promise<T[] | null> {
+type CommandeListeChaine = 'twitch_get_moderateurs' | 'twitch_get_vips' | 'twitch_get_bannis';
+
+async function chargerListe<C extends CommandeListeChaine>(
+  commande: C,
+  store: { set(v: ReponseDe<C>): void },
+  nom: string,
+): Promise<ReponseDe<C> | null> {
   if (!scopesModerationAccordes()) return null;
   try {
     const tokens = await jetonsChaine();
     if (!tokens) return null;
     const liste = await appelHelixAvecRefresh((accessToken) =>
-      invoke<T[] | null>(commande, { accessToken, broadcasterId: tokens.broadcaster_id }),
+      invoquer(commande, { accessToken, broadcasterId: tokens.broadcaster_id }),
     );
-    store.set(liste ?? []);
-    return liste ?? [];
+    store.set(liste);
+    return liste;
   } catch (erreur) {
     console.warn(`[Communaute] ${nom} échoué :`, erreur);
     return null;
   }
 }
 
-export const chargerModerateurs = () => chargerListe<MembreChaine>('twitch_get_moderateurs', moderateurs, 'chargerModerateurs');
-export const chargerVips = () => chargerListe<MembreChaine>('twitch_get_vips', vips, 'chargerVips');
-export const chargerBannis = () => chargerListe<UtilisateurBanni>('twitch_get_bannis', bannis, 'chargerBannis');
+export const chargerModerateurs = () => chargerListe('twitch_get_moderateurs', moderateurs, 'chargerModerateurs');
+export const chargerVips = () => chargerListe('twitch_get_vips', vips, 'chargerVips');
+export const chargerBannis = () => chargerListe('twitch_get_bannis', bannis, 'chargerBannis');
 
 export async function chargerSubs(): Promise<{ total: number; points: number; data: Subscription[] } | null> {
   if (!scopeSubsAccorde()) {
@@ -211,8 +180,8 @@ export async function chargerSubs(): Promise<{ total: number; points: number; da
   try {
     const tokens = await jetonsChaine();
     if (!tokens) return null;
-    const lu = await paginerHelix<Subscription>({
-      appelPage: (accessToken, after) =>
+    const lu = await paginerHelix({
+      appelPage: (accessToken: string, after: string | null) =>
         invoke('twitch_get_subscriptions', { accessToken, broadcasterId: tokens.broadcaster_id, first: 100, after }),
       clesExtras: ['points'],
     });
@@ -244,7 +213,7 @@ export async function chargerAvatars(): Promise<AvatarUtilisateur[] | null> {
     if (!tokens?.access_token) return null;
     const userIds = idsSansAvatar();
     if (userIds.length === 0) return null;
-    const resultat = (await appelHelixAvecRefresh((accessToken) => invoke<AvatarUtilisateur[] | null>('twitch_get_avatars', { accessToken, userIds }))) ?? [];
+    const resultat = await appelHelixAvecRefresh((accessToken) => invoke('twitch_get_avatars', { accessToken, userIds }));
     if (resultat.length > 0) {
       const copie = { ...get(avatarsCommunaute) };
       for (const a of resultat) if (a.avatar_url) copie[a.user_id] = a.avatar_url;
@@ -478,10 +447,18 @@ export async function chargerConfigCommunaute(): Promise<void> {
 // ---------------------------------------------------------------------------------------------------
 // Moderation.
 
-async function moderer(
-  commande: string,
+type CommandeModeration =
+  | 'twitch_ajouter_moderateur'
+  | 'twitch_retirer_moderateur'
+  | 'twitch_ajouter_vip'
+  | 'twitch_retirer_vip'
+  | 'twitch_bannir_utilisateur'
+  | 'twitch_debannir_utilisateur';
+
+async function moderer<C extends CommandeModeration>(
+  commande: C,
   userId: string,
-  arguments_: Record<string, unknown>,
+  arguments_: Omit<ArgumentsDe<C>, 'accessToken' | 'broadcasterId' | 'userId'>,
   succes: () => void,
   recharger: () => Promise<unknown>,
   prefixeErreur: string,
@@ -493,7 +470,9 @@ async function moderer(
     return false;
   }
   try {
-    await invoke(commande, { accessToken: tokens.access_token, broadcasterId: tokens.broadcaster_id, userId, ...arguments_ });
+    // The signed-in channel and the user acted on complete the action's own arguments.
+    const complets = { accessToken: tokens.access_token, broadcasterId: tokens.broadcaster_id, userId, ...arguments_ };
+    await invoquer(commande, complets as ArgumentsDe<C>);
   } catch (erreur) {
     notifierErreur(`${prefixeErreur} : ${erreur}`);
     return false;
@@ -525,7 +504,7 @@ export async function bannirUtilisateur(userId: string, nom: string, raison = ''
   return moderer(
     'twitch_bannir_utilisateur',
     userId,
-    { moderatorId: tokens?.broadcaster_id, reason: raison || 'Banni via Tessaron', duration: duree !== 0 ? duree : null },
+    { moderatorId: tokens?.broadcaster_id ?? '', reason: raison || 'Banni via Tessaron', duration: duree !== 0 ? duree : null },
     () => notifierSucces(`${duree > 0 ? `Timeout ${duree}s` : 'Ban permanent'} : ${nom}`),
     chargerBannis,
     'Bannissement',
@@ -537,7 +516,7 @@ export async function debannirUtilisateur(userId: string, nom: string): Promise<
   return moderer(
     'twitch_debannir_utilisateur',
     userId,
-    { moderatorId: tokens?.broadcaster_id },
+    { moderatorId: tokens?.broadcaster_id ?? '' },
     () => notifierSucces(`${nom} a été débanni`),
     chargerBannis,
     'Débannissement',

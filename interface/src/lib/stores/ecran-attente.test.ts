@@ -161,7 +161,7 @@ describe('OBS audio', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     etatConnexion.set('connecte');
     // An input left by an earlier session: creating it again is refused, reusing it works.
-    pont.reponses.configurer_audio_ecran_attente = (a: Record<string, unknown>) => (a.sourceId ? a.sourceId : new Error('Échec requête CreateInput (601)'));
+    pont.reponses.configurer_audio_ecran_attente = (a) => (a.sourceId ? a.sourceId : new Error('Échec requête CreateInput (601)'));
     lancerEcranAttente({ duree: 10 });
     await vi.advanceTimersByTimeAsync(0);
     expect(get(ecranAttenteStore).configuration.sourceAudioId).toBe("QIV Audio Écran d'attente");

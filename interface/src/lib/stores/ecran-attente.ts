@@ -157,7 +157,7 @@ export async function configurerAudioObs(volume: number, sourceAudioId: string |
   let derniere: unknown = null;
   for (const sourceId of essais) {
     try {
-      const nom = await invoke<string>('configurer_audio_ecran_attente', sourceId ? { volume, sourceId } : { volume });
+      const nom = await invoke('configurer_audio_ecran_attente', sourceId ? { volume, sourceId } : { volume });
       audioObsConfigure = true;
       return nom;
     } catch (erreur) {

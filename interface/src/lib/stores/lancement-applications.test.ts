@@ -33,7 +33,12 @@ beforeEach(() => {
   pont = new PontMemoire({
     lister_applications_windows: APPS,
     lancer_application: true,
-    creer_capture_pour_widget: (a: Record<string, unknown>) => ({ nom_source: a.nomSource, item_id: 7 }),
+    creer_capture_pour_widget: (a) => ({
+      nom_source: a.nomSource,
+      type_capture: a.typeCapture,
+      item_id: 7,
+      position: { x: a.x, y: a.y, largeur: a.largeur, hauteur: a.hauteur },
+    }),
     mettre_a_jour_capture_widget: true,
     supprimer_capture_widget: true,
   }).installer();
@@ -85,7 +90,7 @@ describe('launching into a widget', () => {
   it('creates the "App:{nom}:{id}" capture right after the launch, on the widget', async () => {
     const w = widget('chat');
     const resultat = await L.lancerDansWidget(w, APPS[0]);
-    expect(resultat).toEqual({ nom_source: `App:Discord:${w.id}`, item_id: 7 });
+    expect(resultat).toMatchObject({ nom_source: `App:Discord:${w.id}`, type_capture: 'window_capture', item_id: 7 });
     expect(pont.commandes()).toEqual(['lancer_application', 'creer_capture_pour_widget']);
     expect(appels('lancer_application')).toEqual([{ cheminOuExe: APPS[0].chemin }]);
     expect(appels('creer_capture_pour_widget')).toEqual([

@@ -1,15 +1,11 @@
 // The application launcher: the desktop's application list, a launch alone or into the selected widget
 // with an OBS capture placed on it, and the captures kept on their widgets while the page lives.
 import { derived, get, writable } from 'svelte/store';
-import { invoke } from '../hote';
+import { invoke, type ApplicationWindows } from '../hote';
 import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { scenesStore, type EtatScenes, type Widget } from './scenes';
 
-export interface ApplicationWindows {
-  nom: string;
-  chemin: string;
-  executable: string;
-}
+export type { ApplicationWindows };
 
 export type TypeCapture = 'game_capture' | 'window_capture';
 
@@ -48,7 +44,7 @@ export async function chargerApplications(): Promise<void> {
   if (listeChargee) return;
   chargementApplications.set(true);
   try {
-    const liste = await invoke<ApplicationWindows[] | null>('lister_applications_windows');
+    const liste = await invoke('lister_applications_windows');
     applications.set(Array.isArray(liste) ? liste : []);
     listeChargee = true;
   } catch (e) {

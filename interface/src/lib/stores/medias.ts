@@ -6,7 +6,7 @@ export const urlBaseMedias = writable<string | null>(null);
 
 export async function chargerUrlMedias(): Promise<void> {
   try {
-    const url = await invoke<string>('url_medias');
+    const url = await invoke('url_medias');
     console.log('[Médias] url_medias reçu :', url);
     urlBaseMedias.set(url ?? null);
   } catch (erreur) {

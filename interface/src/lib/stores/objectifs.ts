@@ -288,7 +288,7 @@ export async function chargerBitsGoal(): Promise<void> {
   try {
     const tokens = await chargerTokens();
     if (!tokens?.access_token) return;
-    const resultat = await invoke<{ total_bits?: number | null } | null>('twitch_get_bits_leaderboard', {
+    const resultat = await invoke('twitch_get_bits_leaderboard', {
       accessToken: tokens.access_token,
       period: 'all',
       count: 100,

@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it } from 'vitest';
 import { CoffreMemoire } from '../test/coffre-memoire';
+import { presenceChat, subscription } from '../test/enregistrements';
 import { magasinMemoire } from '../test/pont-memoire';
 import { laisser } from '../test/store-communaute';
 import { TOKENS, chargerStore, preparerTestsTwitch } from '../test/store-twitch';
@@ -59,8 +60,8 @@ describe('chat presence', () => {
     [1800001, 2],
   ])('two messages %i ms apart count %i visit(s)', async (ecart, visites) => {
     const { P } = await presentation();
-    P.enregistrerPresence({ user_id: 'u1', login: 'lina', display_name: '', timestamp: T0 });
-    P.enregistrerPresence({ user_id: 'u1', login: 'lina', display_name: 'Lina', timestamp: T0 + ecart });
+    P.enregistrerPresence(presenceChat({ user_id: 'u1', login: 'lina', display_name: '', timestamp: T0 }));
+    P.enregistrerPresence(presenceChat({ user_id: 'u1', login: 'lina', display_name: 'Lina', timestamp: T0 + ecart }));
     expect(get(P.presenceViewersStore).u1).toEqual({
       login: 'lina',
       display_name: 'Lina',
@@ -72,10 +73,10 @@ describe('chat presence', () => {
     });
   });
 
-  it('a first message without a display name stores the login; no user id is ignored', async () => {
+  it('a first message without a display name stores the login; an empty user id is ignored', async () => {
     const { P } = await presentation();
-    P.enregistrerPresence({ login: 'x', timestamp: T0 });
-    P.enregistrerPresence({ user_id: 'u2', login: 'zed', display_name: '', timestamp: T0 });
+    P.enregistrerPresence(presenceChat({ user_id: '', login: 'x', display_name: '', timestamp: T0 }));
+    P.enregistrerPresence(presenceChat({ user_id: 'u2', login: 'zed', display_name: '', timestamp: T0 }));
     expect(Object.keys(get(P.presenceViewersStore))).toEqual(['u2']);
     expect(get(P.presenceViewersStore).u2.display_name).toBe('zed');
   });
@@ -84,7 +85,7 @@ describe('chat presence', () => {
     const { P, magasin, pont } = await presentation();
     const ecritures = () => pont.appels.filter((a) => a.cmd === 'plugin:store|set' && a.args.key === 'presence-viewers').length;
     for (let i = 0; i < 20; i++) {
-      P.enregistrerPresence({ user_id: `u${i}`, login: `v${i}`, timestamp: Date.now() });
+      P.enregistrerPresence(presenceChat({ user_id: `u${i}`, login: `v${i}`, timestamp: Date.now() }));
       await laisser(200);
     }
     expect(ecritures()).toBe(1);
@@ -154,7 +155,7 @@ describe('the list and its Twitch data', () => {
 describe('snapshot and restart', () => {
   it('stats from presence and subscription; no user id gives zeros; a removed entry stops the presentation', async () => {
     const { P, C } = await presentation();
-    C.subscriptions.set([{ user_id: '9', user_login: 'b', user_name: 'B', tier: '2000' }]);
+    C.subscriptions.set([subscription({ user_id: '9', user_login: 'b', user_name: 'B', tier: '2000' })]);
     P.presenceViewersStore.set({ '9': { login: 'b', display_name: 'B', messagesTotal: 4, sessionsCount: 2, premiereVisite: 1, derniereVisite: 2, derniereSessionDebut: 2 } });
     P.streamersPresentation.set([entree('a'), entree('b', { userId: '9' })] as never);
     P.lancerPresentation('b');

@@ -4,33 +4,14 @@
 import { derived, get, writable } from 'svelte/store';
 import { parametresGql } from '../chat/clips-gql';
 import { estDefini } from '../diffusion/role';
-import { invoke, listen } from '../hote';
+import { invoke, listen, type ClipTwitch, type InfosUtilisateur, type PresenceChat } from '../hote';
 import { followers, idsSubs, tiersSubs } from './communaute';
 import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { ouvrirParametres } from './parametres-ui';
 import { presentationDiffusionStore } from './overlays-diffusion';
 import { appelHelixAvecRefresh, chargerTokens } from './twitch';
 
-export interface InfosUtilisateur {
-  id: string;
-  login: string;
-  display_name: string;
-  description?: string;
-  profile_image_url?: string;
-  offline_image_url?: string;
-  view_count?: number;
-  created_at?: string;
-  broadcaster_type?: string;
-}
-
-export interface ClipTwitch {
-  id: string;
-  url: string;
-  title: string;
-  thumbnail_url: string;
-  duration: number;
-  [cle: string]: unknown;
-}
+export type { ClipTwitch, InfosUtilisateur };
 
 export interface Lien {
   label: string;
@@ -213,7 +194,7 @@ export async function rafraichirInfosStreamer(id: string): Promise<void> {
   }
   let user: InfosUtilisateur | null;
   try {
-    user = await appelHelixAvecRefresh((accessToken) => invoke<InfosUtilisateur | null>('twitch_get_user_info', { accessToken, login: entree.login }));
+    user = await appelHelixAvecRefresh((accessToken) => invoke('twitch_get_user_info', { accessToken, login: entree.login }));
   } catch (erreur) {
     if (erreur === 'utilisateur_introuvable') notifierErreur(`Streamer "${entree.login}" introuvable sur Twitch.`);
     else if (erreur === 'rate_limite') notifierErreur('Twitch limite les requêtes. Réessayez dans quelques secondes.');
@@ -227,7 +208,7 @@ export async function rafraichirInfosStreamer(id: string): Promise<void> {
   const infos = user;
   let clips: ClipTwitch[] = [];
   try {
-    clips = (await appelHelixAvecRefresh((accessToken) => invoke<ClipTwitch[] | null>('twitch_get_clips', { accessToken, broadcasterId: infos.id, first: 10 }))) ?? [];
+    clips = (await appelHelixAvecRefresh((accessToken) => invoke('twitch_get_clips', { accessToken, broadcasterId: infos.id, first: 10 }))) ?? [];
   } catch (erreur) {
     console.warn(`[Presentation] Clips échoué pour ${entree.login} :`, erreur);
   }
@@ -381,12 +362,8 @@ function demanderSauvegardePresence(): void {
     }, INTERVALLE_PRESENCE_MS - ecoule);
 }
 
-export interface EvenementPresence {
-  user_id?: string;
-  login?: string;
-  display_name?: string;
-  timestamp: number;
-}
+/** The payload of the core's "chat:presence". */
+export type EvenementPresence = PresenceChat;
 
 export function enregistrerPresence(e: EvenementPresence): void {
   if (!e?.user_id) return;
@@ -440,7 +417,7 @@ export async function demarrerSuiviPresence(): Promise<void> {
   minuteriePresence = null;
   await ecrirePresence();
   try {
-    retirerEcoute = listen<EvenementPresence>('chat:presence', ({ payload }) => enregistrerPresence(payload));
+    retirerEcoute = listen('chat:presence', ({ payload }) => enregistrerPresence(payload));
     console.info('[Presence] Tracker démarré (écoute chat:presence)');
   } catch (erreur) {
     console.warn('[Presence] Démarrage tracker échoué :', erreur);

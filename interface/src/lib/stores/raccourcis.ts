@@ -4,7 +4,7 @@
 // Nothing of this store throws to its callers: failures end in the console and, where the user must
 // know, a notification (of the notifications' default duration).
 import { derived, get, writable } from 'svelte/store';
-import { invoke, listen, type Desabonnement } from '../hote';
+import { invoke, listen, type Desabonnement, type EvenementHote, type RaccourciDeclenche } from '../hote';
 import { traduire } from '../i18n';
 import { libelleAction, RACCOURCIS_DEFAUT, trouverAction } from '../raccourcis/actions';
 import {
@@ -49,8 +49,7 @@ const copieDefaut = (): Assignations => structuredClone(RACCOURCIS_DEFAUT) as As
 /** Asks the core what the current layout prints on the keys; without an answer the fixed labels stay. */
 export async function chargerLibellesDisposition(): Promise<void> {
   try {
-    const libelles = await invoke<unknown>('clavier_libelles_touches');
-    if (estObjet(libelles)) libellesDisposition.set(Object.fromEntries(Object.entries(libelles).filter(([, v]) => typeof v === 'string')) as LibellesDisposition);
+    libellesDisposition.set(await invoke('clavier_libelles_touches'));
   } catch (erreur) {
     console.warn('[Raccourcis] Libellés du clavier indisponibles :', erreur);
   }
@@ -106,10 +105,9 @@ export async function executerActionRaccourci(id: string): Promise<boolean> {
   }
 }
 
-function surDeclenchement({ payload }: { payload: { id?: unknown } | null }): void {
+function surDeclenchement({ payload }: EvenementHote<RaccourciDeclenche>): void {
   if (get(captureRaccourciEnCours) || !get(raccourcisActifs)) return;
-  const id = payload?.id;
-  if (typeof id === 'string' && id) void executerActionRaccourci(id);
+  if (payload.id) void executerActionRaccourci(payload.id);
 }
 
 async function demarrerRaccourcis(): Promise<void> {

@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../test/coffre-memoire';
-import { magasinMemoire, PontMemoire, type Reponse } from '../test/pont-memoire';
+import { magasinMemoire, PontMemoire, type Reponses } from '../test/pont-memoire';
 import { WebSocketFactice } from '../test/websocket-factice';
 import { adresseSocket, adresseWebSocket } from './reseau-social';
 
@@ -22,7 +22,7 @@ const jetonDuCoffre = (coffre: CoffreMemoire) => {
 };
 
 /** The session module anew over the in-memory bridge, vault and settings file. */
-async function charger(reponses: Record<string, Reponse> = {}, parametres: Record<string, unknown> = {}, coffre = coffreAvecJeton(null)) {
+async function charger(reponses: Reponses = {}, parametres: Record<string, unknown> = {}, coffre = coffreAvecJeton(null)) {
   vi.resetModules();
   const magasin = magasinMemoire(parametres);
   const pont = new PontMemoire({

@@ -3,7 +3,18 @@
 // WebSocket that brings presence and co-stream signalling (re-published as window events). The socket's
 // address carries the token: it is derived from the API base's own host and never written to the console.
 import { derived, get, writable } from 'svelte/store';
-import { invoke, Magasin } from '../hote';
+import {
+  invoke,
+  invoquer,
+  Magasin,
+  type ArgumentsDe,
+  type ArgumentsOptionnels,
+  type DemandeAmi,
+  type NomCommande,
+  type ProfilUser,
+  type ReponseAuth,
+  type ReponseDe,
+} from '../hote';
 import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { ouvrirCoffre } from './twitch/coffre';
 
@@ -26,32 +37,7 @@ const CLE_TOKEN_ANCIEN = 'reseau-social-token';
 export const CLIENT_COFFRE_SOCIAL = 'reseau_social';
 export const CLE_TOKEN_SOCIAL = 'token';
 
-export interface ProfilUser {
-  id: string;
-  username: string;
-  avatarUrl?: string;
-  avatar_url?: string;
-  bio?: string;
-  couleurAccent?: string;
-  couleur_accent?: string;
-  visible?: boolean;
-  statut?: string;
-  lastSeen?: string;
-  createdAt?: string;
-  friendshipId?: number;
-}
-
-export interface DemandeAmi {
-  id: number;
-  fromUserId?: string;
-  fromUsername?: string;
-  fromAvatar?: string;
-  fromCouleur?: string;
-  toUserId?: string;
-  toUsername?: string;
-  toAvatar?: string;
-  createdAt?: string;
-}
+export type { DemandeAmi, ProfilUser };
 
 export type EtatWebSocket = 'ferme' | 'connexion' | 'ouvert' | 'erreur';
 
@@ -117,17 +103,17 @@ export function adresseSocket(wsBase: string, token: string): string {
 // ---------------------------------------------------------------------------------------------------
 // Commands.
 
-function appeler<T>(commande: string, args: Record<string, unknown> = {}): Promise<T> {
-  return invoke<T>(commande, { apiBase: get(apiBaseQiv), token: get(tokenQiv), ...args });
-}
+/** The commands of the community service that act for the signed-in user: its address and token given. */
+type CommandeSession = {
+  [C in NomCommande]: ArgumentsDe<C> extends { apiBase: string; token: string } ? C : never;
+}[NomCommande];
+type ArgumentsSession<C extends CommandeSession> = Omit<ArgumentsDe<C>, 'apiBase' | 'token'>;
 
-interface ReponseAuth {
-  ok: boolean;
-  token?: string;
-  user_id?: string;
-  userId?: string;
-  username?: string;
-  error?: string;
+function appeler<C extends CommandeSession>(commande: C, ...args: ArgumentsOptionnels<ArgumentsSession<C>>): Promise<ReponseDe<C>> {
+  const token = get(tokenQiv);
+  if (!token) return Promise.reject('Non connecté');
+  // The session's address and token complete what the caller gives: the command's own arguments.
+  return invoquer(commande, { apiBase: get(apiBaseQiv), token, ...args[0] } as ArgumentsDe<C>);
 }
 
 const idDe = (r: ReponseAuth) => (r.userId ? r.userId : r.user_id ? r.user_id : null);
@@ -240,7 +226,7 @@ async function verifierTokenQiv(): Promise<Verification> {
   if (!get(tokenQiv)) return 'refuse';
   let reponse: ReponseAuth;
   try {
-    reponse = await appeler<ReponseAuth>('qiv_verifier_token');
+    reponse = await appeler('qiv_verifier_token');
   } catch (erreur) {
     console.warn('[ReseauSocial] Vérification token échouée :', texte(erreur));
     return 'injoignable';
@@ -264,7 +250,7 @@ async function verifierTokenQiv(): Promise<Verification> {
 async function authentifier(commande: 'qiv_connecter' | 'qiv_inscrire', username: string, password: string) {
   let reponse: ReponseAuth;
   try {
-    reponse = await invoke<ReponseAuth>(commande, { apiBase: get(apiBaseQiv), username, password });
+    reponse = await invoke(commande, { apiBase: get(apiBaseQiv), username, password });
   } catch (erreur) {
     const t = texte(erreur);
     if (commande === 'qiv_connecter') {
@@ -314,7 +300,7 @@ export async function deconnecterQiv(): Promise<void> {
 export async function chargerProfilQiv(): Promise<void> {
   if (!get(tokenQiv)) return;
   try {
-    profilQiv.set(await appeler<ProfilUser>('qiv_profil'));
+    profilQiv.set(await appeler('qiv_profil'));
   } catch (erreur) {
     console.warn('[ReseauSocial] Chargement profil échoué :', texte(erreur));
   }
@@ -323,7 +309,7 @@ export async function chargerProfilQiv(): Promise<void> {
 export async function chargerAmis(): Promise<void> {
   if (!get(tokenQiv)) return;
   try {
-    amis.set((await appeler<ProfilUser[]>('qiv_lister_amis')) ?? []);
+    amis.set(await appeler('qiv_lister_amis'));
   } catch (erreur) {
     console.warn('[ReseauSocial] Chargement amis échoué :', texte(erreur));
   }
@@ -332,9 +318,9 @@ export async function chargerAmis(): Promise<void> {
 export async function chargerDemandes(): Promise<void> {
   if (!get(tokenQiv)) return;
   try {
-    const [recues, envoyees] = (await appeler<[DemandeAmi[], DemandeAmi[]]>('qiv_lister_demandes')) ?? [[], []];
-    demandesRecues.set(recues ?? []);
-    demandesEnvoyees.set(envoyees ?? []);
+    const [recues, envoyees] = await appeler('qiv_lister_demandes');
+    demandesRecues.set(recues);
+    demandesEnvoyees.set(envoyees);
   } catch (erreur) {
     console.warn('[ReseauSocial] Chargement demandes échoué :', texte(erreur));
   }
@@ -358,7 +344,7 @@ export async function rafraichirQiv(): Promise<void> {
 export async function majProfilQiv(champs: { bio?: string; couleurAccent?: string; visible?: boolean }) {
   if (!get(tokenQiv)) return { ok: false as const, error: 'Non connecté' };
   try {
-    const profil = await appeler<ProfilUser>('qiv_maj_profil', {
+    const profil = await appeler('qiv_maj_profil', {
       bio: champs.bio ?? null,
       couleurAccent: champs.couleurAccent ?? null,
       visible: champs.visible ?? null,
@@ -376,7 +362,7 @@ export async function majProfilQiv(champs: { bio?: string; couleurAccent?: strin
 export async function uploadAvatarQiv(base64Data: string) {
   if (!get(tokenQiv)) return { ok: false as const, error: 'Non connecté' };
   try {
-    const avatarUrl = await appeler<string>('qiv_upload_avatar', { base64Data });
+    const avatarUrl = await appeler('qiv_upload_avatar', { base64Data });
     await chargerProfilQiv();
     notifierSucces('Avatar mis à jour');
     return { ok: true as const, avatarUrl };
@@ -390,23 +376,23 @@ export async function uploadAvatarQiv(base64Data: string) {
 export async function rechercherUtilisateurs(q: string): Promise<ProfilUser[]> {
   if (!get(tokenQiv) || q.length < RECHERCHE_MIN) return [];
   try {
-    return (await appeler<ProfilUser[]>('qiv_rechercher', { q })) ?? [];
+    return await appeler('qiv_rechercher', { q });
   } catch (erreur) {
     console.warn('[ReseauSocial] Recherche échouée :', texte(erreur));
     return [];
   }
 }
 
-async function actionAmi(
-  commande: string,
-  args: Record<string, unknown>,
+async function actionAmi<C extends CommandeSession>(
+  commande: C,
+  args: ArgumentsSession<C>,
   recharger: () => Promise<unknown>,
   succes: () => void,
   echec: (t: string) => void,
 ): Promise<void> {
   if (!get(tokenQiv)) return;
   try {
-    await appeler(commande, args);
+    await invoquer(commande, { apiBase: get(apiBaseQiv), token: get(tokenQiv), ...args } as ArgumentsDe<C>);
   } catch (erreur) {
     echec(texte(erreur));
     return;

@@ -2,21 +2,22 @@
 // attached game, the timer's phase and texts, and the last error. The dashboard drives the engine and
 // follows its "speedrun:event" events; the broadcast page only takes the snapshot the dashboard pushes.
 import { derived, get, writable } from 'svelte/store';
-import { invoke, listen, Magasin, type Desabonnement } from '../hote';
+import {
+  invoke,
+  invoquer,
+  listen,
+  Magasin,
+  type ArgumentsDe,
+  type ChargeDe,
+  type Desabonnement,
+  type NomCommande,
+  type ReglageAsl,
+  type ReponseDe,
+  type RunLss,
+  type SegmentLss,
+} from '../hote';
 
-export interface ReglageAsl {
-  id: string;
-  label?: string;
-  value: unknown;
-  parent?: unknown;
-  [champ: string]: unknown;
-}
-
-export interface SegmentLss {
-  nom: string;
-  pb_real_time: number | null;
-  pb_game_time: number | null;
-}
+export type { ReglageAsl, RunLss, SegmentLss };
 
 export interface SplitFait {
   index?: number;
@@ -111,9 +112,9 @@ async function ecrireParametre(cle: string, valeur: unknown, message: string): P
 }
 
 /** A command whose failure is kept as the store's error and passed on. */
-async function commande<T>(nom: string, args: Record<string, unknown> = {}): Promise<T> {
+async function commande<C extends NomCommande>(nom: C, args: ArgumentsDe<C>): Promise<ReponseDe<C>> {
   try {
-    return await invoke<T>(nom, args);
+    return await invoquer(nom, args);
   } catch (erreur) {
     modifier({ erreur: texte(erreur) });
     throw erreur;
@@ -121,7 +122,7 @@ async function commande<T>(nom: string, args: Record<string, unknown> = {}): Pro
 }
 
 export async function chargerScriptAsl(chemin: string): Promise<ReglageAsl[]> {
-  const reponse = await commande<ReglageAsl[] | null>('speedrun_charger_asl', { path: chemin });
+  const reponse = await commande('speedrun_charger_asl', { path: chemin });
   const settings = Array.isArray(reponse) ? reponse : [];
   modifier({ cheminAsl: chemin, nomScript: nomFichierChemin(chemin), settings, erreur: null });
   await ecrireParametre(CLE_ASL, chemin, '[Speedrun] Impossible de sauver le chemin ASL:');
@@ -129,14 +130,8 @@ export async function chargerScriptAsl(chemin: string): Promise<ReglageAsl[]> {
   return settings;
 }
 
-export interface RunLss {
-  nom_jeu?: string | null;
-  nom_categorie?: string | null;
-  segments?: SegmentLss[] | null;
-}
-
 export async function chargerSplitsLss(chemin: string): Promise<RunLss> {
-  const run = (await commande<RunLss | null>('speedrun_charger_lss', { path: chemin })) ?? {};
+  const run = await commande('speedrun_charger_lss', { path: chemin });
   const segments = Array.isArray(run.segments) ? run.segments : [];
   modifier({
     segmentsLss: segments,
@@ -168,7 +163,7 @@ export async function demarrerSplitter(total?: number | null): Promise<void> {
 }
 
 export async function arreterSplitter(): Promise<void> {
-  await commande('speedrun_arreter');
+  await commande('speedrun_arreter', {});
   modifier({ actif: false, connecte: false, phase: 'NotRunning', indexSplitCourant: -1, nomProcessus: null, pidProcessus: null });
 }
 
@@ -235,12 +230,13 @@ export async function chargerPreferencesSpeedrun(): Promise<void> {
 // ---------------------------------------------------------------------------------------------------
 // Events of the engine.
 
-type Charge = Record<string, unknown>;
+/** The payload of "speedrun:event": one record per kind, told apart by `type`. */
+export type EvenementSpeedrun = ChargeDe<'speedrun:event'>;
 const nonVide = (v: unknown): v is string => typeof v === 'string' && v !== '';
 const nombre = (v: unknown): number | undefined => (typeof v === 'number' && Number.isFinite(v) ? v : undefined);
 
 /** The store after one "speedrun:event" payload. */
-export function appliquerEvenement(s: EtatSpeedrun, e: Charge): EtatSpeedrun {
+export function appliquerEvenement(s: EtatSpeedrun, e: EvenementSpeedrun): EtatSpeedrun {
   switch (e.type) {
     case 'started':
       // A new run: the previous run's splits and final time go with it.
@@ -299,8 +295,7 @@ let ecoute: Desabonnement | null = null;
 
 export function ecouterSpeedrun(): void {
   if (ecoute) return;
-  ecoute = listen<Charge>('speedrun:event', ({ payload }) => {
-    if (!payload || typeof payload !== 'object' || payload.type === undefined) return;
+  ecoute = listen('speedrun:event', ({ payload }) => {
     speedrunStore.update((s) => appliquerEvenement(s, payload));
   });
 }

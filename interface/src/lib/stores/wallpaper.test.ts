@@ -72,8 +72,8 @@ describe('search', () => {
   });
 
   it('ignores a reply older than the latest search, and its thumbnails', async () => {
-    let repondreLente!: (v: unknown) => void;
-    pont.reponses.rechercher_images_openverse = (a: Record<string, unknown>) =>
+    let repondreLente!: (v: ReturnType<typeof pageDe>) => void;
+    pont.reponses.rechercher_images_openverse = (a) =>
       a.requete === 'lent' ? new Promise((r) => (repondreLente = r)) : pageDe([image('neuf')]);
     const lente = W.rechercher('lent');
     await W.rechercher('rapide');

@@ -1,26 +1,11 @@
 // The wallpaper card's search on Openverse: the results page, its thumbnails, and a click that downloads
 // a picture into the active scene's background or into the selected widget.
 import { derived, get, writable } from 'svelte/store';
-import { invoke } from '../hote';
+import { invoke, type ImageOpenverse } from '../hote';
 import { notifierErreur, notifierSucces } from './notifications';
 import { mettreAJourWidget, scenesStore, transformerScene, type ReferenceMedia, type Widget } from './scenes';
 
-export interface ImageOpenverse {
-  id: string;
-  thumbnail: string;
-  url: string;
-  titre: string;
-  createur: string;
-  createur_url: string;
-  licence: string;
-  licence_version: string;
-  licence_url: string;
-  attribution: string;
-  page_source: string;
-  largeur: number;
-  hauteur: number;
-  [champ: string]: unknown;
-}
+export type { ImageOpenverse };
 
 export interface EtatRechercheWallpaper {
   resultats: ImageOpenverse[];
@@ -75,13 +60,13 @@ export async function rechercher(requete: string, numeroPage = 1): Promise<void>
   }
   changer({ chargement: true, erreur: null });
   try {
-    const reponse = await invoke<PageResultats>('rechercher_images_openverse', { requete: q, page: numeroPage });
+    const reponse = await invoke('rechercher_images_openverse', { requete: q, page: numeroPage });
     if (numero !== numeroRecherche) return;
-    const liste = Array.isArray(reponse?.resultats) ? reponse.resultats : [];
+    const liste = reponse.resultats;
     changer({
       resultats: liste,
-      total: reponse?.total ?? 0,
-      pageCount: reponse?.pageCount ?? 0,
+      total: reponse.total,
+      pageCount: reponse.pageCount,
       page: numeroPage,
       chargement: false,
       erreur: null,
@@ -109,7 +94,7 @@ export async function chargerThumbnails(liste: ImageOpenverse[], numero = numero
       .filter((image) => image.url)
       .map(async (image) => {
         try {
-          const uri = await invoke<string>('proxy_thumbnail_openverse', { url: image.url });
+          const uri = await invoke('proxy_thumbnail_openverse', { url: image.url });
           if (numero === numeroRecherche) thumbnails.update((t) => ({ ...t, [image.id]: uri }));
         } catch (e) {
           console.debug(`[Wallpaper] Thumbnail échoué pour ${image.id}:`, e);
@@ -121,7 +106,7 @@ export async function chargerThumbnails(liste: ImageOpenverse[], numero = numero
 async function telecharger(image: ImageOpenverse, appliquer: (fichier: string) => void, succes: string): Promise<void> {
   changer({ telechargementEnCours: image.id });
   try {
-    const fichier = await invoke<string>('telecharger_image_openverse', {
+    const fichier = await invoke('telecharger_image_openverse', {
       url: image.url,
       nomFichier: image.titre || 'wallpaper',
     });

@@ -9,7 +9,8 @@ import { abonnerTous } from './limiteur';
 export const REPETITION_DEMARRAGE_MS = 500;
 
 export interface OptionsSync<T> {
-  canal: string;
+  /** A page event of its own: "{store}:sync". */
+  canal: `${string}:sync`;
   storeDiffusion: Writable<T>;
   storesSource: readonly Readable<unknown>[];
   construireSnapshot?: () => unknown;
@@ -49,7 +50,7 @@ export function creerSyncDiffusion<T>(options: OptionsSync<T>): SyncDiffusion {
       arreter();
       if (diffusion) {
         try {
-          retirerEcoute = listen<T | null>(canal, ({ payload }) => {
+          retirerEcoute = listen(canal, ({ payload }) => {
             if (guardPayload && (payload === null || payload === undefined)) return;
             storeDiffusion.set((payload ?? null) as T);
           });

@@ -16,7 +16,7 @@ import { creerSyncDiffusion, type SyncDiffusion } from './canal';
 import { sourcesCanaux, valeurs } from './sources';
 
 const canal = (
-  nom: string,
+  nom: `${string}:sync`,
   cle: keyof typeof valeurs,
   storeDiffusion: Writable<never>,
   guardPayload: boolean,

@@ -84,7 +84,7 @@ export async function fermerFenetreDiffusion(): Promise<void> {
 
 export async function fenetreDiffusionOuverte(): Promise<boolean> {
   try {
-    return (await invoke<boolean>('fenetre_diffusion_ouverte')) === true;
+    return (await invoke('fenetre_diffusion_ouverte')) === true;
   } catch {
     return false;
   }

@@ -112,7 +112,7 @@ describe('scene snapshot', () => {
 describe('overlays push', () => {
   it('a push asked while one is in flight is sent when it settles, with the state of that moment', async () => {
     const reponses: (() => void)[] = [];
-    pont.reponses.pousser_overlays_diffusion = () => new Promise<void>((r) => reponses.push(r));
+    pont.reponses.pousser_overlays_diffusion = () => new Promise<null>((r) => reponses.push(() => r(null)));
     evenementCourant.set({ type: 'follower', pseudo: 'Zoé' });
     pousserOverlays();
     evenementCourant.set(null);

@@ -95,7 +95,7 @@ export async function traiterDepot(
   const rect = canvas()?.getBoundingClientRect() ?? null;
   const { x, y } = versCanvas(evenement.position ?? { x: 0, y: 0 }, globalThis.devicePixelRatio, rect);
   try {
-    const url = await invoke<string>('importer_media', { cheminSource: chemin });
+    const url = await invoke('importer_media', { cheminSource: chemin });
     ouvrirChoix({ nomFichier: nomFichier(chemin), kind, x, y, url });
   } catch (erreur) {
     console.error('[DragDrop] Erreur import média :', erreur);
@@ -235,7 +235,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
       lancer: () =>
         arrets.garder(
           'pave',
-          listen<{ touche?: string; etat?: string }>('input-viewer:clavier', ({ payload }) => {
+          listen('input-viewer:clavier', ({ payload }) => {
             const action = actionPave(get(padNumeriqueStore), payload);
             if (action?.type === 'plage') changerPlage(action.plage);
             else if (action?.type === 'touche') declencherTouchePad(action.touche, action.plage);

@@ -1,7 +1,7 @@
 // The host's encrypted vault and the core's two vault commands, in memory, for tests of the Twitch store:
 // files on "disk" by path, each sealed with its password (another password fails with "BadFileKey", as
 // the host does), the copies the host keeps open, and failures injected per plugin operation.
-import type { Reponse } from './pont-memoire';
+import type { Reponses } from './pont-memoire';
 
 type Clients = Map<string, Map<string, number[]>>;
 
@@ -36,20 +36,22 @@ export class CoffreMemoire {
     return octets ? new TextDecoder().decode(Uint8Array.from(octets)) : null;
   }
 
-  reponses(): Record<string, Reponse> {
-    type Args = Record<string, unknown>;
+  reponses(): Reponses {
     const echouer = (operation: string) => (this.echecs[operation] ? new Error(this.echecs[operation]) : null);
-    const ouvert = (a: Args) => {
-      const f = this.ouverts.get(a.snapshotPath as string);
+    const ouvert = (a: { snapshotPath: string }) => {
+      const f = this.ouverts.get(a.snapshotPath);
       if (!f) throw new Error(`Coffre non initialisé : ${a.snapshotPath}`);
       return f;
     };
-    const client = (a: Args) => {
-      const c = ouvert(a).clients.get(a.client as string);
+    const client = (a: { snapshotPath: string; client: string }) => {
+      const c = ouvert(a).clients.get(a.client);
       if (!c) throw new Error(`Client introuvable dans le coffre : ${a.client}`);
       return c;
     };
-    const operation = (nom: string, faire: (a: Args) => unknown) => (a: Args) => echouer(nom) ?? faire(a);
+    const operation =
+      <A, R>(nom: string, faire: (a: A) => R | Error) =>
+      (a: A): R | Error =>
+        echouer(nom) ?? faire(a);
     return {
       twitch_obtenir_cle_coffre: () => this.motDePasse,
       twitch_reinitialiser_stronghold: () => {
@@ -58,35 +60,44 @@ export class CoffreMemoire {
         return null;
       },
       'plugin:path|resolve_directory': CoffreMemoire.DOSSIER,
-      'plugin:coffre|initialize': operation('initialize', (a) => {
-        const chemin = a.snapshotPath as string;
+      'plugin:coffre|initialize': operation('initialize', (a: { snapshotPath: string; password: string }) => {
+        const chemin = a.snapshotPath;
         const fichier = this.fichiers.get(chemin);
         if (fichier && fichier.motDePasse !== a.password) {
           return new Error('Coffre illisible (BadFileKey) : déchiffrement refusé');
         }
-        this.ouverts.set(chemin, { motDePasse: a.password as string, clients: fichier ? copie(fichier.clients) : new Map() });
+        this.ouverts.set(chemin, { motDePasse: a.password, clients: fichier ? copie(fichier.clients) : new Map() });
         return null;
       }),
-      'plugin:coffre|load_client': operation('load_client', (a) => (client(a), null)),
-      'plugin:coffre|create_client': operation('create_client', (a) => {
+      'plugin:coffre|load_client': operation('load_client', (a: { snapshotPath: string; client: string }) => (client(a), null)),
+      'plugin:coffre|create_client': operation('create_client', (a: { snapshotPath: string; client: string }) => {
         const f = ouvert(a);
-        if (!f.clients.has(a.client as string)) f.clients.set(a.client as string, new Map());
+        if (!f.clients.has(a.client)) f.clients.set(a.client, new Map());
         return null;
       }),
-      'plugin:coffre|get_store_record': operation('get_store_record', (a) => client(a).get(a.key as string) ?? null),
-      'plugin:coffre|save_store_record': operation('save_store_record', (a) => {
-        client(a).set(a.key as string, [...(a.value as number[])]);
-        return null;
-      }),
-      'plugin:coffre|remove_store_record': operation('remove_store_record', (a) => {
-        const c = client(a);
-        const ancien = c.get(a.key as string) ?? null;
-        c.delete(a.key as string);
-        return ancien;
-      }),
-      'plugin:coffre|save': operation('save', (a) => {
+      'plugin:coffre|get_store_record': operation(
+        'get_store_record',
+        (a: { snapshotPath: string; client: string; key: string }) => client(a).get(a.key) ?? null,
+      ),
+      'plugin:coffre|save_store_record': operation(
+        'save_store_record',
+        (a: { snapshotPath: string; client: string; key: string; value: number[] }) => {
+          client(a).set(a.key, [...a.value]);
+          return null;
+        },
+      ),
+      'plugin:coffre|remove_store_record': operation(
+        'remove_store_record',
+        (a: { snapshotPath: string; client: string; key: string }) => {
+          const c = client(a);
+          const ancien = c.get(a.key) ?? null;
+          c.delete(a.key);
+          return ancien;
+        },
+      ),
+      'plugin:coffre|save': operation('save', (a: { snapshotPath: string }) => {
         const f = ouvert(a);
-        this.fichiers.set(a.snapshotPath as string, { motDePasse: f.motDePasse, clients: copie(f.clients) });
+        this.fichiers.set(a.snapshotPath, { motDePasse: f.motDePasse, clients: copie(f.clients) });
         return null;
       }),
     };

@@ -3,15 +3,11 @@
 // store modules for each test.
 import { vi } from 'vitest';
 import { CoffreMemoire } from './coffre-memoire';
-import { magasinMemoire, type Reponse } from './pont-memoire';
+import type { Follower, PageFollowers } from '../hote';
+import { magasinMemoire, type Reponse, type Reponses } from './pont-memoire';
 import { TOKENS, TOUS_LES_SCOPES, chargerStore } from './store-twitch';
 
-export interface FollowerTest {
-  user_id: string;
-  user_login: string;
-  user_name: string;
-  followed_at: string;
-}
+export type FollowerTest = Follower;
 
 /** Follower n (1 is the most recent follow); older followers followed earlier. */
 export function follower(n: number): FollowerTest {
@@ -20,19 +16,21 @@ export function follower(n: number): FollowerTest {
 }
 
 /** Helix's follower pages of `ids` (most recent first), 100 a page, with Twitch's total. */
-export function pagesFollowers(ids: readonly number[], total = ids.length): Reponse {
-  return (a: Record<string, unknown>) => {
-    const debut = a.after ? Number(String(a.after).slice(1)) : 0;
+export function pagesFollowers(ids: readonly number[], total = ids.length): (a: { after?: string | null }) => PageFollowers {
+  return (a) => {
+    const debut = a.after ? Number(a.after.slice(1)) : 0;
     const data = ids.slice(debut, debut + 100).map(follower);
-    const suite = debut + 100 < ids.length ? `c${debut + 100}` : null;
-    return { total, data, pagination_cursor: suite };
+    // The last page has no cursor at all, as the core answers it.
+    return debut + 100 < ids.length ? { total, data, pagination_cursor: `c${debut + 100}` } : { total, data };
   };
 }
+
+export type ReponseFollowers = Reponse<'twitch_get_followers'>;
 
 export const plage = (debut: number, fin: number) => Array.from({ length: fin - debut + 1 }, (_, i) => debut + i);
 
 /** A fresh store set, signed in with every scope, the settings file holding `parametres`. */
-export async function communaute(reponses: Record<string, Reponse> = {}, parametres: Record<string, unknown> = {}, scopesManquants: string[] = []) {
+export async function communaute(reponses: Reponses = {}, parametres: Record<string, unknown> = {}, scopesManquants: string[] = []) {
   const coffre = new CoffreMemoire();
   coffre.deposerTokens(TOKENS);
   const magasin = magasinMemoire(parametres);

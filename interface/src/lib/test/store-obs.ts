@@ -3,7 +3,8 @@
 // their timers removed them).
 import { afterEach, beforeEach, vi } from 'vitest';
 import { CoffreMemoire } from './coffre-memoire';
-import { PontMemoire, magasinMemoire, type Reponse } from './pont-memoire';
+import { PontMemoire, magasinMemoire, type Reponses } from './pont-memoire';
+import { configWebsocketIntrouvable } from './enregistrements';
 
 export function preparerTestsObs(): void {
   beforeEach(() => {
@@ -39,13 +40,13 @@ export function deposer(coffre: CoffreMemoire, client: string, enregistrements: 
   coffre.fichiers.set(CoffreMemoire.CHEMIN, fichier);
 }
 
-export async function chargerObs(reponses: Record<string, Reponse> = {}, { parametres = {}, coffre = new CoffreMemoire() }: OptionsStoreObs = {}) {
+export async function chargerObs(reponses: Reponses = {}, { parametres = {}, coffre = new CoffreMemoire() }: OptionsStoreObs = {}) {
   vi.resetModules();
   const fichier = magasinMemoire(parametres);
   const pont = new PontMemoire({
     ...fichier.reponses,
     ...coffre.reponses(),
-    obs_lire_config_websocket: { source: 'introuvable', urlSuggeree: 'ws://127.0.0.1:4455' },
+    obs_lire_config_websocket: configWebsocketIntrouvable(),
     ...reponses,
   }).installer();
   // When each command was sent, by the fake clock.

@@ -2,7 +2,8 @@
 // notifications raised (kept even after their timers removed them), and the commands sent.
 import { afterEach, beforeEach, vi } from 'vitest';
 import { CoffreMemoire } from './coffre-memoire';
-import { PontMemoire, type Reponse } from './pont-memoire';
+import type { ReponseToken } from '../hote';
+import { PontMemoire, type Reponses } from './pont-memoire';
 
 export const TOKENS = {
   access_token: 'acces-ancien',
@@ -50,30 +51,30 @@ export const VALIDATION = { user_id: '424242', login: 'streameuse', expires_in: 
 export function refreshRotatif(delai = 0) {
   let n = 0;
   let valide: string = TOKENS.refresh_token;
-  const repondre = (a: Record<string, unknown>) => {
+  const repondre = (a: { refreshToken: string }): ReponseToken | Error => {
     if (a.refreshToken !== valide) return new Error('Refresh token 400 Bad Request : {"status":400,"message":"Invalid refresh token"}');
     n += 1;
     valide = `rafraichir-${n}`;
     return { access_token: `acces-${n}`, refresh_token: valide, expires_in: 14000 + n };
   };
-  const plusTard = (a: Record<string, unknown>) =>
-    new Promise((ok, ko) =>
+  const plusTard = (a: { refreshToken: string }) =>
+    new Promise<ReponseToken>((ok, ko) =>
       setTimeout(() => {
         const r = repondre(a);
         if (r instanceof Error) ko(r.message);
         else ok(r);
       }, delai),
     );
-  return (a: Record<string, unknown>) => (delai > 0 ? plusTard(a) : repondre(a));
+  return (a: { refreshToken: string }) => (delai > 0 ? plusTard(a) : repondre(a));
 }
 
-const scopesManquants = (a: Record<string, unknown>) => TOUS_LES_SCOPES.filter((s) => !(a.scopesToken as string[]).includes(s));
+const scopesManquants = (a: { scopesToken: string[] }) => TOUS_LES_SCOPES.filter((s) => !a.scopesToken.includes(s));
 
 /**
  * Loads the store anew (its module state is per page), with the vault's and the scope check's answers,
  * then `reponses` on top.
  */
-export async function chargerStore(reponses: Record<string, Reponse> = {}, coffre = new CoffreMemoire()) {
+export async function chargerStore(reponses: Reponses = {}, coffre = new CoffreMemoire()) {
   vi.resetModules();
   const pont = new PontMemoire({ ...coffre.reponses(), twitch_scopes_manquants: scopesManquants, ...reponses }).installer();
   const twitch = await import('../stores/twitch');

@@ -26,7 +26,7 @@ export interface Dependances {
 const dependancesHote: Dependances = {
   ouvrir: open,
   avertir: (texte, titre) => message(texte, { title: titre, kind: 'warning' }),
-  importer: (chemin) => invoke<string>('importer_media', { cheminSource: chemin }),
+  importer: (chemin) => invoke('importer_media', { cheminSource: chemin }),
 };
 
 /** The path chosen in the dialog, refused with the warning box when the broadcast engine cannot decode

@@ -16,12 +16,14 @@ import {
   snapshotSpeedrun,
   speedrunStore,
   type EtatSpeedrun,
+  type EvenementSpeedrun,
 } from '../stores/speedrun';
+import { reglageAsl } from '../test/enregistrements';
 import { magasinMemoire, PontMemoire } from '../test/pont-memoire';
 import { boutonsSpeedrun, formaterTempsPb, progressionSpeedrun } from './speedrun';
 import WidgetSpeedrun from './WidgetSpeedrun.svelte';
 
-type E = Record<string, unknown>;
+type E = EvenementSpeedrun;
 const suite = (etat: Partial<EtatSpeedrun>, evenements: E[]) =>
   evenements.reduce<EtatSpeedrun>((s, e) => appliquerEvenement(s, e), { ...etatInitialSpeedrun(), ...etat });
 
@@ -39,7 +41,7 @@ afterEach(() => {
 describe('speedrun events', () => {
   const enCours = { actif: true, connecte: true, phase: 'Running', indexSplitCourant: 2, totalSplits: 5 } as const;
   it.each<[string, Partial<EtatSpeedrun>, E[], Partial<EtatSpeedrun>]>([
-    ['split without index counts on', enCours, [{ type: 'split', time: '00:10.000' }], { indexSplitCourant: 3, splits: [{ time: '00:10.000' }] }],
+    ['split takes the index the engine counted', enCours, [{ type: 'split', time: '00:10.000', index: 3 }], { indexSplitCourant: 3, splits: [{ index: 3, time: '00:10.000' }] }],
     [
       'undo removes the split it undoes',
       {},
@@ -72,18 +74,17 @@ describe('speedrun events', () => {
     ['ended keeps the final time', enCours, [{ type: 'ended', time: '12:34.567' }], { phase: 'Ended', tempsFinal: '12:34.567' }],
     ['connected then error', {}, [{ type: 'connected', process: 'jeu.exe', pid: 42 }, { type: 'error', message: 'boum' }], { connecte: true, nomProcessus: 'jeu.exe', pidProcessus: 42, erreur: 'boum' }],
     ['stopped', enCours, [{ type: 'stopped' }], { actif: false, connecte: false, phase: 'NotRunning' }],
-    ['skip without index changes nothing', enCours, [{ type: 'splitSkipped' }], { indexSplitCourant: 2 }],
-    ['unknown type', enCours, [{ type: 'settings-list' }], enCours],
+    ['skip moves to the index the engine counted', enCours, [{ type: 'splitSkipped', index: 3 }], { indexSplitCourant: 3 }],
+    ['a kind the page does not follow', enCours, [{ type: 'settings-list', settings: [] }], enCours],
   ])('%s', (_nom, depart, evenements, attendu) => {
     expect(suite(depart, evenements)).toMatchObject(attendu);
   });
 
-  it('are followed once, without a type ignored, and no more after the stop', () => {
+  it('are followed once, and no more after the stop', () => {
     const pont = new PontMemoire().installer();
     ecouterSpeedrun();
     ecouterSpeedrun();
     expect(pont.nombreEcouteurs('speedrun:event')).toBe(1);
-    pont.recevoir('speedrun:event', { index: 3 });
     pont.recevoir('speedrun:event', { type: 'started' });
     expect(get(speedrunStore)).toMatchObject({ phase: 'Running', indexSplitCourant: 0 });
     arreterEcouteSpeedrun();
@@ -93,9 +94,11 @@ describe('speedrun events', () => {
 
 describe('store operations', () => {
   it('apply their own fields after the reply, over events that came first', async () => {
-    const pont = new PontMemoire({ speedrun_demarrer: () => (pont.recevoir('speedrun:event', { type: 'started' }), null) }).installer();
+    const pont: PontMemoire = new PontMemoire({
+      speedrun_demarrer: () => (pont.recevoir('speedrun:event', { type: 'started' }), null),
+    }).installer();
     ecouterSpeedrun();
-    speedrunStore.update((s) => ({ ...s, settings: [{ id: 'split', value: false }] }));
+    speedrunStore.update((s) => ({ ...s, settings: [reglageAsl({ id: 'split', value: false })] }));
     await demarrerSplitter(4);
     expect(pont.appels.at(-1)).toEqual({ cmd: 'speedrun_demarrer', args: { totalSplits: 4, start: true, split: false, reset: true } });
     expect(get(speedrunStore)).toMatchObject({ actif: true, phase: 'NotRunning', indexSplitCourant: -1, totalSplits: 4 });
@@ -130,7 +133,7 @@ describe('store operations', () => {
 
   it('a refused settings change keeps the settings, keeps the error and does not reject', async () => {
     new PontMemoire({ speedrun_maj_settings: new Error('Moteur non initialisé') }).installer();
-    const settings = [{ id: 'start', value: true }, { id: 'split', value: true }];
+    const settings = [reglageAsl({ id: 'start', value: true }), reglageAsl({ id: 'split', value: true })];
     speedrunStore.update((s) => ({ ...s, settings }));
     await expect(majSettingsSpeedrun(false, false, false)).resolves.toBeUndefined();
     expect(get(speedrunStore)).toMatchObject({ settings, erreur: 'Moteur non initialisé' });
@@ -139,7 +142,7 @@ describe('store operations', () => {
 
 describe('broadcast snapshot', () => {
   it('holds exactly the thirteen shown fields', () => {
-    speedrunStore.update((s) => ({ ...s, cheminAsl: '/a.asl', nomScript: 'a.asl', nomProcessus: 'jeu', pidProcessus: 3, settings: [{ id: 'start', value: 1 }] }));
+    speedrunStore.update((s) => ({ ...s, cheminAsl: '/a.asl', nomScript: 'a.asl', nomProcessus: 'jeu', pidProcessus: 3, settings: [reglageAsl({ id: 'start', value: true })] }));
     expect(Object.keys(snapshotSpeedrun()).sort()).toEqual(
       ['actif', 'connecte', 'erreur', 'indexSplitCourant', 'nomCategorieLss', 'nomJeuLss', 'phase', 'segmentsLss', 'splits', 'tempsFinal', 'tempsJeu', 'tempsReel', 'totalSplits'].sort(),
     );

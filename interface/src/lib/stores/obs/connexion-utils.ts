@@ -78,7 +78,7 @@ interface ReponseConfigWebsocket {
 
 export async function recupererMdpOBSAuto(): Promise<ConfigObsDetectee | null> {
   try {
-    const r = await invoke<ReponseConfigWebsocket | null>('obs_lire_config_websocket');
+    const r = await invoke('obs_lire_config_websocket');
     if (!r || r.source === 'introuvable') return null;
     return {
       url: r.urlSuggeree ?? URL_OBS_DEFAUT,

@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
+import { configWebsocket, configWebsocketIntrouvable } from '../../test/enregistrements';
 import { chargerObs, deposer, preparerTestsObs } from '../../test/store-obs';
 import { erreurAffichee, formaterErreurOBS } from './connexion-utils';
 
@@ -50,9 +51,9 @@ describe('formaterErreurOBS', () => {
 });
 
 describe('autoConnecter', () => {
-  const DETECTEE = { source: 'standard', urlSuggeree: 'ws://127.0.0.1:4460', serverSecret: 'detecte', authActive: true };
+  const DETECTEE = configWebsocket({ port: 4460, urlSuggeree: 'ws://127.0.0.1:4460', serverSecret: 'detecte', authActive: true });
   const SANS_MDP = { ...DETECTEE, serverSecret: null, authActive: false };
-  const DEFAUT = { ...SANS_MDP, urlSuggeree: 'ws://127.0.0.1:4455' };
+  const DEFAUT = { ...SANS_MDP, port: 4455, urlSuggeree: 'ws://127.0.0.1:4455' };
 
   it.each([
     ['nothing detected or saved', null, {}, null, ['ws://127.0.0.1:4455', '']],
@@ -76,7 +77,7 @@ describe('autoConnecter', () => {
 
   it('does nothing while connecting or connected', async () => {
     const { obs, pont } = await chargerObs();
-    for (const etat of ['en-cours', 'connecte']) {
+    for (const etat of ['en-cours', 'connecte'] as const) {
       obs.etatConnexion.set(etat);
       await obs.autoConnecter();
     }
@@ -98,7 +99,7 @@ describe('autoConnecter', () => {
   it("gives way to the user's own connection made while it reads the settings", async () => {
     let lire!: () => void;
     const { obs, pont } = await chargerObs({
-      obs_lire_config_websocket: () => new Promise((fin) => (lire = () => fin({ source: 'introuvable' }))),
+      obs_lire_config_websocket: () => new Promise((fin) => (lire = () => fin(configWebsocketIntrouvable()))),
     });
     const auto = obs.autoConnecter();
     await vi.advanceTimersByTimeAsync(0);

@@ -2,8 +2,11 @@
 // automatic configuration, and the state of the stream, the recording and the profiles. Only the OBS
 // store's operations and listeners write these values; cards read them.
 import { derived, writable } from 'svelte/store';
+import type { EtatObs, ResultatAutoConfig } from '../../hote';
 
-export type EtatConnexion = 'deconnecte' | 'en-cours' | 'connecte' | 'erreur';
+export type { ResultatAutoConfig };
+/** The connection's state, as the core's "obs:connexion" names it. */
+export type EtatConnexion = EtatObs;
 
 export const URL_OBS_DEFAUT = 'ws://127.0.0.1:4455';
 /** The program's own OBS scene, the one the automatic configuration builds. */
@@ -22,17 +25,10 @@ export interface MiniatureScene {
   miniature: string | null;
 }
 
-export interface ResultatAutoConfig {
-  action?: string;
-  actions?: string[];
-  scenes?: string[];
-  sceneActive?: string | null;
-  [champ: string]: unknown;
-}
 
 export type StatutAutoConfig = 'idle' | 'en-cours' | 'termine' | 'erreur';
 
-export const etatConnexion = writable<EtatConnexion | (string & {})>('deconnecte');
+export const etatConnexion = writable<EtatConnexion>('deconnecte');
 export const erreurConnexion = writable<string | null>(null);
 export const estConnecte = derived(etatConnexion, (etat) => etat === 'connecte');
 export const scenes = writable<string[]>([]);

@@ -2,7 +2,7 @@
 // still be loading them), the program's own scene when OBS has none or already has it, the program
 // scene's sources, the thumbnails, the profiles, and a refresh of the broadcast.
 import { get } from 'svelte/store';
-import { invoke, listen, type Desabonnement } from '../../hote';
+import { invoke, listen, type Desabonnement, type EtatConnexionObs } from '../../hote';
 import { notifierErreur, notifierInfo } from '../notifications';
 import { autoConnecter, estTentativeAutomatique, oublierTentativeAutomatique } from './connexion';
 import {
@@ -36,10 +36,7 @@ export const DELAI_RAFRAICHISSEMENT_DIFFUSION_MS = 800;
 export const NOTICE_SANS_AUTO_CONFIG =
   'OBS connecté. Pour activer la diffusion QIV, ouvrez la modale de bienvenue et cliquez « Recréer la source QIV ».';
 
-export interface EvenementConnexion {
-  etat: string;
-  erreur?: string | null;
-}
+export type { EtatConnexionObs as EvenementConnexion } from '../../hote';
 
 let initEnCours = false;
 let derniereErreurNotifiee: string | null = null;
@@ -77,7 +74,7 @@ async function apresConnexion(): Promise<void> {
   }
 }
 
-function surConnexion({ etat, erreur }: EvenementConnexion): void {
+function surConnexion({ etat, erreur }: EtatConnexionObs): void {
   etatConnexion.set(etat);
   const texte = typeof erreur === 'string' && erreur !== '' ? erreur : null;
   // A null error (the supervisor's "en-cours" before each new attempt) keeps the last one on view.
@@ -99,8 +96,8 @@ const texte = (v: unknown): string => (typeof v === 'string' ? v : '');
 export async function initialiserEcouteurEvenements(): Promise<() => Promise<void>> {
   derniereErreurNotifiee = null;
   const arrets: Desabonnement[] = [
-    listen<EvenementConnexion>('obs:connexion', ({ payload }) => surConnexion(payload)),
-    listen<{ nomScene: string }>('obs:scene-change', ({ payload }) => {
+    listen('obs:connexion', ({ payload }) => surConnexion(payload)),
+    listen('obs:scene-change', ({ payload }) => {
       console.log('[OBS] Événement scene-change reçu :', payload);
       sceneActive.set(payload.nomScene);
       void rafraichirSourcesScene();
@@ -109,14 +106,14 @@ export async function initialiserEcouteurEvenements(): Promise<() => Promise<voi
       void rafraichirScenesEtMiniatures();
       void rafraichirSourcesScene();
     }),
-    listen<{ nomProfil: string }>('obs:profil-change', ({ payload }) => profilActif.set(payload.nomProfil)),
-    listen<Record<string, unknown>>('obs:stream-change', ({ payload }) => {
+    listen('obs:profil-change', ({ payload }) => profilActif.set(payload.nomProfil)),
+    listen('obs:stream-change', ({ payload }) => {
       streamActif.set(payload.actif === true);
       streamEtat.set(texte(payload.etat));
       streamOctets.set(nombre(payload.octets));
       streamDuree.set(nombre(payload.duree));
     }),
-    listen<Record<string, unknown>>('obs:record-change', ({ payload }) => {
+    listen('obs:record-change', ({ payload }) => {
       recordActif.set(payload.actif === true);
       recordEtat.set(texte(payload.etat));
       recordChemin.set(texte(payload.chemin));

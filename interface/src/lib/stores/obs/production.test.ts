@@ -78,9 +78,9 @@ describe('profiles', () => {
   it('reads the whole list again after a creation or deletion, as OBS reports it', async () => {
     let liste = ['P'];
     const { obs } = await chargerObs({
-      obs_creer_profil: (a: Record<string, unknown>) => void (liste = [...liste, a.nomProfil as string]),
-      obs_supprimer_profil: (a: Record<string, unknown>) =>
-        a.nomProfil === 'X' ? new Error('Requête RemoveProfile échouée : ') : void (liste = liste.filter((p) => p !== a.nomProfil)),
+      obs_creer_profil: (a) => ((liste = [...liste, a.nomProfil]), null),
+      obs_supprimer_profil: (a) =>
+        a.nomProfil === 'X' ? new Error('Requête RemoveProfile échouée : ') : ((liste = liste.filter((p) => p !== a.nomProfil)), null),
       obs_lister_profils: () => ({ profils: liste, profilActif: 'P' }),
     });
     expect(await obs.creerProfil('QA')).toBe(true);

@@ -4,7 +4,7 @@
 // successful start, stop, pause or resume the status is read again a few times, whether or not the card
 // that asked is still open.
 import { get } from 'svelte/store';
-import { invoke } from '../../hote';
+import { invoquer, type ArgumentsDe, type ConfigStream, type ListeProfils, type NomCommande, type ReponseDe } from '../../hote';
 import {
   profilActif,
   profils,
@@ -25,15 +25,15 @@ export type ResultatAction = true | string;
 export const RELECTURES_MS = [300, 1000] as const;
 export const RELECTURES_ARRET_MS = [300, 1000, 2000] as const;
 
-async function agir(
-  commande: string,
-  args: Record<string, unknown>,
+async function agir<C extends NomCommande>(
+  commande: C,
+  args: ArgumentsDe<C>,
   prefixe: string,
   relectures: readonly number[] = [],
   relire?: () => Promise<void>,
 ): Promise<ResultatAction> {
   try {
-    await invoke(commande, args);
+    await invoquer(commande, args);
   } catch (erreur) {
     console.error(prefixe, erreur);
     return String(erreur);
@@ -42,9 +42,9 @@ async function agir(
   return true;
 }
 
-async function lire<T>(commande: string, args: Record<string, unknown>, prefixe: string): Promise<T | null> {
+async function lire<C extends NomCommande>(commande: C, args: ArgumentsDe<C>, prefixe: string): Promise<ReponseDe<C> | null> {
   try {
-    return await invoke<T>(commande, args);
+    return await invoquer(commande, args);
   } catch (erreur) {
     console.error(prefixe, erreur);
     return null;
@@ -54,16 +54,8 @@ async function lire<T>(commande: string, args: Record<string, unknown>, prefixe:
 // ---------------------------------------------------------------------------------------------------
 // Stream.
 
-interface StatutStream {
-  actif: boolean;
-  octets: number;
-  duree: number;
-  congestion: number;
-  reconnect: boolean;
-}
-
 export async function rafraichirStatutStream(): Promise<void> {
-  const statut = await lire<StatutStream>('obs_statut_stream', {}, '[OBS] Erreur statut stream:');
+  const statut = await lire('obs_statut_stream', {}, '[OBS] Erreur statut stream:');
   if (!statut) return;
   streamActif.set(statut.actif);
   streamDuree.set(statut.duree);
@@ -80,13 +72,10 @@ export function arreterStream(): Promise<ResultatAction> {
   return agir('obs_stop_stream', {}, '[OBS] Erreur arrêt stream:', RELECTURES_ARRET_MS, rafraichirStatutStream);
 }
 
-export interface ConfigStream {
-  typeService: string;
-  parametres: Record<string, unknown> | null;
-}
+export type { ConfigStream } from '../../hote';
 
 export function lireConfigStream(): Promise<ConfigStream | null> {
-  return lire<ConfigStream>('obs_lire_config_stream', {}, '[OBS] Erreur lecture config stream:');
+  return lire('obs_lire_config_stream', {}, '[OBS] Erreur lecture config stream:');
 }
 
 export function ecrireConfigStream(typeService: string, parametres: Record<string, unknown>): Promise<ResultatAction> {
@@ -96,15 +85,8 @@ export function ecrireConfigStream(typeService: string, parametres: Record<strin
 // ---------------------------------------------------------------------------------------------------
 // Recording.
 
-interface StatutRecord {
-  actif: boolean;
-  octets: number;
-  duree: number;
-  pause: boolean;
-}
-
 export async function rafraichirStatutRecord(): Promise<void> {
-  const statut = await lire<StatutRecord>('obs_statut_record', {}, '[OBS] Erreur statut record:');
+  const statut = await lire('obs_statut_record', {}, '[OBS] Erreur statut record:');
   if (!statut) return;
   recordActif.set(statut.actif);
   recordDuree.set(statut.duree);
@@ -129,7 +111,7 @@ export function reprendreRecord(): Promise<ResultatAction> {
 }
 
 export function lireDossierRecord(): Promise<string | null> {
-  return lire<string>('obs_lire_dossier_record', {}, '[OBS] Erreur lecture dossier record:');
+  return lire('obs_lire_dossier_record', {}, '[OBS] Erreur lecture dossier record:');
 }
 
 export function definirDossierRecord(dossier: string): Promise<ResultatAction> {
@@ -137,7 +119,7 @@ export function definirDossierRecord(dossier: string): Promise<ResultatAction> {
 }
 
 export function lireParametreProfil(categorie: string, nom: string): Promise<string | null> {
-  return lire<string>('obs_lire_parametre_profil', { categorie, nom }, `[OBS] Erreur lecture paramètre ${categorie}.${nom}:`);
+  return lire('obs_lire_parametre_profil', { categorie, nom }, `[OBS] Erreur lecture paramètre ${categorie}.${nom}:`);
 }
 
 export function ecrireParametreProfil(categorie: string, nom: string, valeur: string): Promise<ResultatAction> {
@@ -151,13 +133,8 @@ export function ecrireParametreProfil(categorie: string, nom: string, valeur: st
 // ---------------------------------------------------------------------------------------------------
 // Profiles.
 
-interface ListeProfils {
-  profils?: string[];
-  profilActif?: string | null;
-}
-
 export async function rafraichirProfils(): Promise<ListeProfils | null> {
-  const liste = await lire<ListeProfils>('obs_lister_profils', {}, '[OBS] Erreur listage profils:');
+  const liste = await lire('obs_lister_profils', {}, '[OBS] Erreur listage profils:');
   if (!liste) return null;
   profils.set(liste.profils ?? []);
   profilActif.set(liste.profilActif || null);

@@ -163,7 +163,7 @@ describe('after a connection', () => {
       'OBS_WEBSOCKET_OUTPUT_STARTED',
     ]);
     expect([get(obs.recordActif), get(obs.recordChemin), get(obs.recordEtat)]).toEqual([true, '/v/a.mkv', 'OBS_WEBSOCKET_OUTPUT_STARTED']);
-    pont.recevoir('obs:record-change', { actif: false });
+    pont.recevoir('obs:record-change', { actif: false, chemin: '', duree: 0, etat: '', octets: 0 });
     expect([get(obs.recordActif), get(obs.recordChemin), get(obs.recordEtat), get(obs.recordDuree)]).toEqual([false, '', '', 0]);
     await vi.advanceTimersByTimeAsync(0);
     expect(pont.appels.find((a) => a.cmd === 'obs_lister_sources_scene')?.args).toEqual({ nomScene: 'Jeu' });

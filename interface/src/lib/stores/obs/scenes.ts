@@ -16,11 +16,6 @@ import {
   type SourceScene,
 } from './etat';
 
-interface ListeScenes {
-  scenes?: string[];
-  sceneActive?: string | null;
-}
-
 const DELAI_RELANCE_MS = 200;
 
 // At most one "obs_lister_scenes" in flight; calls during it give one more refresh, 200 ms after the last.
@@ -40,7 +35,7 @@ export async function rafraichirScenes(): Promise<void> {
   }
   rafraichissementEnVol = true;
   try {
-    const resultat = await invoke<ListeScenes | null>('obs_lister_scenes');
+    const resultat = await invoke('obs_lister_scenes');
     console.log('[OBS] rafraichirScenes → resultat =', JSON.stringify(resultat));
     scenes.set(resultat?.scenes ?? []);
     sceneActive.set(resultat?.sceneActive || null);
@@ -101,12 +96,6 @@ export async function changerScene(nom: string): Promise<void> {
   await rafraichirSourcesScene(nom);
 }
 
-interface EntreeSource {
-  nom: string;
-  typeSource: string;
-  index: number;
-}
-
 export async function rafraichirSourcesScene(nomScene?: string): Promise<void> {
   const scene = nomScene || get(sceneActive);
   if (!scene) {
@@ -116,12 +105,12 @@ export async function rafraichirSourcesScene(nomScene?: string): Promise<void> {
   }
   chargementSources.set(true);
   try {
-    const liste = await invoke<EntreeSource[] | null>('obs_lister_sources_scene', { nomScene: scene });
+    const liste = await invoke('obs_lister_sources_scene', { nomScene: scene });
     const sources = await Promise.all(
       (liste ?? []).map(async ({ nom, typeSource, index }): Promise<SourceScene> => {
         let miniature: string | null = null;
         try {
-          miniature = (await invoke<string | null>('obs_capturer_source', { nomSource: nom })) || null;
+          miniature = (await invoke('obs_capturer_source', { nomSource: nom })) || null;
         } catch (erreur) {
           console.warn(`Miniature indisponible pour '${nom}':`, erreur);
         }
@@ -149,7 +138,7 @@ export async function rafraichirMiniaturesScenes(): Promise<void> {
       noms.map(async (nom) => {
         let miniature: string | null = null;
         try {
-          miniature = (await invoke<string | null>('obs_capturer_source', { nomSource: nom })) || null;
+          miniature = (await invoke('obs_capturer_source', { nomSource: nom })) || null;
         } catch (erreur) {
           console.warn(`Miniature scène indisponible pour '${nom}':`, erreur);
         }
@@ -168,7 +157,7 @@ export async function rafraichirMiniaturesScenes(): Promise<void> {
 export async function autoConfigurerOBS(): Promise<ResultatAutoConfig | null> {
   autoConfigStatut.set('en-cours');
   try {
-    const resultat = await invoke<ResultatAutoConfig>('obs_auto_configurer');
+    const resultat = await invoke('obs_auto_configurer');
     autoConfigResultat.set(resultat);
     autoConfigStatut.set('termine');
     await rafraichirScenes();

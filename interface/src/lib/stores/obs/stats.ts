@@ -2,23 +2,10 @@
 // the card is open, the bitrate and frame losses computed between two answers, and the last 120 samples.
 // The values outlive the card; the polling does not (no timer runs while nobody looks).
 import { derived, get, writable } from 'svelte/store';
-import { invoke } from '../../hote';
+import { invoke, type StatistiquesStream } from '../../hote';
 import { estConnecte } from './etat';
 
-export interface StatistiquesStream {
-  cpu: number;
-  fps: number;
-  tempsRendu: number;
-  framesRenduSautees: number;
-  framesRenduTotal: number;
-  framesSortieSautees: number;
-  framesSortieTotal: number;
-  streamActif: boolean;
-  streamOctets: number;
-  streamDuree: number;
-  streamCongestion: number;
-  streamReconnect: boolean;
-}
+export type { StatistiquesStream };
 
 export interface EchantillonStats {
   t: number;
@@ -82,7 +69,7 @@ export async function pollerStats(maintenant: () => number = Date.now): Promise<
   if (!get(estConnecte)) return;
   let reponse: StatistiquesStream;
   try {
-    reponse = await invoke<StatistiquesStream>('obs_stats_stream');
+    reponse = await invoke('obs_stats_stream');
   } catch (erreur) {
     console.warn('[Stats] Poll échoué :', erreur);
     return;

@@ -29,7 +29,7 @@ let lectureEnCours: Promise<TokensTwitch | null> | null = null;
 /** The vault password, asked of the core once. Never written anywhere, not even in part. */
 export function obtenirCleCoffre(): Promise<string> {
   if (!motDePasse) {
-    const demande = invoke<string>('twitch_obtenir_cle_coffre').then((cle) => {
+    const demande = invoke('twitch_obtenir_cle_coffre').then((cle) => {
       console.info('[Twitch] Clé coffre récupérée');
       return cle;
     });

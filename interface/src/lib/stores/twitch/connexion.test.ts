@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
-import type { Reponse } from '../../test/pont-memoire';
+import type { Reponses } from '../../test/pont-memoire';
 import { TOKENS, VALIDATION, chargerStore, enregistrement, refreshRotatif, preparerTestsTwitch } from '../../test/store-twitch';
 import { estMotToken, messageErreurTwitch, refreshRefuse, validationRefusee } from './erreurs';
 
@@ -39,7 +39,7 @@ describe('restoring the sign-in at start', () => {
     stocke?: Record<string, unknown>;
     /** The file was sealed with another password. */
     autreCle?: boolean;
-    reponses: Record<string, Reponse>;
+    reponses: Reponses;
     resultat: boolean;
     /** The record left on disk, its keys in order. */
     apres: Record<string, unknown> | null;

@@ -1,6 +1,6 @@
 // Signing in with a device code, restoring the sign-in at start, signing out, and the scope check.
 import { get } from 'svelte/store';
-import { invoke } from '../../hote';
+import { invoke, type ReponseDeviceCode, type ReponseValidate } from '../../hote';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from '../notifications';
 import { chargerTokens, effacerTokens, sauverTokens, type TokensTwitch } from './coffre';
 import { messageErreurTwitch, refreshRefuse, texteErreur, validationRefusee } from './erreurs';
@@ -22,21 +22,7 @@ import {
   type ReponseToken,
 } from './session';
 
-export interface ReponseDeviceCode {
-  device_code: string;
-  user_code: string;
-  verification_uri: string;
-  expires_in: number;
-  interval: number;
-}
-
-export interface ReponseValidate {
-  user_id: string;
-  login: string;
-  client_id?: string;
-  expires_in: number;
-  scopes?: string[];
-}
+export type { ReponseDeviceCode, ReponseValidate };
 
 const MESSAGE_RESTAURATION = 'Session Twitch expirée. Reconnectez-vous pour utiliser les fonctionnalités communauté.';
 export const TEXTE_INJOIGNABLE = 'Twitch injoignable pour le moment : connexion gardée, nouvel essai automatique.';
@@ -65,7 +51,7 @@ export async function demarrerConnexionTwitch(): Promise<ReponseDeviceCode | nul
   twitchConnexionEnCours.set(true);
   twitchErreurConnexion.set('');
   try {
-    const reponse = await invoke<ReponseDeviceCode>('twitch_demarrer_device_flow');
+    const reponse = await invoke('twitch_demarrer_device_flow');
     twitchUserCode.set(reponse.user_code);
     twitchVerificationUri.set(reponse.verification_uri);
     return reponse;
@@ -94,14 +80,14 @@ function finDuPoll(texte: string): ResultatPoll {
 export async function pollerTokenTwitch(deviceCode: string): Promise<ResultatPoll> {
   let reponse: ReponseToken;
   try {
-    reponse = await invoke<ReponseToken>('twitch_poller_token', { deviceCode });
+    reponse = await invoke('twitch_poller_token', { deviceCode });
   } catch (erreur) {
     const texte = texteErreur(erreur);
     if (texte === 'en_attente' || texte === 'ralentir' || texte === 'rate_limite') return texte;
     return finDuPoll(texte);
   }
   try {
-    const validation = await invoke<ReponseValidate>('twitch_valider_token', { accessToken: reponse.access_token });
+    const validation = await invoke('twitch_valider_token', { accessToken: reponse.access_token });
     await sauverTokens({
       access_token: reponse.access_token,
       refresh_token: reponse.refresh_token,
@@ -227,7 +213,7 @@ async function verifierEtRestaurer(): Promise<boolean> {
   console.info('[Twitch] verifierConnexionTwitch — tokens trouvés, validation...');
   let validation: ReponseValidate;
   try {
-    validation = await invoke<ReponseValidate>('twitch_valider_token', { accessToken: tokens.access_token });
+    validation = await invoke('twitch_valider_token', { accessToken: tokens.access_token });
     if (validation.user_id !== tokens.broadcaster_id) {
       await sauverTokens({ ...tokens, broadcaster_id: validation.user_id, login: validation.login });
     }
@@ -247,7 +233,7 @@ async function verifierEtRestaurer(): Promise<boolean> {
 /** Sets `twitchScopesManquants` from the granted scopes and warns when some are missing. */
 export async function verifierScopesTwitch(scopes: string[] | undefined | null): Promise<string[]> {
   try {
-    const manquants = await invoke<string[]>('twitch_scopes_manquants', { scopesToken: scopes ?? [] });
+    const manquants = await invoke('twitch_scopes_manquants', { scopesToken: scopes ?? [] });
     twitchScopesManquants.set(manquants);
     if (manquants.length > 0) {
       const n = manquants.length;

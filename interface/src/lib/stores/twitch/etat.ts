@@ -1,23 +1,8 @@
 // The observable state of the Twitch account: the sign-in, and the channel information read through it.
 import { writable } from 'svelte/store';
+import type { Categorie, ChannelInfo } from '../../hote';
 
-/** A channel's settings as the core gives them. */
-export interface ChannelInfo {
-  broadcaster_id: string;
-  broadcaster_login: string;
-  broadcaster_name: string;
-  game_id: string;
-  game_name: string;
-  title: string;
-  broadcaster_language: string;
-  tags: string[];
-}
-
-export interface Categorie {
-  id: string;
-  name: string;
-  box_art_url: string;
-}
+export type { Categorie, ChannelInfo };
 
 /** Signed in with a token that was validated or refreshed. */
 export const twitchConnecte = writable(false);

@@ -1,13 +1,14 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
-import { PontMemoire } from '../../test/pont-memoire';
+import { channelInfo } from '../../test/enregistrements';
+import { PontMemoire, type Reponse } from '../../test/pont-memoire';
 import { TOKENS, chargerStore, enregistrement, refreshRotatif, preparerTestsTwitch } from '../../test/store-twitch';
 
 preparerTestsTwitch();
 
 /** A store signed in with `TOKENS`, whose Twitch accepts only the access token `valide`. */
-async function signe(options: { refresh?: (a: Record<string, unknown>) => unknown; valide?: string } = {}) {
+async function signe(options: { refresh?: Reponse<'twitch_refresh_token'>; valide?: string } = {}) {
   const coffre = new CoffreMemoire();
   coffre.deposerTokens(TOKENS);
   const s = await chargerStore({ twitch_refresh_token: options.refresh ?? refreshRotatif() }, coffre);
@@ -78,15 +79,15 @@ describe('appelHelixAvecRefresh', () => {
 });
 
 describe('paginerHelix', () => {
-  type Page = { data?: number[] | null; total?: number | null; pagination_cursor?: string | null; points?: number | null };
+  type Page = { data: number[]; total?: number; pagination_cursor?: string; points?: number };
   it.each([
     ['stops on empty data even with a cursor', [{ data: [1, 2], pagination_cursor: 'c1', total: 5 }, { data: [], pagination_cursor: 'c2', total: 0 }], 2, { total: 5, data: [1, 2], points: 0 }],
-    ['stops without a cursor, keeping the last non-null extra', [{ data: [1], pagination_cursor: 'c1', points: 3 }, { data: [2], pagination_cursor: '', points: null }], 2, { total: 0, data: [1, 2], points: 3 }],
+    ['stops without a cursor, keeping the last extra a page gives', [{ data: [1], pagination_cursor: 'c1', points: 3 }, { data: [2] }], 2, { total: 0, data: [1, 2], points: 3 }],
     ['stops after 20 pages even when a cursor remains', Array.from({ length: 25 }, (_, i) => ({ data: [i], pagination_cursor: `c${i + 1}` })), 20, { total: 0, data: Array.from({ length: 20 }, (_, i) => i), points: 0 }],
   ] as [string, Page[], number, object][])('%s', async (_, pages, nombre, attendu) => {
     const { twitch } = await signe({ valide: 'acces-ancien' });
     const curseurs: (string | null)[] = [];
-    const resultat = await twitch.paginerHelix<number>({
+    const resultat = await twitch.paginerHelix<Page>({
       appelPage: async (_token, curseur) => (curseurs.push(curseur), pages[curseurs.length - 1]),
       clesExtras: ['points'],
     });
@@ -104,7 +105,7 @@ describe('paginerHelix', () => {
 
 describe('channel information and categories', () => {
   it('saves the channel, then reads it back before the saving flag drops', async () => {
-    const info = { broadcaster_id: '424242', title: 'Nouveau titre', tags: ['FR'] };
+    const info = channelInfo({ broadcaster_id: '424242', title: 'Nouveau titre', tags: ['FR'] });
     const coffre = new CoffreMemoire();
     coffre.deposerTokens(TOKENS);
     const { pont, twitch, notifications } = await chargerStore({ twitch_modify_channel_info: null, twitch_get_channel_info: info }, coffre);
@@ -142,7 +143,7 @@ describe('channel information and categories', () => {
     const coffre = new CoffreMemoire();
     coffre.deposerTokens(TOKENS);
     const categories = [{ id: '1', name: 'Zelda', box_art_url: '' }];
-    let reponse: unknown = categories;
+    let reponse: typeof categories | Error = categories;
     const { pont, twitch } = await chargerStore({ twitch_search_categories: () => reponse }, coffre);
     expect(await twitch.rechercherCategoriesTwitch(' zelda ')).toEqual(categories);
     expect(pont.appels.find((a) => a.cmd === 'twitch_search_categories')!.args.query).toBe(' zelda ');

@@ -44,31 +44,32 @@ export async function appelHelixAvecRefresh<T>(appel: (accessToken: string) => P
 }
 
 /** One page of a Helix list as the core gives it. */
+/** A page of a Helix list as the core answers it (followers, subscriptions). */
 export interface PageHelix<T> {
-  data?: T[] | null;
-  total?: number | null;
+  data: T[];
+  total?: number;
   pagination_cursor?: string | null;
-  [cle: string]: unknown;
 }
 
-export interface OptionsPagination<T> {
-  appelPage: (accessToken: string, curseur: string | null) => Promise<PageHelix<T>>;
+export interface OptionsPagination<P extends PageHelix<unknown>> {
+  appelPage: (accessToken: string, curseur: string | null) => Promise<P>;
   maxPages?: number;
   curseurInitial?: string | null;
-  clesExtras?: readonly string[];
+  /** Other numbers of the page to keep (the last page's, 0 when none says). */
+  clesExtras?: readonly Exclude<keyof P & string, keyof PageHelix<unknown>>[];
 }
 
-export type ListeHelix<T> = { total: number; data: T[] } & Record<string, unknown>;
+export type ListeHelix<P extends PageHelix<unknown>> = { total: number; data: P['data'] } & Record<string, unknown>;
 
 /** Follows the cursor for at most `maxPages` pages; a failing page drops what was gathered. */
-export async function paginerHelix<T>({
+export async function paginerHelix<P extends PageHelix<unknown>>({
   appelPage,
   maxPages = 20,
   curseurInitial = null,
   clesExtras = [],
-}: OptionsPagination<T>): Promise<ListeHelix<T>> {
+}: OptionsPagination<P>): Promise<ListeHelix<P>> {
   let total = 0;
-  const data: T[] = [];
+  const data: P['data'] = [];
   const extras: Record<string, unknown> = Object.fromEntries(clesExtras.map((cle) => [cle, 0]));
   let curseur = curseurInitial;
   for (let n = 0; n < maxPages; n++) {
@@ -78,7 +79,7 @@ export async function paginerHelix<T>({
     for (const cle of clesExtras) {
       if (page[cle] !== undefined && page[cle] !== null) extras[cle] = page[cle];
     }
-    const lot = page.data ?? [];
+    const lot = page.data;
     data.push(...lot);
     if (!page.pagination_cursor || lot.length === 0) break;
     curseur = page.pagination_cursor;
@@ -92,7 +93,7 @@ export async function chargerChannelInfo(): Promise<ChannelInfo | null> {
   twitchChargement.set(true);
   try {
     const info = await appelHelixAvecRefresh((accessToken) =>
-      invoke<ChannelInfo>('twitch_get_channel_info', { accessToken, broadcasterId: tokens.broadcaster_id }),
+      invoke('twitch_get_channel_info', { accessToken, broadcasterId: tokens.broadcaster_id }),
     );
     twitchChannelInfo.set(info);
     return info;
@@ -145,7 +146,7 @@ export async function rechercherCategoriesTwitch(texte: string): Promise<Categor
   }
   try {
     const categories =
-      (await appelHelixAvecRefresh((accessToken) => invoke<Categorie[] | null>('twitch_search_categories', { accessToken, query: texte }))) ?? [];
+      (await appelHelixAvecRefresh((accessToken) => invoke('twitch_search_categories', { accessToken, query: texte }))) ?? [];
     twitchCategories.set(categories);
     return categories;
   } catch (erreur) {

@@ -63,7 +63,7 @@ describe('the polling timer', () => {
 describe('demarrerPollingTokenTwitch', () => {
   it('signs in once Twitch approves, after the codes it was told to wait for', async () => {
     const polls = [new Error('en_attente'), new Error('ralentir'), { access_token: 'a', refresh_token: 'r', expires_in: 1 }];
-    const { pont, twitch } = await chargerStore({ twitch_poller_token: () => polls.shift(), twitch_valider_token: VALIDATION });
+    const { pont, twitch } = await chargerStore({ twitch_poller_token: () => polls.shift() ?? new Error('en_attente'), twitch_valider_token: VALIDATION });
     const onFin = vi.fn();
     twitch.demarrerPollingTokenTwitch({ deviceCode: 'appareil', onFin });
     await vi.advanceTimersByTimeAsync(3000 + 3000 + 8000);

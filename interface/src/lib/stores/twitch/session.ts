@@ -1,18 +1,12 @@
 // The life of a stored sign-in: the one refresh at a time, its end when Twitch refuses it, the expiry
 // warning, and the chat that follows the sign-in.
-import { invoke } from '../../hote';
+import { invoke, type ReponseToken } from '../../hote';
 import { notifierAttention } from '../notifications';
 import { effacerTokens, sauverTokens, type TokensTwitch } from './coffre';
 import { TEXTE_SESSION_EXPIREE } from './erreurs';
 import { twitchConnecte } from './etat';
 
-/** The token reply of the device-code poll and of the refresh. */
-export interface ReponseToken {
-  access_token: string;
-  refresh_token: string;
-  expires_in: number;
-  scope?: string[];
-}
+export type { ReponseToken };
 
 let refreshEnCours: Promise<TokensTwitch> | null = null;
 let signalEnvoye = false;
@@ -32,7 +26,7 @@ export function rafraichirTokens(tokens: TokensTwitch): Promise<TokensTwitch> {
     let refresh: Promise<TokensTwitch> | undefined;
     refresh = (async () => {
       try {
-        const reponse = await invoke<ReponseToken>('twitch_refresh_token', { refreshToken: tokens.refresh_token });
+        const reponse = await invoke('twitch_refresh_token', { refreshToken: tokens.refresh_token });
         const nouveaux: TokensTwitch = {
           ...tokens,
           access_token: reponse.access_token,

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import PanelCommunaute from '../PanelCommunaute.svelte';
 import PanelObjectifs from '../PanelObjectifs.svelte';
 import Planning from '../Planning.svelte';
+import { clipTwitch, infosUtilisateur, subscription } from '../../../test/enregistrements';
 import { PontMemoire } from '../../../test/pont-memoire';
 import { follower, plage } from '../../../test/store-communaute';
 import * as C from '../../../stores/communaute';
@@ -88,9 +89,9 @@ describe('community card', () => {
 
   it('subscribers by tier, the unknown tier counted but in no section, gifts named', () => {
     C.subscriptions.set([
-      { user_id: 'a', user_login: 'a', user_name: 'A', tier: '1000', is_gift: true, gifter_name: 'Lina' },
-      { user_id: 'b', user_login: 'b', user_name: 'B', tier: '3000' },
-      { user_id: 'c', user_login: 'c', user_name: 'C', tier: '4000' },
+      subscription({ user_id: 'a', user_login: 'a', user_name: 'A', tier: '1000', is_gift: true, gifter_name: 'Lina' }),
+      subscription({ user_id: 'b', user_login: 'b', user_name: 'B', tier: '3000' }),
+      subscription({ user_id: 'c', user_login: 'c', user_name: 'C', tier: '4000' }),
     ]);
     C.followers.set([{ ...follower(1), user_id: 'c' }]);
     monter();
@@ -210,9 +211,9 @@ describe('presentation card', () => {
   it('a clip of a streamer not presented does nothing; links take their address as label and only web addresses', async () => {
     const Pr = await import('../../../stores/presentation');
     const Presentation = (await import('../Presentation.svelte')).default;
-    const clip = { id: 'c1', url: 'https://clips/c1', title: 'Le clip', thumbnail_url: '', duration: 29.6 };
+    const clip = clipTwitch({ id: 'c1', url: 'https://clips/c1', title: 'Le clip', thumbnail_url: '', duration: 29.6 });
     Pr.streamersPresentation.set([
-      { id: 'p1', login: 'lina', userId: '7', favori: false, misEnAvant: false, notes: '', liens: [], userInfo: { id: '7', login: 'lina', display_name: 'Lina', view_count: 1234 }, clips: [clip], derniereMajInfo: null },
+      { id: 'p1', login: 'lina', userId: '7', favori: false, misEnAvant: false, notes: '', liens: [], userInfo: infosUtilisateur({ id: '7', login: 'lina', display_name: 'Lina', view_count: 1234 }), clips: [clip], derniereMajInfo: null },
     ]);
     Pr.configPresentation.set({ streamerActifId: null, position: null, clipEnLecture: null });
     carte = mount(Presentation, { target: document.body });

@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../../test/coffre-memoire';
-import type { Reponse } from '../../../test/pont-memoire';
+import type { Reponses } from '../../../test/pont-memoire';
 import { TOKENS, VALIDATION, chargerStore, preparerTestsTwitch } from '../../../test/store-twitch';
 import { cleMessages, segmentsEmphase, statutConnexion, statutObs } from './connexions';
 
@@ -10,7 +10,7 @@ preparerTestsTwitch();
 const CODE = { device_code: 'appareil', user_code: 'CODE0001', verification_uri: 'https://www.twitch.tv/activate?device-code=CODE0001', expires_in: 1800, interval: 5 };
 
 /** Both cards mounted side by side over a fresh store, in `langue`. */
-async function monterCartes(reponses: Record<string, Reponse> = {}, coffre = new CoffreMemoire(), langue: 'fr' | 'en' = 'fr') {
+async function monterCartes(reponses: Reponses = {}, coffre = new CoffreMemoire(), langue: 'fr' | 'en' = 'fr') {
   const s = await chargerStore({ twitch_demarrer_device_flow: CODE, twitch_poller_token: new Error('en_attente'), ...reponses }, coffre);
   const { mount, unmount, flushSync } = await import('svelte');
   const { default: Carte } = await import('./CarteConnexions.svelte');
@@ -160,7 +160,7 @@ describe('the OBS block of "connexions"', () => {
     let finir = () => {};
     const c = await monterCartes({
       obs_connecter: () => new Promise<null>((ok) => (finir = () => ok(null))),
-      obs_lire_config_websocket: { source: 'standard', urlSuggeree: 'ws://127.0.0.1:4456', serverSecret: null, authActive: false },
+      obs_lire_config_websocket: { port: 4456, source: 'standard', urlSuggeree: 'ws://127.0.0.1:4456', serverSecret: null, authActive: false },
       ...(await import('../../../test/pont-memoire')).magasinMemoire().reponses,
     });
     const obs = c.dans('tout');

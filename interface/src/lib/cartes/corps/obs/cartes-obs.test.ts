@@ -2,7 +2,8 @@ import type { Component } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { chargerObs, preparerTestsObs } from '../../../test/store-obs';
-import type { Reponse } from '../../../test/pont-memoire';
+import { streamInfo } from '../../../test/enregistrements';
+import type { Reponses } from '../../../test/pont-memoire';
 import { CoffreMemoire } from '../../../test/coffre-memoire';
 
 preparerTestsObs();
@@ -25,7 +26,7 @@ async function monter(composant: Component<Record<string, unknown>>, props: Reco
 /** A fresh store over the bridge, then the card built against it, in French. */
 async function carte(
   chemin: string,
-  reponses: Record<string, Reponse> = {},
+  reponses: Reponses = {},
   parametres: Record<string, unknown> = {},
   coffre = new CoffreMemoire(),
 ) {
@@ -134,7 +135,7 @@ describe('welcome modal OBS block', () => {
     let repondre!: () => void;
     const monde = await chargerObs(
       {
-        obs_lire_config_websocket: { source: 'standard', urlSuggeree: 'ws://127.0.0.1:4455', serverSecret: null, authActive: true },
+        obs_lire_config_websocket: { port: 4455, source: 'standard', urlSuggeree: 'ws://127.0.0.1:4455', serverSecret: null, authActive: true },
         obs_connecter: () => new Promise<null>((fin) => (repondre = () => fin(null))),
       },
       { parametres: { obs_url: 'ws://127.0.0.1:4470', obs_password: 'ancien' } },
@@ -274,8 +275,8 @@ describe('profiles card', () => {
     let liste = ['P', 'QA'];
     const { pont, notifications } = await carte('../PanelProfils.svelte', {
       obs_lister_profils: () => ({ profils: liste, profilActif: 'P' }),
-      obs_creer_profil: (a: Record<string, unknown>) => void (liste = [...liste, a.nomProfil as string]),
-      obs_supprimer_profil: (a: Record<string, unknown>) => void (liste = liste.filter((p) => p !== a.nomProfil)),
+      obs_creer_profil: (a) => ((liste = [...liste, a.nomProfil]), null),
+      obs_supprimer_profil: (a) => ((liste = liste.filter((p) => p !== a.nomProfil)), null),
     });
     expect(texte('h3')).toBe('Profils OBS (2)');
     await saisir('.creation input', '  QA ');
@@ -421,7 +422,7 @@ describe('stream statistics card', () => {
     const coffre = new CoffreMemoire();
     coffre.deposerTokens({ access_token: 'a', refresh_token: 'r', broadcaster_id: '42', login: 'moi', expires_in: 1 });
     const { obs, pont } = await carte('../StatsStream.svelte', {
-      twitch_get_stream_info: { type: 'live', viewer_count: 3 },
+      twitch_get_stream_info: streamInfo({ type: 'live', viewer_count: 3 }),
       obs_stats_stream: () => ({
         cpu: 60,
         fps: 30,

@@ -24,11 +24,9 @@ export function adresseImageSure(adresse: unknown): string | null {
   }
 }
 
-export const imageDe = (p: { avatarUrl?: string; avatar_url?: string } | null | undefined) =>
-  adresseImageSure(p?.avatarUrl ?? p?.avatar_url);
+export const imageDe = (p: ProfilUser | null | undefined) => adresseImageSure(p?.avatarUrl);
 
-export const couleurDe = (p: { couleurAccent?: string; couleur_accent?: string } | null | undefined) =>
-  p?.couleurAccent ?? p?.couleur_accent ?? COULEUR_DEFAUT;
+export const couleurDe = (p: ProfilUser | null | undefined) => p?.couleurAccent ?? COULEUR_DEFAUT;
 
 export const initiale = (nom: string | null | undefined) => (nom ? [...nom][0].toUpperCase() : '?');
 

@@ -1,10 +1,10 @@
 // The social card's own rules: the form's checks, the search's pace, the relation of a result, the
 // picture and name of a person as text and safe addresses only, the size limit of an avatar.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { PontMemoire, type Reponse } from '../../../test/pont-memoire';
+import { PontMemoire, type Reponses } from '../../../test/pont-memoire';
 import { adresseImageSure } from './affichage';
 
-async function ouvrir(reponses: Record<string, Reponse> = {}, connecte = true) {
+async function ouvrir(reponses: Reponses = {}, connecte = true) {
   vi.resetModules();
   const pont = new PontMemoire({ qiv_rechercher: [], ...reponses }).installer();
   const rs = await import('../../../stores/reseau-social');
