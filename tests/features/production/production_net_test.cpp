@@ -503,7 +503,7 @@ TEST_F(ProductionFactice, CapturesSimultaneesChacuneSaReponse) {
         action.delai = std::chrono::milliseconds(5 * (30 - std::stoi(nom.substr(1))));
         return action;
     });
-    std::vector<std::future<Resultat<Json>>> appels;
+    std::vector<std::future<Resultat<std::string>>> appels;
     for (int i = 0; i < 30; ++i) {
         appels.push_back(asio::co_spawn(banc.runtime.executeur(),
                                         sources::obs_capturer_source(client, "s" + std::to_string(i)), asio::use_future));
