@@ -1,6 +1,6 @@
 import { get } from 'svelte/store';
 import { describe, expect, it } from 'vitest';
-import { streamInfo, subscription } from '../test/enregistrements';
+import { clipTwitch, streamInfo, subscription } from '../test/enregistrements';
 import { communaute, follower, laisser, pagesFollowers, plage } from '../test/store-communaute';
 import { VALIDATION, preparerTestsTwitch } from '../test/store-twitch';
 
@@ -193,13 +193,14 @@ describe('start with a stored sign-in', () => {
 
 describe('welcome clips for the audience at start', () => {
   const VIEWERS = 'clip-bienvenue-viewers';
-  const clipDe = (chaine: string) => ({
-    id: `Clip${chaine}`,
-    url: `https://clips.twitch.tv/Clip${chaine}`,
-    title: `Clip de ${chaine}`,
-    duration: 12,
-    thumbnail_url: `https://vignettes.example/${chaine}.jpg`,
-  });
+  const clipDe = (chaine: string) =>
+    clipTwitch({
+      id: `Clip${chaine}`,
+      url: `https://clips.twitch.tv/Clip${chaine}`,
+      title: `Clip de ${chaine}`,
+      duration: 12,
+      thumbnail_url: `https://vignettes.example/${chaine}.jpg`,
+    });
   const lignes = () => (console.info as unknown as { mock: { calls: unknown[][] } }).mock.calls.map((c) => String(c[0])).filter((l) => l.startsWith('[Communaute] Auto-attribution'));
 
   it('the followers and the streamer without a clip get their channel\'s latest, once per page life', async () => {
@@ -208,7 +209,7 @@ describe('welcome clips for the audience at start', () => {
       {
         twitch_get_followers: pagesFollowers([1, 2, 3]),
         // The streamer's channel and follower 1's have clips; follower 3's has none.
-        twitch_get_clips: (a: Record<string, unknown>) => (['424242', 'f1'].includes(a.broadcasterId as string) ? [clipDe(a.broadcasterId as string)] : []),
+        twitch_get_clips: (a) => (['424242', 'f1'].includes(a.broadcasterId) ? [clipDe(a.broadcasterId)] : []),
       },
       { [VIEWERS]: { twitch: { f2: deja } } },
     );
