@@ -9,6 +9,7 @@
 #include "features/chat/twitch/irc/lignes_irc.hpp"
 #include "features/chat/twitch/irc/tampon_lignes.hpp"
 #include "features/chat/twitch/irc/texte_sortant.hpp"
+#include "lib/contrat/ecriture.hpp"
 #include "lib/utf8.hpp"
 #include "silence.hpp"
 
@@ -19,7 +20,7 @@ void lire_ligne(std::string_view ligne) {
     const auto message = chat::parser_message_irc(reste);
     const auto chat_message = chat::construire_message_chat(tags, message.prefix, message.trailing,
                                                             {1700000000000, "https://static-cdn.jtvnw.net"});
-    if (chat_message) chat::vers_json(*chat_message).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (chat_message) contrat::json_de(*chat_message).dump(-1, ' ', false, Json::error_handler_t::replace);
     chat::commande_de(ligne);
 }
 

@@ -236,7 +236,7 @@ TEST(MoteurCommandes, PageEtMoteurDAccordSurUnChargementLent) {
     const auto script_en_cours = [&]() -> std::string {
         const auto depuis = journal.texte().size();
         const std::string marque = "[ASL] En attente du processus (scan: ";
-        if (demarrer(banc.slot, banc.app, 0, false, false, false) != Json(nullptr)) return "démarrage refusé";
+        if (!demarrer(banc.slot, banc.app, 0, false, false, false)) return "démarrage refusé";
         std::string trouve;
         aides::attendre_que(
             [&] {
