@@ -30,7 +30,7 @@ namespace {
 asio::awaitable<double> capture_chronometree(std::shared_ptr<ObsClient> client, std::string nom, std::atomic<int>& echecs) {
     const auto debut = std::chrono::steady_clock::now();
     auto image = co_await sources::obs_capturer_source(client, std::move(nom));
-    if (!image || !image->is_string() || image->get<std::string>().empty()) ++echecs;
+    if (!image || image->empty()) ++echecs;
     co_return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
 }
 
