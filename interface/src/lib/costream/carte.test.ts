@@ -1,5 +1,6 @@
 // The card's co-stream tab against a relay played by the test: the overlay pages' announcements, the
 // invitation with its room, the answer's join, the failures that must close the overlay page's layer.
+import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { magasinMemoire, PontMemoire, type Reponses } from '../test/pont-memoire';
 import { WebSocketFactice } from '../test/websocket-factice';
@@ -136,5 +137,17 @@ describe('co-stream tab', () => {
     expect(versCarte(relais.messages()).at(-1)).toEqual({ type: 'costream:close', salonId: 's7', pageId: 'obs' });
     expect(cible.textContent).not.toContain('Raccrocher');
     fermer();
+  });
+});
+
+describe('pending rooms', () => {
+  it('keeps only the rooms naming their room and creator: the service’s list reaches the page as it is', async () => {
+    vi.resetModules();
+    const invitation = { salonId: 's7', createurId: '9', createurUsername: 'bob' };
+    new PontMemoire({ qiv_salons_en_attente: [5, 'salon', null, { salonId: 1, createurId: '9' }, invitation] }).installer();
+    (await import('../stores/reseau-social')).tokenQiv.set('jeton');
+    const C = await import('./carte');
+    await C.chargerInvitations();
+    expect(get(C.invitations)).toEqual([invitation]);
   });
 });
