@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
@@ -67,4 +68,13 @@ TEST(ContratPage, ChampRenommeDansLeCoeurCasseLaVerificationDeLaPage) {
     EXPECT_NE(rapport.find("Property 'profilActif' does not exist on type 'ListeProfilsRenommee'"), std::string::npos)
         << rapport;
     EXPECT_NE(rapport.find("src/lib/stores/obs/production.ts"), std::string::npos) << rapport;
+    // Every error comes from the changed record (its renamed field, or its type's name, which the page's
+    // types take from the record): under the contract as the core declares it the same page checks
+    // clean, so the failure is the rename's and nothing else's.
+    std::istringstream lignes(rapport);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        if (ligne.find(" ERROR ") == std::string::npos) continue;
+        EXPECT_TRUE(ligne.find("profilActif") != std::string::npos || ligne.find("ListeProfils") != std::string::npos)
+            << ligne;
+    }
 }
