@@ -13,28 +13,12 @@
 #include "e2e/pilote.hpp"
 #include "fakes/chat_twitch_factice.hpp"
 #include "fakes/twitch_factice.hpp"
-#include "hote/plugins/coffre.hpp"
 
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 using e2e::attendre_script;
 
 namespace {
-
-// The tokens record as the sign-in stores it, under the vault password the program keeps in the keyring.
-void ecrire_tokens(e2e::Session& session, std::string_view token) {
-    const auto cle = session.invoquer("twitch_obtenir_cle_coffre");
-    ASSERT_TRUE(cle && cle->is_string());
-    const auto sel = coffre::lire_ou_creer_sel(session.home() / "state" / "com.kestrune.qiv.dashboard" / "salt.txt");
-    ASSERT_TRUE(sel) << sel.error();
-    auto vault = coffre::Coffre::ouvrir(session.dossier_donnees() / "twitch.hold", cle->get<std::string>(), *sel,
-                                        coffre::ParametresDerivation::minimaux());
-    ASSERT_TRUE(vault) << vault.error();
-    const std::string tokens = R"({"access_token":")" + std::string(token) +
-                               R"(","refresh_token":"r","broadcaster_id":"424242","login":"streameuse","expires_in":14400})";
-    vault->client("twitch_client")["tokens"] = {tokens.begin(), tokens.end()};
-    ASSERT_TRUE(vault->enregistrer(session.dossier_donnees() / "twitch.hold"));
-}
 
 int nombre(e2e::Session& session, std::string_view evenement) {
     return session.executer("return window.chat.filter(e => e[0] === arguments[0]).length", Json::array({evenement})).get<int>();
@@ -56,7 +40,7 @@ TEST(ChatE2E, ChatDuStreamerDansLeProgramme) {
     EXPECT_EQ(session.invoquer("chat_connecter", {{"plateforme", "twitch"}}),
               Resultat<Json>(echec("Coffre Twitch introuvable — connectez-vous à Twitch d'abord")));
 
-    ecrire_tokens(session, aides::TwitchFactice::token_initial);
+    e2e::ecrire_tokens_twitch(session, aides::TwitchFactice::token_initial);
     EXPECT_EQ(session.invoquer("chat_connecter", {{"plateforme", "twitch"}}), Resultat<Json>(Json(nullptr)));
     ASSERT_TRUE(aides::attendre_que([&] { return chat.connectes() == 1; }, 30s));
     ASSERT_TRUE(attendre_script(session, "return window.chat.some(e => e[0] === 'chat:connexion' && e[1].etat === 'connecte')", 30s));
@@ -112,7 +96,7 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     {
         e2e::Session session({.home = home.chemin(), .environnement = env});
         ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
-        ecrire_tokens(session, aides::TwitchFactice::token_initial);
+        e2e::ecrire_tokens_twitch(session, aides::TwitchFactice::token_initial);
         // A chat widget from the creation card.
         e2e::cliquer(session, "[data-groupe=scene]");
         e2e::cliquer(session, ".entree[data-carte=creation-widget]");

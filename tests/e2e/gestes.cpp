@@ -12,6 +12,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
+#include "hote/plugins/coffre.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -301,6 +302,20 @@ void media_sinus(const fs::path& home, std::string_view nom, int frequence, doub
                              fmt::format("sine=frequency={}:duration={}", frequence, secondes), "-ac", "2", "-c:a", "libmp3lame",
                              "-b:a", "96k", (medias / nom).string()});
     ASSERT_EQ(ffmpeg.attendre(60s), 0) << ffmpeg.erreurs();
+}
+
+void ecrire_tokens_twitch(Session& session, std::string_view token) {
+    const auto cle = session.invoquer("twitch_obtenir_cle_coffre");
+    ASSERT_TRUE(cle && cle->is_string());
+    const auto sel = coffre::lire_ou_creer_sel(session.home() / "state" / "com.kestrune.qiv.dashboard" / "salt.txt");
+    ASSERT_TRUE(sel) << sel.error();
+    auto vault = coffre::Coffre::ouvrir(session.dossier_donnees() / "twitch.hold", cle->get<std::string>(), *sel,
+                                        coffre::ParametresDerivation::minimaux());
+    ASSERT_TRUE(vault) << vault.error();
+    const std::string tokens = R"({"access_token":")" + std::string(token) +
+                               R"(","refresh_token":"r","broadcaster_id":"424242","login":"streameuse","expires_in":14400})";
+    vault->client("twitch_client")["tokens"] = {tokens.begin(), tokens.end()};
+    ASSERT_TRUE(vault->enregistrer(session.dossier_donnees() / "twitch.hold"));
 }
 
 Json fichier_parametres(const Session& session) {

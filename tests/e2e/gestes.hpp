@@ -75,6 +75,9 @@ void bienvenue_deja_vue(const std::filesystem::path& home, const Json& autres = 
 void media_couleur_unie(const std::filesystem::path& home, std::string_view nom, std::string_view couleur);
 // A stereo sine of `frequence` Hz lasting `secondes`, as an MP3 (ffmpeg) in the media folder of that HOME.
 void media_sinus(const std::filesystem::path& home, std::string_view nom, int frequence, double secondes);
+// The Twitch tokens record as the sign-in leaves it in the vault ("twitch_client"/"tokens", for the
+// broadcaster "streameuse", id 424242), under the vault password the program keeps in the keyring.
+void ecrire_tokens_twitch(Session& session, std::string_view token);
 // The program's settings file, or null while it cannot be read.
 Json fichier_parametres(const Session& session);
 
