@@ -190,3 +190,37 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     ASSERT_TRUE(attendre_script(apres, "return document.querySelector('.canvas-1920 .widget-chat') !== null", 30s));
     EXPECT_TRUE(aides::attendre_que([&] { return taille_police_widget(apres) == 28.0; }, 20s)) << taille_police_widget(apres);
 }
+
+// A raid: a thousand lines sent at once reach the page's listeners all, once each, in the chat's order,
+// and the widget then shows the newest ones, newest last.
+TEST(ChatE2E, RafaleDeMessagesToutesDansLOrdre) {
+    aides::TwitchFactice twitch;
+    aides::ChatTwitchFactice chat;
+    aides::DossierTemporaire home;
+    Json widget = {{"id", "w_chat"}, {"type", "chat"}, {"titre", "Chat"}, {"x", 20}, {"y", 40}, {"largeur", 480}, {"hauteur", 1000},
+                   {"zIndex", 1}, {"visible", true}, {"reduit", false}, {"verrouille", false}, {"trouObs", false},
+                   {"modeFlottant", false}, {"contenu", nullptr}};
+    Json scene = {{"id", "s_raid"}, {"nom", "Raid"}, {"privee", false}, {"miseEnAvant", false}, {"fond", nullptr},
+                  {"widgets", Json::array({widget})}};
+    e2e::bienvenue_deja_vue(home.chemin(), {{"scenes", {{"schemaVersion", 9}, {"sceneActiveId", "s_raid"}, {"version", 1}, {"scenes", {scene}}}}});
+    e2e::Session session({.home = home.chemin(), .environnement = environnement_chat(twitch, chat)});
+    ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
+    e2e::ecrire_tokens_twitch(session, aides::TwitchFactice::token_initial);
+    session.executer("window.ids = []; window.__QIV__.ecouter('chat:message', e => window.ids.push(e.payload.id));");
+    ASSERT_EQ(session.invoquer("chat_connecter", {{"plateforme", "twitch"}}), Resultat<Json>(Json(nullptr)));
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.connectes() == 1; }, 60s));
+
+    constexpr int n = 1000;
+    for (int i = 0; i < n; ++i) {
+        chat.message_de("viewer_" + std::to_string(i % 50), "ligne " + std::to_string(i),
+                        "display-name=Viewer_" + std::to_string(i % 50) + ";user-id=" + std::to_string(2000 + i % 50) + ";id=r" +
+                            std::to_string(i));
+    }
+    ASSERT_TRUE(attendre_script(session, "return window.ids.length >= 1000", 120s))
+        << session.executer("return window.ids.length").dump();
+    Json attendus = Json::array();
+    for (int i = 0; i < n; ++i) attendus.push_back("r" + std::to_string(i));
+    EXPECT_EQ(session.executer("return window.ids"), attendus);
+    ASSERT_TRUE(attendre_script(session, "const l = document.querySelectorAll('.canvas-1920 .widget-chat .ligne-chat .texte');"
+                                         " return l.length > 0 && l[l.length - 1].textContent === 'ligne 999'", 60s));
+}

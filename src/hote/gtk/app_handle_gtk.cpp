@@ -49,9 +49,7 @@ AppHandleGtk::AppHandleGtk(hote_gtk::HoteGtk& hote, std::shared_ptr<Magasins> ma
 void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
     if (contrat::verification_active()) contrat::verifier_evenement(evenement, charge);
     // Serialised here so the caller's value is never shared with the main thread.
-    sur_fil_principal([this, nom = std::string(evenement), texte = json_compact(charge)] {
-        hote_.livrer_evenement(nom, texte);
-    });
+    hote_.livrer_evenement(evenement, json_compact(charge));
 }
 
 Resultat<std::filesystem::path> AppHandleGtk::dossier(DossierApp quel) const { return dossier_application(quel); }

@@ -162,16 +162,39 @@ void HoteGtk::fermer_fenetre(std::string_view label) {
     if (auto* f = fenetre(label)) gtk_widget_destroy(f->fenetre);
 }
 
-void HoteGtk::livrer_evenement(std::string_view evenement, std::string_view json_charge,
+void HoteGtk::livrer_evenement(std::string_view evenement, std::string json_charge,
                                std::optional<std::string_view> label) {
-    const std::string json_nom = json_compact(Json(evenement));
-    const std::string script =
-        fmt::format("window.__QIV__&&window.__QIV__.recevoir({},{});", json_nom, json_charge);
+    EvenementPage e{std::string(evenement), std::move(json_charge),
+                    label ? std::optional<std::string>(*label) : std::nullopt};
+    if (evenements_.ajouter(std::move(e))) sur_fil_principal([this] { planifier_livraison(); });
+}
+
+namespace {
+// One delivery a frame at most: a batch opened soon after the last delivery waits for the frame's end and
+// takes every event emitted meanwhile.
+constexpr gint64 periode_livraison_us = 16'000;
+}  // namespace
+
+void HoteGtk::planifier_livraison() {
+    const gint64 attente_us = derniere_livraison_us_ + periode_livraison_us - g_get_monotonic_time();
+    if (attente_us <= 0) return livrer_lot();
+    g_timeout_add(static_cast<guint>((attente_us + 999) / 1000),
+                  [](gpointer hote) {
+                      static_cast<HoteGtk*>(hote)->livrer_lot();
+                      return G_SOURCE_REMOVE;
+                  },
+                  this);
+}
+
+void HoteGtk::livrer_lot() {
+    derniere_livraison_us_ = g_get_monotonic_time();
+    const auto lot = evenements_.prendre();
     for (auto& [nom, f] : fenetres_) {
-        if (!f->pont || (label && nom != *label) || !page_locale(*f)) continue;
-        if (!capacites::evenement_permis(evenement, nom)) continue;
-        webkit_web_view_evaluate_javascript(f->vue, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
+        if (!f->pont || !page_locale(*f)) continue;
+        const std::string script = script_livraison(lot, nom);
+        if (script.empty()) continue;
+        webkit_web_view_evaluate_javascript(f->vue, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <webkit2/webkit2.h>
 
 #include "hote/application.hpp"
+#include "hote/lot_evenements.hpp"
 
 class Magasins;
 class AppHandleGtk;
@@ -54,8 +55,9 @@ public:
     void fermer_fenetre(std::string_view label);
     bool page_locale(const Fenetre& fenetre) const;
 
-    // Delivers an event to the page of every window with the bridge, or of one window by label.
-    void livrer_evenement(std::string_view evenement, std::string_view json_charge,
+    // Queues an event for the page of every window with the bridge, or of one window by label; any thread.
+    // Events reach the pages in emission order, gathered at most once a frame (see lot_evenements.hpp).
+    void livrer_evenement(std::string_view evenement, std::string json_charge,
                           std::optional<std::string_view> label = std::nullopt);
 
     // The single exit path: window close, quit command, SIGINT/SIGTERM. The clean-up runs once.
@@ -81,6 +83,8 @@ private:
     static void sur_automatisation(WebKitWebContext*, WebKitAutomationSession* session, gpointer donnees);
     static WebKitWebView* sur_vue_automatisation(WebKitAutomationSession*, gpointer donnees);
     static void sur_fermeture_vue(WebKitWebView* vue, gpointer donnees);
+    void planifier_livraison();
+    void livrer_lot();
 
     PreparationHote& preparation_;
     bool automatisation_;
@@ -90,6 +94,8 @@ private:
     std::map<std::string, std::unique_ptr<Fenetre>, std::less<>> fenetres_;
     asio::strand<asio::thread_pool::executor_type> brin_magasins_;
     asio::strand<asio::thread_pool::executor_type> brin_coffres_;
+    LotEvenements evenements_;
+    gint64 derniere_livraison_us_ = 0;  // main loop's monotonic time of the last delivery
     bool sortie_en_cours_ = false;
     bool boucle_en_cours_ = false;
     int code_sortie_ = 0;

@@ -12,7 +12,7 @@
 namespace hote_gtk {
 namespace {
 
-// Defines window.__QIV__ (invoke, ecouter, recevoir) in the program's own pages, before any page script.
+// Defines window.__QIV__ (invoke, ecouter, recevoir, recevoirLot) in the program's own pages, before any page script.
 constexpr std::string_view script_pont = R"JS((() => {
   'use strict';
   if (window.__QIV__ || !window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.qiv) return;
@@ -41,6 +41,10 @@ constexpr std::string_view script_pont = R"JS((() => {
       for (const f of [...liste]) {
         try { f({ event: nom, payload: charge }); } catch (e) { console.error('[Hote] écouteur de', nom, e); }
       }
+    },
+    // The host delivers the events of a frame together, in emission order: [[name, payload], …].
+    recevoirLot(lot) {
+      for (const [nom, charge] of lot) api.recevoir(nom, charge);
     },
   };
   Object.defineProperty(window, '__QIV__', { value: Object.freeze(api) });

@@ -263,6 +263,19 @@ describe('hydration', () => {
     expect(journal.at(-1)).toBe('[ChatSync] Hydratation diffusion : 0 message(s), connecte=false');
   });
 
+  it('chat: a message already shown keeps its object until its picture changes; the list is the pushed one', () => {
+    const m = (id: string, avatar_url: string | null = null) => ({ id, texte: id, avatar_url });
+    hydrerChatDiffusion({ messages: [m('a'), m('b')] });
+    const [a, b] = get(chatMessages);
+    hydrerChatDiffusion({ messages: [m('b'), m('c'), m('a', 'https://x/a.png')] });
+    const suite = get(chatMessages);
+    expect(suite.map((x) => [x.id, x.avatar_url])).toEqual([['b', null], ['c', null], ['a', 'https://x/a.png']]);
+    expect(suite[0]).toBe(b);
+    expect(suite[2]).not.toBe(a);
+    hydrerChatDiffusion({ messages: [] });
+    expect(get(chatMessages)).toEqual([]);
+  });
+
   it('input viewer: present members replace their stores even as null or false', () => {
     touchesPressees.set({ KeyA: true });
     etatSouris.set({ gauche: false, milieu: false, droite: false, x: 1, y: 0 });

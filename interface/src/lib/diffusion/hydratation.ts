@@ -1,8 +1,8 @@
 // The broadcast page's receiving halves: a chat, input-viewer or overlays value from the dashboard
 // written into the page's stores. A member present (even as null) is applied; an absent one leaves its
 // store as it was.
-import type { Writable } from 'svelte/store';
-import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
+import { get, type Writable } from 'svelte/store';
+import { chatConnecte, chatMessages, chatStyle, type MessageChat } from '../stores/chat';
 import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/capture-input';
 import {
   bandeauPremierDiffusionStore,
@@ -24,9 +24,21 @@ import { estDefini } from './role';
 type Objet = Record<string, unknown>;
 const estObjet = (v: unknown): v is Objet => v !== null && typeof v === 'object' && !Array.isArray(v);
 
+// Every push carries the whole list again (up to 200 messages, ten times a second in a busy chat). A message
+// keeps its received object while its id and picture are those of the last push (the picture is the only
+// part that changes once it is stored), so the widget's keyed rows see no change and only new rows are drawn.
+function messagesRecus(recus: readonly MessageChat[]): MessageChat[] {
+  const precedents = new Map<string, MessageChat>();
+  for (const m of get(chatMessages)) if (typeof m?.id === 'string') precedents.set(m.id, m);
+  return recus.map((m) => {
+    const avant = typeof m?.id === 'string' ? precedents.get(m.id) : undefined;
+    return avant !== undefined && (avant.avatar_url ?? null) === (m.avatar_url ?? null) ? avant : m;
+  });
+}
+
 export function hydrerChatDiffusion(chat: unknown): void {
   if (!estDefini(chat) || !estObjet(chat)) return;
-  if (Array.isArray(chat.messages)) chatMessages.set(chat.messages);
+  if (Array.isArray(chat.messages)) chatMessages.set(messagesRecus(chat.messages));
   if (estObjet(chat.style)) chatStyle.set(chat.style);
   if (typeof chat.connecte === 'boolean') chatConnecte.set(chat.connecte);
   const n = Array.isArray(chat.messages) ? chat.messages.length : 0;
