@@ -208,9 +208,11 @@ export function traiterListe(liste: readonly MessageChat[]): void {
 export function demarrerInteractionLive(): void {
   if (desabonner) return;
   surAvatarRecu(mettreAJourAvatarBandeau);
+  // One pass at most 50 ms after the first change not yet handled, which gathers a burst of messages. A
+  // timer started again at every change would never fire while the chat is busier than one message every
+  // 50 ms, and no newcomer would be greeted during a raid.
   desabonner = chatMessages.subscribe((liste) => {
-    if (liste.length === 0) return;
-    if (minuterieLot !== null) clearTimeout(minuterieLot);
+    if (liste.length === 0 || minuterieLot !== null) return;
     minuterieLot = setTimeout(() => {
       minuterieLot = null;
       traiterListe(get(chatMessages));

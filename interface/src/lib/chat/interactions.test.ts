@@ -164,6 +164,21 @@ describe('first messages', () => {
     expect(get(B.messageBandeau)?.displayName).toBe('V2');
   });
 
+  it('a chat busier than one message every 50 ms still greets its newcomers, 50 ms after they speak', () => {
+    B.demarrerInteractionLive();
+    const liste = [message(1, { user_id: 'habitue', display_name: 'Habitue' })];
+    chatMessages.set([...liste]);
+    vi.advanceTimersByTime(50);
+    expect(get(B.messageBandeau)?.displayName).toBe('Habitue');
+    vi.advanceTimersByTime(8000 + 300);
+    for (let i = 2; i <= 40; i++) {
+      liste.push(message(i, i === 10 ? { display_name: 'Nouveau' } : { user_id: 'habitue', display_name: 'Habitue' }));
+      chatMessages.set([...liste]);
+      vi.advanceTimersByTime(20);
+      if (i === 12) expect(get(B.messageBandeau)?.displayName).toBe('Nouveau');
+    }
+  });
+
   it.each([
     [{ version: 2, actif: false }, { version: 3, actif: false, cooldownParViewer: 60 }],
     [{ version: 1, actif: false, cooldownParViewer: 5 }, { version: 3, actif: true, cooldownParViewer: 60 }],
