@@ -34,6 +34,28 @@ afterEach(() => {
 });
 
 describe('chat widget', () => {
+  it('draws the newest rows its box can show, newest last, and follows new ones', () => {
+    const message = (n: number) => ({ id: `m${n}`, login: `v${n}`, texte: `ligne ${n}` });
+    monte = mount(WidgetChat, { target: cible, props: { readonly: true, hauteur: 540 } });
+    C.chatMessages.set(Array.from({ length: 200 }, (_, i) => message(i)));
+    flushSync();
+    const textes = () => [...cible.querySelectorAll('.ligne-chat .texte')].map((e) => e.textContent);
+    // 540 px of 18 px text at 1.4 line spacing: 22 one-line rows, and five more.
+    expect(textes()).toEqual(Array.from({ length: 27 }, (_, i) => `ligne ${173 + i}`));
+    const premiere = cible.querySelector('.ligne-chat');
+    const derniere = cible.querySelectorAll('.ligne-chat')[26];
+    C.chatMessages.update((l) => [...l.slice(1), message(200)]);
+    flushSync();
+    expect(textes().at(-1)).toBe('ligne 200');
+    expect(textes()).toHaveLength(27);
+    // A row already drawn is kept, not drawn again; the oldest leaves.
+    expect(cible.querySelectorAll('.ligne-chat')[25]).toBe(derniere);
+    expect(premiere!.isConnected).toBe(false);
+    C.chatMessages.set([message(1), message(2)]);
+    flushSync();
+    expect(textes()).toEqual(['ligne 1', 'ligne 2']);
+  });
+
   it('draws names and texts as text, emotes on their words, badges in order, and checked colours', () => {
     monte = mount(WidgetChat, { target: cible, props: { readonly: true } });
     C.chatMessages.set([

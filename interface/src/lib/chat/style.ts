@@ -39,3 +39,14 @@ export function styleConteneur(s: StyleChat): string {
     `text-align: ${ALIGNEMENTS[s.alignement]}`,
   ].join('; ');
 }
+
+/**
+ * How many of the newest messages the widget draws: as many one-line rows as its box holds, and a few more.
+ * Older rows would only sit above its top edge; a busy chat then lays out a few dozen rows a frame instead
+ * of every stored message.
+ */
+export function lignesAffichees(hauteur: number, s: StyleChat, stockes: number): number {
+  const ligne = Math.max(1, s.fontSize) * Math.max(1, s.espacementLignes);
+  const tenant = Math.ceil(Math.max(0, hauteur) / ligne) + 5;
+  return Math.min(stockes, Math.max(10, tenant));
+}
