@@ -206,8 +206,11 @@ void BM_ChatCharge(benchmark::State& etat) {
             etat.SkipWithError("chat non connecté");
             return;
         }
-        e2e::cliquer(session, "[data-groupe=chat]");
-        e2e::cliquer(session, ".entree[data-carte=connexions]");
+        // The chat's card, "Twitch + Chat", from the connections group (open at start).
+        if (session.executer("return document.querySelector('.entree[data-carte=connexions-twitch]') === null").get<bool>()) {
+            e2e::cliquer(session, "[data-groupe=connexions]");
+        }
+        e2e::cliquer(session, ".entree[data-carte=connexions-twitch]");
         session.executer("window.__recus = new Set(); window.__clics = [];"
                          "window.__QIV__.ecouter('chat:message', e => window.__recus.add(e.payload && e.payload.id));"
                          "window.addEventListener('mousedown', () => window.__clics.push(performance.timeOrigin + performance.now()), true);");
