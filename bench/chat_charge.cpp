@@ -10,6 +10,8 @@
 //   handler's start, one click a second;
 // - images_par_seconde, image_p95_ms: frames the broadcast page drew and the time between two;
 // - rss_*_mo: resident memory of the program and of its web process at the start, after 60 s and at the end;
+// - retard_tableau_s: once sending stopped, how long the dashboard's page took to answer the driver (its
+//   backlog);
 // - perdus_tableau, perdus_diffusion: messages sent that never reached the dashboard's page (its chat events)
 //   or the broadcast page (the chat pushes it received).
 // QIV_BENCH_SECONDES shortens every run (a quick look).
@@ -23,6 +25,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <random>
 #include <string>
 #include <thread>
@@ -241,6 +245,8 @@ void BM_ChatCharge(benchmark::State& etat) {
         const double principal_avant = temps_processeur(fil_principal);
         const double web_avant = temps_processeur(std::to_string(web));
 
+        // Profilers and watchers can take this as the start of the measured time.
+        fmt::print(stderr, "[banc] envoi de {} messages/s pendant {} s (programme {}, web {})\n", cadence, secondes, programme, web);
         Foule foule;
         std::uint64_t envoyes = 0;
         std::vector<double> clics;
@@ -273,8 +279,22 @@ void BM_ChatCharge(benchmark::State& etat) {
         }
         const std::string sortie = node.sortie();
         const Json diffusion = Json::parse(sortie.substr(sortie.find('{')));
-        // Messages still on their way to the dashboard's page once sending stopped: wait until none comes.
-        std::size_t recus = 0;
+        // A page that fell behind answers the driver only once it has caught up: how long that took, and then
+        // the messages still on their way, until none comes.
+        const auto fin_envoi = steady_clock::now();
+        std::optional<Json> premiere_reponse;
+        for (int essai = 0; essai < 10 && !premiere_reponse; ++essai) {
+            try {
+                premiere_reponse = session.executer("return window.__recus.size");
+            } catch (const std::runtime_error&) {
+            }
+        }
+        if (!premiere_reponse) {
+            etat.SkipWithError("le tableau de bord ne répond plus après 10 minutes");
+            return;
+        }
+        const double retard_tableau = std::chrono::duration<double>(steady_clock::now() - fin_envoi).count();
+        std::size_t recus = premiere_reponse->get<std::size_t>();
         aides::attendre_que([&] {
             const auto n = session.executer("return window.__recus.size").get<std::size_t>();
             const bool stable = n == recus;
@@ -293,6 +313,7 @@ void BM_ChatCharge(benchmark::State& etat) {
         etat.counters["rendu_diffusion_pct"] = diffusion["rendu_pct"].get<double>();
         etat.counters["clic_p95_ms"] = centile(latences, 0.95);
         etat.counters["clic_max_ms"] = latences.empty() ? 0 : *std::max_element(latences.begin(), latences.end());
+        etat.counters["retard_tableau_s"] = retard_tableau;
         etat.counters["clics_vus"] = static_cast<double>(instants.size());
         etat.counters["images_par_seconde"] = diffusion["images_par_seconde"].get<double>();
         etat.counters["image_p95_ms"] = diffusion["image_p95_ms"].get<double>();

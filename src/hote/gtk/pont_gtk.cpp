@@ -21,8 +21,10 @@ constexpr std::string_view script_pont = R"JS((() => {
   const texteErreur = (e) => (typeof e === 'string' ? e : e && e.message ? e.message : String(e));
   const api = {
     invoke(cmd, args) {
+      // Sent as JSON text: the host reads text directly, where an object would be rebuilt in the host's
+      // own script engine and written out again (pushes of the broadcast state carry hundreds of kB a second).
       return canal
-        .postMessage({ cmd: String(cmd), args: args === undefined ? {} : args })
+        .postMessage(JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args }))
         .then((texte) => JSON.parse(texte), (e) => { throw texteErreur(e); });
     },
     ecouter(nom, fonction) {
@@ -93,7 +95,7 @@ gboolean sur_message(WebKitUserContentManager* contenu, JSCValue* valeur, WebKit
     auto& hote = *static_cast<HoteGtk*>(donnees);
     Repondeur repondre = creer_repondeur(reponse, jsc_value_get_context(valeur));
     Fenetre* fenetre = hote.fenetre_de_contenu(contenu);
-    gchar* texte = jsc_value_to_json(valeur, 0);
+    gchar* texte = jsc_value_is_string(valeur) ? jsc_value_to_string(valeur) : jsc_value_to_json(valeur, 0);
     Json message = texte ? lire_json(texte) : Json();
     g_free(texte);
     const auto cmd = message.is_object() ? message.find("cmd") : message.end();
