@@ -74,10 +74,12 @@ TEST_F(DureeDeVie, DeconnexionDUnObsGeleAvecCinquanteRequetes) {
     }
     EXPECT_EQ(fin.wait_for(0s), std::future_status::timeout);  // the close frame is still unanswered
     EXPECT_EQ(client->taches_en_cours(), 1u);
-    ASSERT_TRUE(ServeurObsFactice::attendre([&] {
-        horloge->avancer(client->reglages().delai_fin);
-        return fin.wait_for(0s) == std::future_status::ready;
-    }));
+    // The disconnect's bound was set before the requests were told (they hear it after, on the client's
+    // thread): moving the clock past it once cuts the connection, and the supervisor then ends without
+    // any more time. Moved again, the clock would also pass the bound of that end, and the disconnect
+    // would return before it.
+    horloge->avancer(client->reglages().delai_fin);
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] { return fin.wait_for(0s) == std::future_status::ready; }));
     EXPECT_EQ(client->taches_en_cours(), 0u);
     EXPECT_TRUE(journal_.contient("[OBS] Déconnexion demandée"));
     EXPECT_EQ(nombre("deconnecte"), 0u);
