@@ -56,6 +56,11 @@ protected:
     }
 
     Runtime runtime{4, 1};
+    // Callers on a runtime of their own. It outlives the test's body: the client hands replies to its
+    // callers' executors from its own thread, and a hand-off may still be waking the runtime's worker when
+    // the reply it carried has already been read. The disconnect (on the client's thread, after every
+    // hand-off before it) ends them first.
+    Runtime autre{1, 1};
     std::shared_ptr<AppHandleMemoire> app = std::make_shared<AppHandleMemoire>();
     std::shared_ptr<ObsClient> client;
 };
@@ -74,7 +79,6 @@ TEST_F(RequetesEnVol, ChacuneRecoitSaReponse) {
     connecter(obs);
     // Every third request comes from a runtime of its own: a burst of replies resumes callers of two
     // executors, each on its own.
-    Runtime autre{1, 1};
     std::atomic<int> hors_de_leur_executeur{0};
     std::vector<std::future<Resultat<DonneesReponseRequete>>> futurs;
     for (int i = 0; i < 300; ++i) {
