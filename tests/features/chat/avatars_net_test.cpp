@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "aides/capture_journal.hpp"
+#include "aides/horloge_manuelle.hpp"
 #include "features/chat/banc_chat.hpp"
 #include "features/chat/twitch/avatars.hpp"
 #include "features/twitch/banc_twitch.hpp"
@@ -12,25 +13,41 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The fetcher on a clock that moves only when the test says so: a tick falls where the test puts it, after
+// the ids it sent, however slowly the machine runs the fetcher meanwhile.
 struct BancAvatars {
     aides::BancTwitch twitch;
     std::shared_ptr<AppHandleMemoire> app = std::make_shared<AppHandleMemoire>();
+    std::shared_ptr<aides::HorlogeManuelle> horloge = std::make_shared<aides::HorlogeManuelle>();
+    chat::ReglagesChat reglages;
     std::shared_ptr<ChatManager> manager;
     std::optional<chat::EmetteurDemandes> demandes;
     chat::TacheChat tache;
 
-    explicit BancAvatars(chat::ReglagesChat reglages = aides::reglages_courts()) : manager(ChatManager::nouveau(reglages)) {
+    explicit BancAvatars(chat::ReglagesChat r = aides::reglages_courts()) : reglages(avec_horloge(std::move(r))), manager(ChatManager::nouveau(reglages)) {
         chat::RecepteurDemandes recepteur;
         demandes.emplace(recepteur.emetteur());
         tache = chat::lancer_tache_avatars(
             twitch.banc().runtime.executeur(),
             {app, twitch.banc().etats.obtenir<HttpClientPartage>(), std::string(aides::TwitchFactice::token_initial),
              std::move(recepteur), manager->cache_avatars, reglages});
+        // Started: it waits for its first tick.
+        EXPECT_TRUE(bientot([&] { return horloge->attentes() == 1; }));
     }
     ~BancAvatars() { tache.abandonner(); }
 
+    chat::ReglagesChat avec_horloge(chat::ReglagesChat r) {
+        r.horloge = horloge;
+        return r;
+    }
     void demander(std::initializer_list<std::string> ids) {
         for (const auto& id : ids) demandes->envoyer(id);
+    }
+    // The next tick, with the ids sent before it; true once the fetcher is done with it (its batch asked
+    // and answered) and waits for the one after.
+    bool tic() {
+        horloge->avancer(reglages.periode_avatars);
+        return bientot([&] { return horloge->attentes() == 1; });
     }
     // The "id" values of every "/users" request, request by request.
     std::vector<std::vector<std::string>> requetes_users() {
@@ -57,13 +74,11 @@ struct BancAvatars {
 }  // namespace
 
 TEST(AvatarsChat, LotsDeCentFusionnesEtMisEnCache) {
-    auto reglages = aides::reglages_courts();
-    // Ids sent right after one batch are all pending at the next tick.
-    reglages.periode_avatars = 500ms;
-    BancAvatars banc(reglages);
+    BancAvatars banc;
     aides::fixer_cellule(banc.twitch.banc().runtime, banc.manager->cache_avatars, chat::CacheAvatars{{"7", ""}});
     for (int fois = 0; fois < 10; ++fois) banc.demander({"42"});
     banc.demander({"", "7"});  // an empty id, an id already cached (even without a picture)
+    ASSERT_TRUE(banc.tic());
     ASSERT_TRUE(bientot([&] { return banc.app->charges("chat:avatar").size() == 1; }));
     EXPECT_EQ(banc.requetes_users(), std::vector<std::vector<std::string>>{{"42"}});
     EXPECT_EQ(banc.app->charges("chat:avatar").at(0),
@@ -72,6 +87,7 @@ TEST(AvatarsChat, LotsDeCentFusionnesEtMisEnCache) {
 
     // 250 new ids pending at one tick: three requests, of 100, 100 and 50.
     for (int i = 1000; i < 1250; ++i) banc.demandes->envoyer(std::to_string(i));
+    ASSERT_TRUE(banc.tic());
     ASSERT_TRUE(bientot([&] { return banc.app->charges("chat:avatar").size() == 251; }));
     const auto requetes = banc.requetes_users();
     ASSERT_EQ(requetes.size(), 4u);
@@ -93,10 +109,13 @@ TEST(AvatarsChat, ReponsesIncompletesOuEchouees) {
                                                       {"id":"2","profile_image_url":""},{"id":"","profile_image_url":"x"}]})"};
     });
     banc.demander({"1", "2", "3"});
+    ASSERT_TRUE(banc.tic());
     ASSERT_TRUE(bientot([&] { return banc.app->charges("chat:avatar").size() == 1; }));
+    EXPECT_EQ(banc.requetes_users(), (std::vector<std::vector<std::string>>{{"1", "2", "3"}}));
     EXPECT_EQ(banc.cache(), (chat::CacheAvatars{{"1", "https://img.test/1.png"}}));
     banc.demander({"3"});  // a later message of the one Twitch left out asks again
-    ASSERT_TRUE(bientot([&] { return banc.requetes_users().size() == 2; }));
+    ASSERT_TRUE(banc.tic());
+    ASSERT_EQ(banc.requetes_users().size(), 2u);
     EXPECT_EQ(banc.requetes_users().back(), std::vector<std::string>{"3"});
 
     // A failure is not cached: the ids wait for the retry delay, then are asked again.
@@ -104,16 +123,18 @@ TEST(AvatarsChat, ReponsesIncompletesOuEchouees) {
         return aides::ReponseFactice{503, R"({"error":"Service Unavailable","status":503,"message":""})"};
     });
     banc.demander({"8"});
-    ASSERT_TRUE(bientot([&] { return banc.requetes_users().size() == 3; }));
-    ASSERT_TRUE(bientot([&] { return journal.contient("[Chat/Twitch] Récupération avatars échouée : Get Users 503"); }))
-        << journal.texte();
-    banc.demander({"8"});  // within the retry delay: not asked
+    ASSERT_TRUE(banc.tic());
+    ASSERT_EQ(banc.requetes_users().size(), 3u);
+    EXPECT_TRUE(journal.contient("[Chat/Twitch] Récupération avatars échouée : Get Users 503")) << journal.texte();
     banc.twitch.twitch().intercepter({});
+    banc.demander({"8"});  // within the retry delay: not asked
+    ASSERT_TRUE(banc.tic());
+    EXPECT_EQ(banc.requetes_users().size(), 3u);
     EXPECT_FALSE(banc.cache().contains("8"));
-    ASSERT_TRUE(bientot([&] {
-        banc.demander({"8"});
-        return banc.cache().contains("8");
-    }));
+    banc.horloge->avancer(reglages.reessai_avatars);
+    banc.demander({"8"});
+    ASSERT_TRUE(banc.tic());
+    EXPECT_TRUE(banc.cache().contains("8"));
     const auto requetes = banc.requetes_users();
     EXPECT_EQ(requetes.size(), 4u);
     EXPECT_EQ(requetes.back(), std::vector<std::string>{"8"});
@@ -124,10 +145,12 @@ TEST(AvatarsChat, TokenRefuseSuspendLesRecherches) {
     BancAvatars banc;
     banc.twitch.twitch().oublier_jetons();
     banc.demander({"1", "2"});
-    ASSERT_TRUE(bientot([&] { return journal.contient("[Chat/Twitch] Récupération avatars échouée : token_expire"); }));
+    ASSERT_TRUE(banc.tic());
+    EXPECT_TRUE(journal.contient("[Chat/Twitch] Récupération avatars échouée : token_expire"));
     banc.demander({"3"});
     // Several ticks go by: none asks Twitch again.
-    EXPECT_FALSE(bientot([&] { return banc.requetes_users().size() > 1; }, 200ms));
+    for (int tics = 0; tics < 3; ++tics) ASSERT_TRUE(banc.tic());
+    EXPECT_EQ(banc.requetes_users().size(), 1u);
     EXPECT_TRUE(banc.cache().empty());
     EXPECT_TRUE(banc.app->charges("chat:avatar").empty());
 }

@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "lib/asio.hpp"
+#include "lib/horloge.hpp"
 #include "lib/mutex_async.hpp"
 #include "features/chat/manager/canaux.hpp"
 
@@ -45,6 +46,7 @@ struct ReglagesChat {
     std::chrono::milliseconds silence_max{360000};         // nothing read for that long: connection lost
     std::chrono::milliseconds periode_avatars{2000};       // batches of picture look-ups
     std::chrono::milliseconds reessai_avatars{600000};     // a failed look-up is not retried sooner
+    std::shared_ptr<Horloge> horloge = horloge_systeme();  // what every wait of the chat reads
 };
 
 }  // namespace chat

@@ -20,7 +20,6 @@ namespace chat {
 namespace {
 
 using namespace asio::experimental::awaitable_operators;
-using Horloge = std::chrono::steady_clock;
 
 struct EtatAvatars {
     EntreesAvatars& e;
@@ -45,7 +44,7 @@ asio::awaitable<void> recevoir_id(RecepteurDemandes& demandes, std::vector<std::
 asio::awaitable<void> considerer(EtatAvatars& etat, std::string& id) {
     if (id.empty() || etat.token_refuse) co_return;
     if (const auto echec = etat.pas_avant.find(id); echec != etat.pas_avant.end()) {
-        if (Horloge::now() < echec->second) co_return;
+        if (etat.e.reglages.horloge->maintenant() < echec->second) co_return;
         etat.pas_avant.erase(echec);
     }
     {
@@ -74,25 +73,29 @@ asio::awaitable<void> chercher(EtatAvatars& etat, std::span<const std::string> i
         etat.en_attente.clear();
         co_return;
     }
-    const auto reessai = Horloge::now() + etat.e.reglages.reessai_avatars;
+    const auto reessai = etat.e.reglages.horloge->maintenant() + etat.e.reglages.reessai_avatars;
     for (const auto& id : ids) etat.pas_avant[id] = reessai;
 }
 
 asio::awaitable<void> tache_avatars_chat(EntreesAvatars entrees, std::shared_ptr<asio::cancellation_signal> /*garde*/) {
     EtatAvatars etat{entrees, {}, {}};
     const auto periode = entrees.reglages.periode_avatars;
-    asio::steady_timer minuterie(co_await asio::this_coro::executor);
+    auto& horloge = *entrees.reglages.horloge;
+    auto minuterie = horloge.minuterie(co_await asio::this_coro::executor);
     // The first tick is due at once and taken: batches fall one period, two periods… after the start.
-    auto prochain = Horloge::now() + periode;
+    auto prochain = horloge.maintenant() + periode;
     std::vector<std::string> recus;
     for (;;) {
-        minuterie.expires_at(prochain);
-        co_await (minuterie.async_wait(asio::use_awaitable) || recevoir_id(entrees.demandes, recus));
+        minuterie->expirer_a(prochain);
+        co_await (minuterie->async_wait(asio::use_awaitable) || recevoir_id(entrees.demandes, recus));
         for (auto& id : recus) co_await considerer(etat, id);
         recus.clear();
-        if (Horloge::now() < prochain) continue;
+        if (horloge.maintenant() < prochain) continue;
         // Ticks that fell due during a long batch are not skipped: they come at once afterwards.
         prochain += periode;
+        // The ids already sent when the tick falls belong to its batch, whichever of the two the wait saw
+        // first: a burst of messages just before a tick is not split by the scheduling of this task.
+        while (auto id = entrees.demandes.essayer()) co_await considerer(etat, *id);
         if (etat.en_attente.empty()) continue;
         const std::vector<std::string> lot(etat.en_attente.begin(), etat.en_attente.end());
         etat.en_attente.clear();
