@@ -3,16 +3,19 @@
 // what the end-to-end test does in the dashboard, step by step:
 //   1. the widgets' frame becomes the given style and variant: prints "CADRE" and the colours of the
 //      given canvas points (JSON), and saves a screenshot;
-//   2. a transition starts: saves a screenshot mid-effect, then checks that a repeated snapshot (the
-//      test drags a widget meanwhile) does not restart it and that it is gone within its length + 100 ms;
-//   3. the mascot flies in: prints "MASCOTTE <trigger id>" and saves a screenshot while it sets down.
+//   2. a transition starts: prints "TRANSITION <its length + 600 ms>", then, once it is gone, checks from
+//      what the page recorded as it played (releve_visuels.js) that a repeated snapshot (the test drags
+//      a widget meanwhile) restarted neither the effect nor its video and that it lasted about its length;
+//   3. the mascot flies in: prints "MASCOTTE <trigger id>", and once it has gone, checks that it set its
+//      box down with its pictures loaded.
 //
 //   node tests/e2e/visuels_chromium.mjs <server base> <artefacts folder> <style> <variant> <points JSON>
 //
 // Prints "PRET" once the page is loaded, one line per check, and exits 0 when all passed.
 
-import { join } from 'node:path';
-import { attendreQue, attendreSelecteur, delaiCharge, lancerChromium, lecteurPixels } from './chromium.mjs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { attendreQue, delaiCharge, lancerChromium, lecteurPixels } from './chromium.mjs';
 
 const [base, artefacts, style, variante, pointsJson] = process.argv.slice(2);
 if (!base || !artefacts || !style || !variante || !pointsJson) {
@@ -52,6 +55,7 @@ try {
       }
     };
   });
+  await page.addInitScript({ path: join(dirname(fileURLToPath(import.meta.url)), 'releve_visuels.js') });
   await page.goto(`${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`);
   await attendreQue(page, () => document.querySelector('.canvas-1920') !== null, null, { delai: 30000 });
   console.log('PRET');
@@ -67,49 +71,42 @@ try {
     { delai: 120000, polling: 100 },
   );
   // Filters and gradients are painted a frame later.
-  await page.waitForTimeout(300);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   console.log(`CADRE ${JSON.stringify(await pixels(page, points))}`);
   await page.screenshot({ path: join(artefacts, 'visuels-cadre-chromium.png') });
 
-  // 2. The transition.
-  await attendreSelecteur(page, '.overlay-transition', { delai: 120000 });
-  const recu = Date.now();
-  const duree = await page.evaluate(() => {
-    const o = document.querySelector('.overlay-transition');
-    o.__marque = true;
-    return Number(getComputedStyle(document.querySelector('.overlay-transition .sortie') ?? o).getPropertyValue('--transition-delai').replace('ms', '')) + 600;
-  });
+  // 2. The transition, as the page's recorder saw it (tests/e2e/releve_visuels.js): it lasts a few
+  // seconds, which a loaded machine's round trips would straddle.
+  const releve = () => page.evaluate(() => window.__vu);
+  await attendreQue(page, () => window.__vu.transitions.length > 0, null, { delai: 120000 });
+  const debut = (await releve()).transitions[0];
+  const duree = Number(String(debut.delai).replace('ms', '')) + 600;
   console.log(`TRANSITION ${duree}`);
-  await page.waitForTimeout(250);
+  // For the eyes only: mid-effect if the machine keeps up.
   await page.screenshot({ path: join(artefacts, 'visuels-transition-chromium.png') });
-  // The test drags a widget now: snapshots carrying the same transition keep arriving.
-  await page.waitForTimeout(2200);
-  const etat = await page.evaluate(() => {
-    const o = document.querySelector('.overlay-transition');
-    const video = o?.querySelector('video');
-    const recus = window.__transitionsRecues[o?.dataset.idAnim] ?? 0;
-    return { meme: o?.__marque === true, temps: video?.currentTime ?? -1, styles: document.querySelectorAll('style[data-transition]').length, recus };
-  });
-  verifier(etat.recus >= 2, 'le même signal de transition reçu plusieurs fois pendant l’effet', JSON.stringify(etat));
-  verifier(etat.meme && etat.temps > 1.5, 'un snapshot répété ne relance ni l’effet ni la vidéo', JSON.stringify(etat));
-  verifier(etat.styles === 1, 'une seule feuille de style de transition pendant l’effet', String(etat.styles));
-  await attendreSelecteur(page, '.overlay-transition', { state: 'detached', delai: 10000 });
-  const ecoule = Date.now() - recu;
+  // The test drags a widget now: snapshots carrying the same transition keep arriving while it plays.
+  await attendreQue(page, () => window.__vu.transitions[0].fin !== null, null, { delai: 120000 });
+  const vu = await releve();
+  const t = vu.transitions[0];
+  const recus = await page.evaluate((id) => window.__transitionsRecues[id] ?? 0, t.id);
+  verifier(recus >= 2, 'le même signal de transition reçu plusieurs fois pendant l’effet', JSON.stringify({ recus, t }));
+  verifier(vu.transitions.length === 1 && t.videos === 1 && t.joue && !t.recul,
+    'un snapshot répété ne relance ni l’effet ni la vidéo', JSON.stringify(vu.transitions));
+  verifier(t.styles === 1, 'une seule feuille de style de transition pendant l’effet', String(t.styles));
   // Only that it ends on its own after about its duration, not re-armed by the snapshots that kept
-  // arriving: a loaded machine delays the page's timers and this test's clock by far more than the
-  // effect's own 100 ms margin.
-  verifier(ecoule <= duree + delaiCharge(2000), `la transition disparaît après sa durée (${duree} ms), sans être relancée`, `${ecoule} ms`);
+  // arriving: a loaded machine delays the page's timers by far more than the effect's own 100 ms margin.
+  const ecoule = t.fin - t.debut;
+  verifier(ecoule <= duree + delaiCharge(2000), `la transition disparaît après sa durée (${duree} ms), sans être relancée`, `${Math.round(ecoule)} ms`);
   verifier((await page.evaluate(() => document.querySelectorAll('style[data-transition]').length)) === 0, 'sa feuille de style est retirée');
 
-  // 3. The mascot.
-  await attendreSelecteur(page, '.overlay-vellimo', { delai: 120000 });
-  const declencheur = await page.evaluate(() => document.querySelector('.overlay-vellimo').dataset.triggerId);
-  console.log(`MASCOTTE ${declencheur}`);
-  await attendreQue(page, () => document.querySelector('.mascotte-vellimo')?.dataset.phase === 'depositing', null, { delai: 5000, polling: 20 });
+  // 3. The mascot, from the recorder too: it sets its load down for 650 ms.
+  await attendreQue(page, () => window.__vu.mascotte.declencheur !== null, null, { delai: 120000 });
+  console.log(`MASCOTTE ${(await releve()).mascotte.declencheur}`);
   await page.screenshot({ path: join(artefacts, 'visuels-mascotte-chromium.png') });
-  verifier(await page.evaluate(() => document.querySelector('.boite-livree') !== null && document.querySelector('.vellimo').complete),
-    'la mascotte pose sa boîte sur la page de diffusion');
-  await attendreSelecteur(page, '.overlay-vellimo', { state: 'detached', delai: 10000 });
+  await attendreQue(page, () => window.__vu.mascotte.partie, null, { delai: 120000 });
+  const m = (await releve()).mascotte;
+  verifier(m.phases.includes('depositing') && m.boite && m.images > 0 && m.erreursImages === 0,
+    'la mascotte pose sa boîte sur la page de diffusion', JSON.stringify(m));
   verifier(erreurs.length === 0, 'aucune erreur dans la page', erreurs.join('; '));
 } catch (erreur) {
   verifier(false, 'déroulé complet', String(erreur));

@@ -13,6 +13,7 @@
 #include "aides/processus.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
+#include "e2e/rangee_filmee.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -60,17 +61,6 @@ std::string ligne(const aides::Processus& node, const std::string& prefixe) {
     const auto fin = sortie.find('\n', debut);
     if (fin == std::string::npos) return {};
     return sortie.substr(debut + prefixe.size(), fin - debut - prefixe.size());
-}
-
-// The pixels {r, g, b} of one row of a PNG, every `pas` pixels, read by one ImageMagick call.
-std::vector<std::vector<int>> rangee_pixels(const fs::path& png, int y, int pas) {
-    aides::Processus convert({"/usr/bin/convert", png.string(), "-crop", "x1+0+" + std::to_string(y), "+repage", "-depth", "8", "rgb:-"});
-    if (convert.attendre(20s) != 0) return {};
-    const std::string octets = convert.sortie();
-    std::vector<std::vector<int>> pixels;
-    for (std::size_t i = 0; i + 2 < octets.size(); i += 3 * static_cast<std::size_t>(pas))
-        pixels.push_back({static_cast<unsigned char>(octets[i]), static_cast<unsigned char>(octets[i + 1]), static_cast<unsigned char>(octets[i + 2])});
-    return pixels;
 }
 
 bool proches(const std::vector<int>& a, const std::vector<int>& b, int tolerance) {
@@ -169,58 +159,75 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
 
     // 3. A scene switch by a click on its tab plays the default transition (the logo video and the
     // fondu); a drag meanwhile resends the snapshot with the same transition, which restarts nothing.
-    // The broadcast window's middle row, where the logo of the video comes.
-    const auto rangee = [&](std::string_view nom) { return rangee_pixels(capturer_fenetre(session, fenetre, nom), 360, 20); };
-    const auto avant_transition = rangee("visuels-avant-transition");
-    // The tab shows its action buttons under the pointer: the pointer rests on it before the click.
-    const std::string onglet_pause = ".scene-switcher .scene-onglet:nth-child(2) .nom";
-    session.actions(pointeur(Json::array({Json{{"type", "pointerMove"}, {"origin", session.element(onglet_pause)}, {"x", 0}, {"y", 0}, {"duration", 0}}})));
-    cliquer_pointeur(session, onglet_pause);
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.overlay-transition video') !== null", 10s))
-        << session.executer("return [document.querySelector('.overlay-transition')?.outerHTML ?? null, document.querySelector('.scene-onglet.actif')?.textContent,"
-                            " document.querySelectorAll('style[data-transition]').length, document.querySelectorAll('.coque-widget').length]").dump();
-    session.capture_ecran("visuels-transition-tableau");
-    ASSERT_TRUE(aides::attendre_que([&] { return !ligne(node, "TRANSITION ").empty() || !node.vivant(); }, 20s)) << node.sortie();
-    EXPECT_EQ(ligne(node, "TRANSITION "), "4000");
+    // What lasts only a few seconds is recorded as it happens: in this page by its recorder, in the
+    // broadcast window (its clock is its own) by a filmed row, its middle one, where the logo of the video
+    // comes.
+    session.executer(aides::lire_fichier(sources / "tests/e2e/releve_visuels.js"));
+    const int largeur_fenetre = taille_fenetre(session, fenetre).first;
+    ASSERT_GT(largeur_fenetre, 0);
     {
-        const auto [x, y] = std::pair{static_cast<int>(canvas.x + 440 * k), static_cast<int>(canvas.y + 335 * k)};
-        glisser(session, x, y, static_cast<int>(200 * k), static_cast<int>(100 * k), 8, 40);
+        RangeeFilmee rangee(session, fenetre, largeur_fenetre, 360, 20);
+        ASSERT_TRUE(rangee.attendre_image()) << rangee.erreurs();
+        const auto avant_transition = rangee.premiere();
+        // The tab shows its action buttons under the pointer: the pointer rests on it before the click.
+        const std::string onglet_pause = ".scene-switcher .scene-onglet:nth-child(2) .nom";
+        session.actions(pointeur(Json::array({Json{{"type", "pointerMove"}, {"origin", session.element(onglet_pause)}, {"x", 0}, {"y", 0}, {"duration", 0}}})));
+        cliquer_pointeur(session, onglet_pause);
+        ASSERT_TRUE(attendre_script(session, "return window.__vu.transitions.length > 0 && window.__vu.transitions[0].videos > 0", 10s))
+            << session.executer("return [window.__vu, document.querySelector('.scene-onglet.actif')?.textContent,"
+                                " document.querySelectorAll('.coque-widget').length]").dump();
+        session.capture_ecran("visuels-transition-tableau");
+        ASSERT_TRUE(aides::attendre_que([&] { return !ligne(node, "TRANSITION ").empty() || !node.vivant(); }, 20s)) << node.sortie();
+        EXPECT_EQ(ligne(node, "TRANSITION "), "4000");
+        {
+            const auto [x, y] = std::pair{static_cast<int>(canvas.x + 440 * k), static_cast<int>(canvas.y + 335 * k)};
+            glisser(session, x, y, static_cast<int>(200 * k), static_cast<int>(100 * k), 8, 40);
+        }
+        // The broadcast window plays it too: some image of the row differs from the one before.
+        RangeeFilmee::Pixels pendant;
+        EXPECT_TRUE(aides::attendre_que(
+            [&] {
+                return rangee.une_image([&](const RangeeFilmee::Pixels& image) {
+                    pendant = image;
+                    for (std::size_t i = 0; i < image.size() && i < avant_transition.size(); ++i)
+                        if (!proches(image[i], avant_transition[i], 40)) return true;
+                    return false;
+                });
+            },
+            30s))
+            << ::testing::PrintToString(pendant) << " " << ::testing::PrintToString(avant_transition) << " " << rangee.erreurs();
     }
-    // The broadcast window plays it too (its clock is its own): looked at until the logo shows.
-    std::vector<std::vector<int>> pendant;
-    EXPECT_TRUE(aides::attendre_que(
-        [&] {
-            pendant = rangee("visuels-transition-fenetre");
-            for (std::size_t i = 0; i < pendant.size() && i < avant_transition.size(); ++i)
-                if (!proches(pendant[i], avant_transition[i], 40)) return true;
-            return false;
-        },
-        3s))
-        << ::testing::PrintToString(pendant) << " " << ::testing::PrintToString(avant_transition);
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.overlay-transition') === null", 10s));
     EXPECT_EQ(session.executer("return document.querySelectorAll('style[data-transition]').length"), 0);
 
     // 4. A media widget from the creation card: the mascot brings it in the dashboard and on the
     // broadcast page, with one trigger id; the widget is there once it is set down.
-    ouvrir_carte(session, "scene", "creation-widget", ".types");
-    cliquer_pointeur(session, ".types .type:nth-child(2)");
-    cliquer_pointeur(session, ".tailles .principal");
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.overlay-vellimo') !== null", 10s));
-    const Json declencheur = session.executer("return document.querySelector('.overlay-vellimo').dataset.triggerId");
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.mascotte-vellimo')?.dataset.phase === 'depositing'", 10s));
-    session.capture_ecran("visuels-mascotte-tableau");
-    // In the broadcast window, unscaled page pixels: its body crosses the row y = 545 on its way.
-    std::vector<int> corps;
-    EXPECT_TRUE(aides::attendre_que(
-        [&] {
-            for (const auto& p : rangee_pixels(capturer_fenetre(session, fenetre, "visuels-mascotte-fenetre"), 545, 10)) {
-                corps = p;
-                if (p[2] > 150 && p[1] > 120 && p[0] < p[2]) return true;
-            }
-            return false;
-        },
-        2s))
-        << ::testing::PrintToString(corps);
+    {
+        // In the broadcast window, unscaled page pixels: its body crosses the row y = 545 on its way.
+        RangeeFilmee rangee(session, fenetre, largeur_fenetre, 545, 10);
+        ASSERT_TRUE(rangee.attendre_image()) << rangee.erreurs();
+        ouvrir_carte(session, "scene", "creation-widget", ".types");
+        cliquer_pointeur(session, ".types .type:nth-child(2)");
+        cliquer_pointeur(session, ".tailles .principal");
+        ASSERT_TRUE(attendre_script(session, "return window.__vu.mascotte.phases.includes('depositing')", 10s))
+            << session.executer("return window.__vu.mascotte").dump();
+        session.capture_ecran("visuels-mascotte-tableau");
+        std::vector<int> corps;
+        EXPECT_TRUE(aides::attendre_que(
+            [&] {
+                return rangee.une_image([&](const RangeeFilmee::Pixels& image) {
+                    for (const auto& p : image) {
+                        corps = p;
+                        if (p[2] > 150 && p[1] > 120 && p[0] < p[2]) return true;
+                    }
+                    return false;
+                });
+            },
+            30s))
+            << ::testing::PrintToString(corps) << " " << rangee.erreurs();
+    }
+    const Json declencheur = session.executer("return window.__vu.mascotte.declencheur");
+    ASSERT_TRUE(declencheur.is_string()) << declencheur.dump();
     ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.coque-widget').length === 2", 10s));
     ASSERT_TRUE(aides::attendre_que([&] { return !ligne(node, "MASCOTTE ").empty() || !node.vivant(); }, 20s)) << node.sortie();
     EXPECT_EQ(ligne(node, "MASCOTTE "), declencheur.get<std::string>());
