@@ -12,7 +12,7 @@ PAQUETS=(
   build-essential clang-19 libclang-rt-19-dev lld-19 llvm-19 cmake ninja-build ccache pkg-config
   libwebkit2gtk-4.1-dev webkit2gtk-driver libjavascriptcoregtk-4.1-dev libgtk-3-dev
   libboost1.81-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libspdlog-dev libsodium-dev
-  libbrotli-dev libidn2-dev libsecret-1-dev gnome-keyring dbus dbus-x11 libsdl2-dev libx11-dev libxtst-dev libxi-dev x11-xkb-utils
+  libbrotli-dev libidn2-dev libsecret-1-dev libatspi2.0-dev at-spi2-core gnome-keyring dbus dbus-x11 libsdl2-dev libx11-dev libxtst-dev libxi-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick librsvg2-bin libgl1-mesa-dri fonts-noto-color-emoji
   obs-studio obs-plugins ffmpeg yt-dlp chromium openbox

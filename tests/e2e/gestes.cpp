@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -12,6 +13,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
+#include "e2e/rangee_filmee.hpp"
 #include "hote/plugins/coffre.hpp"
 
 namespace fs = std::filesystem;
@@ -224,28 +226,62 @@ void repondre_dialogue(const Session& session, const std::vector<std::string>& a
     ASSERT_FALSE(ouvert()) << "le dialogue n'a pas pris " << attendu;
 }
 
+// What the file list of the program's open file dialog shows, read through the accessibility bus.
+struct ListeDialogue {
+    std::vector<std::string> noms;
+    std::size_t choisis = 0;
+};
+
+std::optional<ListeDialogue> liste_dialogue(const Session& session) {
+    const pid_t pid = pid_programme(session);
+    if (pid < 0) return std::nullopt;
+    auto environnement = affichage_programme(session);
+    environnement.push_back("DBUS_SESSION_BUS_ADDRESS=" + lire_environ(pid, "DBUS_SESSION_BUS_ADDRESS"));
+    aides::Processus lecture({QIV_TABLE_DIALOGUE, std::to_string(pid)}, environnement);
+    if (lecture.attendre(30s) != 0) return std::nullopt;
+    std::istringstream sortie(lecture.sortie());
+    std::size_t lignes = 0;
+    ListeDialogue liste;
+    if (!(sortie >> lignes >> liste.choisis)) return std::nullopt;
+    sortie.ignore(1);
+    for (std::string nom; liste.noms.size() < lignes && std::getline(sortie, nom);) liste.noms.push_back(nom);
+    return liste;
+}
+
 }  // namespace
 
 void choisir_tous_fichiers(const Session& session, const std::vector<std::string>& avant, const fs::path& dossier) {
-    // The location bar's completion list takes the first Return, and the folder's files arrive a moment
-    // after it opens; nothing of that shows outside the dialog, so each attempt leaves it time, and an
-    // attempt that left the dialog open (nothing selected yet) is made again.
-    int tentative = 0;
-    repondre_dialogue(
-        session, avant,
-        [&](const std::string& dialogue) {
-            touche_fenetre(session, dialogue, "ctrl+l");
-            touche_fenetre(session, dialogue, "ctrl+a");
-            taper_fenetre(session, dialogue, (dossier / "").string());
-            std::this_thread::sleep_for(500ms);
-            touche_fenetre(session, dialogue, "Tab");
-            touche_fenetre(session, dialogue, "Return");
-            // A loaded machine lists the folder late: the wait grows with each attempt.
-            std::this_thread::sleep_for(1s * ++tentative);
-            touche_fenetre(session, dialogue, "ctrl+a");
-            touche_fenetre(session, dialogue, "Return");
+    // The dialog lists a folder some time after it is opened, and a loaded machine makes that long: each
+    // key waits for what the dialog shows (its file list, read as a screen reader reads it), not for a time.
+    const auto dialogue = attendre_nouvelle_fenetre(session, avant);
+    ASSERT_FALSE(dialogue.empty());
+    const auto montre_le_dossier = [&](const ListeDialogue& liste) {
+        return !liste.noms.empty() && std::ranges::all_of(liste.noms, [&](const std::string& nom) { return fs::is_regular_file(dossier / nom); });
+    };
+    std::optional<ListeDialogue> liste;
+    // The location bar's completion list may take the Return that opens the folder: typed again then.
+    for (int essai = 0; essai < 3 && !(liste && montre_le_dossier(*liste)); ++essai) {
+        touche_fenetre(session, dialogue, "ctrl+l");
+        touche_fenetre(session, dialogue, "ctrl+a");
+        taper_fenetre(session, dialogue, (dossier / "").string());
+        touche_fenetre(session, dialogue, "Tab");
+        touche_fenetre(session, dialogue, "Return");
+        aides::attendre_que([&] { return (liste = liste_dialogue(session)) && montre_le_dossier(*liste); }, 30s);
+    }
+    ASSERT_TRUE(liste && montre_le_dossier(*liste)) << "le dialogue n'a pas ouvert " << dossier.string() << " : "
+                                                   << (liste ? ::testing::PrintToString(liste->noms) : "pas de liste");
+    // Opening a folder puts the focus on its list, its first file selected.
+    touche_fenetre(session, dialogue, "ctrl+a");
+    ASSERT_TRUE(aides::attendre_que([&] { return (liste = liste_dialogue(session)) && liste->choisis == liste->noms.size(); }, 30s))
+        << "le dialogue n'a pas choisi tous les fichiers de " << dossier.string();
+    touche_fenetre(session, dialogue, "Return");
+    ASSERT_TRUE(aides::attendre_que(
+        [&] {
+            const auto visibles = fenetres_visibles(session);
+            return std::find(visibles.begin(), visibles.end(), dialogue) == visibles.end();
         },
-        "les fichiers de " + dossier.string(), 5);
+        30s))
+        << "le dialogue n'a pas pris les fichiers de " << dossier.string();
 }
 
 void touche_fenetre(const Session& session, const std::string& fenetre, std::string_view touche) {
@@ -257,15 +293,10 @@ void taper_fenetre(const Session& session, const std::string& fenetre, std::stri
 }
 
 void cliquer_fenetre(const Session& session, const std::string& fenetre, double fx, double fy) {
-    aides::Processus geometrie({"/usr/bin/xdotool", "getwindowgeometry", "--shell", fenetre}, affichage_programme(session));
-    if (!geometrie.attendre(10s)) return;
-    const std::string sortie = geometrie.sortie();
-    const auto valeur = [&](std::string_view cle) {
-        const auto p = sortie.find(std::string(cle) + "=");
-        return p == std::string::npos ? 0 : std::atoi(sortie.c_str() + p + cle.size() + 1);
-    };
-    const int x = static_cast<int>(valeur("WIDTH") * fx);
-    const int y = static_cast<int>(valeur("HEIGHT") * fy);
+    const auto [largeur, hauteur] = taille_fenetre(session, fenetre);
+    if (largeur == 0) return;
+    const int x = static_cast<int>(largeur * fx);
+    const int y = static_cast<int>(hauteur * fy);
     xdotool(session, {"mousemove", "--window", fenetre, std::to_string(x), std::to_string(y), "click", "1"});
 }
 
