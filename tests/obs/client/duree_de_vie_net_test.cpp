@@ -34,11 +34,15 @@ protected:
     }
     void TearDown() override {
         auto fin = asio::co_spawn(banc.runtime.executeur(), deconnecter(*client), asio::use_future);
-        // A stop that OBS leaves unanswered ends at its bound, on this clock.
-        ASSERT_TRUE(ServeurObsFactice::attendre([&] {
+        const auto finie = [&] { return fin.wait_for(0s) == std::future_status::ready; };
+        // The fake OBS went with the test's body: a stopped supervisor then ends without any time on this
+        // clock. Should it not (a close that OBS leaves unanswered), the clock passes the disconnect's
+        // bound once; moved again while the cut connection was closing, it would pass the bound of that
+        // end too, and the disconnect would return with the supervisor still running.
+        if (!ServeurObsFactice::attendre(finie)) {
             horloge->avancer(client->reglages().delai_fin);
-            return fin.wait_for(0s) == std::future_status::ready;
-        }));
+            ASSERT_TRUE(ServeurObsFactice::attendre(finie));
+        }
         EXPECT_EQ(client->taches_en_cours(), 0u);
     }
 
