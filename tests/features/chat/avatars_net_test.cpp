@@ -34,7 +34,12 @@ struct BancAvatars {
         // Started: it waits for its first tick.
         EXPECT_TRUE(bientot([&] { return horloge->attentes() == 1; }));
     }
-    ~BancAvatars() { tache.abandonner(); }
+    // Aborted, the task leaves its wait on the clock: a wait still held there would keep the task, which
+    // holds the clock, alive past the runtime.
+    ~BancAvatars() {
+        tache.abandonner();
+        EXPECT_TRUE(bientot([&] { return horloge->attentes() == 0; }));
+    }
 
     chat::ReglagesChat avec_horloge(chat::ReglagesChat r) {
         r.horloge = horloge;
