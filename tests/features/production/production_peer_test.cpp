@@ -181,7 +181,10 @@ TEST_F(ProductionObsReel, EnregistrementPauseRepriseEtDossier) {
     const std::size_t depuis = nombre("obs:record-change");
     ASSERT_TRUE(appeler_ok("obs_start_record").is_null());
     ASSERT_TRUE(attendre([&] { return etat_apres("obs:record-change", depuis, "OBS_WEBSOCKET_OUTPUT_STARTED").has_value(); }));
-    ASSERT_TRUE(attendre([&] { return appeler_ok("obs_statut_record")["octets"].get<std::uint64_t>() > 0; }));
+    // Paused once two seconds are recorded, as a streamer would: on a loaded machine a pause within the
+    // recording's first second was seen to leave OBS's output stalled (its bytes and duration frozen
+    // while OBS went on rendering, and a stop that never ended).
+    ASSERT_TRUE(attendre([&] { return appeler_ok("obs_statut_record")["duree"].get<std::uint64_t>() >= 2000; }));
     ASSERT_TRUE(appeler_ok("obs_pause_record").is_null());
     ASSERT_TRUE(attendre([&] { return etat_apres("obs:record-change", depuis, "OBS_WEBSOCKET_OUTPUT_PAUSED").has_value(); }));
     Json statut = appeler_ok("obs_statut_record");
