@@ -4,17 +4,17 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <vector>
 
 #include <emmintrin.h>
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
+
+#include "lib/nombres.hpp"
 
 namespace {
 
@@ -469,27 +469,13 @@ private:
                 }
             }
         }
-        double v = 0;
-        const auto [q, erreur] = std::from_chars(debut, p_, v);
-        if (erreur == std::errc::result_out_of_range) {
-            v = hors_plage(debut, p_);
-        } else if (erreur != std::errc() || q != p_) {
-            return false;
-        }
+        const double v = double_json(std::string_view(debut, static_cast<std::size_t>(p_ - debut)));
         if (!std::isfinite(v)) return false;
         char* ecrit = nlohmann::detail::to_chars(tampon.data(), tampon.data() + tampon.size(), v);
         // Room for the rest of the text stays ahead of the cursor: "1e5" comes out as "100000.0".
         sortie_.reserver(static_cast<std::size_t>(ecrit - tampon.data()) + static_cast<std::size_t>(fin_ - p_) + 64);
         sortie_.append(tampon.data(), ecrit);
         return true;
-    }
-
-    // A number too large or too small for a double: the value the C library gives it (infinite, or
-    // zero and subnormals), as the reference parser takes it.
-    static double hors_plage(const char* debut, const char* fin) {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        const std::string copie(debut, fin);
-        return strtod_l(copie.c_str(), nullptr, c);
     }
 
     const char* p_;

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "lib/lecture_json.hpp"
+#include "lib/nombres.hpp"
 #include "lib/utf8.hpp"
 
 namespace lecture_json {
@@ -256,10 +257,7 @@ private:
         return n;
     }
 
-    static double en_double(const Nombre& n) {
-        // strtod gives ±infinity or zero where from_chars gives up on the range.
-        return std::strtod(std::string(n.texte).c_str(), nullptr);
-    }
+    static double en_double(const Nombre& n) { return double_json(n.texte); }
 
     // The value a parse of the whole text would give: integers that do not fit become floats.
     static Json en_json(const Nombre& n) {

@@ -2,11 +2,11 @@
 
 #include <xcb/xcb.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -121,10 +121,12 @@ bool descend_de(pid_t pid, pid_t racine) {
         // "pid (comm) state ppid …": comm may hold spaces and parentheses, the last ')' ends it.
         const auto fin = contenu.rfind(')');
         if (fin == std::string::npos) return false;
-        std::istringstream reste(contenu.substr(fin + 1));
-        std::string etat;
+        // " S 1234 …": the state letter, then the parent's id.
+        const std::string_view reste = std::string_view(contenu).substr(fin + 1);
+        if (reste.size() < 4 || reste[0] != ' ' || reste[2] != ' ') return false;
         pid_t parent = 0;
-        if (!(reste >> etat >> parent)) return false;
+        const auto [p, e] = std::from_chars(reste.data() + 3, reste.data() + reste.size(), parent);
+        if (e != std::errc() || p == reste.data() + reste.size() || *p != ' ') return false;
         pid = parent;
     }
     return pid == racine;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,7 +50,9 @@ std::vector<DeviceCamera> lister_devices_camera(const std::filesystem::path& cla
             !std::all_of(nom.begin() + 5, nom.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             continue;
         }
-        noeuds.emplace_back(std::stoul(nom.substr(5)), nom);
+        unsigned long numero = 0;
+        std::from_chars(nom.data() + 5, nom.data() + nom.size(), numero);
+        noeuds.emplace_back(numero, nom);
     }
     std::sort(noeuds.begin(), noeuds.end());
     std::vector<DeviceCamera> devices;
