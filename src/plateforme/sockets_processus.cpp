@@ -1,9 +1,14 @@
 #include "plateforme/sockets_processus.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "lib/utf8.hpp"
 #include "plateforme/fichier_atomique.hpp"
@@ -25,7 +30,7 @@ std::optional<std::uint64_t> inode_socket(std::string_view cible) {
 
 }  // namespace
 
-std::vector<pid_t> processus_tenant_sockets(std::span<const std::uint64_t> inodes, const fs::path& racine) {
+std::vector<std::optional<pid_t>> detenteurs_sockets(std::span<const std::uint64_t> inodes, const fs::path& racine) {
     if (inodes.empty()) return {};
     // One pass over every descriptor of every process: the first holder of each inode.
     std::map<std::uint64_t, pid_t> detenteurs;
@@ -45,14 +50,12 @@ std::vector<pid_t> processus_tenant_sockets(std::span<const std::uint64_t> inode
             if (inode && std::ranges::find(inodes, *inode) != inodes.end()) detenteurs.try_emplace(*inode, pid);
         }
     }
-    std::vector<pid_t> pids;
+    std::vector<std::optional<pid_t>> resultat;
     for (const auto inode : inodes) {
         const auto trouve = detenteurs.find(inode);
-        if (trouve != detenteurs.end() && std::ranges::find(pids, trouve->second) == pids.end()) {
-            pids.push_back(trouve->second);
-        }
+        resultat.push_back(trouve != detenteurs.end() ? std::optional<pid_t>(trouve->second) : std::nullopt);
     }
-    return pids;
+    return resultat;
 }
 
 std::optional<std::string> nom_processus(pid_t pid, const fs::path& racine) {
@@ -60,6 +63,18 @@ std::optional<std::string> nom_processus(pid_t pid, const fs::path& racine) {
     if (!nom) return std::nullopt;
     if (nom->ends_with('\n')) nom->pop_back();
     return utf8_avec_remplacement(*nom);
+}
+
+std::optional<std::string> nom_utilisateur(std::uint32_t uid) {
+    long taille = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> tampon(static_cast<std::size_t>(taille > 0 ? taille : 4096));
+    passwd entree{};
+    passwd* trouve = nullptr;
+    while (getpwuid_r(uid, &entree, tampon.data(), tampon.size(), &trouve) == ERANGE && tampon.size() < (1u << 20)) {
+        tampon.resize(tampon.size() * 2);
+    }
+    if (trouve == nullptr || trouve->pw_name == nullptr) return std::nullopt;
+    return utf8_avec_remplacement(trouve->pw_name);
 }
 
 }  // namespace plateforme

@@ -12,13 +12,17 @@
 
 namespace plateforme {
 
-// The processes under `racine` ("/proc") with one of `inodes` among their descriptors, in the order of
-// the inodes, each process once. Processes whose descriptors cannot be read (another user's) are not seen.
-std::vector<pid_t> processus_tenant_sockets(std::span<const std::uint64_t> inodes,
-                                            const std::filesystem::path& racine = "/proc");
+// For each of `inodes`, in their order, the first process under `racine` ("/proc") that has it among its
+// descriptors; none when no process shows it, which is what a socket of another user's or of root's
+// process looks like: their descriptors cannot be read.
+std::vector<std::optional<pid_t>> detenteurs_sockets(std::span<const std::uint64_t> inodes,
+                                                     const std::filesystem::path& racine = "/proc");
 
 // The process's name as the kernel keeps it (`comm`: at most 15 bytes), invalid UTF-8 replaced; nothing
 // when it cannot be read (the process is gone).
 std::optional<std::string> nom_processus(pid_t pid, const std::filesystem::path& racine = "/proc");
+
+// The user's login name, nothing when the system does not know that id.
+std::optional<std::string> nom_utilisateur(std::uint32_t uid);
 
 }  // namespace plateforme

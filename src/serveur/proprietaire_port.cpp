@@ -25,8 +25,8 @@ std::vector<std::string_view> champs(std::string_view ligne) {
 
 }  // namespace
 
-std::vector<std::uint64_t> inodes_en_ecoute(std::string_view table, std::uint16_t port) {
-    std::vector<std::uint64_t> inodes;
+std::vector<SocketEcoute> sockets_en_ecoute(std::string_view table, std::uint16_t port) {
+    std::vector<SocketEcoute> sockets;
     while (!table.empty()) {
         const auto fin = table.find('\n');
         const auto ligne = table.substr(0, fin);
@@ -42,8 +42,18 @@ std::vector<std::uint64_t> inodes_en_ecoute(std::string_view table, std::uint16_
         if (e != std::errc() || p != port_hexa.data() + port_hexa.size() || valeur != port) continue;
         std::uint64_t inode = 0;
         const auto [q, f] = std::from_chars(c[9].data(), c[9].data() + c[9].size(), inode);
-        if (f == std::errc() && q == c[9].data() + c[9].size() && inode != 0) inodes.push_back(inode);
+        if (f != std::errc() || q != c[9].data() + c[9].size() || inode == 0) continue;
+        std::uint32_t uid = 0;
+        const auto [r, g] = std::from_chars(c[7].data(), c[7].data() + c[7].size(), uid);
+        if (g != std::errc() || r != c[7].data() + c[7].size()) continue;
+        sockets.push_back({inode, uid});
     }
+    return sockets;
+}
+
+std::vector<std::uint64_t> inodes_en_ecoute(std::string_view table, std::uint16_t port) {
+    std::vector<std::uint64_t> inodes;
+    for (const auto& socket : sockets_en_ecoute(table, port)) inodes.push_back(socket.inode);
     return inodes;
 }
 

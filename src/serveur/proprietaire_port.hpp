@@ -10,8 +10,17 @@
 
 namespace proprietaire_port {
 
-// Socket inodes of the rows of a "/proc/net/tcp"-style table that listen (state 0A) on exactly `port`
-// (4321 must not match 43210).
+// A listening socket as the table describes it: its inode, and the user who opened it.
+struct SocketEcoute {
+    std::uint64_t inode = 0;
+    std::uint32_t uid = 0;
+};
+
+// The rows of a "/proc/net/tcp"-style table that listen (state 0A) on exactly `port` (4321 must not
+// match 43210), in the table's order.
+std::vector<SocketEcoute> sockets_en_ecoute(std::string_view table, std::uint16_t port);
+
+// Their inodes only.
 std::vector<std::uint64_t> inodes_en_ecoute(std::string_view table, std::uint16_t port);
 
 // Whether one of `pid`'s descriptors is one of those sockets.

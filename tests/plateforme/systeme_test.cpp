@@ -53,15 +53,19 @@ TEST(Systeme, ProcessusTenantDesSockets) {
     fs::create_directories(proc / "self" / "fd");
     fs::create_symlink("socket:[500]", proc / "self" / "fd" / "0");  // not a process folder
 
-    // In the order of the inodes, each process once (9 holds two of them).
+    // The holder of each inode in their order (9 holds two of them); none for a socket nobody shows.
     const std::vector<std::uint64_t> inodes{500, 400, 300, 999, 301};
-    EXPECT_EQ(plateforme::processus_tenant_sockets(inodes, proc.chemin()), (std::vector<pid_t>{12, 9, 7}));
-    EXPECT_TRUE(plateforme::processus_tenant_sockets({}, proc.chemin()).empty());
+    EXPECT_EQ(plateforme::detenteurs_sockets(inodes, proc.chemin()),
+              (std::vector<std::optional<pid_t>>{12, 9, 7, std::nullopt, 9}));
+    EXPECT_TRUE(plateforme::detenteurs_sockets({}, proc.chemin()).empty());
 
     EXPECT_EQ(plateforme::nom_processus(12, proc.chemin()), "obs");
     EXPECT_EQ(plateforme::nom_processus(30, proc.chemin()), "\xEF\xBF\xBDnom");
     EXPECT_EQ(plateforme::nom_processus(9, proc.chemin()), std::nullopt);
     EXPECT_EQ(plateforme::nom_processus(::getpid()).has_value(), true);
+
+    EXPECT_EQ(plateforme::nom_utilisateur(0), "root");
+    EXPECT_EQ(plateforme::nom_utilisateur(4'000'000'000u), std::nullopt);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "lib/identite.hpp"
 #include "lib/runtime.hpp"
 #include "obs/client/obs_client.hpp"
-#include "plateforme/sockets_processus.hpp"
 #include "plateforme/systeme.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
@@ -63,9 +62,7 @@ asio::awaitable<Resultat<std::vector<ProcessusPort>>> diagnostic_netstat_port(st
     // Every descriptor of every process is read: off the workers.
     auto chercher = [port] {
         std::vector<ProcessusPort> processus;
-        for (const pid_t pid : pids_ecoute_port(port)) {
-            processus.push_back({static_cast<std::uint32_t>(pid), plateforme::nom_processus(pid)});
-        }
+        for (const auto& ecoutant : ecoutants_port(port)) processus.push_back(processus_port(ecoutant));
         return processus;
     };
     co_return co_await executer_bloquant(std::move(chercher));

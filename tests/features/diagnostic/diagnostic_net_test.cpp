@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <thread>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "aides/aides.hpp"
@@ -17,6 +18,8 @@
 #include "fakes/serveur_http_factice.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/diagnostic/commandes.hpp"
+#include "features/diagnostic/ecoute_port.hpp"
+#include "lib/contrat/ecriture.hpp"
 #include "lib/identite.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -224,6 +227,47 @@ TEST_F(DiagnosticLocal, KindDUneSourceObs) {
         return t.find(R"("requestData":{},"requestId")") != std::string::npos && t.find("GetInputList") != std::string::npos;
     }));
     aides::attendre(banc.runtime, deconnecter(*client));  // before the fake goes
+}
+
+// A port held by root's process, as the streamer's own account sees it: the kernel lists the socket but
+// hides whose it is, and the port must read as taken, not free.
+TEST(DiagnosticPort, PortTenuParUnAutreUtilisateur) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to look from another user's account at a socket of root's";
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &taille), 0);
+    const auto port = ntohs(a.sin_port);
+
+    // The look-up runs in a child that has become "nobody", and writes what it found to a pipe.
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        ::close(tube[0]);
+        ::close(fd);  // the socket stays root's alone
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        Json trouves = Json::array();
+        for (const auto& e : diagnostic::ecoutants_port(port)) trouves.push_back(contrat::json_de(diagnostic::processus_port(e)));
+        const std::string texte = trouves.dump();
+        const bool ecrit = ::write(tube[1], texte.data(), texte.size()) == static_cast<ssize_t>(texte.size());
+        ::_exit(ecrit ? 0 : 3);
+    }
+    ::close(tube[1]);
+    std::string lu;
+    char tampon[512];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;) lu.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+    EXPECT_EQ(lu, R"([{"pid":0,"processus":"propriétaire inconnu, utilisateur root"}])");
+    ::close(fd);
 }
 
 }  // namespace
