@@ -7,6 +7,7 @@
 #include "features/camera/devices.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
+#include "lib/runtime.hpp"
 #include "obs/client/obs_client.hpp"
 #include "obs/scene_programme.hpp"
 
@@ -104,7 +105,8 @@ asio::awaitable<Resultat<bool>> supprimer_source_camera_obs(std::shared_ptr<ObsC
 }
 
 asio::awaitable<Resultat<std::vector<DeviceCamera>>> lister_devices_camera_obs(std::shared_ptr<ObsClient>) {
-    co_return lister_devices_camera();
+    // Every video node is opened and asked: a device that is slow to answer holds the blocking pool only.
+    co_return co_await executer_bloquant([] { return lister_devices_camera(); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "features/lancement_applications/lanceur.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
+#include "lib/runtime.hpp"
 #include "obs/client/obs_client.hpp"
 #include "obs/scene_programme.hpp"
 #include "plateforme/fenetres_x11.hpp"
@@ -37,11 +38,15 @@ asio::awaitable<std::string> cible_application(const std::string& nom_source) {
     if (!lancement) co_return std::string();
     asio::steady_timer minuterie(co_await asio::this_coro::executor);
     const auto fin = std::chrono::steady_clock::now() + delai_fenetre;
-    auto fenetre = fenetre_de(lancement->pid);
+    // Each look asks the X server for every window and reads /proc: on the blocking pool, the workers
+    // keep serving the other commands for the whole wait.
+    const pid_t pid = lancement->pid;
+    const auto chercher = [pid] { return fenetre_de(pid); };
+    auto fenetre = co_await executer_bloquant(chercher);
     while (!fenetre && std::chrono::steady_clock::now() < fin) {
         minuterie.expires_after(std::chrono::milliseconds(100));
         co_await minuterie.async_wait(asio::use_awaitable);
-        fenetre = fenetre_de(lancement->pid);
+        fenetre = co_await executer_bloquant(chercher);
     }
     if (!fenetre) {
         journal::attention(cible, "[LancementApps] Fenêtre du programme {} introuvable : capture '{}' sans cible",
@@ -52,7 +57,8 @@ asio::awaitable<std::string> cible_application(const std::string& nom_source) {
 }
 
 asio::awaitable<Resultat<std::vector<ApplicationWindows>>> lister_applications_windows() {
-    auto liste = lister_applications(dossiers_menu_demarrer());
+    // Every desktop entry of the system is read: off the workers.
+    auto liste = co_await executer_bloquant([] { return lister_applications(dossiers_menu_demarrer()); });
     autoriser_applications(liste);
     journal::info(cible, "[LancementApps] {} application(s) trouvée(s)", liste.size());
     co_return liste;
