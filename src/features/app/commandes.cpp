@@ -5,6 +5,7 @@
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/client/textes.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 namespace commandes_app {
@@ -50,7 +51,12 @@ asio::awaitable<Resultat<void>> diffusion_rafraichir(AppHandle& app, std::shared
     };
     auto reponse = co_await envoyer_requete(*obs, "SetInputSettings", std::move(donnees));
     if (reponse) journal::info(cible, "[Diffusion] Browser source OBS rafraîchi (SetInputSettings)");
-    else journal::attention(cible, "[Diffusion] Refresh browser source échoué (OBS non connecté ?) : {}", reponse.error());
+    // The guess at the cause only when it is the cause: a connected OBS that refuses says why itself.
+    else if (reponse.error() == obs::textes::non_connecte) {
+        journal::attention(cible, "[Diffusion] Refresh browser source échoué (OBS non connecté ?) : {}", reponse.error());
+    } else {
+        journal::attention(cible, "[Diffusion] Refresh browser source échoué : {}", reponse.error());
+    }
     co_return Resultat<void>{};
 }
 

@@ -26,6 +26,13 @@ Echec echec_session(GenreEchecSession genre, std::string texte, std::string jour
     return Echec(EchecSession{genre, std::move(texte), std::move(journal)});
 }
 
+// OBS out of reach: the page's text, and for the log's one line per attempt the client's own cause.
+Echec injoignable(std::string_view url, std::string_view cause) {
+    auto texte = textes::injoignable(url);
+    auto journal = fmt::format("{} Connexion WebSocket échouée : {}", texte, cause);
+    return echec_session(GenreEchecSession::injoignable, std::move(texte), std::move(journal));
+}
+
 bool fin_de_flux(const reseau::ErreurWs& erreur) {
     return erreur.genre == reseau::GenreErreurWs::fin_de_flux || erreur.genre == reseau::GenreErreurWs::fermee;
 }
@@ -47,10 +54,8 @@ asio::awaitable<std::expected<ReponseObs, EchecSession>> lire_message_handshake(
 
         auto& recu = std::get<0>(evenement);
         if (!recu) {
-            if (fin_de_flux(recu.error())) {
-                journal::erreur(cible, "[OBS] Flux fermé (None)");
-                co_return echec_session(GenreEchecSession::flux_ferme, std::string(textes::fermee_par_obs));
-            }
+            // Told once, by the supervisor's retry line.
+            if (fin_de_flux(recu.error())) co_return echec_session(GenreEchecSession::flux_ferme, std::string(textes::fermee_par_obs));
             journal::erreur(cible, "[OBS] Erreur WebSocket : {}", recu.error().message);
             co_return echec_session(GenreEchecSession::transport,
                                     fmt::format("Erreur WebSocket : {}", recu.error().message));
@@ -282,10 +287,7 @@ asio::awaitable<std::expected<void, EchecSession>> session_websocket(ObsClient& 
     reseau::OptionsWs options;
     options.delai_ouverture = reglages.delai_identification;
     auto preparee = ConnexionWs::preparer(brin, url, options);
-    if (!preparee) {
-        journal::erreur(cible, "[OBS] Connexion WebSocket échouée : {}", preparee.error().message);
-        co_return echec_session(GenreEchecSession::injoignable, textes::injoignable(url));
-    }
+    if (!preparee) co_return injoignable(url, preparee.error().message);
     ConnexionWs& connexion = **preparee;
     superviseur.connexion = &connexion;
     superviseur.phase = Superviseur::Phase::ouverture;
@@ -301,10 +303,7 @@ asio::awaitable<std::expected<void, EchecSession>> session_websocket(ObsClient& 
     if (superviseur.arret) co_return echec_session(GenreEchecSession::arret, std::string(textes::deconnexion_demandee));
     auto ouverte = co_await connexion.etablir();
     if (superviseur.arret) co_return echec_session(GenreEchecSession::arret, std::string(textes::deconnexion_demandee));
-    if (!ouverte) {
-        journal::erreur(cible, "[OBS] Connexion WebSocket échouée : {}", ouverte.error().message);
-        co_return echec_session(GenreEchecSession::injoignable, textes::injoignable(url));
-    }
+    if (!ouverte) co_return injoignable(url, ouverte.error().message);
     journal::info(cible, "[OBS] Étape 1/4 : WebSocket connecté ✓");
     superviseur.phase = Superviseur::Phase::handshake;
 

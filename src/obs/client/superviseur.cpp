@@ -42,7 +42,9 @@ asio::awaitable<bool> boucle_reconnexion(std::shared_ptr<ObsClient> client, std:
         if (issue) {
             journal::info(cible, "[OBS] Connexion perdue — reconnexion dans {}s", delai.actuel());
         } else {
-            journal::erreur(cible, "[OBS] Erreur connexion : {} — reconnexion dans {}s", issue.error().pour_journal(),
+            // One line per attempt; OBS not started yet is the usual state before a stream, not an error.
+            const auto niveau = est_silencieux(issue.error().genre) ? journal::Niveau::attention : journal::Niveau::erreur;
+            journal::journaliser(niveau, cible, "[OBS] Erreur connexion : {} — reconnexion dans {}s", issue.error().pour_journal(),
                             delai.actuel());
             if (!est_silencieux(issue.error().genre)) emettre_etat(*app, EtatObs::erreur, issue.error().texte);
         }

@@ -383,6 +383,23 @@ TEST_F(ClientObs, RepriseAvecAttenteCroissanteSansErreurVisible) {
     EXPECT_EQ(std::vector<std::string>(delais.begin(), delais.begin() + 4), (std::vector<std::string>{"1", "2", "4", "8"}));
     EXPECT_TRUE(journal_.contient("[OBS] Erreur connexion : Impossible de joindre OBS sur ws://127.0.0.1:" +
                                   std::to_string(port) + "/. Vérifiez"));
+    // One warning per attempt, with the client's own cause in it; OBS not started is no error.
+    std::size_t lignes = 0, avertissements = 0, erreurs = 0;
+    for (std::size_t debut = 0; debut < texte.size();) {
+        const auto fin = std::min(texte.find('\n', debut), texte.size());
+        const std::string_view ligne(texte.data() + debut, fin - debut);
+        if (ligne.find("[OBS]") != std::string_view::npos) {
+            if (ligne.find("Connexion WebSocket échouée") != std::string_view::npos) ++lignes;
+            if (ligne.find("WARN ") != std::string_view::npos && ligne.find("Erreur connexion") != std::string_view::npos) {
+                ++avertissements;
+            }
+            if (ligne.find("ERROR") != std::string_view::npos) ++erreurs;
+        }
+        debut = fin + 1;
+    }
+    EXPECT_EQ(lignes, delais.size()) << texte;
+    EXPECT_EQ(avertissements, delais.size()) << texte;
+    EXPECT_EQ(erreurs, 0u) << texte;
 }
 
 TEST_F(ClientObs, ConnexionsSimultaneesUnSeulSuperviseur) {

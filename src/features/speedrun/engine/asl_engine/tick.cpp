@@ -1,5 +1,6 @@
 #include "features/speedrun/engine/asl_engine/tick.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -11,8 +12,15 @@
 namespace speedrun {
 namespace {
 
-// Repetitive lines are written every 15th time the counter is raised.
-bool quinzieme(MoteurAsl& moteur) { return ++moteur.tick_count % 15 == 0; }
+// A line that would come every cycle while a wait lasts (for the game, its init, its start condition) is
+// written when the wait begins, then about once a minute: a log shared when asking for help stays readable.
+std::uint32_t cycles_par_minute(const MoteurAsl& moteur) {
+    return std::max<std::uint32_t>(15, static_cast<std::uint32_t>(60'000 / pause_cycle(moteur).count()));
+}
+bool compter_et_ecrire(MoteurAsl& moteur) {
+    ++moteur.tick_count;
+    return moteur.tick_count == 1 || moteur.tick_count % cycles_par_minute(moteur) == 0;
+}
 
 bool compilee(const MoteurAsl& moteur, std::string_view nom) { return moteur.bridge.methodes_compilees.contains(nom); }
 
@@ -69,16 +77,16 @@ std::optional<EvenementSpeedrun> chercher_jeu(MoteurAsl& moteur) {
         auto trouve = find_by_name(candidat);
         if (trouve.process) return attacher_processus(moteur, candidat, std::move(trouve.process));
         if (trouve.refus) {
-            // Written when a process is first refused, then with the waiting line: a refusal that lasts
-            // (the system's ptrace policy) would otherwise fill the log 70 times a second.
-            if (moteur.dernier_refus != trouve.refus->pid || (moteur.tick_count + 1) % 15 == 0) {
+            // Written when a process is first refused: a refusal that lasts (the system's ptrace policy)
+            // would otherwise fill the log 70 times a second; the waiting line still comes.
+            if (moteur.dernier_refus != trouve.refus->pid) {
                 journal::attention(cible_processus, "[Speedrun] OpenProcess failed for PID {} ({}): {}", trouve.refus->pid,
                                    candidat, trouve.refus->raison);
             }
             moteur.dernier_refus = trouve.refus->pid;
         }
     }
-    if (quinzieme(moteur)) {
+    if (compter_et_ecrire(moteur)) {
         journal::info(cible_moteur, "[ASL] En attente du processus (scan: {})", fmt::join(candidats, ", "));
     }
     return std::nullopt;
@@ -113,7 +121,7 @@ std::optional<EvenementSpeedrun> cycle_script(MoteurAsl& moteur) {
     if (!moteur.init_done) {
         if (compilee(moteur, "init")) executer(moteur, "init", textes, "[ASL] Error in init (natif): {}");
         if (const auto erreur = derniere_erreur_script(moteur.bridge); est_echec_init(erreur)) {
-            if (quinzieme(moteur)) journal::attention(cible_moteur, "[ASL] Init échoué (retry): {}", *erreur);
+            if (compter_et_ecrire(moteur)) journal::attention(cible_moteur, "[ASL] Init échoué (retry): {}", *erreur);
             return std::nullopt;
         }
         moteur.init_done = true;
@@ -164,7 +172,7 @@ std::optional<EvenementSpeedrun> cycle_script(MoteurAsl& moteur) {
                 journal::info(cible_moteur, "[ASL] Timer démarré");
                 return evenement(TypeEvenement::started);
             }
-            if (quinzieme(moteur)) {
+            if (compter_et_ecrire(moteur)) {
                 journal::info(cible_moteur, "[ASL] start()={} (settings.start={}) — en attente condition jeu", *r,
                               moteur.settings.start);
             }

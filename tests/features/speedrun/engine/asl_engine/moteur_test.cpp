@@ -313,9 +313,15 @@ TEST(MoteurTick, AttenteDuJeuEspacee) {
     ASSERT_TRUE(charger_script(m, (dossier / "sans_etat.asl").string()));
     EXPECT_FALSE(tick_moteur(m));  // not running
     demarrer_moteur(m, {0, true, true, true});
-    for (int i = 0; i < 31; ++i) EXPECT_FALSE(tick_moteur(m));
-    EXPECT_EQ(aides::occurrences(journal.texte(), "[ASL] En attente du processus (scan: )"), 2u);  // 15th and 30th cycle
-    EXPECT_EQ(m.tick_count, 31u);
+    // The line comes when the wait begins, then once a minute of cycles (about 4300 at the default
+    // 66.67 Hz), not four times a second.
+    const auto minute = static_cast<int>(60'000 / pause_cycle(m).count());
+    ASSERT_GT(minute, 4000);
+    for (int i = 0; i < minute - 1; ++i) EXPECT_FALSE(tick_moteur(m));
+    EXPECT_EQ(aides::occurrences(journal.texte(), "[ASL] En attente du processus (scan: )"), 1u);
+    for (int i = 0; i < minute + 1; ++i) EXPECT_FALSE(tick_moteur(m));
+    EXPECT_EQ(aides::occurrences(journal.texte(), "[ASL] En attente du processus (scan: )"), 3u);  // 1st, 2 minutes in
+    EXPECT_EQ(m.tick_count, static_cast<std::uint32_t>(2 * minute));
 }
 
 TEST(MoteurTick, ReponsesDesBlocsSelonLaPhase) {
@@ -342,9 +348,10 @@ start { return current.n == 1; }
     };
     n(-1);
     EXPECT_EQ(resume(attacher_processus(m, "game", jeu)), R"({"type":"connected","process":"game.exe","pid":4242})");
-    // An init that throws is tried again at every cycle; its warning comes every 15th time.
+    // An init that throws is tried again at every cycle; its warning comes at the first failure only, for
+    // the minute that follows.
     for (int i = 0; i < 30; ++i) EXPECT_EQ(cycle(), "-");
-    EXPECT_EQ(aides::occurrences(journal.texte(), "[ASL] Init échoué (retry): init: pas prêt"), 2u);
+    EXPECT_EQ(aides::occurrences(journal.texte(), "[ASL] Init échoué (retry): init: pas prêt"), 1u);
     n(0);
     EXPECT_EQ(cycle(), "-");  // init succeeds; update does not run in that cycle
     EXPECT_TRUE(journal.contient("[ASL] Init terminé"));
