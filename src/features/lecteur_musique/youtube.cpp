@@ -16,6 +16,7 @@
 #include "lib/mutex_async.hpp"
 #include "lib/url_whatwg.hpp"
 #include "lib/utf8.hpp"
+#include "plateforme/environnement.hpp"
 #include "plateforme/processus_enfant.hpp"
 
 namespace lecteur_musique {
@@ -92,23 +93,6 @@ Resultat<std::string> cible_telechargement(std::string_view requete, const Regla
     return url->href;
 }
 
-std::optional<fs::path> chercher_dans_path(std::string_view executable, std::optional<std::string_view> path) {
-    if (!path || !utf8_valide(*path)) return std::nullopt;
-    std::string_view reste = *path;
-    for (;;) {
-        const auto fin = reste.find(':');
-        const fs::path dossier(reste.substr(0, fin));
-        // An empty or relative entry would mean the current folder, where anything may lie.
-        if (dossier.is_absolute()) {
-            std::error_code ec;
-            const auto candidat = dossier / executable;
-            if (fs::is_regular_file(candidat, ec)) return candidat;
-        }
-        if (fin == std::string_view::npos) return std::nullopt;
-        reste.remove_prefix(fin + 1);
-    }
-}
-
 Resultat<fs::path> trouver_outil(const AppHandle& app, std::string_view executable, std::string_view paquet) {
     const auto ressources = app.dossier(DossierApp::ressources);
     if (!ressources) return echec(fmt::format("Impossible de trouver le dossier ressources : {}", ressources.error()));
@@ -117,7 +101,7 @@ Resultat<fs::path> trouver_outil(const AppHandle& app, std::string_view executab
     std::error_code ec;
     if (const auto statut = fs::status(fourni, ec); !ec && fs::exists(statut)) return fourni;
     const char* path = std::getenv("PATH");
-    if (auto trouve = chercher_dans_path(executable, path ? std::optional<std::string_view>(path) : std::nullopt)) {
+    if (auto trouve = plateforme::chercher_dans_path(executable, path ? std::optional<std::string_view>(path) : std::nullopt)) {
         return *trouve;
     }
     return echec(fmt::format("{} introuvable (ni dans resources/ ni dans le PATH). Sur Linux : sudo apt install {}",

@@ -45,8 +45,6 @@ Resultat<std::string> cible_telechargement(std::string_view requete, const Regla
 
 // The full path of `executable`: in the resources folder's "resources" subfolder, else on the PATH.
 Resultat<std::filesystem::path> trouver_outil(const AppHandle& app, std::string_view executable, std::string_view paquet);
-// The first absolute folder of `path` (a PATH value) that holds a regular file `executable`.
-std::optional<std::filesystem::path> chercher_dans_path(std::string_view executable, std::optional<std::string_view> path);
 
 // yt-dlp's arguments after its name.
 std::vector<std::string> arguments_yt_dlp(const std::filesystem::path& dossier_ffmpeg, const std::filesystem::path& sortie,

@@ -6,7 +6,7 @@ namespace obs_config {
 
 asio::awaitable<Resultat<ConfigWebsocket>> obs_lire_config_websocket() {
     // A few small files: read in place, like the environment.
-    co_return lire_config_websocket(localiser_config_websocket(dossiers_obs()));
+    co_return lire_config_websocket(localiser_config_websocket(lieux_obs()));
 }
 
 void enregistrer_commandes(Registre& registre) { registre.tache("obs_lire_config_websocket", &obs_lire_config_websocket); }

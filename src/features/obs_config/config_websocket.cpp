@@ -1,5 +1,6 @@
 #include "features/obs_config/config_websocket.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -84,16 +85,25 @@ std::optional<std::uint16_t> port_ini(std::string_view texte) {
     return static_cast<std::uint16_t>(valeur & 0xFFFF);
 }
 
+// The first of the keys that the object holds.
+const Json* cle(const Json& racine, std::string_view principale, std::string_view autre) {
+    if (auto it = racine.find(principale); it != racine.end()) return &*it;
+    if (auto it = racine.find(autre); it != racine.end()) return &*it;
+    return nullptr;
+}
+
 ValeursLues valeurs_json(const Json& racine) {
     ValeursLues lues;
     if (!racine.is_object()) return lues;
-    if (auto it = racine.find("server_port"); it != racine.end() && it->is_number_unsigned()) {
-        lues.port = static_cast<std::uint16_t>(it->get<std::uint64_t>() & 0xFFFF);
+    if (const Json* port = cle(racine, "Server Port", "server_port"); port && port->is_number_unsigned()) {
+        lues.port = static_cast<std::uint16_t>(port->get<std::uint64_t>() & 0xFFFF);
     }
-    if (auto it = racine.find("auth_required"); it != racine.end() && it->is_boolean()) lues.auth = it->get<bool>();
+    if (const Json* auth = cle(racine, "Enable Authentication", "auth_required"); auth && auth->is_boolean()) {
+        lues.auth = auth->get<bool>();
+    }
     if (lues.auth) {
-        if (auto it = racine.find("server_password"); it != racine.end() && it->is_string()) {
-            lues.secret = it->get<std::string>();
+        if (const Json* secret = cle(racine, "Server Secret", "server_password"); secret && secret->is_string()) {
+            lues.secret = secret->get<std::string>();
         }
     }
     return lues;
@@ -111,34 +121,61 @@ ValeursLues valeurs_ini(const std::vector<std::pair<std::string, std::string>>& 
     return lues;
 }
 
-}  // namespace
-
-std::vector<std::filesystem::path> dossiers_obs() {
-    std::vector<std::filesystem::path> dossiers;
-    const auto home = plateforme::variable_environnement("HOME");
-    if (auto xdg = plateforme::variable_environnement("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
-        dossiers.push_back(std::filesystem::path(*xdg) / "obs-studio");
-    } else if (home && !home->empty()) {
-        dossiers.push_back(std::filesystem::path(*home) / ".config" / "obs-studio");
-    }
-    if (home && !home->empty()) {
-        dossiers.push_back(std::filesystem::path(*home) / ".var" / "app" / "com.obsproject.Studio" / "config" /
-                           "obs-studio");
-    }
-    return dossiers;
+bool dossier_existant(const std::filesystem::path& chemin) {
+    std::error_code ec;
+    return std::filesystem::is_directory(chemin, ec);
 }
 
-std::optional<EmplacementConfig> localiser_config_websocket(const std::vector<std::filesystem::path>& dossiers) {
-    for (const auto& dossier : dossiers) {
-        const auto json = dossier / "plugin_config" / "obs-websocket" / "config.json";
-        if (fichier_regulier(json)) return EmplacementConfig{json, FormatConfig::json, "standard"};
-        const auto ini = dossier / "global.ini";
-        if (!fichier_regulier(ini)) continue;
-        std::string erreur;
-        auto texte = lire_texte(ini, erreur);
-        if (!texte || section_ini(*texte, "OBSWebSocket")) return EmplacementConfig{ini, FormatConfig::ini, "standard"};
-    }
+// The settings file of one obs-studio folder: its config.json, else a global.ini that holds the
+// [OBSWebSocket] section.
+std::optional<EmplacementConfig> dans_dossier_obs(const std::filesystem::path& dossier, std::string_view source) {
+    const auto json = dossier / "plugin_config" / "obs-websocket" / "config.json";
+    if (fichier_regulier(json)) return EmplacementConfig{json, FormatConfig::json, std::string(source)};
+    const auto ini = dossier / "global.ini";
+    if (!fichier_regulier(ini)) return std::nullopt;
+    std::string erreur;
+    auto texte = lire_texte(ini, erreur);
+    if (!texte || section_ini(*texte, "OBSWebSocket")) return EmplacementConfig{ini, FormatConfig::ini, std::string(source)};
     return std::nullopt;
+}
+
+}  // namespace
+
+LieuxObs lieux_obs() {
+    namespace fs = std::filesystem;
+    LieuxObs lieux;
+    const auto home = plateforme::variable_environnement("HOME");
+    if (auto xdg = plateforme::variable_environnement("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
+        lieux.configurations.push_back(fs::path(*xdg) / "obs-studio");
+    } else if (home && !home->empty()) {
+        lieux.configurations.push_back(fs::path(*home) / ".config" / "obs-studio");
+    }
+    if (home && !home->empty()) {
+        lieux.configurations.push_back(fs::path(*home) / ".var" / "app" / "com.obsproject.Studio" / "config" / "obs-studio");
+    }
+    if (auto choisie = plateforme::variable_environnement("QIV_OBS_INSTALLATION"); choisie && !choisie->empty()) {
+        lieux.installations.emplace_back(*choisie);
+    }
+    if (auto obs = plateforme::chercher_dans_path("obs", plateforme::variable_environnement("PATH"))) {
+        // A link on the PATH (~/bin/obs) stands for the program in its own folder.
+        std::error_code ec;
+        const auto reel = fs::canonical(*obs, ec);
+        lieux.installations.push_back((ec ? *obs : reel).parent_path());
+    }
+    return lieux;
+}
+
+std::optional<EmplacementConfig> localiser_config_websocket(const LieuxObs& lieux) {
+    for (const auto& dossier : lieux.configurations) {
+        if (auto trouve = dans_dossier_obs(dossier, "standard")) return trouve;
+    }
+    // Only the first install folder that exists is looked at.
+    const auto installation = std::ranges::find_if(lieux.installations, dossier_existant);
+    if (installation == lieux.installations.end()) return std::nullopt;
+    if (!fichier_regulier(*installation / "portable_mode") && !fichier_regulier(*installation / "portable_mode.txt")) {
+        return std::nullopt;
+    }
+    return dans_dossier_obs(*installation / "obs-portable-data" / "obs-studio", "portable");
 }
 
 ConfigWebsocket reponse_introuvable() {

@@ -25,6 +25,7 @@
 #include "features/lecteur_musique/commandes.hpp"
 #include "features/lecteur_musique/import_musique.hpp"
 #include "features/lecteur_musique/youtube.hpp"
+#include "plateforme/environnement.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 using namespace std::chrono_literals;
@@ -113,13 +114,13 @@ TEST(Youtube, OutilsTrouves) {
     aides::ecrire_fichier(d / "yt-dlp", "");  // in a relative PATH entry, never taken
     fs::create_directory(d / "bin1/yt-dlp");  // a folder of that name is no program
     const std::string path = (d / "bin1").string() + "::.:" + (d / "bin2").string();
-    EXPECT_EQ(lecteur_musique::chercher_dans_path("yt-dlp", path), d / "bin2/yt-dlp");
-    EXPECT_EQ(lecteur_musique::chercher_dans_path("yt-dlp", std::nullopt), std::nullopt);
-    EXPECT_EQ(lecteur_musique::chercher_dans_path("yt-dlp", "\xff"), std::nullopt);
+    EXPECT_EQ(plateforme::chercher_dans_path("yt-dlp", path), d / "bin2/yt-dlp");
+    EXPECT_EQ(plateforme::chercher_dans_path("yt-dlp", std::nullopt), std::nullopt);
+    EXPECT_EQ(plateforme::chercher_dans_path("yt-dlp", "\xff"), std::nullopt);
     {
         const auto ancien = fs::current_path();
         fs::current_path(d.chemin());
-        EXPECT_EQ(lecteur_musique::chercher_dans_path("yt-dlp", ":."), std::nullopt);
+        EXPECT_EQ(plateforme::chercher_dans_path("yt-dlp", ":."), std::nullopt);
         fs::current_path(ancien);
     }
 

@@ -169,6 +169,28 @@ describe('welcome modal OBS block', () => {
   });
 });
 
+describe('welcome modal OBS block, detection on demand', () => {
+  it('says what the detection found, or that it found nothing', async () => {
+    const portable = { source: 'portable', urlSuggeree: 'ws://127.0.0.1:4460', serverSecret: 'detecte', authActive: true, port: 4460 };
+    const monde = await chargerObs({ obs_lire_config_websocket: portable });
+    svelte = await import('svelte');
+    (await import('../../../i18n')).langueStore.set('fr');
+    const Modale = (await import('../../../bienvenue/ModaleBienvenue.svelte')).default as unknown as Component<Record<string, unknown>>;
+    await monter(Modale, { onFermer: () => {} });
+    // Opening detects silently.
+    expect(texte('[data-bloc=obs] .detectee')).toBe('Config OBS détectée automatiquement (mode portable + auth).');
+    expect(monde.notifications).toEqual([]);
+
+    const detecter = () => cliquer($('[data-bloc=obs] [data-action=recuperer-auto]')!);
+    await detecter();
+    expect(monde.notifications).toEqual(['succes 4000: Config OBS trouvée (mode portable) ✓']);
+    monde.pont.reponses.obs_lire_config_websocket = { source: 'introuvable', urlSuggeree: 'ws://127.0.0.1:4455', serverSecret: null, authActive: false, port: null };
+    await detecter();
+    expect($('[data-bloc=obs] .detectee')).toBeNull();
+    expect(monde.notifications.at(-1)).toBe('info 4000: OBS non détecté. Saisissez le Server Secret manuellement.');
+  });
+});
+
 describe('OBS scenes card', () => {
   it('switches to a clicked scene, sends nothing for the active one, and waits for the thumbnails', async () => {
     const { obs, pont } = await carte('../../MiniaturesScenes.svelte', { obs_lister_sources_scene: [] });

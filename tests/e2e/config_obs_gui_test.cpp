@@ -1,0 +1,82 @@
+// OBS's own WebSocket settings as the real core finds them and the page shows them: a portable OBS in the
+// install folder the streamer chose fills the welcome modal and the connection card, whose banners name
+// the portable mode; once that folder is no longer a portable OBS, a detection on demand says it found
+// nothing, in both.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "aides/aides.hpp"
+#include "e2e/gestes.hpp"
+#include "e2e/pilote.hpp"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace e2e;
+
+namespace {
+
+std::string derniere_notification(Session& session) {
+    return session.executer("return [...document.querySelectorAll('.notification .message')].map(m => m.textContent).at(-1) ?? ''")
+        .get<std::string>();
+}
+
+bool notification_recue(Session& session, const std::string& texte) {
+    return attendre_script(session, "return [...document.querySelectorAll('.notification .message')].some(m => m.textContent === " +
+                                        Json(texte).dump() + ")",
+                           30s);
+}
+
+}  // namespace
+
+TEST(ConfigObsE2E, ObsPortableDansLaModaleEtLaCarte) {
+    aides::DossierTemporaire home, installation;
+    const auto reglages = installation / "obs-portable-data/obs-studio/plugin_config/obs-websocket";
+    fs::create_directories(reglages);
+    aides::ecrire_fichier(reglages / "config.json", R"({"Server Port":4460,"Enable Authentication":true,"Server Secret":"s3cret-portable"})");
+    aides::ecrire_fichier(installation / "portable_mode.txt", "");
+
+    Session session({.home = home.chemin(), .environnement = {"QIV_OBS_INSTALLATION=" + installation.chemin().string()}});
+    // The welcome modal of a first start detects on its own, silently.
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.modale-bienvenue [data-bloc=obs] .detectee') !== null", 60s))
+        << session.journal();
+    EXPECT_EQ(session.executer("return document.querySelector('.modale-bienvenue [data-bloc=obs] .detectee').textContent.trim()"),
+              "Config OBS détectée automatiquement (mode portable + auth).");
+    EXPECT_EQ(session.executer("const b = document.querySelector('.modale-bienvenue [data-bloc=obs]');"
+                               " return [b.querySelector('input[type=text]').value, b.querySelector('input[type=password]').value]"),
+              Json::array({"ws://127.0.0.1:4460", "s3cret-portable"}));
+    EXPECT_NE(session.journal().find("[OBS Config] Config lue (source=portable, port=Some(4460), auth=true, secret=présent)"),
+              std::string::npos);
+
+    // On demand: what was found, then that nothing was.
+    cliquer_pointeur(session, ".modale-bienvenue [data-action=recuperer-auto]");
+    ASSERT_TRUE(notification_recue(session, "Config OBS trouvée (mode portable) ✓")) << derniere_notification(session);
+    fs::remove(installation / "portable_mode.txt");
+    cliquer_pointeur(session, ".modale-bienvenue [data-action=recuperer-auto]");
+    ASSERT_TRUE(notification_recue(session, "OBS non détecté. Saisissez le Server Secret manuellement.")) << derniere_notification(session);
+    EXPECT_EQ(session.executer("return document.querySelector('.modale-bienvenue [data-bloc=obs] .detectee')"), nullptr);
+    cliquer_pointeur(session, ".modale-bienvenue .fermer");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.modale-bienvenue') === null"));
+
+    // The connection card: nothing, then the portable OBS again.
+    if (session.executer("return document.querySelector('.entree[data-carte=connexions-obs]') === null") == true) {
+        cliquer_pointeur(session, "[data-groupe=connexions]");
+    }
+    cliquer_pointeur(session, ".entree[data-carte=connexions-obs]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante [data-action=recuperer-auto]') !== null", 30s));
+    const auto avant = session.executer("return document.querySelectorAll('.notification').length").get<int>();
+    cliquer_pointeur(session, ".carte-flottante [data-action=recuperer-auto]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.notification').length > " + std::to_string(avant), 30s));
+    EXPECT_EQ(derniere_notification(session), "OBS non détecté. Saisissez le Server Secret manuellement.");
+    aides::ecrire_fichier(installation / "portable_mode", "");
+    cliquer_pointeur(session, ".carte-flottante [data-action=recuperer-auto]");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante .detectee') !== null", 30s));
+    EXPECT_EQ(session.executer("return document.querySelector('.carte-flottante .detectee').textContent.trim()"),
+              "✓ Config OBS détectée (mode portable + auth).");
+    EXPECT_EQ(session.executer("const c = document.querySelector('.carte-flottante');"
+                               " return [c.querySelector('input[type=text]').value, c.querySelector('input[type=password]').value]"),
+              Json::array({"ws://127.0.0.1:4460", "s3cret-portable"}));
+    ASSERT_TRUE(notification_recue(session, "Config OBS trouvée (mode portable) ✓")) << derniere_notification(session);
+    session.capture_ecran("config-obs-portable");
+}
