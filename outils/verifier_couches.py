@@ -41,6 +41,7 @@ BIBLIOTHEQUES = [
     ("GLib", re.compile(r"(glib|glib-object|glib-unix)\.h$|(glib|gio|gobject)/"), ("plateforme/", "hote/gtk/")),
     ("X11", re.compile(r"^X11/"), ("plateforme/",)),
     ("SDL", re.compile(r"^SDL2?/"), ("plateforme/",)),
+    ("PulseAudio", re.compile(r"^pulse/"), ("plateforme/",)),
 ]
 
 INCLUSION = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -124,6 +125,8 @@ ESSAI = {
     "features/x/h.cpp": ("#include <X11/Xlib.h>", True),
     "capture_clavier/a.cpp": ("#include <SDL2/SDL.h>", True),
     "plateforme/d.cpp": ("#include <X11/Xlib.h>", False),
+    "features/x/j.cpp": ("#include <pulse/context.h>", True),
+    "plateforme/e.cpp": ("#include <pulse/mainloop.h>", False),
     "features/x/i.cpp": ('#include "capture_clavier/moteur.hpp"', False),
     "capture_clavier/b.cpp": ('#include "features/x/a.hpp"', True),
     "main.cpp": ('#include "app/demarrage.hpp"', False),

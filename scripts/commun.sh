@@ -16,7 +16,7 @@ PAQUETS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick librsvg2-bin libgl1-mesa-dri fonts-noto-color-emoji
   obs-studio obs-plugins ffmpeg yt-dlp chromium openbox
-  gstreamer1.0-libav gstreamer1.0-plugins-good pulseaudio
+  gstreamer1.0-libav gstreamer1.0-plugins-good pulseaudio pulseaudio-utils libpulse-dev
   iproute2 util-linux procps curl locales
 )
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 #include "app/cache_webview.hpp"
@@ -18,7 +19,9 @@
 #include "lib/journal.hpp"
 #include "obs/client/obs_client.hpp"
 #include "plateforme/dossiers.hpp"
+#include "plateforme/environnement.hpp"
 #include "plateforme/instances.hpp"
+#include "plateforme/sortie_audio.hpp"
 #include "reseau/http_client_partage.hpp"
 #include "serveur/connexions.hpp"
 
@@ -49,6 +52,26 @@ void terminer_anciennes_instances() {
     }
 }
 
+// The program's own sound output, before any other process of ours starts: the web view's processes
+// find it in PULSE_SINK. Without a sound server the program plays on the default output as before.
+std::optional<plateforme::SortieAudio> preparer_sortie_audio() {
+    // A restart hands its PULSE_SINK down: that one is the program's, not the user's choice.
+    auto choisie = plateforme::variable_environnement("PULSE_SINK");
+    const bool heritee = choisie == plateforme::nom_sortie_audio;
+    if (heritee) choisie.reset();
+    auto sortie = plateforme::preparer_sortie_audio(choisie);
+    if (!sortie) {
+        journal::info(journal::cible_racine, "[App] Sortie audio du programme indisponible ({}) : son sur la sortie par défaut",
+                      sortie.error());
+        if (heritee) ::unsetenv("PULSE_SINK");
+        return std::nullopt;
+    }
+    ::setenv("PULSE_SINK", sortie->puits.c_str(), 1);
+    plateforme::definir_moniteur_programme(sortie->moniteur);
+    journal::info(journal::cible_racine, "[App] Sortie audio du programme : {} (OBS capte {})", sortie->puits, sortie->moniteur);
+    return std::move(*sortie);
+}
+
 }  // namespace
 
 void demarrer_app() {
@@ -60,6 +83,8 @@ void demarrer_app() {
     }
 
     terminer_anciennes_instances();
+    // Before the runtime's threads: the environment is changed while nothing else reads it.
+    const auto sortie_audio = preparer_sortie_audio();
 
     // Test runs ask for every answer and event to be checked against the contract with the page; a
     // difference is logged, and the test that drove the program fails on it.
@@ -107,6 +132,7 @@ void demarrer_app() {
         },
     };
     const auto code = executer_application(std::move(preparation));
+    if (sortie_audio) plateforme::retirer_sortie_audio(*sortie_audio);
     if (!code) arret_fatal("Erreur lors du lancement de QIV Dashboard", code.error());
     runtime->arreter();
     std::exit(*code);

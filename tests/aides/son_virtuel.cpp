@@ -1,6 +1,9 @@
 #include "aides/son_virtuel.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 namespace aides {
@@ -23,6 +26,36 @@ SonVirtuel::SonVirtuel(const std::filesystem::path& dossier_execution) : prise_(
 
 std::vector<std::string> SonVirtuel::environnement() const {
     return {"PULSE_SERVER=unix:" + prise_.string()};
+}
+
+Json SonVirtuel::pactl(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"/usr/bin/pactl", "--format=json"});
+    Processus commande(std::move(arguments), environnement());
+    if (commande.attendre(20s) != 0) return nullptr;
+    return lire_json(commande.sortie());
+}
+
+std::vector<std::string> SonVirtuel::puits() const {
+    std::vector<std::string> noms;
+    for (const auto& p : pactl({"list", "sinks"})) noms.push_back(p.value("name", ""));
+    return noms;
+}
+
+double SonVirtuel::crete(const std::string& source) const {
+    constexpr std::size_t octets = 4000;  // 2000 samples of 16 bits
+    Processus enregistrement({"/usr/bin/parec", "--raw", "--format=s16le", "--channels=1", "--rate=8000", "--latency-msec=20",
+                              "-d", source},
+                             environnement());
+    // The first bytes may come before the sound does: the last quarter second is what counts.
+    if (!attendre_que([&] { return enregistrement.sortie().size() >= 2 * octets || !enregistrement.vivant(); }, 20s)) return -1;
+    const std::string brut = enregistrement.sortie();
+    if (brut.size() < 2 * octets) return -1;
+    double crete = 0;
+    for (std::size_t i = (brut.size() - octets) / 2 * 2; i + 1 < brut.size(); i += 2) {
+        const auto echantillon = static_cast<std::int16_t>(static_cast<std::uint8_t>(brut[i]) | (static_cast<std::uint8_t>(brut[i + 1]) << 8));
+        crete = std::max(crete, std::abs(echantillon / 32768.0));
+    }
+    return crete;
 }
 
 }  // namespace aides

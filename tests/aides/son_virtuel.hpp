@@ -1,8 +1,9 @@
 #pragma once
-// A sound server with one sink that needs no device (PulseAudio's null sink), for tests of pages that
-// play sound: without a sink, WebKit's GStreamer output never starts and an audio graph stays silent.
-// Its socket is where a client looks by default, `$XDG_RUNTIME_DIR/pulse/native` of the program's HOME
-// (so a sandboxed web process finds it too), and `environnement()` names it as well.
+// A sound server with one sink that needs no device (PulseAudio's null sink "qiv_nul", the user's output),
+// for tests of pages that play sound: without a sink, WebKit's GStreamer output never starts and an audio
+// graph stays silent. Its socket is where a client looks by default, `$XDG_RUNTIME_DIR/pulse/native` of
+// the program's HOME (so a sandboxed web process finds it too), and `environnement()` names it as well.
+// The test reads the server's state through pactl and listens to a source through parec.
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
+#include "lib/json.hpp"
 
 namespace aides {
 
@@ -23,6 +25,14 @@ public:
     // "PULSE_SERVER=unix:…" for the program's environment.
     std::vector<std::string> environnement() const;
     std::string erreurs() const { return serveur_->erreurs(); }
+
+    // pactl's answer in JSON to `arguments` (e.g. {"list", "sinks"}); null when pactl fails.
+    Json pactl(std::vector<std::string> arguments) const;
+    // The names of the server's sinks.
+    std::vector<std::string> puits() const;
+    // The loudest sample (0 to 1) that `source` carries over a quarter of a second of 8 kHz mono; -1 when
+    // it cannot be recorded.
+    double crete(const std::string& source) const;
 
 private:
     DossierTemporaire dossier_;

@@ -20,6 +20,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/obs_reel.hpp"
+#include "aides/son_virtuel.hpp"
 #include "aides/processus.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
@@ -348,7 +349,9 @@ TEST(EcranAttenteE2E, AudioObsPendantLAttenteAvecLeVraiObs) {
     bienvenue_deja_vue(home.chemin(), {{"ui-langue", "fr"}, {"ecran-attente-config", {{"duree", 600}, {"volume", 0.3}}}});
     fs::create_directories(home / "config" / "obs-studio");
     fs::copy_file(fs::path(obs.infos("XDG_CONFIG_HOME")) / "obs-studio" / "global.ini", home / "config" / "obs-studio" / "global.ini");
-    Session session({.home = home.chemin()});
+    aides::SonVirtuel son(home / "run");
+    ASSERT_TRUE(son.pret()) << son.erreurs();
+    Session session({.home = home.chemin(), .environnement = son.environnement()});
     ASSERT_TRUE(attendre_script(session, tableau_pret));
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.statut-obs.vert') !== null", 30s)) << session.journal();
     // The program's scene (as its automatic configuration leaves it) with a desktop capture in it.
@@ -361,10 +364,20 @@ TEST(EcranAttenteE2E, AudioObsPendantLAttenteAvecLeVraiObs) {
     cliquer_pointeur(session, ".ecran-attente-carte .lancer");
     EXPECT_TRUE(aides::attendre_que([&] { return entrees() == 1 && !bureau_actif(); }, 20s)) << session.journal();
     EXPECT_NEAR(volume(), 0.3, 1e-6);
+    // It captures the program's own sound output, not the desktop's.
+    const auto reglages = obs.requete("GetInputSettings", Json{{"inputName", entree}});
+    ASSERT_TRUE(reglages) << reglages.error();
+    EXPECT_EQ((*reglages)["inputSettings"].value("device_id", ""), "qiv_dashboard.monitor") << reglages->dump();
     session.capture_ecran("attente-obs-lance");
 
     cliquer_pointeur(session, ".ecran-attente-carte .arreter");
     EXPECT_TRUE(aides::attendre_que([&] { return bureau_actif(); }, 20s)) << session.journal();
+    // The streamer moves the input to another scene: the next start puts it back in "Tessaron".
+    ASSERT_TRUE(obs.requete("CreateScene", Json{{"sceneName", "Pause"}}));
+    ASSERT_TRUE(obs.requete("CreateSceneItem", Json{{"sceneName", "Pause"}, {"sourceName", entree}}));
+    const auto id = obs.requete("GetSceneItemId", Json{{"sceneName", "Tessaron"}, {"sourceName", entree}});
+    ASSERT_TRUE(id) << id.error();
+    ASSERT_TRUE(obs.requete("RemoveSceneItem", Json{{"sceneName", "Tessaron"}, {"sceneItemId", (*id)["sceneItemId"]}}));
 
     // The card's volume changed, then a second start: the same input, at the new volume.
     session.executer("const r = document.querySelector('.ecran-attente-carte .volume');"
@@ -372,6 +385,7 @@ TEST(EcranAttenteE2E, AudioObsPendantLAttenteAvecLeVraiObs) {
     cliquer_pointeur(session, ".ecran-attente-carte .lancer");
     EXPECT_TRUE(aides::attendre_que([&] { return !bureau_actif() && std::abs(volume() - 0.75) < 1e-6; }, 20s)) << session.journal();
     EXPECT_EQ(entrees(), 1u);
+    EXPECT_TRUE(obs.requete("GetSceneItemId", Json{{"sceneName", "Tessaron"}, {"sourceName", entree}})) << "back in the program's scene";
     cliquer_pointeur(session, ".ecran-attente-carte .arreter");
     EXPECT_TRUE(aides::attendre_que([&] { return bureau_actif(); }, 20s)) << session.journal();
     EXPECT_EQ(session.executer("return document.querySelectorAll('.notification.type-attention').length"), 0);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <string>
 
 #include "aides/aides.hpp"
@@ -30,6 +32,29 @@ constexpr const char* element_audio = "document.querySelector('body > audio')";
 
 std::string audio(std::string_view expression) {
     return "const a = " + std::string(element_audio) + "; return a ? " + std::string(expression) + " : null";
+}
+
+// Where the server plays each stream: "qiv_dashboard" for the program's own streams (a client's), and the
+// sink of each loop of a module.
+struct Routage {
+    std::vector<std::string> clients, boucles;
+};
+
+Routage routage(const aides::SonVirtuel& son) {
+    std::map<int, std::string> noms;
+    for (const auto& p : son.pactl({"list", "sinks"})) noms[p.value("index", -1)] = p.value("name", "");
+    Routage r;
+    for (const auto& e : son.pactl({"list", "sink-inputs"})) {
+        (e.value("client", Json()).is_null() ? r.boucles : r.clients).push_back(noms[e.value("sink", -1)]);
+    }
+    return r;
+}
+
+// The modules loaded on the server, as "name argument".
+std::vector<std::string> modules(const aides::SonVirtuel& son) {
+    std::vector<std::string> m;
+    for (const auto& e : son.pactl({"list", "modules"})) m.push_back(e.value("name", "") + " " + e.value("argument", Json("")).get<std::string>());
+    return m;
 }
 
 Json piste(const std::string& id, const std::string& nom, const std::string& fichier) {
@@ -76,6 +101,20 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
         ASSERT_TRUE(attendre_script(session, "return window.__sonde.crete() > 0.01", 20s))
             << session.sortie() << session.executer(audio("[a.paused, a.error && a.error.message, a.currentTime]")).dump();
         EXPECT_EQ(session.executer("return window.__sonde.filtres.map(f => [f.type, f.frequency.value, f.Q.value])").size(), 10u);
+        // The page's sound goes to the program's own sink only, whose loop brings it to the streamer's
+        // output: OBS can take the music alone, and the streamer still hears it.
+        {
+            EXPECT_THAT(son.puits(), ::testing::UnorderedElementsAre("qiv_nul", "qiv_dashboard"));
+            ASSERT_TRUE(aides::attendre_que([&] { return !routage(son).clients.empty(); }, 20s));
+            const auto r = routage(son);
+            EXPECT_THAT(r.clients, ::testing::Each(::testing::Eq("qiv_dashboard"))) << son.pactl({"list", "sink-inputs"}).dump();
+            EXPECT_THAT(r.boucles, ::testing::ElementsAre("qiv_nul"));
+            const double programme = son.crete("qiv_dashboard.monitor");
+            const double streamer = son.crete("qiv_nul.monitor");
+            std::cout << "[ mesure ] crête du son du programme : " << programme << ", à la sortie du streamer : " << streamer << "\n";
+            EXPECT_GT(programme, 0.01);
+            EXPECT_GT(streamer, 0.01);
+        }
         // The volume reaches the sound once: the element's own volume and the gain stage both get it, and
         // half the volume is half the amplitude after the gain, not a quarter.
         {
@@ -155,6 +194,9 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
         EXPECT_THAT(journal, HasSubstr("GET /medias/mi.mp3 (Range : aucune) → 200"));
         session.fermer_session();
         ASSERT_TRUE(session.attendre_fin_programme());
+        // What the program loaded on the sound server left with it.
+        EXPECT_THAT(son.puits(), ::testing::ElementsAre("qiv_nul"));
+        for (const auto& m : modules(son)) EXPECT_THAT(m, ::testing::Not(::testing::HasSubstr("qiv_dashboard")));
     }
 
     // The next start finds everything as it was left, and plays nothing.
@@ -237,6 +279,11 @@ TEST(LecteurMusiqueE2E, ImportRoutageObsEtRedemarrage) {
         const auto elements = obs.requete("GetSceneItemList", {{"sceneName", "Tessaron"}});
         ASSERT_TRUE(elements) << elements.error();
         EXPECT_THAT((*elements)["sceneItems"].dump(), HasSubstr("\"sourceName\":\"QIV Musique\""));
+        // OBS captures the program's own sound, not the whole desktop's.
+        const auto reglages = obs.requete("GetInputSettings", {{"inputName", "QIV Musique"}});
+        ASSERT_TRUE(reglages) << reglages.error();
+        EXPECT_EQ((*reglages)["inputKind"], "pulse_output_capture");
+        EXPECT_EQ((*reglages)["inputSettings"].value("device_id", ""), "qiv_dashboard.monitor") << reglages->dump();
         // Both tracks and the volume reach the settings file before the program is closed.
         ASSERT_TRUE(aides::attendre_que(
             [&] {

@@ -65,11 +65,17 @@ asio::awaitable<Resultat<std::string>> configurer_audio_ecran_attente(std::share
         // The input stays in OBS after a waiting screen: the next one takes it back instead of failing to
         // create it again.
         const std::string scene(scene_programme::NOM_SCENE_PROGRAMME);
-        auto preparation = obs::assurer_sortie_audio(*client, scene, source);
-        auto cree = co_await std::move(preparation);
-        if (!cree) co_return echec(std::move(cree.error()));
-        if (*cree) journal::info(cible, "[Écran d'attente] Création source audio '{}'", source);
-        else journal::info(cible, "[Écran d'attente] Source audio '{}' déjà présente — réutilisée", source);
+        auto preparation = obs::assurer_sortie_audio(*client, scene, source, obs::reglages_son_programme());
+        auto issue = co_await std::move(preparation);
+        if (!issue) co_return echec(std::move(issue.error()));
+        if (*issue == obs::IssueSortieAudio::creee) {
+            journal::info(cible, "[Écran d'attente] Création source audio '{}'", source);
+        } else {
+            journal::info(cible, "[Écran d'attente] Source audio '{}' déjà présente — réutilisée", source);
+            if (*issue == obs::IssueSortieAudio::replacee) {
+                journal::info(cible, "[Écran d'attente] Source audio '{}' absente de la scène '{}' — ajoutée", source, scene);
+            }
+        }
     }
     auto reglage = obs::regler_volume(*client, source, volume);
     auto borne = co_await std::move(reglage);

@@ -15,11 +15,17 @@ asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::sha
         source = std::string(nom_source_musique);
         // The input outlives the program in OBS: the next run takes it back instead of failing to create it.
         const std::string scene(scene_programme::NOM_SCENE_PROGRAMME);
-        auto preparation = obs::assurer_sortie_audio(*client, scene, source);
-        auto cree = co_await std::move(preparation);
-        if (!cree) co_return echec(std::move(cree.error()));
-        if (*cree) journal::info(cible, "[LecteurMusique] Source {} créée", obs::genre_sortie_audio);
-        else journal::info(cible, "[LecteurMusique] Source '{}' déjà présente dans OBS — réutilisée", source);
+        auto preparation = obs::assurer_sortie_audio(*client, scene, source, obs::reglages_son_programme());
+        auto issue = co_await std::move(preparation);
+        if (!issue) co_return echec(std::move(issue.error()));
+        if (*issue == obs::IssueSortieAudio::creee) {
+            journal::info(cible, "[LecteurMusique] Source {} créée", obs::genre_sortie_audio);
+        } else {
+            journal::info(cible, "[LecteurMusique] Source '{}' déjà présente dans OBS — réutilisée", source);
+            if (*issue == obs::IssueSortieAudio::replacee) {
+                journal::info(cible, "[LecteurMusique] Source '{}' absente de la scène '{}' — ajoutée", source, scene);
+            }
+        }
     }
     auto reglage = obs::regler_volume(*client, source, volume);
     auto borne = co_await std::move(reglage);

@@ -1,6 +1,7 @@
 #pragma once
 // The music's way to the stream: an audio input "QIV Musique" in the program's OBS scene that captures the
-// desktop's audio output (where the dashboard plays its music), and its volume.
+// program's own sound output (where the dashboard plays its music; the desktop's default output when the
+// program could not make one), and its volume.
 
 #include <memory>
 #include <optional>
@@ -20,7 +21,8 @@ inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::lecteur_
 inline constexpr std::string_view nom_source_musique = "QIV Musique";
 
 // Sets the volume (bounded to 0..1) of `sourceId`, or of "QIV Musique", which is created in "Tessaron"
-// when OBS has no input of that name yet and reused when an earlier run left it there. Answers the name.
+// when OBS has no input of that name yet, and otherwise reused, pointed at the program's output and put
+// back into "Tessaron" when it is not there. Answers the name.
 asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client,
                                                                         double volume,
                                                                         std::optional<std::string> source_id);

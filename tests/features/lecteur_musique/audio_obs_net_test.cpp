@@ -16,6 +16,7 @@
 #include "features/ecran_attente/commandes.hpp"
 #include "features/lecteur_musique/commandes.hpp"
 #include "obs/client/obs_client.hpp"
+#include "plateforme/sortie_audio.hpp"
 
 using aides::ServeurObsFactice;
 using ::testing::ElementsAre;
@@ -68,10 +69,11 @@ TEST_F(ObsAudio, MusiqueCreeeUneFoisPuisReprise) {
     EXPECT_TRUE(journal.contient("[LecteurMusique] Source pulse_output_capture créée"));
     EXPECT_TRUE(journal.contient("[LecteurMusique] Audio configuré : source='QIV Musique', volume=1"));
 
-    // The next run finds the input its predecessor left in OBS and only sets the volume.
+    // The next run finds the input its predecessor left in OBS, in its scene, and only sets the volume.
     const auto avant = nombre_requetes();
     EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.7}}), R"("QIV Musique")");
-    EXPECT_THAT(requetes(avant), ElementsAre("GetInputList {}", R"(SetInputVolume {"inputName":"QIV Musique","inputVolumeMul":0.7})"));
+    EXPECT_THAT(requetes(avant), ElementsAre("GetInputList {}", R"(GetSceneItemList {"sceneName":"Tessaron"})",
+                                             R"(SetInputVolume {"inputName":"QIV Musique","inputVolumeMul":0.7})"));
     EXPECT_TRUE(journal.contient("[LecteurMusique] Source 'QIV Musique' déjà présente dans OBS — réutilisée"));
     EXPECT_TRUE(journal.contient("volume=0.7"));
 
@@ -137,7 +139,7 @@ TEST_F(ObsAudio, EcranAttenteCoupeEtRetablitLAudioDuBureau) {
     // The next waiting screen takes the input back; a desktop input chosen as the source stays on.
     const auto avant = nombre_requetes();
     EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 3}}), R"("QIV Audio Écran d'attente")");
-    EXPECT_EQ(requetes(avant).size(), 5u);
+    EXPECT_EQ(requetes(avant).size(), 6u);
     EXPECT_TRUE(journal.contient("[Écran d'attente] Source audio 'QIV Audio Écran d'attente' déjà présente — réutilisée"));
     EXPECT_EQ(appeler("restaurer_audio_ecran_attente"), "null");
     EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 1}, {"sourceId", "Audio du bureau"}}), R"("Audio du bureau")");
@@ -160,6 +162,54 @@ TEST_F(ObsAudio, EcranAttenteArreteAuPremierRefus) {
 
     modele.retirer_scene("Tessaron");
     EXPECT_EQ(appeler("restaurer_audio_ecran_attente"), "Requête GetSceneItemList échouée : No source was found by the name of `Tessaron`.");
+}
+
+// An input of the program's left in OBS but not in "Tessaron" (the streamer removed it from the scene, or
+// it lives in another scene only) plays nowhere on stream: it is put back before the command answers.
+TEST_F(ObsAudio, EntreeHorsDeLaSceneRemiseEnPlace) {
+    modele.ajouter_scene("Jeu");
+    modele.ajouter_entree("Jeu", "QIV Musique", "pulse_output_capture");
+    modele.ajouter_entree("", "QIV Audio Écran d'attente", "pulse_output_capture");
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}}), R"("QIV Musique")");
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 0.5}}), R"("QIV Audio Écran d'attente")");
+    EXPECT_THAT(modele.sources_de("Tessaron"), ElementsAre("QIV Musique", "QIV Audio Écran d'attente"));
+    EXPECT_THAT(modele.sources_de("Jeu"), ElementsAre("QIV Musique"));
+    EXPECT_TRUE(etats_items()["QIV Musique"]);
+    EXPECT_TRUE(journal.contient("[LecteurMusique] Source 'QIV Musique' absente de la scène 'Tessaron' — ajoutée"));
+    EXPECT_TRUE(journal.contient("[Écran d'attente] Source audio 'QIV Audio Écran d'attente' absente de la scène 'Tessaron' — ajoutée"));
+    // Once there, nothing is added again.
+    const auto avant = nombre_requetes();
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}}), R"("QIV Musique")");
+    for (const auto& r : requetes(avant)) EXPECT_THAT(r, ::testing::Not(::testing::StartsWith("CreateSceneItem"))) << r;
+}
+
+// A list that OBS refuses, or answers without its inputs, is no absent input: nothing is created.
+TEST_F(ObsAudio, ListeDesEntreesEnEchec) {
+    modele.refuser("GetInputList", 500, "liste indisponible");
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}}), "Requête GetInputList échouée : liste indisponible");
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 0.5}}), "Requête GetInputList échouée : liste indisponible");
+    for (const auto& r : requetes()) EXPECT_EQ(r.rfind("GetInputList", 0), 0u) << r;
+    EXPECT_FALSE(journal.contient("Audio configuré"));
+}
+
+// With the program's own sound output, both inputs capture its monitor: a new input from its creation,
+// an input left by an earlier run (on the default output) pointed at it.
+TEST_F(ObsAudio, EntreesSurLaSortieDuProgramme) {
+    struct SortieDuProgramme {
+        SortieDuProgramme() { plateforme::definir_moniteur_programme("qiv_dashboard.monitor"); }
+        ~SortieDuProgramme() { plateforme::definir_moniteur_programme(std::nullopt); }
+    } sortie;
+    const auto reglages = [&](const std::string& nom) { return modele.entree(nom).value_or(aides::ObsModele::Entree{}).reglages; };
+    modele.ajouter_entree("Tessaron", "QIV Audio Écran d'attente", "pulse_output_capture", Json{{"device_id", "default"}});
+    modele.ajouter_entree("Tessaron", "Micro", "pulse_input_capture", Json{{"device_id", "alsa_input.usb"}});
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}}), R"("QIV Musique")");
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 0.5}}), R"("QIV Audio Écran d'attente")");
+    EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.4}, {"sourceId", "Micro"}}), R"("Micro")");
+    EXPECT_THAT(requetes(), ::testing::Contains(
+        R"(CreateInput {"inputKind":"pulse_output_capture","inputName":"QIV Musique","inputSettings":{"device_id":"qiv_dashboard.monitor"},"sceneItemEnabled":true,"sceneName":"Tessaron"})"));
+    EXPECT_EQ(reglages("QIV Musique"), Json::parse(R"({"device_id":"qiv_dashboard.monitor"})"));
+    EXPECT_EQ(reglages("QIV Audio Écran d'attente"), Json::parse(R"({"device_id":"qiv_dashboard.monitor"})"));
+    EXPECT_EQ(reglages("Micro"), Json::parse(R"({"device_id":"alsa_input.usb"})")) << "an input the streamer chose is left as it is";
 }
 
 TEST(ObsAudioDeconnecte, SansConnexion) {

@@ -96,6 +96,19 @@ TEST_F(AudioObsReel, SourceMusiqueCreeeUneFoisPuisReprise) {
     EXPECT_EQ(suivant.appeler("lecteur_musique_configurer_audio", {{"volume", 0.25}, {"sourceId", "Absente"}}).rfind(
                   "Requête SetInputVolume échouée : ", 0),
               0u);
+
+    // Moved by the streamer to another scene, the input still exists but is not on stream when "Tessaron"
+    // is: routing again puts it back there.
+    ASSERT_TRUE(obs.requete("CreateScene", Json{{"sceneName", "Jeu"}}));
+    ASSERT_TRUE(obs.requete("CreateSceneItem", Json{{"sceneName", "Jeu"}, {"sourceName", "QIV Musique"}}));
+    const auto id = obs.requete("GetSceneItemId", Json{{"sceneName", "Tessaron"}, {"sourceName", "QIV Musique"}});
+    ASSERT_TRUE(id) << id.error();
+    ASSERT_TRUE(obs.requete("RemoveSceneItem", Json{{"sceneName", "Tessaron"}, {"sceneItemId", (*id)["sceneItemId"]}}));
+    ASSERT_FALSE(actif("QIV Musique"));
+    ASSERT_EQ(entrees("QIV Musique"), 1u);
+    EXPECT_EQ(suivant.appeler("lecteur_musique_configurer_audio", {{"volume", 0.6}}), R"("QIV Musique")");
+    EXPECT_TRUE(actif("QIV Musique"));
+    EXPECT_NEAR(volume("QIV Musique"), 0.6, 1e-6);
 }
 
 TEST_F(AudioObsReel, EcranAttenteCoupeEtRetablitLAudioDuBureau) {
