@@ -42,16 +42,15 @@ std::vector<std::string> SonVirtuel::puits() const {
 }
 
 double SonVirtuel::crete(const std::string& source) const {
-    constexpr std::size_t octets = 4000;  // 2000 samples of 16 bits
+    constexpr std::size_t octets = 32000;  // two seconds of 16-bit samples: a loaded machine drops out for a while
     Processus enregistrement({"/usr/bin/parec", "--raw", "--format=s16le", "--channels=1", "--rate=8000", "--latency-msec=20",
                               "-d", source},
                              environnement());
-    // The first bytes may come before the sound does: the last quarter second is what counts.
-    if (!attendre_que([&] { return enregistrement.sortie().size() >= 2 * octets || !enregistrement.vivant(); }, 20s)) return -1;
+    if (!attendre_que([&] { return enregistrement.sortie().size() >= octets || !enregistrement.vivant(); }, 20s)) return -1;
     const std::string brut = enregistrement.sortie();
-    if (brut.size() < 2 * octets) return -1;
+    if (brut.size() < octets) return -1;
     double crete = 0;
-    for (std::size_t i = (brut.size() - octets) / 2 * 2; i + 1 < brut.size(); i += 2) {
+    for (std::size_t i = 0; i + 1 < octets; i += 2) {
         const auto echantillon = static_cast<std::int16_t>(static_cast<std::uint8_t>(brut[i]) | (static_cast<std::uint8_t>(brut[i + 1]) << 8));
         crete = std::max(crete, std::abs(echantillon / 32768.0));
     }

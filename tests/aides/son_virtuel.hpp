@@ -30,8 +30,8 @@ public:
     Json pactl(std::vector<std::string> arguments) const;
     // The names of the server's sinks.
     std::vector<std::string> puits() const;
-    // The loudest sample (0 to 1) that `source` carries over a quarter of a second of 8 kHz mono; -1 when
-    // it cannot be recorded.
+    // The loudest sample (0 to 1) that `source` carries over two seconds of 8 kHz mono; -1 when it cannot
+    // be recorded.
     double crete(const std::string& source) const;
 
 private:

@@ -37,6 +37,9 @@ TEST(ConfigObsE2E, ObsPortableDansLaModaleEtLaCarte) {
     aides::ecrire_fichier(reglages / "config.json", R"({"Server Port":4460,"Enable Authentication":true,"Server Secret":"s3cret-portable"})");
     aides::ecrire_fichier(installation / "portable_mode.txt", "");
 
+    // A first start (the welcome modal opens) in French.
+    fs::create_directories(home / "data" / "com.kestrune.qiv.dashboard");
+    aides::ecrire_fichier(home / "data" / "com.kestrune.qiv.dashboard" / "qiv-config.dat", R"({"ui-langue":"fr"})");
     Session session({.home = home.chemin(), .environnement = {"QIV_OBS_INSTALLATION=" + installation.chemin().string()}});
     // The welcome modal of a first start detects on its own, silently.
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.modale-bienvenue [data-bloc=obs] .detectee') !== null", 60s))
@@ -56,7 +59,13 @@ TEST(ConfigObsE2E, ObsPortableDansLaModaleEtLaCarte) {
     cliquer_pointeur(session, ".modale-bienvenue [data-action=recuperer-auto]");
     ASSERT_TRUE(notification_recue(session, "OBS non détecté. Saisissez le Server Secret manuellement.")) << derniere_notification(session);
     EXPECT_EQ(session.executer("return document.querySelector('.modale-bienvenue [data-bloc=obs] .detectee')"), nullptr);
-    cliquer_pointeur(session, ".modale-bienvenue .fermer");
+    // A connection asked with an address that is none ends the automatic attempts: the connection card
+    // then shows its form (while OBS is sought, it shows only that it connects).
+    saisir(session, ".modale-bienvenue [data-bloc=obs] input[type=text]", "pas une adresse");
+    cliquer_pointeur(session, ".modale-bienvenue [data-bloc=obs] button.principal");
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.modale-bienvenue [data-bloc=obs] .erreur') !== null", 30s));
+    // Closed by its button, which the notifications may cover at the top right.
+    session.executer("document.querySelector('.modale-bienvenue .fermer').click()");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.modale-bienvenue') === null"));
 
     // The connection card: nothing, then the portable OBS again.

@@ -112,7 +112,7 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
             const double programme = son.crete("qiv_dashboard.monitor");
             const double streamer = son.crete("qiv_nul.monitor");
             std::cout << "[ mesure ] crête du son du programme : " << programme << ", à la sortie du streamer : " << streamer << "\n";
-            EXPECT_GT(programme, 0.01);
+            EXPECT_GT(programme, 0.01) << son.pactl({"list", "sink-inputs"}).dump() << son.pactl({"list", "sinks"}).dump();
             EXPECT_GT(streamer, 0.01);
         }
         // The volume reaches the sound once: the element's own volume and the gain stage both get it, and

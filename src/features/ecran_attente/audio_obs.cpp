@@ -58,7 +58,8 @@ bool est_audio_bureau(const Json& item) {
 asio::awaitable<Resultat<std::string>> configurer_audio_ecran_attente(std::shared_ptr<ObsClient> client, double volume,
                                                                std::optional<std::string> source_id) {
     std::string source;
-    if (source_id && !source_id->empty()) {
+    // The page names the input once it knows it: the program's own input is then made sure of as well.
+    if (source_id && !source_id->empty() && *source_id != nom_source_attente) {
         source = std::move(*source_id);
     } else {
         source = std::string(nom_source_attente);

@@ -23,10 +23,10 @@ inline constexpr std::string_view nom_source_attente = "QIV Audio Écran d'atten
 // says so ("desktop" or "bureau", whatever the case).
 bool est_audio_bureau(const Json& item);
 
-// Sets the volume (bounded to 0..1) of `sourceId`, or of "QIV Audio Écran d'attente" (created in
-// "Tessaron" when OBS has none of that name; otherwise reused, pointed at the program's output and put
-// back into "Tessaron" when it is not there), then switches off the scene's other desktop-audio items.
-// Answers the input's name.
+// Sets the volume (bounded to 0..1) of `sourceId` (any input but the program's own), or of "QIV Audio
+// Écran d'attente" (created in "Tessaron" when OBS has none of that name; otherwise reused, pointed at the
+// program's output and put back into "Tessaron" when it is not there), then switches off the scene's
+// other desktop-audio items. Answers the input's name.
 asio::awaitable<Resultat<std::string>> configurer_audio_ecran_attente(std::shared_ptr<ObsClient> client, double volume,
                                                                       std::optional<std::string> source_id);
 // Switches the scene's desktop-audio items back on; answers null.

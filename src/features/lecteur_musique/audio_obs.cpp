@@ -9,7 +9,7 @@ asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::sha
                                                                         double volume,
                                                                         std::optional<std::string> source_id) {
     std::string source;
-    if (source_id && !source_id->empty()) {
+    if (source_id && !source_id->empty() && *source_id != nom_source_musique) {
         source = std::move(*source_id);
     } else {
         source = std::string(nom_source_musique);

@@ -20,9 +20,9 @@ namespace lecteur_musique {
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::lecteur_musique";
 inline constexpr std::string_view nom_source_musique = "QIV Musique";
 
-// Sets the volume (bounded to 0..1) of `sourceId`, or of "QIV Musique", which is created in "Tessaron"
-// when OBS has no input of that name yet, and otherwise reused, pointed at the program's output and put
-// back into "Tessaron" when it is not there. Answers the name.
+// Sets the volume (bounded to 0..1) of `sourceId` (any input but the program's own), or of "QIV Musique",
+// which is created in "Tessaron" when OBS has no input of that name yet, and otherwise reused, pointed at
+// the program's output and put back into "Tessaron" when it is not there. Answers the name.
 asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::shared_ptr<ObsClient> client,
                                                                         double volume,
                                                                         std::optional<std::string> source_id);

@@ -181,6 +181,13 @@ TEST_F(ObsAudio, EntreeHorsDeLaSceneRemiseEnPlace) {
     const auto avant = nombre_requetes();
     EXPECT_EQ(appeler("lecteur_musique_configurer_audio", {{"volume", 0.5}}), R"("QIV Musique")");
     for (const auto& r : requetes(avant)) EXPECT_THAT(r, ::testing::Not(::testing::StartsWith("CreateSceneItem"))) << r;
+    // The page names the waiting screen's input once it knows it: removed from the scene meanwhile, it is
+    // put back all the same.
+    modele.retirer("QIV Audio Écran d'attente");
+    modele.ajouter_entree("Jeu", "QIV Audio Écran d'attente", "pulse_output_capture");
+    EXPECT_EQ(appeler("configurer_audio_ecran_attente", {{"volume", 0.5}, {"sourceId", "QIV Audio Écran d'attente"}}),
+              R"("QIV Audio Écran d'attente")");
+    EXPECT_THAT(modele.sources_de("Tessaron"), ElementsAre("QIV Musique", "QIV Audio Écran d'attente"));
 }
 
 // A list that OBS refuses, or answers without its inputs, is no absent input: nothing is created.
