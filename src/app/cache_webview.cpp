@@ -6,6 +6,7 @@
 
 #include "lib/identite.hpp"
 #include "lib/journal.hpp"
+#include "lib/texte_erreur.hpp"
 #include "lib/utf8.hpp"
 #include "plateforme/fichier_atomique.hpp"
 
@@ -57,7 +58,7 @@ void reinitialiser_cache_webview(const fs::path& dossier, const SuppressionDossi
             journal::info(journal::cible_racine, "[App] Cache WebKitGTK supprimé avec succès");
         } else {
             journal::attention(journal::cible_racine, "[App] Impossible de supprimer le cache WebKitGTK : {}",
-                               erreur.message());
+                               texte_erreur(erreur));
             // What can still go goes: sub-folders one by one; plain files at the top stay.
             std::error_code liste;
             for (const auto& entree : fs::directory_iterator(cache, liste)) {
@@ -68,6 +69,6 @@ void reinitialiser_cache_webview(const fs::path& dossier, const SuppressionDossi
     }
 
     if (const auto erreur = ecrire_marqueur(marqueur)) {
-        journal::attention(journal::cible_racine, "[App] Impossible d'écrire cache_version.txt : {}", erreur.message());
+        journal::attention(journal::cible_racine, "[App] Impossible d'écrire cache_version.txt : {}", texte_erreur(erreur));
     }
 }

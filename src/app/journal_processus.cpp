@@ -13,6 +13,7 @@
 
 #include "lib/identite.hpp"
 #include "lib/journal_sortie.hpp"
+#include "lib/texte_erreur.hpp"
 #include "plateforme/environnement.hpp"
 
 namespace journal {
@@ -73,7 +74,7 @@ std::optional<std::filesystem::path> installer_journal_processus(const std::file
     const bool cree = std::filesystem::create_directories(dossier, erreur);
     if (erreur) {
         repli_stderr(fmt::format("[App] Impossible de créer le dossier de log {} : {} — fallback stderr",
-                                 dossier.string(), erreur.message()));
+                                 dossier.string(), texte_erreur(erreur)));
         return std::nullopt;
     }
     // The log holds chat lines, logins and addresses: keep the folder and the file to the user.
@@ -84,7 +85,7 @@ std::optional<std::filesystem::path> installer_journal_processus(const std::file
     if (descripteur < 0) {
         const std::error_code cause(errno, std::system_category());
         repli_stderr(fmt::format("[App] Impossible d'ouvrir le fichier de log {} : {} — fallback stderr",
-                                 fichier.string(), cause.message()));
+                                 fichier.string(), texte_erreur(cause)));
         return std::nullopt;
     }
     installer(std::make_shared<SortieFichier>(descripteur), filtre_processus(),

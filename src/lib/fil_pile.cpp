@@ -3,6 +3,8 @@
 #include <cstring>
 #include <pthread.h>
 
+#include "lib/texte_erreur.hpp"
+
 namespace {
 
 void* lancer(void* travail) {
@@ -21,7 +23,7 @@ Resultat<void> executer_sur_fil(std::size_t taille_pile, const std::function<voi
         erreur = pthread_create(&fil, &attributs, &lancer, const_cast<std::function<void()>*>(&travail));
     }
     pthread_attr_destroy(&attributs);
-    if (erreur != 0) return echec(std::strerror(erreur));
+    if (erreur != 0) return echec(texte_errno(erreur));
     pthread_join(fil, nullptr);
     return {};
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/journal.hpp"
+#include "lib/texte_erreur.hpp"
 
 namespace {
 
@@ -56,7 +57,7 @@ Resultat<void> lancer_fil_detache(std::string nom, std::function<void()> corps) 
     } catch (const std::system_error& e) {
         std::lock_guard verrou(c.mutex);
         --c.vivants;
-        return echec(e.what());
+        return echec(texte_erreur(e.code()));
     }
     return {};
 }

@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <utility>
 
+#include "lib/texte_erreur.hpp"
+
 namespace plateforme {
 namespace {
 
-std::string erreur_systeme(std::string_view etape, int code) { return std::string(etape) + " : " + std::strerror(code); }
+std::string erreur_systeme(std::string_view etape, int code) { return std::string(etape) + " : " + texte_errno(code); }
 
 class Descripteur {
 public:
@@ -149,15 +151,15 @@ Resultat<std::string> lire_fichier_entier(const std::filesystem::path& chemin) {
 
 Resultat<std::string> lire_fichier_borne(const std::filesystem::path& chemin, std::uint64_t taille_max) {
     Descripteur fd(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return echec(std::strerror(errno));
+    if (fd.get() < 0) return echec(texte_errno(errno));
     struct stat infos {};
-    if (::fstat(fd.get(), &infos) != 0) return echec(std::strerror(errno));
-    if (S_ISDIR(infos.st_mode)) return echec(std::strerror(EISDIR));
+    if (::fstat(fd.get(), &infos) != 0) return echec(texte_errno(errno));
+    if (S_ISDIR(infos.st_mode)) return echec(texte_errno(EISDIR));
     if (!S_ISREG(infos.st_mode)) return echec("pas un fichier ordinaire");
     std::string contenu;
     const int erreur = lire_jusqu_au_bout(fd.get(), contenu, taille_max);
     if (erreur == EFBIG) return echec("fichier de plus de " + std::to_string(taille_max >> 20) + " Mio");
-    if (erreur != 0) return echec(std::strerror(erreur));
+    if (erreur != 0) return echec(texte_errno(erreur));
     return contenu;
 }
 

@@ -13,6 +13,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 
+#include "lib/texte_erreur.hpp"
 #include "plateforme/processus_memoire.hpp"
 
 extern char** environ;
@@ -22,8 +23,6 @@ namespace plateforme {
 namespace {
 
 using namespace asio::experimental::awaitable_operators;
-
-std::string texte_errno(int erreur) { return std::strerror(erreur); }
 
 // A started program until it is reaped: killed with its group and reaped at once if abandoned.
 class Enfant {

@@ -13,6 +13,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "lib/texte_erreur.hpp"
+
 namespace plateforme {
 namespace {
 
@@ -117,7 +119,7 @@ Resultat<std::vector<ZoneMemoire>> lire_zones(pid_t pid) {
     char chemin[64];
     *fmt::format_to_n(chemin, sizeof chemin - 1, "/proc/{}/maps", pid).out = '\0';
     const auto contenu = lire_fichier_proc(chemin);
-    if (!contenu) return echec(std::strerror(errno));
+    if (!contenu) return echec(texte_errno(errno));
     std::vector<ZoneMemoire> zones;
     std::string_view reste = *contenu;
     while (!reste.empty()) {
@@ -133,7 +135,7 @@ Resultat<int> ouvrir_pidfd(pid_t pid) {
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
     if (fd < 0) {
         const int erreur = errno;
-        auto texte = echec(std::strerror(erreur));
+        auto texte = echec(texte_errno(erreur));
         errno = erreur;  // the caller tells "no pidfds here" (ENOSYS) from the others
         return texte;
     }
@@ -198,7 +200,7 @@ bool lire_memoire_distante(pid_t pid, std::uint64_t adresse, std::span<std::uint
 }
 
 std::string raison_lecture_refusee(int erreur) {
-    std::string texte = std::strerror(erreur);
+    std::string texte = texte_errno(erreur);
     if (erreur != EPERM && erreur != EACCES) return texte;
     if (const auto politique = lire_fichier_proc("/proc/sys/kernel/yama/ptrace_scope")) {
         std::string_view valeur = *politique;

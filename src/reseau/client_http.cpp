@@ -16,6 +16,7 @@
 
 #include <curl/curl.h>
 
+#include "lib/texte_erreur.hpp"
 #include "lib/utf8.hpp"
 #include "reseau/adresses.hpp"
 
@@ -253,7 +254,7 @@ public:
         try {
             moteur->fil_ = std::thread([m = moteur.get()] { m->boucle(); });
         } catch (const std::system_error& e) {
-            return echec(e.what());
+            return echec(texte_erreur(e.code()));
         }
         return moteur;
     }

@@ -12,6 +12,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "lib/texte_erreur.hpp"
+
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
@@ -233,8 +235,8 @@ struct EtatFlux final : ConnexionWs::Etat, std::enable_shared_from_this<EtatFlux
     }
 
     ResultatWs<void> bilan_ecriture(error_code ec) const {
-        if (ec == websocket::error::closed || coupe) return std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
-        if (ec) return std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+        if (ec == websocket::error::closed || coupe) return std::unexpected(erreur(GenreErreurWs::fermee, texte_erreur(ec)));
+        if (ec) return std::unexpected(erreur(GenreErreurWs::transport, texte_erreur(ec)));
         return {};
     }
 
@@ -244,7 +246,7 @@ struct EtatFlux final : ConnexionWs::Etat, std::enable_shared_from_this<EtatFlux
         motif.code = code ? *code : static_cast<std::uint16_t>(websocket::close_code::none);
         motif.reason = raison;
         auto [ec] = co_await ws.async_close(motif, asio::as_tuple(asio::use_awaitable));
-        if (ec && ec != websocket::error::closed) co_return std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+        if (ec && ec != websocket::error::closed) co_return std::unexpected(erreur(GenreErreurWs::transport, texte_erreur(ec)));
         co_return ResultatWs<void>{};
     }
 
@@ -279,9 +281,9 @@ asio::awaitable<void> lire_en_continu(std::shared_ptr<EtatFlux<Ws>> etat) {
             if (motif.code != websocket::close_code::none) fermeture.code = static_cast<std::uint16_t>(motif.code);
             element = std::move(fermeture);
         } else if (ec == asio::error::eof || ec == beast::error::timeout || ec == asio::error::connection_reset) {
-            element = std::unexpected(erreur(GenreErreurWs::fin_de_flux, ec.message()));
+            element = std::unexpected(erreur(GenreErreurWs::fin_de_flux, texte_erreur(ec)));
         } else {
-            element = std::unexpected(erreur(GenreErreurWs::transport, ec.message()));
+            element = std::unexpected(erreur(GenreErreurWs::transport, texte_erreur(ec)));
         }
         auto [ec_envoi] = co_await etat->canal.async_send(error_code{}, std::move(element),
                                                           asio::as_tuple(asio::use_awaitable));
@@ -304,11 +306,11 @@ template <class Ws>
 asio::awaitable<ResultatWs<void>> ouvrir_flux(std::shared_ptr<EtatFlux<Ws>> etat, const AdresseWs& adresse) {
     const std::string hote = hote_nu(adresse.hote);
     auto [ec_res, points] = co_await etat->resolveur.async_resolve(hote, adresse.port, asio::as_tuple(asio::use_awaitable));
-    if (ec_res) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_res.message()));
+    if (ec_res) co_return std::unexpected(erreur(GenreErreurWs::connexion, texte_erreur(ec_res)));
     auto& couche = beast::get_lowest_layer(etat->ws);
     couche.expires_never();
     auto [ec_con, point] = co_await couche.async_connect(points, asio::as_tuple(asio::use_awaitable));
-    if (ec_con) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_con.message()));
+    if (ec_con) co_return std::unexpected(erreur(GenreErreurWs::connexion, texte_erreur(ec_con)));
     if constexpr (std::is_same_v<Ws, FluxTls>) {
         auto& tls = etat->ws.next_layer().next_layer();
         if (!SSL_set_tlsext_host_name(tls.native_handle(), hote.c_str())) {
@@ -317,13 +319,13 @@ asio::awaitable<ResultatWs<void>> ouvrir_flux(std::shared_ptr<EtatFlux<Ws>> etat
         tls.set_verify_mode(ssl::verify_peer);
         tls.set_verify_callback(ssl::host_name_verification(hote));
         auto [ec_tls] = co_await tls.async_handshake(ssl::stream_base::client, asio::as_tuple(asio::use_awaitable));
-        if (ec_tls) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_tls.message()));
+        if (ec_tls) co_return std::unexpected(erreur(GenreErreurWs::connexion, texte_erreur(ec_tls)));
     }
     etat->ws.read_message_max(etat->options.taille_max_message);
     websocket::response_type reponse;
     const std::string hote_port = adresse.hote + ":" + adresse.port;
     auto [ec_ws] = co_await etat->ws.async_handshake(reponse, hote_port, adresse.cible, asio::as_tuple(asio::use_awaitable));
-    if (ec_ws) co_return std::unexpected(erreur(GenreErreurWs::connexion, ec_ws.message()));
+    if (ec_ws) co_return std::unexpected(erreur(GenreErreurWs::connexion, texte_erreur(ec_ws)));
     co_return ResultatWs<void>{};
 }
 
@@ -427,7 +429,7 @@ asio::awaitable<ResultatWs<MessageWs>> ConnexionWs::recevoir() {
     }
     if (ec) {
         etat_->termine = true;
-        co_return std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
+        co_return std::unexpected(erreur(GenreErreurWs::fermee, texte_erreur(ec)));
     }
     if (!element || element->genre == GenreMessageWs::fermeture) etat_->termine = true;
     co_return element;
@@ -439,7 +441,7 @@ std::optional<ResultatWs<MessageWs>> ConnexionWs::essayer_recevoir() {
     etat_->canal.try_receive([this, &pris](error_code ec, ResultatWs<MessageWs> element) {
         if (ec) {
             etat_->termine = true;
-            pris = std::unexpected(erreur(GenreErreurWs::fermee, ec.message()));
+            pris = std::unexpected(erreur(GenreErreurWs::fermee, texte_erreur(ec)));
             return;
         }
         if (!element || element->genre == GenreMessageWs::fermeture) etat_->termine = true;

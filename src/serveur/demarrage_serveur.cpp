@@ -11,6 +11,7 @@
 
 #include "lib/journal.hpp"
 #include "lib/runtime.hpp"
+#include "lib/texte_erreur.hpp"
 #include "serveur/serveur_diffusion.hpp"
 #include "serveur/serveur_http.hpp"
 
@@ -31,7 +32,7 @@ Resultat<tcp::acceptor> lier(const asio::any_io_executor& executeur, std::uint16
     if (!ec && ::fcntl(accepteur.native_handle(), F_SETFD, FD_CLOEXEC) != 0) ec.assign(errno, boost::system::system_category());
     if (!ec) accepteur.bind(adresse, ec);
     if (!ec) accepteur.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) return echec(ec.message());
+    if (ec) return echec(texte_erreur(ec));
     return accepteur;
 }
 
@@ -44,7 +45,7 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
     std::error_code erreur_dossier;
     std::filesystem::create_directories(dossier_medias_, erreur_dossier);
     if (erreur_dossier) {
-        co_return echec(fmt::format("Impossible de créer le dossier médias : {}", erreur_dossier.message()));
+        co_return echec(fmt::format("Impossible de créer le dossier médias : {}", texte_erreur(erreur_dossier)));
     }
 
     const auto executeur = co_await asio::this_coro::executor;
@@ -87,7 +88,7 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
     const auto adresse = accepteur->local_endpoint(ec);
     if (ec) {
         accepteur->close(ec);
-        co_return echec(fmt::format("Adresse locale illisible : {}", ec.message()));
+        co_return echec(fmt::format("Adresse locale illisible : {}", texte_erreur(ec)));
     }
     const std::uint16_t lie = adresse.port();
     {

@@ -11,6 +11,7 @@
 #include <fmt/ranges.h>
 #include <sodium.h>
 
+#include "lib/texte_erreur.hpp"
 #include "lib/utf8.hpp"
 
 namespace medias {
@@ -72,12 +73,12 @@ Resultat<std::filesystem::path> valider_chemin_import(std::string_view chemin, c
 
     std::error_code ec;
     const auto canonique = std::filesystem::canonical(std::filesystem::path(chemin), ec);
-    if (ec) return echec(fmt::format("Chemin source introuvable : {}", ec.message()));
+    if (ec) return echec(fmt::format("Chemin source introuvable : {}", texte_erreur(ec)));
     const auto statut = std::filesystem::status(canonique, ec);
-    if (ec) return echec(fmt::format("Impossible de lire les métadonnées : {}", ec.message()));
+    if (ec) return echec(fmt::format("Impossible de lire les métadonnées : {}", texte_erreur(ec)));
     if (!std::filesystem::is_regular_file(statut)) return echec("Le chemin source n'est pas un fichier régulier");
     const auto taille = std::filesystem::file_size(canonique, ec);
-    if (ec) return echec(fmt::format("Impossible de lire les métadonnées : {}", ec.message()));
+    if (ec) return echec(fmt::format("Impossible de lire les métadonnées : {}", texte_erreur(ec)));
     if (taille > regles.taille_max) {
         return echec(fmt::format(fmt::runtime(regles.trop_volumineux), taille / 1'048'576, regles.taille_max / 1'048'576));
     }
@@ -100,7 +101,7 @@ Resultat<FichierImporte> importer_dans_medias(std::string_view chemin_source, co
     std::error_code ec;
     std::filesystem::copy_file(*canonique, dossier_medias / fichier.nom_unique,
                                std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return echec(fmt::format(fmt::runtime(regles.echec_copie), ec.message()));
+    if (ec) return echec(fmt::format(fmt::runtime(regles.echec_copie), texte_erreur(ec)));
     return fichier;
 }
 

@@ -21,8 +21,9 @@
 #include <fmt/format.h>
 
 #include "lib/journal.hpp"
-#include "serveur/regles_http.hpp"
 #include "lib/runtime.hpp"
+#include "lib/texte_erreur.hpp"
+#include "serveur/regles_http.hpp"
 #include "serveur/relais_websocket.hpp"
 
 namespace beast = boost::beast;
@@ -305,7 +306,7 @@ private:
             if (ec == asio::error::operation_aborted || !soi->accepteur_.is_open()) break;
             if (ec) {
                 // Out of descriptors and the like: say so, breathe, and keep serving.
-                journal::erreur(cible, "[Serveur] Erreur serveur de diffusion : {}", ec.message());
+                journal::erreur(cible, "[Serveur] Erreur serveur de diffusion : {}", texte_erreur(ec));
                 asio::steady_timer pause(co_await asio::this_coro::executor, std::chrono::seconds(1));
                 co_await pause.async_wait(avec_tuple);
                 continue;

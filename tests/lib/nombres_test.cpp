@@ -1,4 +1,5 @@
-// Every reading and writing of numbers under the French locale that GTK adopts at start (where the C library reads "0.5" as 0).
+// Every reading and writing of numbers under the French locale that GTK adopts at start (where the C
+// library reads "0.5" as 0).
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "aides/locale_francaise.hpp"
 #include "features/input_viewer/manettes.hpp"
 #include "lib/contrat/ecriture.hpp"
 #include "lib/json_normalise.hpp"
@@ -14,27 +16,9 @@
 #include "lib/nombres.hpp"
 #include "obs/client/messages.hpp"
 
-namespace {
-
-// The process's locale for the time of a test, as GTK sets it from the user's environment.
-class LocaleFrancaise {
-public:
-    LocaleFrancaise() : avant_(std::setlocale(LC_ALL, nullptr)) { active_ = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr; }
-    ~LocaleFrancaise() { std::setlocale(LC_ALL, avant_.c_str()); }
-    bool active() const { return active_; }
-
-private:
-    std::string avant_;
-    bool active_ = false;
-};
-
-constexpr const char* sans_locale = "the fr_FR.UTF-8 locale is not generated on this machine (locale-gen)";
-
-}  // namespace
-
 TEST(NombresSousLocaleFrancaise, LectureEtEcritureGardentLesDecimales) {
-    LocaleFrancaise locale;
-    ASSERT_TRUE(locale.active()) << sans_locale;
+    aides::LocaleFrancaise locale;
+    ASSERT_TRUE(locale.active()) << aides::sans_locale_francaise;
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
     // A gamepad's axes on their way to the page.

@@ -4,6 +4,7 @@
 
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
+#include "lib/texte_erreur.hpp"
 #include "plateforme/cle_coffre.hpp"
 
 namespace commandes_app {
@@ -43,7 +44,7 @@ asio::awaitable<Resultat<Json>> reinitialiser_donnees_utilisateur(AppHandle& app
     if (const auto config = *donnees / "qiv-config.dat"; existe(config)) {
         if (!fs::remove(config, ec) || ec) {
             if (magasins) magasins->debloquer_sauvegardes();  // nothing was lost: the pages may go on saving
-            co_return echec("Impossible de supprimer qiv-config.dat : " + ec.message());
+            co_return echec("Impossible de supprimer qiv-config.dat : " + texte_erreur(ec));
         }
         journal::info(cible, "[App] qiv-config.dat supprimé");
     }
@@ -51,11 +52,11 @@ asio::awaitable<Resultat<Json>> reinitialiser_donnees_utilisateur(AppHandle& app
     const auto medias = *donnees / "medias";
     if (existe(medias)) {
         fs::remove_all(medias, ec);
-        if (ec) co_return echec("Impossible de supprimer le dossier medias : " + ec.message());
+        if (ec) co_return echec("Impossible de supprimer le dossier medias : " + texte_erreur(ec));
         journal::info(cible, "[App] Dossier medias/ supprimé");
     }
     fs::create_directories(medias, ec);
-    if (ec) co_return echec("Impossible de recréer le dossier medias : " + ec.message());
+    if (ec) co_return echec("Impossible de recréer le dossier medias : " + texte_erreur(ec));
 
     const auto locales = app.dossier(DossierApp::donnees_locales);
     if (!locales) co_return echec("Impossible de trouver app_local_data_dir : " + locales.error());

@@ -14,6 +14,7 @@
 #include "lib/caracteres/caracteres.hpp"
 #include "lib/journal.hpp"
 #include "lib/mutex_async.hpp"
+#include "lib/texte_erreur.hpp"
 #include "lib/url_whatwg.hpp"
 #include "lib/utf8.hpp"
 #include "plateforme/environnement.hpp"
@@ -211,7 +212,7 @@ asio::awaitable<Resultat<medias::FichierImporte>> telecharger(const AppHandle& a
         if (fichier.empty()) co_return echec("Le fichier MP3 n'a pas été créé par yt-dlp");
     }
     const auto taille = fs::file_size(fichier, ec);
-    if (ec) co_return echec(fmt::format("Impossible de lire le fichier MP3 : {}", ec.message()));
+    if (ec) co_return echec(fmt::format("Impossible de lire le fichier MP3 : {}", texte_erreur(ec)));
     if (taille < taille_min_mp3) {
         fs::remove(fichier, ec);
         co_return echec("Le fichier MP3 est trop petit (téléchargement échoué)");

@@ -9,6 +9,7 @@
 
 #include "lib/journal.hpp"
 #include "lib/json.hpp"
+#include "lib/texte_erreur.hpp"
 #include "lib/utf8.hpp"
 #include "plateforme/environnement.hpp"
 
@@ -27,7 +28,7 @@ bool fichier_regulier(const std::filesystem::path& chemin) {
 std::optional<std::string> lire_texte(const std::filesystem::path& chemin, std::string& erreur) {
     std::ifstream flux(chemin, std::ios::binary);
     if (!flux) {
-        erreur = std::error_code(errno, std::generic_category()).message();
+        erreur = texte_errno(errno);
         return std::nullopt;
     }
     std::ostringstream tampon;

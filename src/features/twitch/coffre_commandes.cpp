@@ -7,6 +7,7 @@
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
+#include "lib/texte_erreur.hpp"
 #include "plateforme/cle_coffre.hpp"
 
 namespace twitch_coffre {
@@ -34,7 +35,7 @@ asio::awaitable<Resultat<void>> twitch_reinitialiser_stronghold(AppHandle& app) 
         journal::info(cible, "[Twitch] Stronghold absent, rien à supprimer");
         co_return Resultat<void>{};
     }
-    co_return echec(std::string("Suppression stronghold échouée : ") + std::strerror(code));
+    co_return echec(std::string("Suppression stronghold échouée : ") + texte_errno(code));
 }
 
 }  // namespace

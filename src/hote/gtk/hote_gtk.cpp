@@ -13,6 +13,7 @@
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
 #include "lib/json.hpp"
+#include "lib/texte_erreur.hpp"
 #include "plateforme/arguments.hpp"
 #include "plateforme/rendu.hpp"
 
@@ -225,7 +226,7 @@ void HoteGtk::redemarrer() {
         posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
         pid_t pid = 0;
         if (const int erreur = posix_spawn(&pid, executable.c_str(), nullptr, &attributs, argv.data(), environ)) {
-            journal::erreur(cible, "[App] Redémarrage impossible : {}", std::strerror(erreur));
+            journal::erreur(cible, "[App] Redémarrage impossible : {}", texte_errno(erreur));
         }
         posix_spawnattr_destroy(&attributs);
     }

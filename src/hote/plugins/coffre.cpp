@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include "lib/texte_erreur.hpp"
 #include "plateforme/fichier_atomique.hpp"
 
 namespace coffre {
@@ -124,7 +125,7 @@ Resultat<Coffre> Coffre::ouvrir(const fs::path& fichier, std::string_view mot_de
                                 ParametresDerivation pour_un_nouveau) {
     std::error_code ec;
     const auto statut = fs::symlink_status(fichier, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return echec("Coffre " + fichier.string() + " : " + ec.message());
+    if (ec && ec != std::errc::no_such_file_or_directory) return echec("Coffre " + fichier.string() + " : " + texte_erreur(ec));
     if (!fs::exists(statut)) {
         auto cle = CleCoffre::deriver(mot_de_passe, sel, pour_un_nouveau);
         if (!cle) return echec(cle.error());
