@@ -6,11 +6,19 @@ import { POLICES, SOUS_ENSEMBLES, fichiersPolices, reglesPolices } from './polic
 
 const css = readFileSync(join(import.meta.dirname, 'theme.css'), 'utf8');
 
+/** The variables declared for `selecteur` by every rule whose selector list names it (a list
+ * wrapped in `:where()` included). */
 function bloc(selecteur: string): Map<string, string> {
-  const debut = css.indexOf(`${selecteur} {`);
-  expect(debut, selecteur).toBeGreaterThanOrEqual(0);
-  const corps = css.slice(css.indexOf('{', debut) + 1, css.indexOf('\n}', debut));
-  return new Map([...corps.matchAll(/(--[\w-]+):\s*([^;]+);/g)].map((m) => [m[1], m[2].trim()]));
+  const sansCommentaires = css.replace(/\/\*[\s\S]*?\*\//g, '');
+  const regles = [...sansCommentaires.matchAll(/([^{}]+)\{([^}]*)\}/g)].filter((r) =>
+    r[1]
+      .trim()
+      .replace(/^:where\(([\s\S]*)\)$/, '$1')
+      .split(',')
+      .some((s) => s.trim() === selecteur),
+  );
+  expect(regles.length, selecteur).toBeGreaterThan(0);
+  return new Map(regles.flatMap((r) => [...r[2].matchAll(/(--[\w-]+):\s*([^;]+);/g)].map((m) => [m[1], m[2].trim()] as const)));
 }
 
 describe('theme variables', () => {
@@ -63,6 +71,21 @@ describe('theme applied to the page', () => {
     document.head.append(style);
   });
   afterAll(() => style.remove());
+
+  it('keeps the dark values on an element of dark ground in the light theme', () => {
+    const sol = document.createElement('div');
+    sol.className = 'fond-sombre';
+    const dedans = document.createElement('span');
+    sol.append(dedans);
+    document.body.append(sol);
+    const valeur = (e: Element, nom: string) => getComputedStyle(e).getPropertyValue(nom).trim();
+    document.documentElement.setAttribute('data-theme', 'clair');
+    expect(valeur(document.documentElement, '--text-primary')).toBe('#0a0a0f');
+    expect([valeur(sol, '--text-primary'), valeur(dedans, '--text-primary'), valeur(dedans, '--surface')]).toEqual(['#ffffff', '#ffffff', '#0a0a0f']);
+    expect(valeur(dedans, '--accent')).toBe('#0066cc');
+    document.documentElement.removeAttribute('data-theme');
+    sol.remove();
+  });
 
   it('switches the root element variables with data-theme', () => {
     const valeur = (nom: string) => getComputedStyle(document.documentElement).getPropertyValue(nom).trim();
