@@ -76,6 +76,9 @@ async function verifierTout(controle) {
       widget('w_chat2', 'chat', 800, 300, 600, 400, 2),
       widget('w_camera', 'camera', 900, 350, 300, 200, 3, { trouObs: true }),
       widget('w_chat4', 'chat', 1100, 450, 400, 300, 4),
+      // Nothing the streamer put there for viewers: an empty widget, a media widget without its file.
+      widget('w_vide', 'vide', 100, 700, 300, 200, 5, { contenu: null }),
+      widget('w_sans_fichier', 'media', 500, 700, 300, 200, 6, { contenu: { kind: 'image', cheminAbsolu: null, nomFichier: null } }),
     ],
   });
   await envoyer('/snapshot', scene(100, 100, 1));
@@ -89,8 +92,9 @@ async function verifierTout(controle) {
     await attendreWidget(p, 'w_rouge', 100, 100);
     await attendreQue(p, () => [...document.querySelectorAll('.fond img')].every((i) => i.complete && i.naturalWidth > 0), null, { delai: 30000 });
     const s = largeur / 1920;
-    const [rouge, fond, trou, trouCouvert, chat2] = await pixels(p, [
+    const [rouge, fond, trou, trouCouvert, chat2, vide, sansFichier] = await pixels(p, [
       [300 * s, 200 * s], [50 * s, 1000 * s], [950 * s, 400 * s], [1150 * s, 500 * s], [850 * s, 320 * s],
+      [250 * s, 800 * s], [650 * s, 800 * s],
     ]);
     const nom = `${largeur}x${hauteur}`;
     verifier(proche(rouge, [255, 0, 0]), `${nom} : le widget rouge à sa place du canvas`, JSON.stringify(rouge));
@@ -98,6 +102,11 @@ async function verifierTout(controle) {
     verifier(trou[3] === 0, `${nom} : le trou OBS (z 3) transparent à travers le chat (z 2) et le fond`, JSON.stringify(trou));
     verifier(trouCouvert[3] > 40 && trouCouvert[3] < 255, `${nom} : le chat en z 4 couvre le trou`, JSON.stringify(trouCouvert));
     verifier(chat2[3] === 255 && chat2[0] < 240, `${nom} : le chat en z 2 sur le fond hors du trou`, JSON.stringify(chat2));
+    const textesVides = await p.evaluate(() =>
+      ['w_vide', 'w_sans_fichier'].map((id) => document.querySelector(`.coque-widget[data-widget-id="${id}"]`)?.textContent.trim() ?? null));
+    verifier(proche(vide, [255, 0, 255], 2) && proche(sansFichier, [255, 0, 255], 2) && textesVides.every((t) => t === ''),
+      `${nom} : un widget vide et un média sans fichier ne montrent rien, le fond tel quel`,
+      `${JSON.stringify(vide)} ${JSON.stringify(sansFichier)} ${JSON.stringify(textesVides)}`);
     const echelle = await p.evaluate(() => document.querySelector('.canvas-1920').style.transform);
     verifier(echelle.includes(`scale(${s === 1 ? 1 : 0.666667})`) || echelle.includes(`scale(${s})`), `${nom} : canvas à l'échelle ${s}`, echelle);
     await capturer(p, `scene-${nom}`);

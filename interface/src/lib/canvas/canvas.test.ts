@@ -96,6 +96,26 @@ describe('canvas component', () => {
     expect($('.guides-alignement')).toBeNull();
   });
 
+  it.each([
+    ['the broadcast page draws nothing in an empty widget', true, [null, null], [true, true]],
+    ['the dashboard keeps its placeholder there', false, ['vide', 'vide'], [false, false]],
+  ])('%s', (_, readonly, textes, transparents) => {
+    S.hydrerScenesPourDiffusion({
+      version: 1,
+      widgets: [
+        creerWidget('vide', { id: 'vide', zIndex: 1 }),
+        creerWidget('media', { id: 'sans-fichier', zIndex: 2 }),
+        creerWidget('chat', { id: 'chat', zIndex: 3 }),
+      ],
+    });
+    monte = mount(CanvasComposition, { target: document.body, props: { readonly } });
+    flushSync();
+    const texte = (id: string) => (coque(id).querySelector('.vide') ? 'vide' : null);
+    expect([texte('vide'), texte('sans-fichier')]).toEqual(textes);
+    expect(['vide', 'sans-fichier'].map((id) => coque(id).classList.contains('vide-diffusion'))).toEqual(transparents);
+    expect(coque('chat').classList.contains('vide-diffusion')).toBe(false);
+  });
+
   it('selects on a click after a 4 px move, moves after 5 px and swallows that click, and deselects outside', () => {
     S.ajouterWidget('vide', { id: 'a' } as never);
     S.ajouterWidget('chat', { id: 'b' } as never);
