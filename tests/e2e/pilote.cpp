@@ -93,7 +93,7 @@ Session::Session(Options options) {
         // A display of its own: sessions run side by side, and a test that looks for the window it opened
         // (a native dialog) must not find another session's.
         if (options.affichage.empty()) {
-            arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset"});
+            arguments.insert(arguments.end(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 " + options.ecran + "x24 -noreset"});
         }
         arguments.insert(arguments.end(), {"/usr/bin/WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port_)});
 

@@ -30,6 +30,7 @@ struct Options {
     // The page accepts certificates the system does not know (WebDriver's "acceptInsecureCerts"): the
     // TLS fakes present the test run's own authority.
     bool certificats_de_test = false;
+    std::string ecran = "1280x800";             // the size of that Xvfb's screen
 };
 
 // Where tests leave pictures for a person to look at (QIV_ARTEFACTS, else the build's test-artefacts).
