@@ -160,9 +160,13 @@ void charger_axe(Session& session) {
           remettre.aplati = touches.length > 0;
           return remettre;
         };
+        // At a scroll position only the scrolled box is judged again: what lies outside it has not moved.
         window.__mesureContraste = async (selecteur, boite, haut) => {
-          const racine = document.querySelector(selecteur);
-          if (boite >= 0) defilants(racine)[boite].scrollTop = haut;
+          let racine = document.querySelector(selecteur);
+          if (boite >= 0) {
+            racine = defilants(racine)[boite];
+            racine.scrollTop = haut;
+          }
           await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
           const sansFleche = document.createElement('style');
           sansFleche.textContent = 'select { background-image: none !important; }';
