@@ -72,4 +72,13 @@ describe('frames gallery card', () => {
     flushSync();
     expect([...document.querySelectorAll('.item')].map((e) => e.getAttribute('data-cadre'))).toEqual(['snow-flake']);
   });
+
+  it('names a frame it does not know in the interface language', () => {
+    const etat = S.etatInitial();
+    etat.scenes[0].cadreApp = { ...etat.scenes[0].cadreApp!, style: 'disparu' };
+    S.scenesStore.set(etat);
+    monte = mount(GalerieCadres, { target: document.body });
+    flushSync();
+    expect(document.querySelector('.courant')!.textContent).toBe('No frame');
+  });
 });

@@ -50,6 +50,46 @@ describe('text tables', () => {
     expect(avec).toHaveLength(118);
   });
 
+  // The French wording of these cards is the product's own, word for word; the Just Chatting warning
+  // once said a camera *and* a chat were needed while either one is enough.
+  it.each([
+    ['justChatting.titre', 'Mode Just Chatting'],
+    [
+      'justChatting.description',
+      "Active un preset de layout en un clic : la caméra et le chat sont repositionnés, les autres widgets sont masqués, et les cadres SVG sont désactivés. Un titre s'affiche au-dessus de la caméra en diffusion.",
+    ],
+    ['justChatting.widgetsScene', 'Widgets de la scène'],
+    ['justChatting.avertissement', 'Ajoute un widget caméra et/ou un widget chat à ta scène pour utiliser ce mode.'],
+    ['justChatting.titreAuDessus', 'Titre affiché au-dessus de la caméra'],
+    ['justChatting.activer', 'Activer Just Chatting'],
+    ['justChatting.desactiver', 'Désactiver Just Chatting'],
+    ['justChatting.sauvegarder', 'Sauvegarder'],
+    ['justChatting.notifWidgetManquant', "Ajoute un widget caméra et/ou chat à ta scène d'abord"],
+    ['justChatting.notifActive', 'Mode Just Chatting activé'],
+    ['justChatting.notifDesactive', 'Mode Just Chatting désactivé'],
+    ['justChatting.notifSauvegarde', 'Configuration sauvegardée'],
+    ['carteTransition.desactive', 'Les transitions sont désactivées. Le changement de scène est instantané.'],
+    ['carteTransition.logoDefaut', 'Logo QIV (défaut)'],
+    ['carteTransition.changerTitle', 'Remplacer par une autre vidéo'],
+    ['carteTransition.retirerTitle', 'Retirer la vidéo et remettre le logo QIV'],
+    [
+      'carteTransition.videoAideOptionnel',
+      "Optionnel : importe une vidéo qui se joue à chaque transition. L'effet CSS sélectionné se superpose à la vidéo.",
+    ],
+    ['carteTransition.scanlines', 'Effet CRT (scanlines) sur la transition'],
+    ['galerieCadres.ongletApp', "Fond de l'app"],
+    ['galerieCadres.ongletWidgets', 'Cadre des widgets'],
+    ['galerieCadres.rechercher', 'Rechercher...'],
+    ['galerieCadres.aucunCadre', 'Aucun cadre'],
+    [
+      'galerieCadres.animationBordureInfo',
+      'Active un trait lumineux qui parcourt la bordure du cadre en continu. Désactivez pour économiser les ressources CPU.',
+    ],
+    ['galerieCadres.couleursNonModifiables', 'Les couleurs ne sont pas modifiables pour ce cadre.'],
+  ])('say %s in French as the card has it', (cle, attendu) => {
+    expect(textesFr.get(cle)).toBe(attendu);
+  });
+
   it('have no empty text and no non-breaking space', () => {
     for (const textes of [textesFr, textesEn])
       for (const [cle, v] of textes) {

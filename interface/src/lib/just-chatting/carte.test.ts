@@ -2,6 +2,7 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, expect, it, vi } from 'vitest';
 import JustChatting from '../cartes/corps/JustChatting.svelte';
+import { langueStore } from '../i18n';
 import { desactiverJustChatting, justChattingStore } from '../stores/just-chatting';
 import { notifications } from '../stores/notifications';
 import * as S from '../stores/scenes';
@@ -13,6 +14,7 @@ afterEach(async () => {
   monte = null;
   S.scenesStore.set(S.etatInitial());
   notifications.set([]);
+  langueStore.set('en');
   vi.useRealTimers();
 });
 
@@ -41,4 +43,20 @@ it('is refused without a camera or a chat, toggles with one, and keeps an emptie
   titre.dispatchEvent(new Event('input', { bubbles: true }));
   flushSync();
   expect([titre.value, get(justChattingStore).titrePersonnalise]).toEqual(['', 'Tessaron']);
+});
+
+it('asks for a camera or a chat, either one being enough, and says so in French', () => {
+  langueStore.set('fr');
+  S.ajouterWidget('media');
+  monte = mount(JustChatting, { target: document.body });
+  flushSync();
+  expect(document.querySelector('.avertissement')?.textContent).toBe(
+    'Ajoute un widget caméra et/ou un widget chat à ta scène pour utiliser ce mode.',
+  );
+  S.ajouterWidget('camera');
+  flushSync();
+  expect(document.querySelector('.avertissement')).toBeNull();
+  (document.querySelector('.basculer') as HTMLButtonElement).click();
+  flushSync();
+  expect(get(notifications).map((n) => n.message)).toEqual(['Mode Just Chatting activé']);
 });
