@@ -32,10 +32,10 @@ describe('text tables', () => {
   const textesFr = feuilles(fr as Arbre);
   const textesEn = feuilles(en as Arbre);
 
-  it('have the same keys, 65 groups and 1,514 entries, one of them the weekday list', () => {
+  it('have the same keys, 65 groups and 1,515 entries, one of them the weekday list', () => {
     expect([...textesFr.keys()].sort()).toEqual([...textesEn.keys()].sort());
     expect(Object.keys(en)).toHaveLength(65);
-    expect(textesEn.size).toBe(1514);
+    expect(textesEn.size).toBe(1515);
     const listes = [...textesEn].filter(([, v]) => Array.isArray(v)).map(([c]) => c);
     expect(listes).toEqual(['miniCalendrier.joursSemaine']);
   });

@@ -454,6 +454,7 @@ export const en = {
     notifObsNonDetecte: "OBS not detected. Enter the Server Secret manually.",
     notifConfigObsTrouvee: "OBS config found ({mode}) ✓",
     notifConfigObsSansAuth: "OBS config found, but no authentication is enabled.",
+    notifCoffreReinitialise: "The secrets vault could not be read (key lost) and was reset: the Twitch connection, the OBS password, the stream key and the Social Network session were erased. Reconnect to Twitch and the Social Network, then enter the OBS password and the stream key again.",
   },
   panelProfils: {
     titre: "OBS Profiles ({n})",

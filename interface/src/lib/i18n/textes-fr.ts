@@ -454,6 +454,7 @@ export const fr: TableTextes = {
     notifObsNonDetecte: "OBS non détecté. Saisissez le Server Secret manuellement.",
     notifConfigObsTrouvee: "Config OBS trouvée ({mode}) ✓",
     notifConfigObsSansAuth: "Config OBS trouvée, mais aucune authentification n'est activée.",
+    notifCoffreReinitialise: "Le coffre des secrets était illisible (clé perdue) et a été réinitialisé : la connexion Twitch, le mot de passe OBS, la clé de stream et la session du Réseau Social sont effacés. Reconnectez-vous à Twitch et au Réseau Social, puis saisissez de nouveau le mot de passe OBS et la clé de stream.",
   },
   panelProfils: {
     titre: "Profils OBS ({n})",

@@ -2,6 +2,7 @@
 // client "twitch_client" and the record "tokens", with one cached copy of the record. The chat core reads
 // `access_token` and `login` from the same record: its keys and their order are a contract.
 import { Coffre, dossier, invoke } from '../../hote';
+import { traduire } from '../../i18n';
 import { notifierAttention } from '../notifications';
 import { texteErreur } from './erreurs';
 
@@ -68,7 +69,9 @@ async function ouvrir(): Promise<Coffre> {
     cacheTokens = null;
     clientCoffre = null;
     const neuf = await Coffre.charger(chemin, cle);
-    notifierAttention('Le coffre Twitch était illisible (clé perdue). Veuillez vous reconnecter à Twitch.');
+    // The whole file is gone: the OBS password, the stream key and the community session lived there
+    // beside the Twitch tokens, and the user has to give each of them again.
+    notifierAttention(traduire('panelConnexions.notifCoffreReinitialise'));
     return neuf;
   }
 }

@@ -11,6 +11,12 @@ const CLES = ['access_token', 'refresh_token', 'broadcaster_id', 'login', 'expir
 const EXPIREE = 'attention: Session Twitch expirée. Reconnectez-vous pour utiliser les fonctionnalités communauté.';
 const INJOIGNABLE = 'attention: Twitch injoignable pour le moment : connexion gardée, nouvel essai automatique.';
 
+// The vault's reset erases every secret of the file, not only the Twitch tokens: the notice says which.
+const COFFRE_REINITIALISE_EN =
+  'attention: The secrets vault could not be read (key lost) and was reset: the Twitch connection, the OBS password, the stream key and the Social Network session were erased. Reconnect to Twitch and the Social Network, then enter the OBS password and the stream key again.';
+const COFFRE_REINITIALISE_FR =
+  'attention: Le coffre des secrets était illisible (clé perdue) et a été réinitialisé : la connexion Twitch, le mot de passe OBS, la clé de stream et la session du Réseau Social sont effacés. Reconnectez-vous à Twitch et au Réseau Social, puis saisissez de nouveau le mot de passe OBS et la clé de stream.';
+
 const sansChat = (liste: readonly string[]) => liste.filter((n) => !/chat Twitch/i.test(n));
 
 describe('failure texts', () => {
@@ -120,7 +126,7 @@ describe('restoring the sign-in at start', () => {
       reponses: { twitch_valider_token: VALIDATION },
       resultat: false,
       apres: null,
-      notifications: ['attention: Le coffre Twitch était illisible (clé perdue). Veuillez vous reconnecter à Twitch.'],
+      notifications: [COFFRE_REINITIALISE_EN],
     },
   ];
 
@@ -145,6 +151,16 @@ describe('restoring the sign-in at start', () => {
     expect(pont.commandes().filter((x) => x === 'twitch_refresh_token').length).toBeLessThanOrEqual(1);
     if (!c.stocke) expect(pont.commandes().filter((x) => x.startsWith('twitch_'))).toEqual(['twitch_obtenir_cle_coffre']);
     expect(coffre.reinitialisations).toBe(c.autreCle ? 1 : 0);
+  });
+
+  it('names every secret the reset of an unreadable vault erased, in French too', async () => {
+    const coffre = new CoffreMemoire();
+    coffre.deposerTokens(TOKENS, 'une-autre-cle');
+    const { twitch, notifications } = await chargerStore({ twitch_valider_token: VALIDATION }, coffre);
+    const { langueStore } = await import('../../i18n');
+    langueStore.set('fr');
+    expect(await twitch.verifierConnexionTwitch()).toBe(false);
+    expect(sansChat(notifications)).toEqual([COFFRE_REINITIALISE_FR]);
   });
 
   it('keeps the tokens while Twitch is out of reach, retries on its own and signs in once it answers', async () => {
