@@ -14,6 +14,7 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
+class Coffres;
 class Magasins;
 
 enum class DossierApp {
@@ -48,6 +49,8 @@ public:
 
     // The settings stores the page has open (the store plugin's state).
     virtual std::shared_ptr<Magasins> magasins() const = 0;
+    // The vaults the page has open (the vault plugin's state).
+    virtual std::shared_ptr<Coffres> coffres() const = 0;
 
     // Asks the host to leave its event loop with this code (the exit handler runs first).
     virtual void quitter(int code) = 0;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "hote/plugins/coffres.hpp"
 #include "hote/plugins/magasins.hpp"
 #include "lib/contrat/verification.hpp"
 
+// The vaults derive their keys at the cheapest accepted cost: these hosts serve tests.
 AppHandleMemoire::AppHandleMemoire(std::filesystem::path racine)
-    : racine_(std::move(racine)), magasins_(std::make_shared<Magasins>(racine_ / "donnees")) {}
+    : racine_(std::move(racine)),
+      magasins_(std::make_shared<Magasins>(racine_ / "donnees")),
+      coffres_(std::make_shared<Coffres>(racine_ / "local" / "salt.txt", racine_ / "donnees",
+                                         coffre::ParametresDerivation::minimaux())) {}
 
 void AppHandleMemoire::emettre(std::string_view evenement, const Json& charge) {
     if (contrat::verification_active()) contrat::verifier_evenement(evenement, charge);
@@ -14,8 +19,17 @@ void AppHandleMemoire::emettre(std::string_view evenement, const Json& charge) {
     evenements_.push_back({std::string(evenement), charge});
 }
 
+void AppHandleMemoire::retirer_dossier(DossierApp quel) {
+    std::lock_guard verrou(mutex_);
+    dossiers_retires_.insert(quel);
+}
+
 Resultat<std::filesystem::path> AppHandleMemoire::dossier(DossierApp quel) const {
     if (racine_.empty()) return echec("aucun dossier configuré");
+    {
+        std::lock_guard verrou(mutex_);
+        if (dossiers_retires_.contains(quel)) return echec("dossier retiré");
+    }
     switch (quel) {
         case DossierApp::donnees: return racine_ / "donnees";
         case DossierApp::donnees_locales: return racine_ / "local";

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "hote/app_handle.hpp"
@@ -25,8 +26,12 @@ public:
     asio::awaitable<Resultat<void>> fermer_fenetre(std::string label) override;
     asio::awaitable<Resultat<void>> recharger_fenetre(std::string label) override;
     std::shared_ptr<Magasins> magasins() const override { return magasins_; }
+    std::shared_ptr<Coffres> coffres() const override { return coffres_; }
     void quitter(int code) override;
     void redemarrer() override;
+
+    // From now on `quel` cannot be resolved, as when the system gives no such folder.
+    void retirer_dossier(DossierApp quel);
 
     std::vector<Evenement> evenements() const;
     std::vector<Evenement> evenements(std::string_view nom) const;
@@ -40,7 +45,9 @@ public:
 private:
     std::filesystem::path racine_;
     std::shared_ptr<Magasins> magasins_;
+    std::shared_ptr<Coffres> coffres_;
     mutable std::mutex mutex_;
+    std::set<DossierApp> dossiers_retires_;
     std::vector<Evenement> evenements_;
     std::map<std::string, OptionsFenetre> fenetres_;
     std::vector<std::string> operations_;

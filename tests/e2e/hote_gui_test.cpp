@@ -9,12 +9,32 @@
 #include <fmt/format.h>
 
 #include "aides/aides.hpp"
+#include "aides/banc_commandes.hpp"
 #include "aides/processus.hpp"
+#include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
+
+namespace {
+
+// The vault at `chemin` opened with `cle`, holding a tokens record, and saved: what the page does once
+// signed in to Twitch.
+void enregistrer_tokens(e2e::Session& session, const std::string& chemin, const std::string& cle) {
+    for (const auto& [op, args] :
+         {std::pair<std::string, Json>{"plugin:coffre|initialize", {{"snapshotPath", chemin}, {"password", cle}}},
+          {"plugin:coffre|create_client", {{"snapshotPath", chemin}, {"client", "twitch_client"}}},
+          {"plugin:coffre|save_store_record",
+           {{"snapshotPath", chemin}, {"client", "twitch_client"}, {"key", "tokens"}, {"value", {123, 125}}}},
+          {"plugin:coffre|save", {{"snapshotPath", chemin}}}}) {
+        const auto r = session.invoquer(op, args);
+        ASSERT_TRUE(r) << op << " : " << r.error();
+    }
+}
+
+}  // namespace
 
 TEST(HoteE2E, TableauDeBordPontEtRefus) {
     e2e::Session session;
@@ -99,15 +119,8 @@ TEST(HoteE2E, MagasinSurvitAuRedemarrageEtCoffre) {
         const auto dossier = session.invoquer("plugin:path|resolve_directory", {{"directory", "AppData"}});
         ASSERT_TRUE(dossier);
         const std::string chemin = dossier->get<std::string>() + "/twitch.hold";
-        for (const auto& [op, args] :
-             {std::pair<std::string, Json>{"plugin:coffre|initialize", {{"snapshotPath", chemin}, {"password", *cle}}},
-              {"plugin:coffre|create_client", {{"snapshotPath", chemin}, {"client", "twitch_client"}}},
-              {"plugin:coffre|save_store_record",
-               {{"snapshotPath", chemin}, {"client", "twitch_client"}, {"key", "tokens"}, {"value", {123, 125}}}},
-              {"plugin:coffre|save", {{"snapshotPath", chemin}}}}) {
-            const auto r = session.invoquer(op, args);
-            ASSERT_TRUE(r) << op << " : " << r.error();
-        }
+        enregistrer_tokens(session, chemin, cle->get<std::string>());
+        if (::testing::Test::HasFatalFailure()) return;
         EXPECT_TRUE(fs::exists(chemin));
         const auto mauvais = session.invoquer("plugin:coffre|initialize", {{"snapshotPath", chemin}, {"password", "autre"}});
         ASSERT_FALSE(mauvais);
@@ -161,4 +174,47 @@ TEST(HoteE2E, EvenementDuCoeurEmisDUnFilDeTravail) {
     ASSERT_TRUE(r) << r.error();
     ASSERT_TRUE(aides::attendre_que([&] { return session.executer("return window.etats.length > 0") == true; }, 20s));
     EXPECT_EQ(session.executer("return window.etats[0]"), "en-cours");
+}
+
+// A reset whose restart is refused reloads the page instead. Until then the page that saw the deletion
+// cannot write its settings or the vault back; the new page starts from what is left and saves again.
+TEST(HoteE2E, ReinitialisationPuisPageRechargeeQuiSauvegardeDeNouveau) {
+    e2e::Session session;
+    const auto parametres_enregistres = [&] {
+        const Json fichier = e2e::fichier_parametres(session);
+        return fichier.is_object() ? fichier : Json::object();
+    };
+    ASSERT_TRUE(e2e::attendre_script(session, e2e::tableau_pret));
+    ASSERT_TRUE(aides::attendre_que([&] { return parametres_enregistres().value("schemaVersion", 0) == 1; }, 20s));
+    const auto cle = session.invoquer("twitch_obtenir_cle_coffre");
+    ASSERT_TRUE(cle) << cle.error();
+    const std::string coffre = (session.dossier_donnees() / "twitch.hold").string();
+    enregistrer_tokens(session, coffre, cle->get<std::string>());
+    if (::testing::Test::HasFatalFailure()) return;
+
+    ASSERT_EQ(session.invoquer("reinitialiser_toutes_donnees"), Resultat<Json>(Json(nullptr)));
+    const Json parametres = {{"path", "qiv-config.dat"}};
+    ASSERT_TRUE(session.invoquer("plugin:store|load", parametres));
+    ASSERT_TRUE(session.invoquer("plugin:store|set", {{"path", "qiv-config.dat"}, {"key", "essai-ancienne-page"}, {"value", 1}}));
+    EXPECT_EQ(aides::valeur_ou_erreur(session.invoquer("plugin:store|save", parametres)),
+              "Sauvegarde refusée : les données ont été réinitialisées, redémarrage en attente");
+    EXPECT_EQ(aides::valeur_ou_erreur(session.invoquer("plugin:coffre|initialize", {{"snapshotPath", coffre}, {"password", *cle}})),
+              "Coffre indisponible : les données ont été réinitialisées, redémarrage en attente");
+    EXPECT_FALSE(fs::exists(session.dossier_donnees() / "qiv-config.dat"));
+    EXPECT_FALSE(fs::exists(coffre));
+
+    session.naviguer("qiv://localhost/index.html");
+    ASSERT_TRUE(e2e::attendre_script(session, e2e::tableau_pret));
+    // The new page's own first-start save reaches the file, without what the old page had set.
+    ASSERT_TRUE(aides::attendre_que([&] { return parametres_enregistres().value("schemaVersion", 0) == 1; }, 20s))
+        << session.journal();
+    EXPECT_FALSE(parametres_enregistres().contains("essai-ancienne-page"));
+    const auto nouvelle_cle = session.invoquer("twitch_obtenir_cle_coffre");
+    ASSERT_TRUE(nouvelle_cle) << nouvelle_cle.error();
+    ASSERT_EQ(session.invoquer("plugin:coffre|initialize", {{"snapshotPath", coffre}, {"password", *nouvelle_cle}}), Resultat<Json>(Json(nullptr)));
+    // A new vault: the old tokens are gone (the new page may have made its client already).
+    (void)session.invoquer("plugin:coffre|create_client", {{"snapshotPath", coffre}, {"client", "twitch_client"}});
+    EXPECT_EQ(aides::valeur_ou_erreur(session.invoquer(
+                  "plugin:coffre|get_store_record", {{"snapshotPath", coffre}, {"client", "twitch_client"}, {"key", "tokens"}})),
+              "null");
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "hote/plugins/coffres.hpp"
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
 #include "lib/texte_erreur.hpp"
@@ -38,28 +39,34 @@ asio::awaitable<Resultat<Json>> reinitialiser_donnees_utilisateur(AppHandle& app
         journal::info(cible, "[App] Cache mémoire de qiv-config.dat vidé");
     }
     // Pages may still hold debounced saves: none may write the deleted settings back before the restart.
+    // A reset that stops half-way leaves the program running on: the pages then save again.
     if (magasins) magasins->bloquer_sauvegardes();
+    const auto echouer = [&](std::string texte) {
+        if (magasins) magasins->debloquer_sauvegardes();
+        return echec(std::move(texte));
+    };
 
     std::error_code ec;
     if (const auto config = *donnees / "qiv-config.dat"; existe(config)) {
-        if (!fs::remove(config, ec) || ec) {
-            if (magasins) magasins->debloquer_sauvegardes();  // nothing was lost: the pages may go on saving
-            co_return echec("Impossible de supprimer qiv-config.dat : " + texte_erreur(ec));
-        }
+        if (!fs::remove(config, ec) || ec) co_return echouer("Impossible de supprimer qiv-config.dat : " + texte_erreur(ec));
         journal::info(cible, "[App] qiv-config.dat supprimé");
     }
 
     const auto medias = *donnees / "medias";
     if (existe(medias)) {
         fs::remove_all(medias, ec);
-        if (ec) co_return echec("Impossible de supprimer le dossier medias : " + texte_erreur(ec));
+        if (ec) co_return echouer("Impossible de supprimer le dossier medias : " + texte_erreur(ec));
         journal::info(cible, "[App] Dossier medias/ supprimé");
     }
     fs::create_directories(medias, ec);
-    if (ec) co_return echec("Impossible de recréer le dossier medias : " + texte_erreur(ec));
+    if (ec) co_return echouer("Impossible de recréer le dossier medias : " + texte_erreur(ec));
 
     const auto locales = app.dossier(DossierApp::donnees_locales);
-    if (!locales) co_return echec("Impossible de trouver app_local_data_dir : " + locales.error());
+    if (!locales) co_return echouer("Impossible de trouver app_local_data_dir : " + locales.error());
+
+    // Nothing below fails the reset. The open vaults go before their file: a page still holding the
+    // old tokens could otherwise save them into a new "twitch.hold" before the restart.
+    if (const auto coffres = app.coffres()) coffres->fermer_et_bloquer();
     if (supprimer_sans_echec(*locales / "salt.txt")) journal::info(cible, "[App] salt.txt supprimé (tokens Twitch invalidés)");
     if (supprimer_sans_echec(*donnees / "twitch.hold")) {
         journal::info(cible, "[App] twitch.hold supprimé (tokens OAuth effacés)");

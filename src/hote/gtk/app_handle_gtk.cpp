@@ -4,6 +4,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 
 #include "hote/gtk/hote_gtk.hpp"
+#include "hote/plugins/coffres.hpp"
 #include "lib/contrat/verification.hpp"
 #include "plateforme/dossiers.hpp"
 
@@ -53,6 +54,8 @@ void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
 }
 
 Resultat<std::filesystem::path> AppHandleGtk::dossier(DossierApp quel) const { return dossier_application(quel); }
+
+std::shared_ptr<Coffres> AppHandleGtk::coffres() const { return hote_.preparation().etats->obtenir<Coffres>(); }
 
 asio::awaitable<bool> AppHandleGtk::fenetre_existe(std::string label) {
     std::move_only_function<bool()> travail = [this, label] { return hote_.fenetre(label) != nullptr; };

@@ -10,6 +10,7 @@
 
 #include "hote/capacites.hpp"
 #include "hote/gtk/app_handle_gtk.hpp"
+#include "hote/plugins/coffres.hpp"
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
 #include "lib/json.hpp"
@@ -114,6 +115,9 @@ Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int l
     g_signal_connect(fenetre_gtk, "delete-event", G_CALLBACK(&HoteGtk::sur_fermeture), this);
     g_signal_connect(fenetre_gtk, "destroy", G_CALLBACK(&HoteGtk::sur_destruction), this);
     g_signal_connect(fenetre->vue, "close", G_CALLBACK(&HoteGtk::sur_fermeture_vue), this);
+    if (fenetre->label == "main") {
+        g_signal_connect(fenetre->vue, "load-changed", G_CALLBACK(&HoteGtk::sur_chargement_principal), this);
+    }
 
     if (pont) installer_glisser_deposer(*this, *fenetre);
 
@@ -260,6 +264,19 @@ void HoteGtk::oublier_fenetre(GtkWidget* widget) {
 void HoteGtk::sur_fermeture_vue(WebKitWebView* vue, gpointer donnees) {
     auto* hote = static_cast<HoteGtk*>(donnees);
     if (auto* f = hote->fenetre_de_vue(vue)) hote->fermer_fenetre(std::string(f->label));
+}
+
+// A new dashboard document holds nothing of the page that saw a reset (its restart refused, the page
+// reloads instead): the stores and the vaults start again from the files that are left. Queued on the
+// plugins' own strands, behind whatever the old page still sent them.
+void HoteGtk::sur_chargement_principal(WebKitWebView* vue, WebKitLoadEvent etape, gpointer donnees) {
+    auto* hote = static_cast<HoteGtk*>(donnees);
+    auto* f = hote->fenetre_de_vue(vue);
+    if (etape != WEBKIT_LOAD_COMMITTED || f == nullptr || !hote->page_locale(*f)) return;
+    if (auto magasins = hote->magasins_) asio::post(hote->brin_magasins_, [magasins] { magasins->repartir_des_fichiers(); });
+    if (auto coffres = hote->preparation_.etats->obtenir<Coffres>()) {
+        asio::post(hote->brin_coffres_, [coffres] { coffres->debloquer(); });
+    }
 }
 
 gboolean HoteGtk::sur_signal(gpointer donnees) {

@@ -83,6 +83,7 @@ private:
     static void sur_automatisation(WebKitWebContext*, WebKitAutomationSession* session, gpointer donnees);
     static WebKitWebView* sur_vue_automatisation(WebKitAutomationSession*, gpointer donnees);
     static void sur_fermeture_vue(WebKitWebView* vue, gpointer donnees);
+    static void sur_chargement_principal(WebKitWebView* vue, WebKitLoadEvent etape, gpointer donnees);
     void planifier_livraison();
     void livrer_lot();
 

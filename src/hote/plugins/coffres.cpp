@@ -6,6 +6,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view texte_bloque = "Coffre indisponible : les données ont été réinitialisées, redémarrage en attente";
+
 Json vers_json(const coffre::OctetsSecrets& octets) {
     Json tableau = Json::array();
     for (const unsigned char o : octets) tableau.push_back(o);
@@ -29,6 +31,22 @@ Resultat<coffre::OctetsSecrets> depuis_json(const Json& arguments) {
 Coffres::Coffres(fs::path fichier_sel, fs::path dossier_autorise, coffre::ParametresDerivation parametres)
     : fichier_sel_(std::move(fichier_sel)), dossier_autorise_(std::move(dossier_autorise)), parametres_(parametres) {}
 
+void Coffres::fermer_et_bloquer() {
+    std::lock_guard verrou(mutex_);
+    bloques_ = true;
+    ouverts_.clear();
+}
+
+void Coffres::debloquer() {
+    std::lock_guard verrou(mutex_);
+    bloques_ = false;
+}
+
+bool Coffres::bloque() {
+    std::lock_guard verrou(mutex_);
+    return bloques_;
+}
+
 Resultat<fs::path> Coffres::chemin_coffre(const Json& arguments) const {
     auto chemin = plugins::texte_argument(arguments, "snapshotPath");
     if (!chemin) return echec(chemin.error());
@@ -47,12 +65,15 @@ Resultat<Json> Coffres::executer(std::string_view operation, const Json& argumen
     if (operation == "initialize") {
         auto mot_de_passe = plugins::texte_argument(arguments, "password");
         if (!mot_de_passe) return echec(mot_de_passe.error());
+        if (bloque()) return echec(std::string(texte_bloque));
         auto sel = coffre::lire_ou_creer_sel(fichier_sel_);
         if (!sel) return echec(sel.error());
         auto ouvert = coffre::Coffre::ouvrir(*chemin, *mot_de_passe, *sel, parametres_);
         plateforme::effacer_texte(*mot_de_passe);
         if (!ouvert) return echec(ouvert.error());
         std::lock_guard verrou(mutex_);
+        // The deletion may have come during the key derivation: this copy holds nothing to keep.
+        if (bloques_) return echec(std::string(texte_bloque));
         ouverts_.insert_or_assign(*chemin, std::move(*ouvert));
         return Json(nullptr);
     }

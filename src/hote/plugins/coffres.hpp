@@ -23,12 +23,20 @@ public:
     // "save_store_record" {snapshotPath, client, key, value: [bytes]}, "save" {snapshotPath}.
     Resultat<Json> executer(std::string_view operation, const Json& arguments);
 
+    // The user data is being deleted: every open vault is forgotten (its records with it) and none may
+    // be opened again, so that no page still holding the old tokens writes them back to a new file.
+    void fermer_et_bloquer();
+    // A new dashboard page starts from the files: vaults may be opened again.
+    void debloquer();
+
 private:
     Resultat<std::filesystem::path> chemin_coffre(const Json& arguments) const;
+    bool bloque();
 
     std::filesystem::path fichier_sel_;
     std::filesystem::path dossier_autorise_;
     coffre::ParametresDerivation parametres_;
     std::mutex mutex_;
     std::map<std::filesystem::path, coffre::Coffre> ouverts_;
+    bool bloques_ = false;  // under mutex_
 };

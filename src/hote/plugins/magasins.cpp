@@ -115,3 +115,10 @@ bool Magasins::vider_et_fermer(std::string_view chemin) {
     ouverts_.erase(it);
     return true;
 }
+
+void Magasins::repartir_des_fichiers() {
+    std::lock_guard verrou(mutex_);
+    if (!sauvegardes_bloquees_) return;
+    ouverts_.clear();
+    sauvegardes_bloquees_ = false;
+}

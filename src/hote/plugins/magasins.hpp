@@ -32,6 +32,9 @@ public:
     // before the program restarts.
     void bloquer_sauvegardes() { sauvegardes_bloquees_ = true; }
     void debloquer_sauvegardes() { sauvegardes_bloquees_ = false; }
+    // A new dashboard page starts from the files. After a reset it replaces the page that saw the
+    // deletion: what that page set since is forgotten with every open copy, and saves work again.
+    void repartir_des_fichiers();
 
     // The absolute file of a page path; refused when it leaves the data folder.
     Resultat<std::filesystem::path> resoudre(std::string_view chemin) const;

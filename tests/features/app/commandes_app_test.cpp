@@ -13,6 +13,7 @@
 #include "features/app/commandes.hpp"
 #include "features/twitch/coffre_commandes.hpp"
 #include "features/utilitaires/commandes.hpp"
+#include "hote/plugins/coffres.hpp"
 #include "hote/plugins/magasins.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -135,6 +136,101 @@ TEST(CommandesApp, ReinitialisationSansRienEtEchecs) {
         ASSERT_TRUE(r && !*r);
         EXPECT_THAT(r->error(), HasSubstr("Impossible de trouver app_data_dir : "));
     }
+}
+
+namespace {
+
+Json args(std::string_view texte) { return Json::parse(texte); }
+
+// What the page holds before a reset: a saved setting ("ancien") and the Twitch tokens in "twitch.hold".
+struct BancAvecDonnees : Banc {
+    std::shared_ptr<Magasins> magasins = app->magasins();
+    std::shared_ptr<Coffres> coffres = app->coffres();
+    std::string coffre = (donnees / "twitch.hold").string();
+
+    BancAvecDonnees() {
+        const Json ouvrir = {{"snapshotPath", coffre}, {"password", "mot-de-passe"}};
+        const Json client = {{"snapshotPath", coffre}, {"client", "twitch_client"}};
+        Json record = client;
+        record["key"] = "tokens";
+        record["value"] = Json::array({123u, 125u});
+        for (const auto& [operation, arguments] : {std::pair{"initialize", ouvrir}, {"create_client", client},
+                                                   {"save_store_record", record}, {"save", Json{{"snapshotPath", coffre}}}}) {
+            const auto r = coffres->executer(operation, arguments);
+            EXPECT_TRUE(r) << operation << " : " << r.error();
+        }
+        const auto r = ecrire_parametre("ancien", 1);
+        EXPECT_TRUE(r) << r.error();
+    }
+
+    // What the page does for one setting: open the file (or join the open copy), set the key, save.
+    Resultat<Json> ecrire_parametre(std::string_view cle, const Json& valeur) {
+        const Json chemin = {{"path", "qiv-config.dat"}};
+        Json ecriture = chemin;
+        ecriture["key"] = cle;
+        ecriture["value"] = valeur;
+        for (const auto& [operation, arguments] : {std::pair{"load", chemin}, {"set", ecriture}}) {
+            if (auto r = magasins->executer(operation, arguments); !r) return r;
+        }
+        return magasins->executer("save", chemin);
+    }
+    Resultat<Json> tokens() {
+        return coffres->executer("get_store_record", {{"snapshotPath", coffre}, {"client", "twitch_client"}, {"key", "tokens"}});
+    }
+};
+
+}  // namespace
+
+// Between a reset and the restart, the page that saw it may still save: neither its settings nor the
+// vault it had open come back. Once a new page starts from the files, both work again.
+TEST(CommandesApp, ApresLaReinitialisationRienNEstReecritJusquAUnePageNeuve) {
+    SansTrousseau sans_trousseau;
+    BancAvecDonnees banc;
+    ASSERT_EQ(banc.appeler("reinitialiser_toutes_donnees"), Resultat<Json>(Json(nullptr)));
+    EXPECT_FALSE(fs::exists(banc.coffre));
+
+    // The old page: a debounced save, a token refresh that saves the vault, a vault opened anew.
+    EXPECT_EQ(aides::erreur(banc.ecrire_parametre("ancien", 2)),
+              "Sauvegarde refusée : les données ont été réinitialisées, redémarrage en attente");
+    EXPECT_FALSE(banc.tokens()) << "the old tokens are no longer held";
+    EXPECT_FALSE(banc.coffres->executer("save", {{"snapshotPath", banc.coffre}}));
+    EXPECT_EQ(aides::erreur(banc.coffres->executer("initialize", {{"snapshotPath", banc.coffre}, {"password", "mot-de-passe"}})),
+              "Coffre indisponible : les données ont été réinitialisées, redémarrage en attente");
+    for (const auto& f : {banc.donnees / "qiv-config.dat", banc.donnees / "twitch.hold", banc.locales / "salt.txt"}) {
+        EXPECT_FALSE(fs::exists(f)) << f;
+    }
+
+    // What the host does when a new dashboard page commits: the files are read anew and saves work.
+    banc.magasins->repartir_des_fichiers();
+    banc.coffres->debloquer();
+    ASSERT_TRUE(banc.magasins->executer("load", args(R"({"path":"qiv-config.dat"})")));
+    EXPECT_EQ(banc.magasins->executer("get", args(R"({"path":"qiv-config.dat","key":"ancien"})")),
+              Resultat<Json>(Json::array({nullptr, false})));
+    EXPECT_TRUE(banc.ecrire_parametre("schemaVersion", 1));
+    EXPECT_EQ(Json::parse(aides::lire_fichier(banc.donnees / "qiv-config.dat")), Json({{"schemaVersion", 1}}));
+    ASSERT_TRUE(banc.coffres->executer("initialize", {{"snapshotPath", banc.coffre}, {"password", "nouveau"}}));
+    EXPECT_FALSE(banc.coffres->executer("load_client", {{"snapshotPath", banc.coffre}, {"client", "twitch_client"}}))
+        << "a new, empty vault";
+}
+
+// A reset that stops after the settings file went leaves the program running: its pages save again, and
+// the vault, not reached yet, keeps working.
+TEST(CommandesApp, ReinitialisationInterrompueLaisseSauvegarder) {
+    SansTrousseau sans_trousseau;
+    BancAvecDonnees banc;
+    banc.app->retirer_dossier(DossierApp::donnees_locales);
+
+    const auto r = banc.appeler("reinitialiser_toutes_donnees");
+    ASSERT_TRUE(r && !*r);
+    EXPECT_THAT(r->error(), HasSubstr("Impossible de trouver app_local_data_dir : "));
+    EXPECT_FALSE(fs::exists(banc.donnees / "qiv-config.dat"));
+
+    const auto sauve = banc.ecrire_parametre("ui-theme", "sombre");
+    EXPECT_TRUE(sauve) << sauve.error();
+    EXPECT_EQ(Json::parse(aides::lire_fichier(banc.donnees / "qiv-config.dat")), Json({{"ui-theme", "sombre"}}));
+    EXPECT_EQ(banc.tokens(), Resultat<Json>(Json::array({123, 125})));
+    EXPECT_TRUE(banc.coffres->executer("save", {{"snapshotPath", banc.coffre}}));
+    EXPECT_TRUE(fs::exists(banc.coffre));
 }
 
 TEST(CommandesApp, QuitterRedemarrerEtRafraichirLaDiffusion) {

@@ -26,6 +26,7 @@ public:
     asio::awaitable<Resultat<void>> fermer_fenetre(std::string) override { co_return echec("boucle arrêtée"); }
     asio::awaitable<Resultat<void>> recharger_fenetre(std::string) override { co_return echec("non"); }
     std::shared_ptr<Magasins> magasins() const override { return nullptr; }
+    std::shared_ptr<Coffres> coffres() const override { return nullptr; }
     void quitter(int) override {}
     void redemarrer() override {}
 
