@@ -8,10 +8,10 @@
 namespace capacites {
 namespace {
 
-// The operations granted to both windows: the default sets of the core facilities, five added window
+// The operations granted to the main window: the default sets of the core facilities, five added window
 // operations, the dialogs, the file system's reads (with an empty path scope: no path is granted), the
 // settings store and the vault. Everything else is refused, e.g. "plugin:window|minimize" or the vault's
-// "destroy".
+// "destroy". The broadcast window gets far less (below).
 constexpr std::string_view liste[] = {
     // app
     "plugin:app|bundle_type", "plugin:app|identifier", "plugin:app|name", "plugin:app|register_listener",
@@ -72,15 +72,21 @@ constexpr std::string_view liste[] = {
     "plugin:coffre|save_store_record", "plugin:coffre|remove_store_record",
 };
 
-constexpr std::string_view fenetres_accordees[] = {"diffusion", "main"};
-
+constexpr std::string_view fenetre_principale = "main";
 constexpr std::string_view fenetre_diffusion = "diffusion";
-constexpr std::string_view commandes_saisie[] = {"input_viewer_", "raccourcis_"};
-constexpr std::string_view evenements_saisie[] = {"input-viewer:", "raccourci:"};
 
-bool commence_par_un(std::string_view nom, std::span<const std::string_view> prefixes) {
-    return std::ranges::any_of(prefixes, [&](std::string_view p) { return nom.starts_with(p); });
-}
+// The broadcast window shows on stream whatever its page draws, so it gets exactly what the broadcast page
+// uses when it runs with the bridge: it asks the dashboard for its snapshot, and hears the snapshot, the
+// nine overlay channels and the mascot. No command of the program (chat, OBS, Twitch, input capture…), no
+// setting, no vault, and no event it could send to the dashboard's own listeners.
+constexpr std::string_view emissions_diffusion[] = {"widgets:demande-snapshot"};
+constexpr std::string_view evenements_diffusion[] = {
+    "widgets:update",        "vellimo:animation",  "ecran-attente:sync", "clip-bienvenue:sync",
+    "bandeau-premier-message:sync", "commande-overlay:sync", "pad-numerique:sync",
+    "planning:sync",         "presentation:sync",  "just-chatting:sync", "objectifs:sync",
+};
+
+bool parmi(std::string_view nom, std::span<const std::string_view> noms) { return std::ranges::find(noms, nom) != noms.end(); }
 
 }  // namespace
 
@@ -94,21 +100,18 @@ std::span<const std::string_view> operations_accordees() {
     return triees;
 }
 
-Decision decider(std::string_view nom, std::string_view label_fenetre, bool page_locale) {
-    if (!nom.starts_with("plugin:")) {
-        if (!page_locale || (label_fenetre == fenetre_diffusion && commence_par_un(nom, commandes_saisie))) {
-            return Decision::refuse;
-        }
-        return Decision::commande;
+Decision decider(std::string_view nom, std::string_view label_fenetre, bool page_locale, std::string_view evenement) {
+    if (!page_locale) return Decision::refuse;
+    if (label_fenetre == fenetre_diffusion) {
+        return nom == "plugin:event|emit" && parmi(evenement, emissions_diffusion) ? Decision::plugin : Decision::refuse;
     }
-    if (!page_locale || std::ranges::find(fenetres_accordees, label_fenetre) == std::end(fenetres_accordees)) {
-        return Decision::refuse;
-    }
+    if (!nom.starts_with("plugin:")) return Decision::commande;
+    if (label_fenetre != fenetre_principale) return Decision::refuse;
     return std::ranges::binary_search(operations_accordees(), nom) ? Decision::plugin : Decision::refuse;
 }
 
 bool evenement_permis(std::string_view evenement, std::string_view label_fenetre) {
-    return label_fenetre != fenetre_diffusion || !commence_par_un(evenement, evenements_saisie);
+    return label_fenetre != fenetre_diffusion || parmi(evenement, evenements_diffusion);
 }
 
 std::string texte_refus(std::string_view nom) { return fmt::format("Command {} not allowed by ACL", nom); }

@@ -176,6 +176,65 @@ TEST(HoteE2E, EvenementDuCoeurEmisDUnFilDeTravail) {
     EXPECT_EQ(session.executer("return window.etats[0]"), "en-cours");
 }
 
+// The broadcast window shows on stream. Its overlay page (another origin) has its calls refused by the
+// host; even one of the program's own pages there may only ask the dashboard for its snapshot, and hears
+// only the events the broadcast page draws.
+TEST(HoteE2E, FenetreDeDiffusionNObtientQueLeSnapshot) {
+    e2e::Session session;
+    const std::string tableau = session.fenetre_courante();
+    ASSERT_EQ(session.invoquer("ouvrir_fenetre_diffusion"), Resultat<Json>(Json(nullptr)));
+    std::string diffusion;
+    ASSERT_TRUE(aides::attendre_que(
+        [&] {
+            for (const auto& poignee : session.fenetres()) {
+                if (poignee != tableau) diffusion = poignee;
+            }
+            return !diffusion.empty();
+        },
+        20s));
+    session.basculer_vers(diffusion);
+    ASSERT_TRUE(e2e::attendre_script(session, "return location.pathname === '/diffusion.html' && document.readyState === 'complete'"))
+        << session.executer("return location.href").dump();
+    EXPECT_EQ(session.executer("return window.__QIV__ === undefined"), true);
+    const auto poster = [&](std::string_view cmd, const Json& args) {
+        return session.executer(
+            "return window.webkit.messageHandlers.qiv.postMessage({cmd: arguments[0], args: arguments[1]})"
+            ".then(() => 'accepte', e => String(e && e.message || e));",
+            Json::array({cmd, args}));
+    };
+    EXPECT_EQ(poster("chat_envoyer_message", {{"message", "bonjour"}}), "Command chat_envoyer_message not allowed by ACL");
+    EXPECT_EQ(poster("plugin:event|emit", {{"event", "widgets:demande-snapshot"}}), "Command plugin:event|emit not allowed by ACL");
+
+    session.naviguer("qiv://localhost/diffusion.html?role=diffusion");
+    ASSERT_TRUE(e2e::attendre_script(session, "return window.__QIV__ !== undefined && document.readyState === 'complete'"));
+    for (const auto& [refuse, args] : {std::pair<std::string, Json>{"chat_envoyer_message", {{"message", "bonjour"}}},
+                                       {"diagnostic_infos_systeme", Json::object()},
+                                       {"input_viewer_demarrer", Json::object()},
+                                       {"plugin:store|load", {{"path", "qiv-config.dat"}}},
+                                       {"plugin:coffre|initialize", {{"snapshotPath", "/x/twitch.hold"}, {"password", "p"}}},
+                                       {"plugin:event|emit", {{"event", "raccourci:declenche"}, {"payload", {{"action", "stream:toggle"}}}}}}) {
+        EXPECT_EQ(aides::valeur_ou_erreur(session.invoquer(refuse, args)), "Command " + refuse + " not allowed by ACL");
+    }
+    EXPECT_EQ(aides::valeur_ou_erreur(session.invoquer("plugin:event|emit", {{"event", "widgets:demande-snapshot"}})), "null");
+
+    // What the dashboard sends: the broadcast window hears the snapshot, never the chat.
+    session.executer(
+        "window.recus = [];"
+        "for (const nom of ['widgets:update', 'chat:message']) window.__QIV__.ecouter(nom, e => window.recus.push(e.event));");
+    session.basculer_vers(tableau);
+    for (std::string_view evenement : {"chat:message", "widgets:update"}) {
+        ASSERT_EQ(session.invoquer("plugin:event|emit", {{"event", evenement}, {"payload", {{"widgets", Json::array()}}}}),
+                  Resultat<Json>(Json(nullptr)));
+    }
+    session.basculer_vers(diffusion);
+    // Delivered in order: once the snapshot arrived, the chat message sent before it would have too.
+    ASSERT_TRUE(e2e::attendre_script(session, "return window.recus.includes('widgets:update')", 10s))
+        << session.executer("return [location.href, window.recus]").dump();
+    EXPECT_EQ(session.executer("return window.recus.includes('chat:message')"), false);
+    session.basculer_vers(tableau);
+    EXPECT_TRUE(session.invoquer("diagnostic_infos_systeme"));
+}
+
 // A reset whose restart is refused reloads the page instead. Until then the page that saw the deletion
 // cannot write its settings or the vault back; the new page starts from what is left and saves again.
 TEST(HoteE2E, ReinitialisationPuisPageRechargeeQuiSauvegardeDeNouveau) {

@@ -262,6 +262,26 @@ Json Session::element(std::string_view selecteur) {
 
 void Session::naviguer(std::string_view adresse) { requete("POST", "/session/" + session_ + "/url", {{"url", adresse}}); }
 
+std::vector<std::string> Session::fenetres() {
+    const Json poignees = requete("GET", "/session/" + session_ + "/window/handles");
+    std::vector<std::string> liste;
+    if (poignees.is_array()) {
+        for (const auto& p : poignees) {
+            if (p.is_string()) liste.push_back(p.get<std::string>());
+        }
+    }
+    return liste;
+}
+
+std::string Session::fenetre_courante() {
+    const Json poignee = requete("GET", "/session/" + session_ + "/window");
+    return poignee.is_string() ? poignee.get<std::string>() : std::string();
+}
+
+void Session::basculer_vers(std::string_view poignee) {
+    requete("POST", "/session/" + session_ + "/window", {{"handle", poignee}});
+}
+
 fs::path Session::capture_ecran(std::string_view nom) {
     const Json image = requete("GET", "/session/" + session_ + "/screenshot");
     const std::string base64 = image.is_string() ? image.get<std::string>() : std::string();

@@ -54,6 +54,11 @@ public:
     // Calls a command or plugin operation through the page bridge: its value, or its error text.
     Resultat<Json> invoquer(std::string_view nom, Json arguments = Json::object());
     void naviguer(std::string_view adresse);
+    // The driver's handles of the program's windows (the dashboard's first), the one scripts run in, and
+    // a switch to another: `executer`, `invoquer` and `naviguer` then act there.
+    std::vector<std::string> fenetres();
+    std::string fenetre_courante();
+    void basculer_vers(std::string_view poignee);
     // The driver's reference of the first element matching a CSS selector ("" when none), for input
     // sources that aim at an element rather than at coordinates.
     Json element(std::string_view selecteur);

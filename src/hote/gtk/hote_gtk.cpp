@@ -74,10 +74,9 @@ void HoteGtk::configurer_contexte_web() {
     }
 }
 
-Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int largeur, int hauteur, bool pont) {
+Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int largeur, int hauteur, bool glisser_deposer) {
     auto fenetre = std::make_unique<Fenetre>();
     fenetre->label = std::move(label);
-    fenetre->pont = pont;
 
     WebKitUserContentManager* contenu = webkit_user_content_manager_new();
     WebKitSettings* reglages = webkit_settings_new_with_settings(
@@ -99,12 +98,15 @@ Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int l
     fenetre->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte_web_,
                                                 "user-content-manager", contenu, "settings", reglages,
                                                 "website-policies", politiques,
-                                                "is-controlled-by-automation", automatisation_ && fenetre->label == "main",
+                                                // The driver reaches every window (tests switch to the broadcast one).
+                                                "is-controlled-by-automation", automatisation_,
                                                 nullptr));
     g_object_unref(politiques);
     g_object_unref(reglages);
     fenetre->contenu = contenu;
-    if (pont) installer_pont(*this, contenu);
+    // Every window's calls reach the host, which answers them by the capabilities of the window and of
+    // its page (a page of another origin is refused, with the refusal's text).
+    installer_pont(*this, contenu);
     g_object_unref(contenu);
 
     GtkWidget* fenetre_gtk = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -119,7 +121,7 @@ Fenetre& HoteGtk::creer_fenetre(std::string label, std::string_view titre, int l
         g_signal_connect(fenetre->vue, "load-changed", G_CALLBACK(&HoteGtk::sur_chargement_principal), this);
     }
 
-    if (pont) installer_glisser_deposer(*this, *fenetre);
+    if (glisser_deposer) installer_glisser_deposer(*this, *fenetre);
 
     auto& reference = *fenetre;
     fenetres_.insert_or_assign(reference.label, std::move(fenetre));
@@ -155,7 +157,7 @@ bool HoteGtk::page_locale(const Fenetre& fenetre) const {
 
 Resultat<void> HoteGtk::ouvrir_fenetre_externe(const OptionsFenetre& options) {
     if (fenetre(options.label)) return echec("La fenêtre " + options.label + " existe déjà");
-    // Pages of other origins never get the bridge, whatever their window.
+    // No files dropped here: the page shown on stream never learns the desktop's paths.
     auto& f = creer_fenetre(options.label, options.titre, options.largeur, options.hauteur, false);
     webkit_web_view_load_uri(f.vue, options.url.c_str());
     gtk_widget_show_all(f.fenetre);
@@ -195,7 +197,7 @@ void HoteGtk::livrer_lot() {
     derniere_livraison_us_ = g_get_monotonic_time();
     const auto lot = evenements_.prendre();
     for (auto& [nom, f] : fenetres_) {
-        if (!f->pont || !page_locale(*f)) continue;
+        if (!page_locale(*f)) continue;
         const std::string script = script_livraison(lot, nom);
         if (script.empty()) continue;
         webkit_web_view_evaluate_javascript(f->vue, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,

@@ -34,7 +34,6 @@ struct Fenetre {
     GtkWidget* fenetre = nullptr;
     WebKitWebView* vue = nullptr;
     WebKitUserContentManager* contenu = nullptr;  // owned by the view
-    bool pont = false;  // the page bridge is installed (the program's own pages only)
 };
 
 class HoteGtk {
@@ -55,8 +54,9 @@ public:
     void fermer_fenetre(std::string_view label);
     bool page_locale(const Fenetre& fenetre) const;
 
-    // Queues an event for the page of every window with the bridge, or of one window by label; any thread.
-    // Events reach the pages in emission order, gathered at most once a frame (see lot_evenements.hpp).
+    // Queues an event for the program's own page of every window, or of one window by label, as far as
+    // the window's capabilities let it hear that event; any thread. Events reach the pages in emission
+    // order, gathered at most once a frame (see lot_evenements.hpp).
     void livrer_evenement(std::string_view evenement, std::string json_charge,
                           std::optional<std::string_view> label = std::nullopt);
 
@@ -74,7 +74,7 @@ public:
     asio::strand<asio::thread_pool::executor_type>& brin_coffres() { return brin_coffres_; }
 
 private:
-    Fenetre& creer_fenetre(std::string label, std::string_view titre, int largeur, int hauteur, bool pont);
+    Fenetre& creer_fenetre(std::string label, std::string_view titre, int largeur, int hauteur, bool glisser_deposer);
     void configurer_contexte_web();
     void oublier_fenetre(GtkWidget* widget);
     static gboolean sur_fermeture(GtkWidget* widget, GdkEvent*, gpointer donnees);
@@ -102,7 +102,8 @@ private:
     int code_sortie_ = 0;
 };
 
-// Bridge (pont_gtk.cpp): installs the message handler and the page's bridge script on a view.
+// Bridge (pont_gtk.cpp): installs the message handler and, for the program's own pages only, the page's
+// bridge script on a view.
 void installer_pont(HoteGtk& hote, WebKitUserContentManager* contenu);
 // Host drag-and-drop of files (glisser_deposer.cpp), for windows with the bridge.
 void installer_glisser_deposer(HoteGtk& hote, Fenetre& fenetre);

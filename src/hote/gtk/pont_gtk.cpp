@@ -106,7 +106,12 @@ gboolean sur_message(WebKitUserContentManager* contenu, JSCValue* valeur, WebKit
     std::string nom = cmd->get<std::string>();
     Json arguments = message.contains("args") ? message["args"] : Json::object();
 
-    switch (capacites::decider(nom, fenetre->label, hote.page_locale(*fenetre))) {
+    // What an event operation would send, for the windows that may send only some events.
+    const auto evenement = nom.starts_with("plugin:event|") && arguments.is_object() && arguments.contains("event") &&
+                                   arguments["event"].is_string()
+                               ? arguments["event"].get<std::string>()
+                               : std::string();
+    switch (capacites::decider(nom, fenetre->label, hote.page_locale(*fenetre), evenement)) {
         case capacites::Decision::refuse:
             repondre(echec(capacites::texte_refus(nom)));
             break;

@@ -104,6 +104,11 @@ export class PontMemoire {
     return this.ecouteurs.get(nom)?.size ?? 0;
   }
 
+  /** The events the page listens to at this moment. */
+  evenementsEcoutes(): string[] {
+    return [...this.ecouteurs].filter(([, liste]) => liste.size > 0).map(([nom]) => nom);
+  }
+
   commandes(): string[] {
     return this.appels.map((a) => a.cmd);
   }
