@@ -1,13 +1,12 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include "app/enregistrement.hpp"
 #include "lib/commandes/registre.hpp"
 
 // Registering every feature checks each body's signature against the catalogue (a mismatch stops the
-// program); the names still without a body are listed in the test's output.
+// program), and every name the page may call has its body: a name left without one would answer
+// "introuvable" to the page.
 TEST(Enregistrement, CorpsConformesAuCatalogue) {
     Registre registre;
     enregistrer_toutes_les_commandes(registre);
@@ -15,6 +14,5 @@ TEST(Enregistrement, CorpsConformesAuCatalogue) {
     for (const auto& commande : catalogue_commandes()) {
         if (!registre.est_enregistree(commande.nom)) sans_corps.push_back(commande.nom);
     }
-    RecordProperty("commandes_sans_corps", fmt::format("{}", fmt::join(sans_corps, " ")));
-    SUCCEED() << sans_corps.size() << " commande(s) sans corps";
+    EXPECT_THAT(sans_corps, ::testing::IsEmpty());
 }

@@ -170,7 +170,6 @@ TEST(HoteE2E, EvenementDuCoeurEmisDUnFilDeTravail) {
     // The OBS connection command emits "obs:connexion" from a worker thread before it answers.
     session.executer("window.etats = []; window.__QIV__.ecouter('obs:connexion', e => window.etats.push(e.payload.etat));");
     const auto r = session.invoquer("obs_connecter", {{"url", "ws://127.0.0.1:9"}, {"motDePasse", ""}});
-    if (!r && r.error().find("introuvable") != std::string::npos) GTEST_SKIP() << "obs_connecter n'est pas encore enregistrée";
     ASSERT_TRUE(r) << r.error();
     ASSERT_TRUE(aides::attendre_que([&] { return session.executer("return window.etats.length > 0") == true; }, 20s));
     EXPECT_EQ(session.executer("return window.etats[0]"), "en-cours");

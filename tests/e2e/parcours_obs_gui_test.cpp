@@ -35,6 +35,8 @@ TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePas
     aides::ObsReel obs;  // before the session: the program joins OBS's loopback
     ASSERT_TRUE(obs.disponible()) << obs.panne();
     ASSERT_TRUE(obs.requete("CreateScene", {{"sceneName", "Jeu"}})) << "scène de test";
+    // The source the broadcast refresh reloads (a colour source: any kind takes the settings it sends).
+    ASSERT_TRUE(obs.requete("CreateInput", {{"sceneName", "Jeu"}, {"inputName", "QIV"}, {"inputKind", "color_source_v3"}}));
     const std::string url = "ws://127.0.0.1:" + obs.infos("PORT");
     aides::DossierTemporaire home;
     {
@@ -70,7 +72,7 @@ TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePas
 
         // The broadcast refresh that once crashed the program runs to its end, and the program lives on.
         ASSERT_TRUE(journal_contient(session, "[Diffusion] Rafraîchissement demandé")) << session.journal();
-        ASSERT_TRUE(journal_contient(session, "[Diffusion] Refresh browser source")) << session.journal();
+        ASSERT_TRUE(journal_contient(session, "[Diffusion] Browser source OBS rafraîchi (SetInputSettings)")) << session.journal();
         EXPECT_EQ(session.executer("return 1 + 1"), 2);
         EXPECT_GT(pid_programme(session), 0);
 
@@ -96,7 +98,18 @@ TEST(ParcoursE2E, PremiereConnexionObsScenesDiffusionEtRedemarrageAvecLeMotDePas
         const auto avant = session.journal().size();
         ASSERT_EQ(session.invoquer("diffusion_rafraichir"), Resultat<Json>(Json(nullptr)));
         ASSERT_TRUE(aides::attendre_que(
-            [&] { return session.journal().find("[Diffusion] Refresh browser source", avant) != std::string::npos; }, 20s));
+            [&] { return session.journal().find("[Diffusion] Browser source OBS rafraîchi (SetInputSettings)", avant) != std::string::npos; },
+            20s))
+            << session.journal().substr(avant);
+        // OBS holds the overlay page's address of this run's server, laid over the source's settings.
+        const auto url = session.invoquer("diagnostic_url_diffusion");
+        ASSERT_TRUE(url) << url.error();
+        const auto reglages = obs.requete("GetInputSettings", {{"inputName", "QIV"}});
+        ASSERT_TRUE(reglages) << reglages.error();
+        const auto& lus = (*reglages)["inputSettings"];
+        EXPECT_EQ(lus.value("url", ""), url->get<std::string>()) << reglages->dump();
+        EXPECT_EQ(lus.value("reroute_audio", false), true) << reglages->dump();
+        EXPECT_EQ(lus.value("shutdown", true), false) << reglages->dump();
         ASSERT_EQ(session.invoquer("fermer_fenetre_diffusion"), Resultat<Json>(Json(nullptr)));
         EXPECT_EQ(session.invoquer("fenetre_diffusion_ouverte"), Resultat<Json>(Json(false)));
         // Seconds later, the card still shows OBS's program scene as the active one.
