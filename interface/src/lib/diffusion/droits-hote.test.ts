@@ -4,6 +4,7 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, expect, it, vi } from 'vitest';
 import Diffusion from '../../Diffusion.svelte';
+import type { NomEvenement } from '../hote';
 import { PontMemoire } from '../test/pont-memoire';
 import { WebSocketFactice } from '../test/websocket-factice';
 
@@ -11,7 +12,7 @@ import { WebSocketFactice } from '../test/websocket-factice';
 vi.hoisted(() => history.replaceState(null, '', '/diffusion.html?role=diffusion&wsPort=4321'));
 
 const EMISSIONS = ['plugin:event|emit widgets:demande-snapshot'];
-const ECOUTES = [
+const ECOUTES: NomEvenement[] = [
   'widgets:update',
   'vellimo:animation',
   'ecran-attente:sync',
