@@ -8,9 +8,11 @@
 
 #include "hote/app_handle.hpp"
 #include "hote/plugins/coffres.hpp"
+#include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/environnement.hpp"
 #include "serveur/serveur_diffusion.hpp"
+#include "twitch/parametres.hpp"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +48,16 @@ Resultat<std::uint16_t> demarrer_serveur(ServeurDiffusion& serveur, Runtime& run
     }
 }
 
+// The application's Twitch Client-Id as the Twitch card saved it in the page's settings file (the open
+// copy the page writes to, so a value is seen as soon as the card sets it).
+std::optional<std::string> client_id_des_reglages(Magasins& magasins) {
+    const Json chemin = {{"path", "qiv-config.dat"}};
+    if (!magasins.executer("load", chemin)) return std::nullopt;
+    const auto lu = magasins.executer("get", {{"path", "qiv-config.dat"}, {"key", "twitch-client-id"}});
+    if (!lu || !lu->is_array() || lu->empty() || !(*lu)[0].is_string()) return std::nullopt;
+    return (*lu)[0].get<std::string>();
+}
+
 }  // namespace
 
 std::optional<fs::path> choisir_dossier_pages(const std::optional<fs::path>& ressources) {
@@ -65,6 +77,9 @@ Resultat<void> configurer_app(AppHandle& app, Etats& etats, Runtime& runtime) {
     const auto locales = app.dossier(DossierApp::donnees_locales);
     if (!locales) return echec("Impossible de trouver app_local_data_dir : " + locales.error());
     etats.enregistrer(std::make_shared<Coffres>(*locales / "salt.txt", *donnees));
+    if (auto magasins = app.magasins()) {
+        twitch::definir_lecteur_client_id([magasins] { return client_id_des_reglages(*magasins); });
+    }
 
     const auto ressources = app.dossier(DossierApp::ressources);
     auto pages = choisir_dossier_pages(ressources ? std::optional<fs::path>(*ressources) : std::nullopt);

@@ -26,6 +26,7 @@
 #include "features/twitch/clips.hpp"
 #include "features/twitch/enregistrements_oauth.hpp"
 #include "features/twitch/moderation.hpp"
+#include "features/twitch/oauth.hpp"
 #include "features/twitch/utilisateurs.hpp"
 #include "features/twitch_config/chaine.hpp"
 #include "hote/glisser_deposer.hpp"
@@ -137,6 +138,7 @@ constexpr contrat::CommandeDeclaree commandes[] = {
     commande<Lu<twitch::ReponseValidate>>("twitch_valider_token"),
     commande<void>("twitch_revoquer_token"),
     commande<vector<string>>("twitch_scopes_manquants"),
+    commande<twitch::SourceClientId>("twitch_origine_client_id"),
     commande<string>("twitch_obtenir_cle_coffre"),
     commande<void>("twitch_reinitialiser_stronghold"),
     // Twitch channel and community

@@ -380,6 +380,8 @@ private:
             erreur = {GenreErreurHttp::redirection_refusee, "redirection hors HTTPS refusée"};
         }
         if (t->tete_finale) erreur.statut_recu = t->statut_courant;
+        long systeme = 0;
+        if (curl_easy_getinfo(t->facile, CURLINFO_OS_ERRNO, &systeme) == CURLE_OK) erreur.erreur_systeme = static_cast<int>(systeme);
         terminer(std::move(t), std::unexpected(std::move(erreur)));
     }
 

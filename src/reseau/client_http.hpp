@@ -111,6 +111,7 @@ struct ErreurHttp {
     // being read, or was refused); 0 when the failure came first.
     long statut_recu = 0;
     std::uint64_t taille = 0;  // longueur_trop_grande: the length announced; corps_trop_grand: bytes received
+    int erreur_systeme = 0;    // the system's error number of the failed connection (ECONNREFUSED…), 0 when none
 };
 
 using ResultatHttp = std::expected<ReponseHttp, ErreurHttp>;

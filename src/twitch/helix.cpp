@@ -6,6 +6,7 @@
 
 #include "lib/lecture_json.hpp"
 #include "reseau/statut_http.hpp"
+#include "twitch/journal_twitch.hpp"
 #include "twitch/parametres.hpp"
 
 namespace twitch {
@@ -32,6 +33,11 @@ asio::awaitable<Resultat<std::string>> appeler_helix(const reseau::ClientHttp& c
     auto autorisation = entete_autorisation("Bearer", token);
     if (!autorisation) co_return echec(std::move(autorisation.error()));
     const ParametresTwitch parametres = parametres_twitch();
+    if (parametres.client_id.empty()) {
+        std::string texte = fmt::format("{}{}", operation.erreur_envoi, texte_client_id_manquant);
+        noter_refus(operation.label, texte_client_id_manquant);
+        co_return echec(std::move(texte));
+    }
     reseau::RequeteHttp envoi{
         .methode = operation.methode,
         .url = reseau::url_avec_requete(parametres.base_helix + std::string(operation.chemin), requete),
@@ -43,8 +49,15 @@ asio::awaitable<Resultat<std::string>> appeler_helix(const reseau::ClientHttp& c
     }
     const reseau::ClientHttp client_tenu = client;  // held for the time of the request
     auto reponse = co_await client_tenu.executer(std::move(envoi));
-    if (!reponse) co_return echec(fmt::format("{}{}", operation.erreur_envoi, reponse.error().message));
-    co_return verifier_reponse_helix(*reponse, operation.label);
+    if (!reponse) co_return echec(sans_reponse(operation.erreur_envoi, reponse.error(), parametres.base_helix));
+    twitch_a_repondu();
+    auto texte = verifier_reponse_helix(*reponse, operation.label);
+    if (!texte) {
+        // The short words as they are; any other refusal by its status, its body left out.
+        const bool mot = reponse->statut == 429 || reponse->statut == 401;
+        noter_refus(operation.label, mot ? texte.error() : reseau::texte_statut(reponse->statut));
+    }
+    co_return texte;
 }
 
 Resultat<Json> lire_corps_json(std::string_view texte, std::string_view prefixe_erreur) {
@@ -93,7 +106,9 @@ asio::awaitable<Resultat<Json>> lire_json_helix(const reseau::ClientHttp& client
                                                 std::string_view token, reseau::PairesFormulaire requete) {
     auto texte = co_await appeler_helix(client, operation, token, std::move(requete));
     if (!texte) co_return echec(std::move(texte.error()));
-    co_return lire_corps_json(*texte, operation.erreur_json);
+    auto corps = lire_corps_json(*texte, operation.erreur_json);
+    if (!corps) noter_refus(operation.label, "réponse invalide");
+    co_return corps;
 }
 
 asio::awaitable<Resultat<PageHelix>> lire_page_helix(const reseau::ClientHttp& client, const OperationHelix& operation,
@@ -102,7 +117,10 @@ asio::awaitable<Resultat<PageHelix>> lire_page_helix(const reseau::ClientHttp& c
     auto corps = co_await lire_json_helix(client, operation, token, std::move(requete));
     if (!corps) co_return echec(std::move(corps.error()));
     auto entrees = lecture_json::lire_liste(donnees_liste(*corps), schema);
-    if (!entrees) co_return echec(fmt::format("{}{}", operation.erreur_forme, entrees.error()));
+    if (!entrees) {
+        noter_refus(operation.label, "réponse invalide");
+        co_return echec(fmt::format("{}{}", operation.erreur_forme, entrees.error()));
+    }
     co_return PageHelix{std::move(*corps), std::move(*entrees)};
 }
 

@@ -1,6 +1,7 @@
 #include "twitch/parametres.hpp"
 
 #include <atomic>
+#include <mutex>
 
 #include "lib/journal.hpp"
 #include "plateforme/environnement.hpp"
@@ -64,7 +65,56 @@ std::optional<std::string> adresse_acceptable(std::string_view valeur, std::stri
     return std::string(valeur);
 }
 
+struct LecteurClientId {
+    std::mutex mutex;
+    std::function<std::optional<std::string>()> lire;
+};
+
+LecteurClientId& lecteur_client_id() {
+    static LecteurClientId lecteur;
+    return lecteur;
+}
+
+struct ClientId {
+    std::string valeur;
+    OrigineClientId origine = OrigineClientId::absent;
+};
+
+// The environment's Client-Id when it qualifies, else the settings file's; a refused value is reported
+// once per source.
+ClientId lire_client_id() {
+    static std::atomic<bool> variable_signalee{false};
+    static std::atomic<bool> reglage_signale{false};
+    if (const auto client_id = plateforme::variable_environnement(variable_client_id); client_id && !client_id->empty()) {
+        if (client_id_acceptable(*client_id)) return {*client_id, OrigineClientId::environnement};
+        if (!variable_signalee.exchange(true)) {
+            journal::attention(cible, "[Twitch] {} ignorée : lettres et chiffres attendus", variable_client_id);
+        }
+    }
+    std::function<std::optional<std::string>()> lire;
+    {
+        auto& lecteur = lecteur_client_id();
+        std::lock_guard verrou(lecteur.mutex);
+        lire = lecteur.lire;
+    }
+    if (lire) {
+        if (const auto reglage = lire(); reglage && !reglage->empty()) {
+            if (client_id_acceptable(*reglage)) return {*reglage, OrigineClientId::reglages};
+            if (!reglage_signale.exchange(true)) journal::attention(cible, "[Twitch] Client-Id des réglages ignoré : lettres et chiffres attendus");
+        }
+    }
+    return {};
+}
+
 }  // namespace
+
+void definir_lecteur_client_id(std::function<std::optional<std::string>()> lire) {
+    auto& lecteur = lecteur_client_id();
+    std::lock_guard verrou(lecteur.mutex);
+    lecteur.lire = std::move(lire);
+}
+
+OrigineClientId origine_client_id() { return lire_client_id().origine; }
 
 std::optional<std::string> base_acceptable(std::string_view valeur) {
     return adresse_acceptable(valeur, "https://", "http://");
@@ -95,14 +145,13 @@ bool client_id_acceptable(std::string_view valeur) noexcept {
 ParametresTwitch parametres_twitch() {
     static std::atomic<bool> oauth_signale{false};
     static std::atomic<bool> helix_signale{false};
-    static std::atomic<bool> client_signale{false};
     static std::atomic<bool> chat_signale{false};
     static std::atomic<bool> serveur_signale{false};
     static std::atomic<bool> emotes_signale{false};
     ParametresTwitch parametres{
         lire_base(variable_base_oauth, base_oauth_defaut, oauth_signale),
         lire_base(variable_base_helix, base_helix_defaut, helix_signale),
-        std::string(client_id_defaut),
+        lire_client_id().valeur,
         lire_reglage(variable_adresse_chat, adresse_chat_defaut, chat_signale, adresse_chat_acceptable,
                      "wss, ou ws vers 127.0.0.1/localhost,"),
         lire_reglage(
@@ -111,13 +160,6 @@ ParametresTwitch parametres_twitch() {
             "un nom d'hôte"),
         lire_base(variable_base_emotes, base_emotes_defaut, emotes_signale),
     };
-    if (const auto client_id = plateforme::variable_environnement(variable_client_id); client_id && !client_id->empty()) {
-        if (client_id_acceptable(*client_id)) {
-            parametres.client_id = *client_id;
-        } else if (!client_signale.exchange(true)) {
-            journal::attention(cible, "[Twitch] {} ignorée : lettres et chiffres attendus", variable_client_id);
-        }
-    }
     return parametres;
 }
 

@@ -3,7 +3,8 @@
 // tests and mirrors change them only through the environment, never through the page:
 //   QIV_TWITCH_OAUTH_BASE  (default "https://id.twitch.tv/oauth2")
 //   QIV_TWITCH_HELIX_BASE  (default "https://api.twitch.tv/helix")
-//   QIV_TWITCH_CLIENT_ID   (default: the application's registered Client-Id)
+//   QIV_TWITCH_CLIENT_ID   (else the settings file's "twitch-client-id", which the Twitch card writes;
+//                           no Client-Id is built in)
 //   QIV_TWITCH_CHAT_URL    (default "wss://irc-ws.chat.twitch.tv:443", the chat's WebSocket endpoint)
 //   QIV_TWITCH_CHAT_SERVEUR (default "tmi.twitch.tv", the server name of the chat's keep-alive PING)
 //   QIV_TWITCH_EMOTES_BASE (default "https://static-cdn.jtvnw.net", where emote pictures are)
@@ -13,9 +14,12 @@
 // holds no client secret.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "lib/contrat/forme.hpp"
 
 namespace twitch {
 
@@ -31,8 +35,6 @@ inline constexpr std::string_view base_helix_defaut = "https://api.twitch.tv/hel
 inline constexpr std::string_view adresse_chat_defaut = "wss://irc-ws.chat.twitch.tv:443";
 inline constexpr std::string_view serveur_chat_defaut = "tmi.twitch.tv";
 inline constexpr std::string_view base_emotes_defaut = "https://static-cdn.jtvnw.net";
-// The Client-Id that Twitch's developer console gives the application when it is registered.
-inline constexpr std::string_view client_id_defaut = "";
 
 struct ParametresTwitch {
     std::string base_oauth;  // no trailing slash; paths ("/device", "/token"…) are appended
@@ -45,6 +47,19 @@ struct ParametresTwitch {
 
 // Read at each call, so that a test may point one run at its fake.
 ParametresTwitch parametres_twitch();
+
+// Where the Client-Id in use comes from: the environment wins over the settings file.
+enum class OrigineClientId { environnement, reglages, absent };
+BOOST_DESCRIBE_ENUM(OrigineClientId, environnement, reglages, absent)
+OrigineClientId origine_client_id();
+
+// How the settings file's Client-Id is read, given once by the composition root (the settings belong to
+// the page's store). Without it, only the environment counts.
+void definir_lecteur_client_id(std::function<std::optional<std::string>()> lecteur);
+
+// The end of an error text when no Client-Id is known: nothing was sent to Twitch.
+inline constexpr std::string_view texte_client_id_manquant =
+    "Client-Id Twitch manquant : saisissez celui de l'application dans la carte Twitch, ou définissez QIV_TWITCH_CLIENT_ID";
 
 // What an overriding base must look like; the accepted form without its trailing slashes.
 std::optional<std::string> base_acceptable(std::string_view valeur);

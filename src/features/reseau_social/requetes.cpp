@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "lib/journal_echecs.hpp"
 #include "lib/url_whatwg.hpp"
+#include "reseau/cause_echec.hpp"
 #include "reseau/statut_http.hpp"
 
 namespace reseau_social {
@@ -17,6 +19,9 @@ bool hote_local(const std::optional<std::string>& hote) {
     const bool ipv4 = !hote->empty() && std::ranges::all_of(*hote, [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
     return *hote == "localhost" || (ipv4 && hote->starts_with("127.")) || *hote == "[::1]";
 }
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::features::reseau_social";
+constexpr std::string_view service = "ReseauSocial";
 
 std::string avec_prefixe(std::string_view prefixe, std::string_view detail) {
     return fmt::format("{}{}", prefixe, detail);
@@ -84,13 +89,20 @@ asio::awaitable<Resultat<ReponseService>> envoyer(const reseau::ClientHttp& clie
     }
     envoi.multipart = std::move(requete.formulaire);
     const reseau::ClientHttp client_tenu = client;  // held for the time of the request
+    const std::string destination = envoi.url;
     auto reponse = co_await client_tenu.executer(std::move(envoi));
-    if (!reponse) {
-        // The status and headers had come: the body, cut short, counts as empty.
-        if (reponse.error().statut_recu != 0) co_return ReponseService{reponse.error().statut_recu, {}};
-        co_return echec(avec_prefixe(operation.erreur_envoi, reponse.error().message));
+    if (!reponse && reponse.error().statut_recu == 0) {
+        std::string texte = avec_prefixe(operation.erreur_envoi, reseau::cause_echec(reponse.error(), destination));
+        journal::echec_service(cible, service, texte);
+        co_return echec(std::move(texte));
     }
-    co_return ReponseService{reponse->statut, reponse->texte()};
+    journal::service_joint(service);
+    // The status and headers had come: the body, cut short, counts as empty.
+    ReponseService recue = reponse ? ReponseService{reponse->statut, reponse->texte()}
+                                   : ReponseService{reponse.error().statut_recu, {}};
+    // A refusal by its status only: its body may quote what was sent.
+    if (!recue.succes()) journal::echec_service(cible, service, avec_prefixe(operation.erreur_envoi, reseau::texte_statut(recue.statut)));
+    co_return recue;
 }
 
 std::string extraire_erreur_http(const ReponseService& reponse) {

@@ -1,8 +1,10 @@
 #pragma once
 // How every request of the community service client is addressed, authorised, sent and judged. The core
 // keeps nothing between calls: the page passes the service's base address and its session token with
-// every call, and each call builds what it needs and drops it when it returns. Nothing here writes a log
-// line, and no error text carries a password or a token.
+// every call, and each call builds what it needs and drops it when it returns. A request that got no
+// answer says why in one sentence (the name not resolved, the connection refused, the time-out). Each
+// failure goes to the log once until the service answers again, a refusal by its status only; no error
+// text or log line carries a password or a token.
 //   auto corps = co_await appeler_json(operations::lister_amis, apiBase, token, {});
 //   if (!corps) co_return echec(std::move(corps.error()));
 

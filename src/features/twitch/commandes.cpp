@@ -16,6 +16,7 @@ void enregistrer_commandes(Registre& registre) {
     registre.tache("twitch_refresh_token", &twitch_refresh_token);
     registre.tache("twitch_revoquer_token", &twitch_revoquer_token);
     registre.tache("twitch_scopes_manquants", &twitch_scopes_manquants);
+    registre.tache("twitch_origine_client_id", &twitch_origine_client_id);
 
     registre.tache("twitch_get_user_info", &twitch_get_user_info);
     registre.tache("twitch_get_avatars", &twitch_get_avatars);

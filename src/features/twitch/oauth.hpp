@@ -1,7 +1,7 @@
 #pragma once
 // Signing in to Twitch with the device-code flow and looking after the tokens: the page drives the
-// attempt and keeps the tokens; the core keeps nothing between calls and writes no log line. Tokens and
-// device codes appear in no error text.
+// attempt and keeps the tokens; the core keeps nothing between calls. Tokens and device codes appear in no
+// error text; each failure the page is shown goes to the log once, without a reply body.
 
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/http_client_partage.hpp"
+#include "twitch/parametres.hpp"
 
 namespace twitch {
 
@@ -30,6 +31,13 @@ asio::awaitable<Resultat<contrat::Lu<ReponseToken>>> twitch_refresh_token(const 
 asio::awaitable<Resultat<void>> twitch_revoquer_token(const HttpClientPartage& http, std::string access_token);
 // The required scopes that `scopes_token` lacks (exact comparison), in the required order.
 asio::awaitable<Resultat<std::vector<std::string>>> twitch_scopes_manquants(std::vector<std::string> scopes_token);
+
+// Where the Client-Id in use comes from, for the card that asks for one.
+struct SourceClientId {
+    OrigineClientId source;
+};
+BOOST_DESCRIBE_STRUCT(SourceClientId, (), (source))
+asio::awaitable<Resultat<SourceClientId>> twitch_origine_client_id();
 
 std::vector<std::string> scopes_manquants(const std::vector<std::string>& scopes_token);
 

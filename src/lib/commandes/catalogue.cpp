@@ -105,6 +105,8 @@ constexpr Definition definitions[] = {
     {"twitch_valider_token", T, "@http accessToken"},
     {"twitch_revoquer_token", T, "@http accessToken"},
     {"twitch_scopes_manquants", T, "scopesToken:textes"},
+    // Where the Client-Id comes from, for the Twitch card
+    {"twitch_origine_client_id", T, ""},
     {"twitch_obtenir_cle_coffre", T, ""},
     {"twitch_reinitialiser_stronghold", T, "@app"},
     // Twitch channel and community

@@ -32,7 +32,7 @@ struct CommandeCatalogue {
     std::span<const ParametreCommande> liste() const { return {parametres.data(), nombre_parametres}; }
 };
 
-inline constexpr std::size_t nombre_commandes = 141;
+inline constexpr std::size_t nombre_commandes = 142;
 
 // Sorted by name.
 std::span<const CommandeCatalogue> catalogue_commandes() noexcept;

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "aides/capture_journal.hpp"
 #include "features/reseau_social/banc_reseau_social.hpp"
 
 using aides::BancReseauSocial;
@@ -86,14 +89,27 @@ TEST(ErreursCommunaute, LeCatalogueEntierEstCouvert) {
 
 TEST(ErreursCommunaute, ServiceInjoignableOuConnexionCoupee) {
     BancReseauSocial banc;
+    aides::CaptureJournal journal;
     const std::string base = banc.service().base();
     banc.service().interrompre();
-    for (const auto& c : commandes()) {
-        const auto texte = erreur(banc.appeler(c.nom, arguments_de(c, base)));
-        EXPECT_THAT(texte, StartsWith(std::string(c.envoi))) << c.nom;
-        EXPECT_GT(texte.size(), c.envoi.size()) << c.nom << " : la raison manque";
-        sans_secret(texte);
+    // The reason in one sentence, naming the host and port, instead of the HTTP client's words; each
+    // failure written to the log once however many times it is met.
+    const std::string raison =
+        fmt::format("connexion refusée par 127.0.0.1:{} : aucun service n'écoute à cette adresse", banc.service().port());
+    for (int tour = 0; tour < 2; ++tour) {
+        for (const auto& c : commandes()) {
+            const auto texte = erreur(banc.appeler(c.nom, arguments_de(c, base)));
+            EXPECT_EQ(texte, std::string(c.envoi) + raison) << c.nom;
+            sans_secret(texte);
+        }
     }
+    const std::string lignes = journal.texte();
+    for (const auto& c : commandes()) {
+        const std::string ligne = "[ReseauSocial] " + std::string(c.envoi) + raison;
+        EXPECT_NE(lignes.find(ligne), std::string::npos) << c.nom;
+        EXPECT_EQ(lignes.find(ligne), lignes.rfind(ligne)) << c.nom;
+    }
+    sans_secret(lignes);
     banc.service().reprendre();
     banc.service().intercepter([](const RequeteFactice&) { return ReponseFactice{.couper = true}; });
     for (const auto& c : commandes()) {
@@ -105,6 +121,7 @@ TEST(ErreursCommunaute, ServiceInjoignableOuConnexionCoupee) {
 
 TEST(ErreursCommunaute, RefusDuServiceParStatut) {
     BancReseauSocial banc;
+    aides::CaptureJournal journal;
     struct Cas { ReponseFactice reponse; std::string attendu; };
     const std::vector<Cas> cas = {
         {{401, R"({"error":"Jeton expiré"})"}, "Jeton expiré"},
@@ -129,6 +146,10 @@ TEST(ErreursCommunaute, RefusDuServiceParStatut) {
             EXPECT_EQ(banc.nombre_requetes(), avant + 1) << c.nom;
         }
     }
+    // In the log, a refusal by its status: the body may quote what was sent.
+    EXPECT_TRUE(journal.contient("[ReseauSocial] Erreur connexion : 500 Internal Server Error")) << journal.texte();
+    EXPECT_FALSE(journal.contient("panne"));
+    EXPECT_FALSE(journal.contient("Jeton expiré"));
 }
 
 TEST(ErreursCommunaute, ReponsesReussiesIllisibles) {

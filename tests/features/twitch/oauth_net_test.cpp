@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "aides/capture_journal.hpp"
 #include "features/twitch/banc_twitch.hpp"
 
 using aides::BancTwitch;
@@ -224,4 +225,66 @@ TEST(OAuthTwitch, PannesDeTransportSansAdresseNiSecret) {
             EXPECT_THAT(texte, Not(HasSubstr("/oauth2")));
         }
     }
+}
+
+TEST(OAuthTwitch, ClientIdDeLEnvironnementSinonDesReglagesSinonRienNEstEnvoye) {
+    BancTwitch banc;
+    unsetenv(std::string(twitch::variable_client_id).c_str());
+    std::optional<std::string> reglage;
+    twitch::definir_lecteur_client_id([&reglage] { return reglage; });
+    const auto origine = [&] { return valeur_ou_erreur(banc.appeler("twitch_origine_client_id")); };
+
+    // None anywhere: the card is told, and the sign-in says what is missing without asking Twitch.
+    EXPECT_EQ(origine(), R"({"source":"absent"})");
+    EXPECT_EQ(erreur(banc.appeler("twitch_demarrer_device_flow")),
+              "Erreur Device Code Flow : Client-Id Twitch manquant : saisissez celui de l'application dans la carte "
+              "Twitch, ou définissez QIV_TWITCH_CLIENT_ID");
+    EXPECT_THAT(erreur(banc.appeler("twitch_refresh_token", Json{{"refreshToken", "r"}})),
+                testing::StartsWith("Erreur refresh token : Client-Id Twitch manquant"));
+    EXPECT_THAT(erreur(banc.appeler("twitch_get_stream_info", Json{{"accessToken", "a"}, {"broadcasterId", "1"}})),
+                testing::StartsWith("Erreur get stream info : Client-Id Twitch manquant"));
+    EXPECT_TRUE(banc.twitch().requetes().empty());
+
+    // A value that is not a Client-Id is not sent either.
+    reglage = "pas un client-id";
+    EXPECT_EQ(origine(), R"({"source":"absent"})");
+
+    // The one the Twitch card saved.
+    reglage = std::string(TwitchFactice::client_id);
+    EXPECT_EQ(origine(), R"({"source":"reglages"})");
+    ASSERT_TRUE(banc.appeler("twitch_demarrer_device_flow").has_value());
+    EXPECT_THAT(banc.twitch().requetes().back().cible, HasSubstr("client_id=qivfactice0123456789abcdefghij&"));
+
+    // The environment wins.
+    reglage = "autreclientid42";
+    setenv(std::string(twitch::variable_client_id).c_str(), std::string(TwitchFactice::client_id).c_str(), 1);
+    EXPECT_EQ(origine(), R"({"source":"environnement"})");
+    ASSERT_TRUE(banc.appeler("twitch_demarrer_device_flow").has_value());
+    EXPECT_THAT(banc.twitch().requetes().back().cible, HasSubstr("client_id=qivfactice0123456789abcdefghij&"));
+    twitch::definir_lecteur_client_id(nullptr);
+}
+
+TEST(OAuthTwitch, TwitchInjoignableDitPourquoiEtLeJournalLeNoteUneFois) {
+    BancTwitch banc;
+    aides::CaptureJournal journal;
+    banc.twitch().interrompre();
+    const std::string port = std::to_string(banc.twitch().port());
+    const std::string attendu = "Erreur Device Code Flow : connexion refusée par 127.0.0.1:" + port +
+                                " : aucun service n'écoute à cette adresse";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(erreur(banc.appeler("twitch_demarrer_device_flow")), attendu);
+    const std::string texte = journal.texte();
+    EXPECT_EQ(texte.find("[Twitch] " + attendu), texte.rfind("[Twitch] " + attendu)) << texte;
+    EXPECT_NE(texte.find("[Twitch] " + attendu), std::string::npos) << texte;
+
+    // Twitch answers again, then a refusal: written by its status, never by its body.
+    banc.twitch().reprendre();
+    banc.twitch().intercepter([](const RequeteFactice&) { return aides::repondre(400, R"({"status":400,"message":"invalid client"})"); });
+    EXPECT_EQ(erreur(banc.appeler("twitch_demarrer_device_flow")),
+              R"(Twitch OAuth 400 Bad Request : {"status":400,"message":"invalid client"})");
+    EXPECT_TRUE(journal.contient("[Twitch] Device Code Flow refusé : 400 Bad Request")) << journal.texte();
+    EXPECT_FALSE(journal.contient("invalid client"));
+    // The flow's own words are not failures.
+    banc.twitch().intercepter([](const RequeteFactice&) { return aides::repondre(400, R"({"message":"authorization_pending"})"); });
+    EXPECT_EQ(erreur(banc.appeler("twitch_poller_token", Json{{"deviceCode", "d"}})), "en_attente");
+    EXPECT_FALSE(journal.contient("Polling token refusé"));
 }

@@ -89,8 +89,9 @@ TEST(Catalogue, CommandesModesEtRoles) {
         (c.mode == ModeCommande::tache ? taches : principal)++;
         for (const auto& p : c.liste()) ++roles[static_cast<int>(p.genre)];
     }
-    // The 140 commands the page always had, and the labels of the keyboard layout.
-    EXPECT_EQ(taches, 129);
+    // The 140 commands the page always had, the labels of the keyboard layout and where the Twitch
+    // Client-Id comes from.
+    EXPECT_EQ(taches, 130);
     EXPECT_EQ(principal, 12);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::obs)], 44);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::chat)], 4);
