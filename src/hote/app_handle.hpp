@@ -29,6 +29,9 @@ struct OptionsFenetre {
     std::string url;    // an external address (http://127.0.0.1:…), never one of our own pages
     int largeur = 1280;
     int hauteur = 720;
+    // Shown without taking the focus and below the program's other windows: a window opened for OBS to
+    // capture, not for the streamer to look at.
+    bool arriere_plan = false;
 };
 
 class AppHandle {
@@ -46,6 +49,8 @@ public:
     virtual asio::awaitable<Resultat<void>> focaliser_fenetre(std::string label) = 0;
     virtual asio::awaitable<Resultat<void>> fermer_fenetre(std::string label) = 0;
     virtual asio::awaitable<Resultat<void>> recharger_fenetre(std::string label) = 0;
+    // The inner size of an open window; its focus and place in the stack are left as they are.
+    virtual asio::awaitable<Resultat<void>> dimensionner_fenetre(std::string label, int largeur, int hauteur) = 0;
 
     // The settings stores the page has open (the store plugin's state).
     virtual std::shared_ptr<Magasins> magasins() const = 0;

@@ -71,6 +71,16 @@ asio::awaitable<Resultat<void>> AppHandleMemoire::recharger_fenetre(std::string 
     co_return Resultat<void>{};
 }
 
+asio::awaitable<Resultat<void>> AppHandleMemoire::dimensionner_fenetre(std::string label, int largeur, int hauteur) {
+    std::lock_guard verrou(mutex_);
+    const auto it = fenetres_.find(label);
+    if (it == fenetres_.end()) co_return echec("fenêtre introuvable : " + label);
+    it->second.largeur = largeur;
+    it->second.hauteur = hauteur;
+    operations_.push_back("dimensionner " + label);
+    co_return Resultat<void>{};
+}
+
 void AppHandleMemoire::quitter(int code) {
     std::lock_guard verrou(mutex_);
     code_sortie_ = code;

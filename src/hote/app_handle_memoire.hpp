@@ -25,6 +25,7 @@ public:
     asio::awaitable<Resultat<void>> focaliser_fenetre(std::string label) override;
     asio::awaitable<Resultat<void>> fermer_fenetre(std::string label) override;
     asio::awaitable<Resultat<void>> recharger_fenetre(std::string label) override;
+    asio::awaitable<Resultat<void>> dimensionner_fenetre(std::string label, int largeur, int hauteur) override;
     std::shared_ptr<Magasins> magasins() const override { return magasins_; }
     std::shared_ptr<Coffres> coffres() const override { return coffres_; }
     void quitter(int code) override;

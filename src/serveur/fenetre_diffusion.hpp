@@ -22,4 +22,11 @@ inline constexpr std::string_view TITRE_FENETRE_DIFFUSION = "QIV Diffusion";
 // without a port), "Impossible de créer la fenêtre diffusion : {}".
 asio::awaitable<Resultat<void>> ouvrir_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur);
 
+// The window as a window capture in OBS needs it: the canvas's size, so that the capture is the overlay
+// at the canvas's own resolution, as a browser source would be. Opened without taking the focus and
+// under the dashboard, or, when already open, only resized. Errors: those of the opening, and
+// "Impossible de dimensionner la fenêtre diffusion : {}".
+asio::awaitable<Resultat<void>> preparer_fenetre_capture(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur,
+                                                         int largeur, int hauteur);
+
 }  // namespace serveur_diffusion

@@ -165,6 +165,11 @@ public:
         std::lock_guard verrou(mutex_);
         kinds_.erase("browser_source");
     }
+    // Window captures exist only while a window manager runs on OBS's display.
+    void sans_capture() {
+        std::lock_guard verrou(mutex_);
+        kinds_.erase("xcomposite_input");
+    }
     void refuser(const std::string& type, std::uint32_t code = 600, std::string commentaire = "refusé") {
         std::lock_guard verrou(mutex_);
         refus_[type] = refus(code, std::move(commentaire));

@@ -77,18 +77,31 @@ asio::awaitable<void> attendre_liberation(ObsClient& client) {
     }
 }
 
-// Whether OBS offers browser sources; a failed list counts as yes (the creation will say).
-asio::awaitable<bool> navigateur_disponible(ObsClient& client) {
+// Which of the overlay's two input kinds this OBS offers; nothing when it did not say (an older server, a
+// failed list): the creations then find out, as they always did.
+struct TypesOfferts {
+    std::optional<bool> navigateur;
+    std::optional<bool> capture;
+};
+
+asio::awaitable<TypesOfferts> types_offerts(ObsClient& client) {
     auto envoi = requete(client, "GetInputKindList", Json{{"unversioned", true}});
     auto kinds = co_await std::move(envoi);
-    if (!kinds) co_return true;
+    if (!kinds) co_return TypesOfferts{};
     const Json& d = kinds->responseData.valeur();
-    if (!d.is_object() || !d.contains("inputKinds") || !d["inputKinds"].is_array()) co_return true;
+    if (!d.is_object() || !d.contains("inputKinds") || !d["inputKinds"].is_array()) co_return TypesOfferts{};
+    TypesOfferts types{false, false};
     for (const auto& k : d["inputKinds"]) {
-        if (k == KIND_BROWSER) co_return true;
+        if (k == KIND_BROWSER) types.navigateur = true;
+        if (k == scene_programme::KIND_CAPTURE_FENETRE) types.capture = true;
     }
-    co_return false;
+    co_return types;
 }
+
+constexpr std::string_view texte_sans_navigateur =
+    "Pas de source navigateur (browser_source) dans cet OBS : capture de la fenêtre de diffusion à la place";
+constexpr std::string_view texte_aucune_source =
+    "Overlay non placé : cet OBS n'offre ni source navigateur (browser_source) ni capture de fenêtre (xcomposite_input)";
 
 std::string texte_fenetre_introuvable(const std::string& source) {
     return fmt::format("Fenêtre diffusion introuvable : la capture '{}' reste vide tant qu'elle n'est pas affichée", source);
@@ -181,15 +194,16 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
     }
     journal::info(cible, "[OBS] Auto-config : source '{}' kind={}", source, forme_kind(kind));
 
+    auto demande_types = types_offerts(client);
+    const TypesOfferts types = co_await std::move(demande_types);
+    const bool sans_navigateur = types.navigateur == false;
+    const bool sans_capture = types.capture == false;
+
     // 6. Wrong kind: removed, then created again as a browser source. A window capture on an OBS that has
     // no browser source is kept and re-aimed instead: removing it would only bring it back, the stream
     // without an overlay meanwhile.
     bool navigateur = kind && *kind == KIND_BROWSER;
-    bool capture_gardee = false;
-    if (kind && *kind == scene_programme::KIND_CAPTURE_FENETRE) {
-        auto verification = navigateur_disponible(client);
-        capture_gardee = !co_await std::move(verification);
-    }
+    const bool capture_gardee = kind && *kind == scene_programme::KIND_CAPTURE_FENETRE && sans_navigateur;
     if (kind && !navigateur && !capture_gardee) {
         journal::attention(cible, "[OBS] Auto-config : source '{}' est de type {}, suppression pour recréer en browser_source",
                            source, *kind);
@@ -243,10 +257,13 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
         }
     }
 
-    // 9. Update or create.
+    // 9. Update or create: a browser source where OBS offers one, else a capture of the broadcast window
+    // where it offers window captures, else nothing, said as such.
+    Overlay overlay = Overlay::refuse;
     if (capture_gardee) {
+        overlay = Overlay::capture;
         journal::info(cible, "[OBS] Auto-config : mise à jour capture de fenêtre '{}' (OBS sans browser_source)", source);
-        auto recherche = cible_fenetre_diffusion(app, serveur);
+        auto recherche = cible_fenetre_diffusion(app, serveur, largeur, hauteur);
         const CibleFenetre fenetre = co_await std::move(recherche);
         auto envoi = requete(client, "SetInputSettings", objet_source({{"inputSettings", fenetre.parametres}, {"overlay", true}}));
         auto maj = co_await std::move(envoi);
@@ -260,6 +277,7 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
             actions.push_back(fmt::format("Échec mise à jour source '{}' : {}", source, maj.error()));
         }
     } else if (navigateur && !recreer) {
+        overlay = Overlay::navigateur;
         journal::info(cible, "[OBS] Auto-config : mise à jour settings source '{}'", source);
         auto envoi = requete(client, "SetInputSettings", objet_source({{"inputSettings", parametres}, {"overlay", true}}));
         auto maj = co_await std::move(envoi);
@@ -270,32 +288,55 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
             actions.push_back(fmt::format("Échec mise à jour source '{}' : {}", source, maj.error()));
         }
     } else {
-        journal::info(cible, "[OBS] Auto-config : création source browser_source '{}' dans '{}'", source, scene);
-        auto envoi = requete(client, "CreateInput",
-                             objet_source({{"sceneName", scene},
-                                           {"inputKind", KIND_BROWSER},
-                                           {"inputSettings", parametres},
-                                           {"sceneItemEnabled", true}}));
-        auto creation = co_await std::move(envoi);
-        if (creation) {
-            journal::info(cible, "[OBS] Auto-config : application forcée des settings (URL, dimensions, CSS)");
-            auto envoi_settings =
-                requete(client, "SetInputSettings", objet_source({{"inputSettings", parametres}, {"overlay", true}}));
-            auto maj = co_await std::move(envoi_settings);
-            if (maj) {
-                actions.push_back(
-                    fmt::format("Source browser_source '{}' créée dans '{}' ({}x{})", source, scene, largeur, hauteur));
+        bool essayer_capture = false;
+        if (!sans_navigateur) {
+            journal::info(cible, "[OBS] Auto-config : création source browser_source '{}' dans '{}'", source, scene);
+            auto envoi = requete(client, "CreateInput",
+                                 objet_source({{"sceneName", scene},
+                                               {"inputKind", KIND_BROWSER},
+                                               {"inputSettings", parametres},
+                                               {"sceneItemEnabled", true}}));
+            auto creation = co_await std::move(envoi);
+            if (creation) {
+                overlay = Overlay::navigateur;
+                journal::info(cible, "[OBS] Auto-config : application forcée des settings (URL, dimensions, CSS)");
+                auto envoi_settings =
+                    requete(client, "SetInputSettings", objet_source({{"inputSettings", parametres}, {"overlay", true}}));
+                auto maj = co_await std::move(envoi_settings);
+                if (maj) {
+                    actions.push_back(
+                        fmt::format("Source browser_source '{}' créée dans '{}' ({}x{})", source, scene, largeur, hauteur));
+                } else {
+                    journal::attention(cible, "[OBS] Auto-config : échec SetInputSettings post-création : {}", maj.error());
+                    actions.push_back(fmt::format("Source créée mais settings non appliqués : {}", maj.error()));
+                }
+            } else if (!sans_capture) {
+                journal::attention(cible, "[OBS] Auto-config : échec browser_source '{}' : {} — fallback window_capture", source,
+                                   creation.error());
+                actions.push_back(fmt::format("Échec browser_source : {} — fallback window_capture", creation.error()));
+                essayer_capture = true;
             } else {
-                journal::attention(cible, "[OBS] Auto-config : échec SetInputSettings post-création : {}", maj.error());
-                actions.push_back(fmt::format("Source créée mais settings non appliqués : {}", maj.error()));
+                // The fallback would be refused too: this OBS has no window capture.
+                journal::erreur(cible, "[OBS] Auto-config : échec browser_source '{}' : {} — pas de xcomposite_input", source,
+                                creation.error());
+                actions.push_back(fmt::format("Échec browser_source : {} — pas de capture de fenêtre (xcomposite_input) dans "
+                                              "cet OBS, overlay non placé",
+                                              creation.error()));
             }
+        } else if (!sans_capture) {
+            journal::info(cible, "[OBS] Auto-config : pas de browser_source dans cet OBS, capture de la fenêtre de diffusion");
+            actions.emplace_back(texte_sans_navigateur);
+            essayer_capture = true;
         } else {
-            journal::attention(cible, "[OBS] Auto-config : échec browser_source '{}' : {} — fallback window_capture", source,
-                               creation.error());
-            actions.push_back(fmt::format("Échec browser_source : {} — fallback window_capture", creation.error()));
+            overlay = Overlay::indisponible;
+            journal::erreur(cible, "[OBS] Auto-config : ni browser_source ni xcomposite_input dans cet OBS, overlay '{}' non placé",
+                            source);
+            actions.emplace_back(texte_aucune_source);
+        }
+        if (essayer_capture) {
             // The broadcast window is opened and found first: a capture of a window that is not there
             // would be reported created while showing nothing.
-            auto recherche = cible_fenetre_diffusion(app, serveur);
+            auto recherche = cible_fenetre_diffusion(app, serveur, largeur, hauteur);
             const CibleFenetre fenetre = co_await std::move(recherche);
             auto envoi_capture = requete(client, "CreateInput",
                                          objet_source({{"sceneName", scene},
@@ -304,6 +345,7 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
                                                        {"sceneItemEnabled", true}}));
             auto capture = co_await std::move(envoi_capture);
             if (capture) {
+                overlay = Overlay::capture;
                 actions.push_back(fmt::format("Source window_capture '{}' créée (fallback)", source));
                 if (!fenetre.trouvee) {
                     journal::attention(cible, "[OBS] Auto-config : fenêtre diffusion introuvable, la capture '{}' est vide",
@@ -336,6 +378,16 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
         }
     }
 
+    // The capture fills the canvas whatever size the window manager let the window take.
+    if (overlay == Overlay::capture) {
+        auto recherche = scene_programme::chercher_item(client, source, "introuvable");
+        const auto item = co_await std::move(recherche);
+        if (item) {
+            auto placement = scene_programme::placer_item(client, *item, {0, 0, double(largeur), double(hauteur)});
+            co_await std::move(placement);
+        }
+    }
+
     // 11. Final scene list.
     std::vector<std::string> scenes_finales;
     std::string scene_active;
@@ -359,7 +411,7 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
         else journal::attention(cible, "[OBS] Auto-config : refresh browser source échoué : {}", rafraichi.error());
     }
 
-    co_return ResultatAutoConfig{"configure", std::move(actions), std::move(scenes_finales), std::move(scene_active)};
+    co_return ResultatAutoConfig{"configure", std::move(actions), std::move(scenes_finales), std::move(scene_active), overlay};
 }
 
 namespace {

@@ -46,16 +46,15 @@ Json rafraichissement_overlay(const std::string& url) {
 }
 
 asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur,
+                                                      std::uint32_t largeur, std::uint32_t hauteur,
                                                       std::chrono::milliseconds delai) {
+    auto preparation = serveur_diffusion::preparer_fenetre_capture(app, serveur, static_cast<int>(largeur),
+                                                                   static_cast<int>(hauteur));
+    auto preparee = co_await std::move(preparation);
+    if (!preparee) journal::attention(cible, "[OBS] Auto-config : fenêtre diffusion non préparée : {}", preparee.error());
     const std::string label = "diffusion";
     auto existe = app.fenetre_existe(label);
-    bool affichee = co_await std::move(existe);
-    if (!affichee) {
-        auto ouverture = serveur_diffusion::ouvrir_fenetre_diffusion(app, serveur);
-        auto ouverte = co_await std::move(ouverture);
-        if (!ouverte) journal::attention(cible, "[OBS] Auto-config : fenêtre diffusion non ouverte : {}", ouverte.error());
-        affichee = ouverte.has_value();
-    }
+    const bool affichee = co_await std::move(existe);
     auto trouvee = fenetre_diffusion_affichee();
     asio::steady_timer minuterie(co_await asio::this_coro::executor);
     // The window maps a moment after it is opened; one that could not be opened is not waited for.

@@ -101,6 +101,17 @@ asio::awaitable<Resultat<void>> AppHandleGtk::recharger_fenetre(std::string labe
     co_return co_await std::move(operation);
 }
 
+asio::awaitable<Resultat<void>> AppHandleGtk::dimensionner_fenetre(std::string label, int largeur, int hauteur) {
+    std::move_only_function<Resultat<void>()> travail = [this, label, largeur, hauteur]() -> Resultat<void> {
+        auto* f = hote_.fenetre(label);
+        if (!f) return echec("fenêtre introuvable : " + label);
+        gtk_window_resize(GTK_WINDOW(f->fenetre), largeur, hauteur);
+        return {};
+    };
+    auto operation = sur_principal<Resultat<void>>(std::move(travail));
+    co_return co_await std::move(operation);
+}
+
 void AppHandleGtk::quitter(int code) {
     sur_fil_principal([this, code] { hote_.demander_sortie(code); });
 }

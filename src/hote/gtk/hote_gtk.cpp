@@ -155,11 +155,29 @@ bool HoteGtk::page_locale(const Fenetre& fenetre) const {
            adresse[origine_locale.size()] == '/';
 }
 
+namespace {
+
+// The first mapping of a window opened in the background puts it under the others; later ones (the user
+// restoring it) are left to the window manager.
+gboolean abaisser_une_fois(GtkWidget* widget, GdkEvent*, gpointer) {
+    if (GdkWindow* fenetre = gtk_widget_get_window(widget)) gdk_window_lower(fenetre);
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&abaisser_une_fois), nullptr);
+    return FALSE;
+}
+
+}  // namespace
+
 Resultat<void> HoteGtk::ouvrir_fenetre_externe(const OptionsFenetre& options) {
     if (fenetre(options.label)) return echec("La fenêtre " + options.label + " existe déjà");
     // No files dropped here: the page shown on stream never learns the desktop's paths.
     auto& f = creer_fenetre(options.label, options.titre, options.largeur, options.hauteur, false);
     webkit_web_view_load_uri(f.vue, options.url.c_str());
+    if (options.arriere_plan) {
+        // No focus on map (GTK then tells the window manager the window was not asked for by the user),
+        // and once mapped, under the program's other windows.
+        gtk_window_set_focus_on_map(GTK_WINDOW(f.fenetre), FALSE);
+        g_signal_connect(f.fenetre, "map-event", G_CALLBACK(&abaisser_une_fois), nullptr);
+    }
     gtk_widget_show_all(f.fenetre);
     return {};
 }

@@ -25,6 +25,7 @@ public:
     asio::awaitable<Resultat<void>> focaliser_fenetre(std::string) override { co_return echec("fenêtre cachée"); }
     asio::awaitable<Resultat<void>> fermer_fenetre(std::string) override { co_return echec("boucle arrêtée"); }
     asio::awaitable<Resultat<void>> recharger_fenetre(std::string) override { co_return echec("non"); }
+    asio::awaitable<Resultat<void>> dimensionner_fenetre(std::string, int, int) override { co_return echec("non"); }
     std::shared_ptr<Magasins> magasins() const override { return nullptr; }
     std::shared_ptr<Coffres> coffres() const override { return nullptr; }
     void quitter(int) override {}
@@ -84,6 +85,7 @@ TEST_F(FenetreDiffusion, OuvrirPuisFocaliserPuisFermer) {
     EXPECT_EQ(options.url, url);
     EXPECT_EQ(options.largeur, 1280);
     EXPECT_EQ(options.hauteur, 720);
+    EXPECT_FALSE(options.arriere_plan);  // asked for by the streamer: shown and focused
     EXPECT_TRUE(journal.contient("[Diffusion] Fenêtre d'aperçu ouverte (url: '" + url + "')"));
     EXPECT_EQ(appeler("fenetre_diffusion_ouverte"), Json(true));
 

@@ -7,6 +7,7 @@
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/client_local.hpp"
 #include "aides/connexion_obs.hpp"
 #include "features/auto_config/auto_config.hpp"
 #include "features/auto_config/parametres_overlay.hpp"
@@ -82,8 +83,9 @@ TEST_F(ScenePrograme, AutoConfigSurUnObsNeufPuisRelanceeNeChangeQueLesReglages) 
     EXPECT_EQ((*premier)["action"], "configure");
     EXPECT_EQ((*premier)["scenes"], Json({"Scène", "Tessaron"}));
     EXPECT_EQ((*premier)["sceneActive"], "Scène");
-    EXPECT_EQ(modele.requetes(), (Liste{"GetVideoSettings", "GetSceneList", "CreateScene", "GetInputList", "CreateInput",
-                                        "SetInputSettings", "GetSceneItemList", "GetSceneList", "SetInputSettings"}));
+    EXPECT_EQ((*premier)["overlay"], "navigateur");
+    EXPECT_EQ(modele.requetes(), (Liste{"GetVideoSettings", "GetSceneList", "CreateScene", "GetInputList", "GetInputKindList",
+                                        "CreateInput", "SetInputSettings", "GetSceneItemList", "GetSceneList", "SetInputSettings"}));
     const auto qiv = modele.entree("QIV");
     ASSERT_TRUE(qiv);
     EXPECT_EQ(qiv->kind, "browser_source");
@@ -95,8 +97,9 @@ TEST_F(ScenePrograme, AutoConfigSurUnObsNeufPuisRelanceeNeChangeQueLesReglages) 
     const auto n = modele.nombre_requetes();
     const auto second = appeler("obs_auto_configurer");
     EXPECT_EQ(actions(second), (Liste{"Scène 'Tessaron' existe déjà", "Source browser_source 'QIV' mise à jour (1920x1080)"}));
-    EXPECT_EQ(modele.requetes(n), (Liste{"GetVideoSettings", "GetSceneList", "GetInputList", "GetInputSettings",
-                                         "SetInputSettings", "GetSceneItemList", "GetSceneList", "SetInputSettings"}));
+    EXPECT_EQ(modele.requetes(n), (Liste{"GetVideoSettings", "GetSceneList", "GetInputList", "GetInputKindList",
+                                         "GetInputSettings", "SetInputSettings", "GetSceneItemList", "GetSceneList",
+                                         "SetInputSettings"}));
     EXPECT_EQ(modele.sources_de("Tessaron"), Liste{"QIV"});
     EXPECT_TRUE(journal.contient("[OBS] Auto-config : source 'QIV' kind=Some(\"browser_source\")"));
     EXPECT_TRUE(journal.contient("[OBS] Auto-config : source 'QIV' dimensions actuelles=1920x1080, canvas=1920x1080"));
@@ -147,37 +150,92 @@ TEST_F(ScenePrograme, AutoConfigAjouteAuProgrammeUneSourceQuiNEstQueDansUneAutre
     const auto n = modele.nombre_requetes();
     EXPECT_EQ(actions(appeler("obs_auto_configurer")),
               (Liste{"Scène 'Tessaron' existe déjà", "Source browser_source 'QIV' mise à jour (1920x1080)"}));
-    EXPECT_EQ(modele.requetes(n).at(6), "CreateSceneItem");
+    EXPECT_EQ(modele.requetes(n).at(7), "CreateSceneItem");
     EXPECT_EQ(modele.sources_de("Tessaron"), Liste{"QIV"});
 }
 
 TEST_F(ScenePrograme, AutoConfigSansNavigateurPrendLaCaptureDeFenetreEtLeDit) {
-    // No browser source, as in Debian's OBS; no broadcast window can be shown here (the server has no
-    // port), so the capture is created empty and the actions say so instead of claiming it works.
+    // No browser source, as in Debian's OBS: nothing is asked that OBS would refuse; the broadcast window
+    // is opened for the capture at the canvas's size, behind the dashboard. The in-memory host draws no
+    // window on a display, so the capture is created empty and the actions say so instead of claiming it
+    // works.
     modele.sans_navigateur();
+    modele.canevas(Json(1600), Json(900));
+    const auto port = aides::demarrer_sur_port_libre(banc.runtime, *serveur);
+    ASSERT_TRUE(port);
     const auto r = appeler("obs_auto_configurer");
-    const auto refus = "Requête CreateInput échouée : Your specified input kind is not supported by OBS. Check that your "
-                       "specified kind is properly versioned and that any necessary plugins are loaded.";
-    EXPECT_EQ(actions(r), (Liste{"Scène 'Tessaron' créée", std::string("Échec browser_source : ") + refus + " — fallback window_capture",
+    EXPECT_EQ(actions(r), (Liste{"Scène 'Tessaron' créée",
+                                 "Pas de source navigateur (browser_source) dans cet OBS : capture de la fenêtre de diffusion à la place",
                                  "Source window_capture 'QIV' créée (fallback)",
                                  "Fenêtre diffusion introuvable : la capture 'QIV' reste vide tant qu'elle n'est pas affichée"}));
+    EXPECT_EQ((*r)["overlay"], "capture");
     const auto qiv = modele.entree("QIV");
     ASSERT_TRUE(qiv);
     EXPECT_EQ(qiv->kind, "xcomposite_input");
     EXPECT_TRUE(qiv->reglages["capture_window"].get<std::string>().starts_with("0\r\nQIV Diffusion\r\n")) << qiv->reglages;
     EXPECT_EQ(qiv->reglages["show_cursor"], false);
-    // The refresh still goes to that input and adds no action.
-    EXPECT_EQ(modele.requetes().back(), "SetInputSettings");
+    EXPECT_EQ(modele.requetes(), (Liste{"GetVideoSettings", "GetSceneList", "CreateScene", "GetInputList", "GetInputKindList",
+                                        "CreateInput", "GetSceneItemList", "GetSceneItemList", "SetSceneItemTransform",
+                                        "GetSceneList", "SetInputSettings"}));
+    // The capture fills the canvas.
+    EXPECT_EQ(trie(modele.transformation(1)), trie({{"positionX", 0.0}, {"positionY", 0.0}, {"boundsWidth", 1600.0},
+                                                    {"boundsHeight", 900.0}, {"boundsType", "OBS_BOUNDS_STRETCH"}}));
     EXPECT_EQ(modele.sources_de("Tessaron"), Liste{"QIV"});
+    // The window: the canvas's size, in the background.
+    auto fenetres = banc.app->fenetres();
+    ASSERT_TRUE(fenetres.contains("diffusion"));
+    EXPECT_EQ(fenetres.at("diffusion").largeur, 1600);
+    EXPECT_EQ(fenetres.at("diffusion").hauteur, 900);
+    EXPECT_TRUE(fenetres.at("diffusion").arriere_plan);
 
-    // Run again, the capture is kept and aimed again: removing it would only bring it back.
+    // Run again on a new canvas: the capture is kept and aimed again (removing it would only bring it
+    // back), the window follows the canvas, nothing takes the focus.
+    modele.canevas(Json(1280), Json(720));
     const auto n = modele.nombre_requetes();
     EXPECT_EQ(actions(appeler("obs_auto_configurer")),
               (Liste{"Scène 'Tessaron' existe déjà", "Source window_capture 'QIV' mise à jour (fallback)",
                      "Fenêtre diffusion introuvable : la capture 'QIV' reste vide tant qu'elle n'est pas affichée"}));
     EXPECT_EQ(modele.requetes(n), (Liste{"GetVideoSettings", "GetSceneList", "GetInputList", "GetInputKindList",
-                                         "SetInputSettings", "GetSceneItemList", "GetSceneList", "SetInputSettings"}));
+                                         "SetInputSettings", "GetSceneItemList", "GetSceneItemList", "SetSceneItemTransform",
+                                         "GetSceneList", "SetInputSettings"}));
+    EXPECT_EQ(modele.transformation(1)["boundsWidth"], 1280.0);
+    fenetres = banc.app->fenetres();
+    EXPECT_EQ(fenetres.at("diffusion").largeur, 1280);
+    EXPECT_EQ(fenetres.at("diffusion").hauteur, 720);
+    EXPECT_EQ(banc.app->operations_fenetres(), (Liste{"ouvrir diffusion", "dimensionner diffusion"}));
     EXPECT_EQ(modele.sources_de("Tessaron"), Liste{"QIV"});
+    serveur->arreter();
+}
+
+TEST_F(ScenePrograme, AutoConfigSansNavigateurNiCaptureNeCreeRienEtLeDit) {
+    // The headless OBS of the tests: neither kind. Nothing is created, no window is opened, and the run
+    // says why instead of relaying OBS's refusals.
+    modele.sans_navigateur();
+    modele.sans_capture();
+    const auto r = appeler("obs_auto_configurer");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(actions(r), (Liste{"Scène 'Tessaron' créée",
+                                 "Overlay non placé : cet OBS n'offre ni source navigateur (browser_source) ni capture de "
+                                 "fenêtre (xcomposite_input)"}));
+    EXPECT_EQ((*r)["overlay"], "indisponible");
+    EXPECT_FALSE(modele.entree("QIV"));
+    const auto requetes = modele.requetes();
+    EXPECT_EQ(std::count(requetes.begin(), requetes.end(), "CreateInput"), 0);
+    EXPECT_TRUE(banc.app->operations_fenetres().empty());
+    EXPECT_TRUE(journal.contient("ni browser_source ni xcomposite_input dans cet OBS"));
+}
+
+TEST_F(ScenePrograme, AutoConfigQuiNeSaitPasCeQuObsOffreEssaieDansLOrdre) {
+    // An OBS that does not list its input kinds: the browser source is tried, then the capture.
+    modele.sans_navigateur();
+    modele.refuser("GetInputKindList", 204, "inconnu");
+    const auto r = appeler("obs_auto_configurer");
+    const auto a = actions(r);
+    ASSERT_EQ(a.size(), 4u) << r->dump();
+    EXPECT_TRUE(a[1].starts_with("Échec browser_source : Requête CreateInput échouée : ")) << a[1];
+    EXPECT_TRUE(a[1].ends_with(" — fallback window_capture")) << a[1];
+    EXPECT_EQ(a[2], "Source window_capture 'QIV' créée (fallback)");
+    EXPECT_EQ((*r)["overlay"], "capture");
 }
 
 TEST_F(ScenePrograme, AutoConfigQuandObsRefuseLaSceneEtLaListeFinale) {
@@ -190,8 +248,21 @@ TEST_F(ScenePrograme, AutoConfigQuandObsRefuseLaSceneEtLaListeFinale) {
     EXPECT_EQ(a[0], "Échec création scène 'Tessaron' : Requête CreateScene échouée : non");
     EXPECT_EQ(a[1], "Échec browser_source : Requête CreateInput échouée : pas de scène — fallback window_capture");
     EXPECT_EQ(a[2], "Échec fallback window_capture : Requête CreateInput échouée : pas de scène");
+    EXPECT_EQ((*r)["overlay"], "refuse");
 
+    // No capture to fall back on: one creation, refused, and said as such.
     modele.accepter("CreateScene");
+    modele.sans_capture();
+    const auto n = modele.nombre_requetes();
+    r = appeler("obs_auto_configurer");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(actions(r), (Liste{"Scène 'Tessaron' créée",
+                                 "Échec browser_source : Requête CreateInput échouée : pas de scène — pas de capture de fenêtre "
+                                 "(xcomposite_input) dans cet OBS, overlay non placé"}));
+    EXPECT_EQ((*r)["overlay"], "refuse");
+    const auto envoyees = modele.requetes(n);
+    EXPECT_EQ(std::count(envoyees.begin(), envoyees.end(), "CreateInput"), 1);
+
     modele.refuser("GetSceneList", 702, "liste");
     EXPECT_EQ(aides::erreur(appeler("obs_auto_configurer")), "Requête GetSceneList échouée : liste");
 }

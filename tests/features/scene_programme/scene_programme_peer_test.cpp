@@ -78,6 +78,28 @@ std::optional<plateforme::FenetreX11> fenetre_titree(const std::string& titre) {
     return std::nullopt;
 }
 
+// The program scene's commands on a bench connected to that real OBS. Built after OBS's start: the
+// runtime's threads are inside its network namespace.
+struct BancScene {
+    explicit BancScene(aides::ObsReel& obs) {
+        aides::brancher_obs(banc, client);
+        banc.etats.enregistrer(ServeurDiffusion::nouveau(std::nullopt, dossier / "medias"));
+        auto_config::enregistrer_commandes(banc.registre);
+        camera::enregistrer_commandes(banc.registre);
+        lancement_applications::enregistrer_commandes(banc.registre);
+        connecte = aides::connecter_obs(banc, "ws://127.0.0.1:" + obs.infos("PORT"), obs.infos("MOT_DE_PASSE"));
+    }
+    Resultat<Json> appeler(const std::string& nom, const Json& arguments = Json::object()) {
+        auto r = banc.appeler(nom, arguments);
+        return r ? *r : echec("non enregistrée");
+    }
+
+    aides::BancCommandes banc;
+    aides::DossierTemporaire dossier;
+    std::shared_ptr<ObsClient> client = ObsClient::nouveau();
+    bool connecte = false;
+};
+
 Json rectangle(double x, double y, double l, double h) { return {{"x", x}, {"y", y}, {"largeur", l}, {"hauteur", h}}; }
 Json avec(Json base, const Json& ajout) {
     base.update(ajout);
@@ -90,20 +112,10 @@ TEST(ScenePrograme, AutoConfigCamerasEtCaptureDApplicationDansLeVraiObs) {
     aides::AffichageVirtuel affichage;
     aides::ObsReel obs({.affichage = affichage.nom()});
     ASSERT_TRUE(obs.disponible()) << obs.panne();
-    // Created after OBS's start: the runtime's threads are inside its network namespace.
-    aides::BancCommandes banc;
-    aides::DossierTemporaire dossier;
-    auto client = ObsClient::nouveau();
-    aides::brancher_obs(banc, client);
-    banc.etats.enregistrer(ServeurDiffusion::nouveau(std::nullopt, dossier / "medias"));
-    auto_config::enregistrer_commandes(banc.registre);
-    camera::enregistrer_commandes(banc.registre);
-    lancement_applications::enregistrer_commandes(banc.registre);
-    const auto appeler = [&](const std::string& nom, const Json& arguments = Json::object()) -> Resultat<Json> {
-        auto r = banc.appeler(nom, arguments);
-        return r ? *r : echec("non enregistrée");
-    };
-    ASSERT_TRUE(aides::connecter_obs(banc, "ws://127.0.0.1:" + obs.infos("PORT"), obs.infos("MOT_DE_PASSE")));
+    BancScene scene(obs);
+    ASSERT_TRUE(scene.connecte);
+    auto& dossier = scene.dossier;
+    const auto appeler = [&](const std::string& nom, const Json& arguments = Json::object()) { return scene.appeler(nom, arguments); };
 
     const auto sources_programme = [&] {
         Liste noms;
@@ -177,17 +189,28 @@ TEST(ScenePrograme, AutoConfigCamerasEtCaptureDApplicationDansLeVraiObs) {
     ASSERT_TRUE(aides::attendre_que([&] { return fenetre_titree("QIV Diffusion").has_value(); }, 10s));
     const auto premiere = appeler("obs_auto_configurer");
     ASSERT_TRUE(premiere) << premiere.error();
-    const auto actions = (*premiere)["actions"].get<Liste>();
-    ASSERT_EQ(actions.size(), 3u) << premiere->dump();
-    EXPECT_EQ(actions[0], "Scène 'Tessaron' existe déjà");
-    EXPECT_TRUE(actions[1].starts_with("Échec browser_source : Requête CreateInput échouée : ")) << actions[1];
-    EXPECT_TRUE(actions[1].ends_with(" — fallback window_capture")) << actions[1];
-    EXPECT_EQ(actions[2], "Source window_capture 'QIV' créée (fallback)") << premiere->dump();
+    // OBS lists its input kinds: the browser source it lacks is not even asked for.
+    EXPECT_EQ((*premiere)["actions"],
+              Json({"Scène 'Tessaron' existe déjà",
+                    "Pas de source navigateur (browser_source) dans cet OBS : capture de la fenêtre de diffusion à la place",
+                    "Source window_capture 'QIV' créée (fallback)"}))
+        << premiere->dump();
+    EXPECT_EQ((*premiere)["overlay"], "capture");
     const auto reglages = obs.requete("GetInputSettings", {{"inputName", "QIV"}});
     ASSERT_TRUE(reglages) << reglages.error();
     EXPECT_EQ((*reglages)["inputKind"], "xcomposite_input");
     const std::string cible = (*reglages)["inputSettings"].value("capture_window", "");
     EXPECT_EQ(cible, std::to_string(diffusion.id()) + "\r\nQIV Diffusion\r\nqiv-deck-2026");
+    // The capture fills the 640×360 canvas.
+    std::int64_t item = 0;
+    for (const auto& i : (*obs.requete("GetSceneItemList", {{"sceneName", "Tessaron"}}))["sceneItems"]) {
+        if (i["sourceName"] == "QIV") item = i["sceneItemId"];
+    }
+    ASSERT_NE(item, 0);
+    const auto place = transformation(item);
+    EXPECT_EQ(place["boundsWidth"], 640.0) << place;
+    EXPECT_EQ(place["boundsHeight"], 360.0);
+    EXPECT_EQ(place["boundsType"], "OBS_BOUNDS_STRETCH");
     // The target is written as OBS's own window list writes it.
     const auto proposees = obs.requete("GetInputPropertiesListPropertyItems", {{"inputName", "QIV"}, {"propertyName", "capture_window"}});
     ASSERT_TRUE(proposees) << proposees.error();
@@ -206,4 +229,21 @@ TEST(ScenePrograme, AutoConfigCamerasEtCaptureDApplicationDansLeVraiObs) {
     EXPECT_EQ(scenes.size(), 2u);
     const auto sources = sources_programme();
     EXPECT_EQ(std::count(sources.begin(), sources.end(), "QIV"), 1);
+}
+
+TEST(ScenePrograme, AutoConfigDansLObsSansGestionnaireDeFenetres) {
+    // The headless OBS: no browser source, and no window capture without a window manager. Nothing is
+    // created but the scene, and the result says why.
+    aides::ObsReel obs;
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
+    BancScene scene(obs);
+    ASSERT_TRUE(scene.connecte);
+    const auto r = scene.appeler("obs_auto_configurer");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ((*r)["overlay"], "indisponible") << r->dump();
+    EXPECT_EQ((*r)["actions"],
+              Json({"Scène 'Tessaron' créée",
+                    "Overlay non placé : cet OBS n'offre ni source navigateur (browser_source) ni capture de fenêtre (xcomposite_input)"}));
+    EXPECT_FALSE(obs.requete("GetInputSettings", {{"inputName", "QIV"}}));
+    EXPECT_TRUE(scene.banc.app->operations_fenetres().empty());
 }
