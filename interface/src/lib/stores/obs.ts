@@ -20,10 +20,12 @@ export {
   deconnecterOBS,
   delaiRetryAuto,
 } from './obs/connexion';
+export { etatOverlay, etatOverlayObs, type EtatOverlay } from './obs/overlay';
 export {
   autoConfigurerOBS,
   changerScene,
   delaiEssaiScenes,
+  oublierAutoConfig,
   rafraichirMiniaturesScenes,
   rafraichirScenes,
   rafraichirScenesAvecRetry,

@@ -25,6 +25,10 @@ export interface MiniatureScene {
   miniature: string | null;
 }
 
+/** What the automatic configuration left in OBS for the overlay: a browser source, a capture of the
+ * broadcast window (an OBS without browser source), nothing because this OBS has neither kind, or nothing
+ * because OBS refused the creation. */
+export type OverlayObs = ResultatAutoConfig['overlay'];
 
 export type StatutAutoConfig = 'idle' | 'en-cours' | 'termine' | 'erreur';
 
@@ -39,6 +43,8 @@ export const miniaturesScenes = writable<MiniatureScene[]>([]);
 export const chargementMiniaturesScenes = writable(false);
 export const autoConfigStatut = writable<StatutAutoConfig>('idle');
 export const autoConfigResultat = writable<ResultatAutoConfig | null>(null);
+/** The error text of the last automatic configuration that failed, null otherwise. */
+export const autoConfigErreur = writable<string | null>(null);
 
 // Production values: durations in milliseconds, sizes in bytes, congestion as OBS's fraction.
 export const streamActif = writable(false);

@@ -25,6 +25,7 @@ import {
 import { rafraichirProfils } from './production';
 import {
   autoConfigurerOBS,
+  oublierAutoConfig,
   rafraichirMiniaturesScenes,
   rafraichirScenesAvecRetry,
   rafraichirScenesEtMiniatures,
@@ -47,6 +48,7 @@ async function apresConnexion(): Promise<void> {
     return;
   }
   initEnCours = true;
+  oublierAutoConfig();
   try {
     await rafraichirScenesAvecRetry(4);
     const noms = get(scenes);

@@ -4,6 +4,7 @@
 import { get } from 'svelte/store';
 import { invoke } from '../../hote';
 import {
+  autoConfigErreur,
   autoConfigResultat,
   autoConfigStatut,
   chargementMiniaturesScenes,
@@ -156,6 +157,7 @@ export async function rafraichirMiniaturesScenes(): Promise<void> {
 
 export async function autoConfigurerOBS(): Promise<ResultatAutoConfig | null> {
   autoConfigStatut.set('en-cours');
+  autoConfigErreur.set(null);
   try {
     const resultat = await invoke('obs_auto_configurer');
     autoConfigResultat.set(resultat);
@@ -163,8 +165,16 @@ export async function autoConfigurerOBS(): Promise<ResultatAutoConfig | null> {
     await rafraichirScenes();
     return resultat;
   } catch (erreur) {
+    autoConfigErreur.set(typeof erreur === 'string' ? erreur : erreur instanceof Error ? erreur.message : String(erreur));
     autoConfigStatut.set('erreur');
     console.error('Erreur auto-config OBS:', erreur);
     return null;
   }
+}
+
+/** Forgets what the last automatic configuration found: a new connection may reach another OBS. */
+export function oublierAutoConfig(): void {
+  autoConfigStatut.set('idle');
+  autoConfigResultat.set(null);
+  autoConfigErreur.set(null);
 }
