@@ -278,3 +278,39 @@ TEST(TwitchE2E, ConnexionRedemarragesEtFinDeSession) {
         EXPECT_THAT(console, ::testing::Not(HasSubstr(secret))) << secret;
     }
 }
+
+TEST(TwitchE2E, SansClientIdLaCarteLeDemandePuisLaConnexionAtteintTwitch) {
+    aides::TwitchFactice twitch;
+    const aides::EnvironnementTwitch environnement(twitch);
+    ::unsetenv("QIV_TWITCH_CLIENT_ID");  // no Client-Id but the one the streamer will type
+    aides::DossierTemporaire home;
+    aides::ecrire_fichier(home / "data" / "com.kestrune.qiv.dashboard" / "qiv-config.dat",
+                          R"({"bienvenue-version":2,"onboarding-vu":true,"ui-langue":"fr"})");
+    e2e::Session session({.home = home.chemin()});
+    ouvrir_carte_twitch(session);
+    const std::string carte = "[data-carte=connexions-twitch]";
+
+    // The card says what is missing and where it comes from; connecting stays off meanwhile.
+    ASSERT_TRUE(attendre_script(session, "return !!document.querySelector('" + carte + " [data-client-id=absent]')"))
+        << session.journal();
+    EXPECT_EQ(texte(session, carte + " [data-client-id=absent] strong"), "⚠ Client-Id Twitch manquant");
+    EXPECT_THAT(texte(session, carte + " [data-client-id=absent] p"), HasSubstr("dev.twitch.tv/console"));
+    EXPECT_EQ(session.executer("return document.querySelector(arguments[0]).disabled", Json::array({bouton("connexions-twitch", "connecter-twitch")})),
+              Json(true));
+    captures(session, "carte-twitch-sans-client-id");
+
+    // Typed and saved: kept in the settings file, and the sign-in reaches Twitch with it.
+    e2e::saisir(session, carte + " input[name=client-id-twitch]", std::string(aides::TwitchFactice::client_id));
+    cliquer_pointeur(session, carte + " [data-action=enregistrer-client-id]");
+    ASSERT_TRUE(attendre_script(session, "return !!document.querySelector('" + carte + " [data-client-id=reglages]')"));
+    EXPECT_EQ(e2e::fichier_parametres(session).value("twitch-client-id", ""), aides::TwitchFactice::client_id);
+    EXPECT_TRUE(twitch.requetes().empty());
+    const std::string code = demander_code(session, "connexions-twitch");
+    ASSERT_THAT(code, ::testing::StartsWith("CODE")) << session.journal();
+    const auto requetes = twitch.requetes();
+    ASSERT_FALSE(requetes.empty());
+    EXPECT_EQ(requetes.front().chemin(), "/oauth2/device");
+    EXPECT_THAT(requetes.front().cible, HasSubstr("client_id=" + std::string(aides::TwitchFactice::client_id) + "&"));
+    twitch.approuver(code);
+    ASSERT_TRUE(attendre_statut(session, "connexions-twitch", "ok")) << session.journal();
+}

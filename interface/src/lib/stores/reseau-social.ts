@@ -46,6 +46,10 @@ const userIdQiv = writable<unknown>(null);
 export const usernameQiv = writable<string | null>(null);
 export const apiBaseQiv = writable<string>(API_BASE_DEFAUT);
 const wsBaseQiv = writable<string | null>(adresseWebSocket(API_BASE_DEFAUT));
+/** The settings file names the service's address: until it does, requests go to the default one. */
+export const adresseServiceDefinie = writable(false);
+/** The WebSocket base the settings file holds, as typed (empty when none). */
+export const wsBaseReglages = writable('');
 export const profilQiv = writable<ProfilUser | null>(null);
 export const amis = writable<ProfilUser[]>([]);
 export const demandesRecues = writable<DemandeAmi[]>([]);
@@ -93,6 +97,26 @@ export function adresseWebSocket(apiBase: string, wsBase?: unknown): string | nu
     }
   }
   return `${local ? 'ws' : 'wss'}://${api.host.replace(/:\d+$/, '')}:${PORT_WS_SERVICE}`;
+}
+
+/** An address the service's API may have: absolute, http or https. */
+export function adresseApiValide(texte: string): boolean {
+  try {
+    const url = new URL(texte);
+    return url.protocol === 'http:' || url.protocol === 'https:';
+  } catch {
+    return false;
+  }
+}
+
+/** Whether a typed WebSocket base would be taken for this API base (its host, ws only on the loopback). */
+export function wsBaseAcceptee(apiBase: string, wsBase: string): boolean {
+  try {
+    const ws = new URL(wsBase);
+    return adresseWebSocket(apiBase, wsBase) === `${ws.protocol}//${ws.host}`;
+  } catch {
+    return false;
+  }
 }
 
 /** The socket's address: the base, "/?token=" and the encoded token. */
@@ -164,6 +188,33 @@ async function effacerSessionQiv(): Promise<void> {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The service's address, set by the streamer in the card.
+
+/** Saves the service's addresses in the settings file and uses them from now on. Answers null, "invalide"
+ * (the API address), "ws-invalide" (a WebSocket base that would not be taken), or the save's failure. */
+export async function definirAdresseService(apiSaisie: string, wsSaisie: string): Promise<string | null> {
+  const api = apiSaisie.trim();
+  const ws = wsSaisie.trim();
+  if (!adresseApiValide(api)) return 'invalide';
+  if (ws && !wsBaseAcceptee(api, ws)) return 'ws-invalide';
+  try {
+    const fichier = await Magasin.charger(FICHIER_PARAMETRES);
+    await fichier.set(CLE_API_BASE, api);
+    if (ws) await fichier.set(CLE_WS_BASE, ws);
+    else await fichier.delete(CLE_WS_BASE);
+    await fichier.save();
+  } catch (erreur) {
+    console.warn('[ReseauSocial] Sauvegarde adresse échouée :', texte(erreur));
+    return texte(erreur);
+  }
+  apiBaseQiv.set(api);
+  wsBaseReglages.set(ws);
+  wsBaseQiv.set(adresseWebSocket(api, ws));
+  adresseServiceDefinie.set(true);
+  return null;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Start-up and the token check.
 
 export async function initialiserReseauSocial(): Promise<void> {
@@ -172,7 +223,10 @@ export async function initialiserReseauSocial(): Promise<void> {
     const fichier = await Magasin.charger(FICHIER_PARAMETRES);
     const base = await fichier.get<unknown>(CLE_API_BASE);
     if (typeof base === 'string' && base) apiBaseQiv.set(base);
-    wsBaseQiv.set(adresseWebSocket(get(apiBaseQiv), await fichier.get<unknown>(CLE_WS_BASE)));
+    adresseServiceDefinie.set(typeof base === 'string' && base !== '');
+    const ws = await fichier.get<unknown>(CLE_WS_BASE);
+    wsBaseReglages.set(typeof ws === 'string' ? ws : '');
+    wsBaseQiv.set(adresseWebSocket(get(apiBaseQiv), ws));
     const userId = await fichier.get<unknown>(CLE_USER_ID);
     const username = await fichier.get<unknown>(CLE_USERNAME);
     const coffre = await clientCoffre();

@@ -17,6 +17,15 @@ export {
 } from './twitch/etat';
 export { chargerTokens, CLE_TOKENS, CLIENT_COFFRE, FICHIER_COFFRE, type TokensTwitch } from './twitch/coffre';
 export { messageErreurTwitch } from './twitch/erreurs';
+export {
+  CLE_CLIENT_ID,
+  chargerOrigineClientId,
+  clientIdReglages,
+  clientIdValide,
+  enregistrerClientId,
+  origineClientIdTwitch,
+  type OrigineClientId,
+} from './twitch/client-id';
 export type { OptionsPolling, PollingTwitch, ResultatPoll } from './twitch/polling';
 export { signalSessionExpiree } from './twitch/session';
 export {

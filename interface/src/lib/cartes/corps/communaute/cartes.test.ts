@@ -87,6 +87,23 @@ describe('community card', () => {
     expect($('[data-onglet=followers]')!.textContent).toContain('(120)');
   });
 
+  it('signed out, asks to connect Twitch instead of showing the empty lists as zeros', async () => {
+    twitchConnecte.set(false);
+    monter();
+    expect($('[data-communaute=connecter-twitch] p')!.textContent).toBe('Connect Twitch to see your viewers, followers and subscribers.');
+    expect($('[data-chiffre=followers]')).toBeNull();
+    expect($('.onglets')).toBeNull();
+    cliquer($('[data-communaute=connecter-twitch] [data-action=connecter-twitch]'));
+    const { cartesOuvertes } = await import('../../registre');
+    let ouvertes: string[] = [];
+    cartesOuvertes.subscribe((c) => (ouvertes = [...c.keys()]))();
+    expect(ouvertes).toContain('connexions-twitch');
+    twitchConnecte.set(true);
+    flushSync();
+    expect($('[data-communaute=connecter-twitch]')).toBeNull();
+    expect($('[data-chiffre=followers] strong')!.textContent).toBe('0');
+  });
+
   it('subscribers by tier, the unknown tier counted but in no section, gifts named', () => {
     C.subscriptions.set([
       subscription({ user_id: 'a', user_login: 'a', user_name: 'A', tier: '1000', is_gift: true, gifter_name: 'Lina' }),

@@ -80,6 +80,46 @@ describe('the Twitch block', () => {
     expect(twitch.texte('[data-bloc=chat] .aide')).toMatch(/^Le chat devrait se connecter automatiquement/);
   });
 
+  it('without a Client-Id says what is missing, keeps "Connect" off, and saves a typed one in the settings file', async () => {
+    let source = 'absent';
+    const reglages = new Map<string, unknown>();
+    const enregistres: [string, unknown][] = [];
+    const c = await monterCartes({
+      twitch_origine_client_id: () => ({ source }),
+      'plugin:store|get': (a: Record<string, unknown>) => [reglages.get(a.key as string) ?? null, reglages.has(a.key as string)],
+      'plugin:store|set': (a: Record<string, unknown>) => {
+        reglages.set(a.key as string, a.value);
+        return null;
+      },
+      'plugin:store|save': () => {
+        enregistres.push(...reglages);
+        if (reglages.has('twitch-client-id')) source = 'reglages';
+        return null;
+      },
+    });
+    await c.avancer(0);
+    const twitch = c.dans('twitch');
+    expect(twitch.texte('[data-client-id=absent] strong')).toBe('⚠ Client-Id Twitch manquant');
+    expect((twitch.$('[data-action=connecter-twitch]') as HTMLButtonElement).disabled).toBe(true);
+    const saisir = async (valeur: string) => {
+      const champ = twitch.$('input[name=client-id-twitch]') as HTMLInputElement;
+      champ.value = valeur;
+      champ.dispatchEvent(new Event('input', { bubbles: true }));
+      c.flushSync();
+      await twitch.cliquer('[data-action=enregistrer-client-id]');
+    };
+    await saisir('qiv-factice');
+    expect(twitch.texte('.erreur-reglage')).toBe('Un Client-Id ne contient que des lettres et des chiffres.');
+    expect(enregistres).toEqual([]);
+    await saisir('  qivfactice0123456789abcdefghij ');
+    await c.avancer(0);
+    expect(enregistres).toEqual([['twitch-client-id', 'qivfactice0123456789abcdefghij']]);
+    expect(twitch.$('[data-client-id=absent]')).toBeNull();
+    expect(twitch.texte('[data-client-id=reglages]')).toBe("Client-Id de l'application : qivfactice0123456789abcdefghij Modifier");
+    expect((twitch.$('[data-action=connecter-twitch]') as HTMLButtonElement).disabled).toBe(false);
+    expect(c.notifications).toContain('succes: Client-Id Twitch enregistré');
+  });
+
   it('"Annuler" stops the polling and runs the whole sign-out', async () => {
     const c = await monterCartes();
     await c.dans('tout').cliquer('[data-action=connecter-twitch]');
@@ -200,10 +240,55 @@ describe('the OBS block of "connexions"', () => {
     c.obs.etatConnexion.set('connecte');
     c.flushSync();
     expect(c.dans('tout').texte('[data-bloc=obs] .statut')).toBe('Connected');
-    expect(c.dans('tout').texte('[data-bloc=obs] > p')).toBe('OBS connected. The "Tessaron" scene and the "QIV" source are configured automatically.');
+    // Said configured only once the configuration has placed the overlay.
+    expect(c.dans('tout').texte('[data-bloc=obs] [data-overlay]')).toBe('Checking the "Tessaron" scene and the "QIV" source in OBS…');
+    c.obs.autoConfigResultat.set({ actions: [], overlay: 'navigateur' });
+    c.obs.autoConfigStatut.set('termine');
+    c.flushSync();
+    expect(c.dans('tout').texte('[data-bloc=obs] [data-overlay]')).toBe('OBS connected. The "Tessaron" scene and the "QIV" source are configured automatically.');
     await c.dans('tout').cliquer('[data-action=rafraichir-obs]');
     expect(c.pont.commandes()).toContain('diffusion_rafraichir');
     expect(c.pont.commandes()).not.toContain('obs_connecter');
     expect(console.warn).toHaveBeenCalledWith('[Connexions] Rafraîchissement diffusion échoué :', 'pas de fenêtre');
+  });
+
+  it('tells where the overlay stands in OBS, never "configured" when it could not be placed', async () => {
+    const c = await monterCartes();
+    const tout = c.dans('tout');
+    c.obs.etatConnexion.set('connecte');
+    const voir = (etat: string, resultat: Record<string, unknown> | null, erreur: string | null = null, scenes: string[] = []) => {
+      c.obs.scenes.set(scenes);
+      c.obs.autoConfigResultat.set(resultat);
+      c.obs.autoConfigErreur.set(erreur);
+      c.obs.autoConfigStatut.set(etat as never);
+      c.flushSync();
+      return tout.$('[data-overlay]');
+    };
+    const cas: [string, Record<string, unknown> | null, string | null, string[], string, string][] = [
+      ['idle', null, null, ['Scène', 'Jeu'], 'non-configuree', 'OBS connecté. OBS avait déjà ses propres scènes, donc rien n\'y a été créé'],
+      ['termine', { overlay: 'capture', actions: [] }, null, [], 'capture', 'OBS connecté. Cet OBS n\'a pas de source navigateur'],
+      [
+        'termine',
+        { overlay: 'indisponible', actions: ['Scène \'Tessaron\' créée', 'Overlay non placé : cet OBS n\'offre ni source navigateur'] },
+        null,
+        [],
+        'indisponible',
+        "L'overlay n'a pas pu être placé dans OBS Cet OBS n'a ni source navigateur ni capture de fenêtre X11",
+      ],
+      ['termine', { overlay: 'refuse', actions: ['Échec browser_source : non'] }, null, [], 'refuse', 'OBS a refusé de créer la source « QIV »'],
+      ['erreur', null, 'Le nom « QIV » est déjà utilisé par une scène OBS.', [], 'erreur', "La configuration d'OBS a échoué Le nom « QIV »"],
+    ];
+    for (const [etat, resultat, erreur, scenes, attendu, debut] of cas) {
+      const element = voir(etat, resultat, erreur, scenes);
+      expect(element?.dataset.overlay, attendu).toBe(attendu);
+      const texte = element!.textContent!.replace(/\s+/g, ' ').trim();
+      expect(texte).toContain(debut);
+      expect(texte).not.toContain('configurées automatiquement');
+      for (const action of (resultat?.actions as string[] | undefined) ?? []) {
+        if (attendu === 'indisponible' || attendu === 'refuse') expect(texte).toContain(`• ${action}`);
+      }
+    }
+    // What to do names the screen's own button.
+    expect(voir('termine', { overlay: 'indisponible', actions: [] })!.textContent).toContain('puis cliquez « Recréer la scène + source QIV »');
   });
 });

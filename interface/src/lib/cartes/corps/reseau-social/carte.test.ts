@@ -50,6 +50,46 @@ describe('social card', () => {
     fermer();
   });
 
+  it('without an address in the settings says where requests go, and takes one for the API and its socket', async () => {
+    const reglages = new Map<string, unknown>();
+    const { pont, rs, cible, bouton, saisir, fermer } = await ouvrir(
+      {
+        'plugin:store|set': (a: Record<string, unknown>) => void reglages.set(a.key as string, a.value),
+        'plugin:store|delete': (a: Record<string, unknown>) => reglages.delete(a.key as string),
+        qiv_connecter: new Error('Erreur connexion : connexion refusée par 127.0.0.1:9 : aucun service n\'écoute à cette adresse'),
+      },
+      false,
+    );
+    const bloc = () => cible.querySelector<HTMLElement>('[data-adresse-service]');
+    expect(bloc()!.dataset.adresseService).toBe('absente');
+    expect(bloc()!.textContent).toContain('Requests go to the default address http://localhost/qiv/api.php');
+    const enregistrer = async () => {
+      bouton('Save').click();
+      await vi.advanceTimersByTimeAsync(0);
+    };
+    saisir('input[name=api-base]', 'localhost/qiv');
+    await enregistrer();
+    expect(cible.querySelector('.erreur-reglage')?.textContent).toBe('An address starts with http:// or https://.');
+    saisir('input[name=api-base]', ' https://service.example/qiv/api.php ');
+    saisir('input[name=ws-base]', 'ws://service.example:8080');
+    await enregistrer();
+    expect(cible.querySelector('.erreur-reglage')?.textContent).toContain("The WebSocket address must be on the API's host");
+    expect(reglages.size).toBe(0);
+    saisir('input[name=ws-base]', 'wss://service.example:9443');
+    await enregistrer();
+    expect([...reglages]).toEqual([
+      ['reseau-social-api-base', 'https://service.example/qiv/api.php'],
+      ['reseau-social-ws-base', 'wss://service.example:9443'],
+    ]);
+    expect(pont.commandes()).toContain('plugin:store|save');
+    expect(bloc()!.dataset.adresseService).toBe('definie');
+    expect(bloc()!.textContent).toContain('Service: https://service.example/qiv/api.php');
+    // The sign-in goes there.
+    await rs.connecterQiv('ana', 'secret1');
+    expect(pont.appels.find((a) => a.cmd === 'qiv_connecter')!.args.apiBase).toBe('https://service.example/qiv/api.php');
+    fermer();
+  });
+
   it('searches once, 300 ms after the last key, and shows each result’s relation as text', async () => {
     const resultats = [
       { id: '1', username: 'ami' },
