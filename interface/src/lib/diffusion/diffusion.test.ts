@@ -12,6 +12,8 @@ import {
   presentationDiffusionStore,
 } from '../stores/overlays-diffusion';
 import { speedrunStore } from '../stores/speedrun';
+import { langueStore } from '../i18n';
+import { formatDateStore } from '../stores/preferences-ui';
 import { hydrerChatDiffusion, hydrerInputViewerDiffusion, hydrerOverlaysDiffusion } from './hydratation';
 import { adresseEtat, creerLienEtat, type DependancesLien, type SocketEtat } from './lien-etat';
 import { distribuerMessage } from './messages';
@@ -247,6 +249,18 @@ describe('hydration', () => {
       '[OverlaysSync] Hydratation diffusion : clip=false, bandeau=false, commande=false, pad=false, ecranAttente=true, ' +
         'planning=true, presentation=undefined, justChatting=true, objectifs=false, speedrun=false',
     );
+  });
+
+  it("interface: the dashboard's language and date format are taken; unknown ones leave what is shown", () => {
+    langueStore.set('fr');
+    formatDateStore.set('compact');
+    hydrerOverlaysDiffusion({ interface: { langue: 'en', formatDate: 'complet' } });
+    expect([get(langueStore), get(formatDateStore), document.documentElement.lang]).toEqual(['en', 'complet', 'en']);
+    hydrerOverlaysDiffusion({ interface: { langue: 'de', formatDate: 'autre' } });
+    hydrerOverlaysDiffusion({ interface: null, clip: null });
+    expect([get(langueStore), get(formatDateStore)]).toEqual(['en', 'complet']);
+    hydrerOverlaysDiffusion({ interface: { langue: 'fr' } });
+    expect([get(langueStore), get(formatDateStore)]).toEqual(['fr', 'complet']);
   });
 
   it('chat: each member replaces its store when of the right kind', () => {

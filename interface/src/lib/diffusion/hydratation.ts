@@ -19,6 +19,8 @@ import {
 import { hydraterPlanningDiffusion } from '../stores/planning';
 import { hydraterPresentationDiffusion } from '../stores/presentation';
 import { hydraterSpeedrun } from '../stores/speedrun';
+import { estLangue, langueStore } from '../i18n';
+import { estFormatDate, formatDateStore } from '../stores/preferences-ui';
 import { estDefini } from './role';
 
 type Objet = Record<string, unknown>;
@@ -80,11 +82,22 @@ const regles: [string, Writable<never>, (v: unknown) => unknown][] = [
   ['objectifs', objectifsDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : objectifsVides())],
 ];
 
+/** The dashboard's language and date format: the overlay page speaks and dates as the dashboard does. */
+export function hydraterInterfaceDiffusion(valeur: unknown): void {
+  if (!estObjet(valeur)) return;
+  if (estLangue(valeur.langue)) {
+    langueStore.set(valeur.langue);
+    if (typeof document !== 'undefined') document.documentElement.lang = valeur.langue;
+  }
+  if (estFormatDate(valeur.formatDate)) formatDateStore.set(valeur.formatDate);
+}
+
 // Members handed whole to their feature's own hydration.
 const hydratations: [string, (v: unknown) => void][] = [
   ['planning', hydraterPlanningDiffusion],
   ['presentation', hydraterPresentationDiffusion],
   ['speedrun', hydraterSpeedrun],
+  ['interface', hydraterInterfaceDiffusion],
 ];
 
 export function hydrerOverlaysDiffusion(overlays: unknown): void {

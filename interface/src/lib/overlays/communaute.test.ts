@@ -318,4 +318,20 @@ describe('overlays on the broadcast page', () => {
     expect(cadre.dataset.idCadre).toBe('oo-goal-g1');
     expect([cadre.style.width, cadre.style.height]).toEqual(['384px', '108px']);
   });
+
+  it("names a goal that kept its type's default title in the interface's language, a typed one as typed", () => {
+    monter(OverlayObjectifs);
+    const goal = (id: string, type: string, titre: string) => ({
+      id, type, titre, cible: 10, unite: '', actif: true, couleur: '#22d3ee', position: { x: 10, y: 80, largeur: 20, hauteur: 10 }, valeurCourante: 1, progression: 10,
+    });
+    objectifsDiffusionStore.set({
+      goals: [goal('g1', 'sub', 'Abonnés'), goal('g2', 'gift_sub', 'Subs Offerts'), goal('g3', 'sub', 'Mes abonnés')],
+      encartViewers: { actif: false, position: null, valeur: 0 },
+    });
+    flushSync();
+    expect($$('.objectif .titre')).toEqual(['Abonnés', 'Subs Offerts', 'Mes abonnés']);
+    langueStore.set('en');
+    flushSync();
+    expect($$('.objectif .titre')).toEqual(['Subscribers', 'Gifted subs', 'Mes abonnés']);
+  });
 });

@@ -12,6 +12,8 @@ import { evenementsStore, horlogePlanning, planningDiffusionConfig, snapshotPlan
 import { configPresentation, presenceViewersStore, snapshotPresentation, streamersPresentation } from '../stores/presentation';
 import { justChattingStore, snapshotJustChatting } from '../stores/just-chatting';
 import { speedrunStore, snapshotSpeedrun } from '../stores/speedrun';
+import { langueStore } from '../i18n';
+import { formatDateStore } from '../stores/preferences-ui';
 
 export function valeurEcranAttente(): EtatEcranAttente {
   const { actif, enPause, tempsRestant, dureeInitiale, afficherMinuteur, configuration, positions } = get(ecranAttenteStore);
@@ -62,7 +64,15 @@ export const sourcesOverlays: Readable<unknown>[] = [
   totalFollowers,
   totalSubscriptions,
   speedrunStore,
+  langueStore,
+  formatDateStore,
 ];
+
+/** The dashboard's language and date format, which the overlay page (OBS's browser source has no
+ * settings file to read) takes from the overlays value. */
+export function valeurInterface(): { langue: string; formatDate: string } {
+  return { langue: get(langueStore), formatDate: get(formatDateStore) };
+}
 
 export function construireOverlays(): Record<string, unknown> {
   return {
@@ -76,5 +86,6 @@ export function construireOverlays(): Record<string, unknown> {
     justChatting: valeurs.justChatting(),
     objectifs: valeurs.objectifs(),
     speedrun: snapshotSpeedrun(),
+    interface: valeurInterface(),
   };
 }

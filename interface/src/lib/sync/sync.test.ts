@@ -3,6 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { chatConnecte, chatMessages } from '../stores/chat';
 import { evenementCourant } from '../stores/interactions-viewer';
 import { urlBaseMedias } from '../stores/medias';
+import { langueStore } from '../i18n';
+import { formatDateStore } from '../stores/preferences-ui';
 import { deplacerWidget, ajouterWidget, etatInitial, scenesStore } from '../stores/scenes';
 import { PontMemoire } from '../test/pont-memoire';
 import { creerSyncDiffusion } from './canal';
@@ -130,13 +132,14 @@ describe('overlays push', () => {
     expect(appels('pousser_overlays_diffusion')).toHaveLength(2);
   });
 
-  it('pushes at start, then at most every 100 ms while its sources change; the value has its ten members', async () => {
+  it('pushes at start, then at most every 100 ms while its sources change; the value has its eleven members', async () => {
     demarrerSyncOverlays();
     await vi.advanceTimersByTimeAsync(0);
     const premier = appels('pousser_overlays_diffusion');
     expect(premier).toHaveLength(1);
     expect(Object.keys(premier[0].args.overlays as object)).toEqual([
       'clip', 'bandeau', 'commande', 'pad', 'ecranAttente', 'planning', 'presentation', 'justChatting', 'objectifs', 'speedrun',
+      'interface',
     ]);
     for (let i = 0; i < 20; i++) {
       evenementCourant.set({ type: 'sub', pseudo: `v${i}` });
@@ -147,6 +150,23 @@ describe('overlays push', () => {
     expect(envoyes.length).toBeLessThanOrEqual(1 + 3);
     expect((envoyes.at(-1)!.args.overlays as { clip: { evenement: { pseudo: string } } }).clip.evenement.pseudo).toBe('v19');
     evenementCourant.set(null);
+  });
+});
+
+describe('interface push', () => {
+  it("hands the dashboard's language and date format to the overlay pages, again at each change of either", async () => {
+    langueStore.set('fr');
+    formatDateStore.set('compact');
+    demarrerSyncOverlays();
+    await vi.advanceTimersByTimeAsync(0);
+    const derniere = () => appels('pousser_overlays_diffusion').at(-1)!.args.overlays as { interface: unknown };
+    expect(derniere().interface).toEqual({ langue: 'fr', formatDate: 'compact' });
+    langueStore.set('en');
+    await vi.advanceTimersByTimeAsync(200);
+    expect(derniere().interface).toEqual({ langue: 'en', formatDate: 'compact' });
+    formatDateStore.set('complet');
+    await vi.advanceTimersByTimeAsync(200);
+    expect(derniere().interface).toEqual({ langue: 'en', formatDate: 'complet' });
   });
 });
 
