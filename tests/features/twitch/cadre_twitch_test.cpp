@@ -36,7 +36,7 @@ TEST(ParametresTwitch, ValeursParDefautEtSurcharges) {
     parametres = twitch::parametres_twitch();
     EXPECT_EQ(parametres.base_oauth, "http://127.0.0.1:8080/oauth2");
     EXPECT_EQ(parametres.base_helix, "https://api.twitch.tv/helix");
-    EXPECT_EQ(parametres.client_id, twitch::client_id_defaut);
+    EXPECT_EQ(parametres.client_id, "");  // none is built in
     setenv("QIV_TWITCH_CLIENT_ID", "abcdefghij0123456789abcdefghij", 1);
     EXPECT_EQ(twitch::parametres_twitch().client_id, "abcdefghij0123456789abcdefghij");
     unsetenv("QIV_TWITCH_OAUTH_BASE");
