@@ -50,9 +50,10 @@ asio::awaitable<Resultat<std::string>> appeler_helix(const reseau::ClientHttp& c
     const reseau::ClientHttp client_tenu = client;  // held for the time of the request
     auto reponse = co_await client_tenu.executer(std::move(envoi));
     if (!reponse) co_return echec(sans_reponse(operation.erreur_envoi, reponse.error(), parametres.base_helix));
-    twitch_a_repondu();
     auto texte = verifier_reponse_helix(*reponse, operation.label);
-    if (!texte) {
+    if (texte) {
+        twitch_a_repondu();
+    } else {
         // The short words as they are; any other refusal by its status, its body left out.
         const bool mot = reponse->statut == 429 || reponse->statut == 401;
         noter_refus(operation.label, mot ? texte.error() : reseau::texte_statut(reponse->statut));

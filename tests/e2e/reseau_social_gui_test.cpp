@@ -34,7 +34,7 @@ bool notification(Session& session, std::string_view texte) {
 TEST(ReseauSocialE2E, AdresseDuServiceAbsentePuisDefinieDansLaCarte) {
     aides::CommunauteFactice service;
     aides::DossierTemporaire home;
-    bienvenue_deja_vue(home.chemin());
+    bienvenue_deja_vue(home.chemin(), {{"ui-langue", "fr"}});
     Session session({.home = home.chemin()});
     ASSERT_TRUE(attendre_script(session, tableau_pret));
     cliquer(session, "[data-groupe=communaute]");

@@ -54,6 +54,11 @@ bool attendre_etat_overlay(Session& session, std::string_view portee, std::strin
     return aides::attendre_que([&] { return !etat_overlay(session, portee, etat).empty(); }, delai);
 }
 
+// A first start (the welcome screen opens) in French.
+void en_francais(const aides::DossierTemporaire& home) {
+    aides::ecrire_fichier(home / "data" / "com.kestrune.qiv.dashboard" / "qiv-config.dat", R"({"ui-langue":"fr"})");
+}
+
 // The page's own first attempt finds no password; the streamer types it in the welcome modal and connects.
 void connecter_depuis_la_bienvenue(Session& session, aides::ObsReel& obs) {
     ASSERT_TRUE(attendre_script(
@@ -74,7 +79,9 @@ TEST(ScenePrograme, ConnexionDepuisLaPageConfigureLaSceneAvecLaFenetreDeDiffusio
     ASSERT_TRUE(video) << video.error();
     const int largeur = (*video)["baseWidth"];
     const int hauteur = (*video)["baseHeight"];
-    Session session({.affichage = affichage.nom()});
+    aides::DossierTemporaire home;
+    en_francais(home);
+    Session session({.home = home.chemin(), .affichage = affichage.nom()});
     ASSERT_TRUE(attendre_script(session, tableau_pret));
     const std::string actif_avant = sortie_outil(session, {"xdotool", "getactivewindow"});
 
@@ -135,7 +142,9 @@ TEST(ScenePrograme, ConnexionDepuisLaPageConfigureLaSceneAvecLaFenetreDeDiffusio
 TEST(ScenePrograme, ObsSansNavigateurNiCaptureLeTableauDitQueLOverlayNEstPasPlace) {
     aides::ObsReel obs;  // headless: no window manager, so no window capture either
     if (!obs.disponible()) GTEST_SKIP() << "obs absent";
-    Session session;
+    aides::DossierTemporaire home;
+    en_francais(home);
+    Session session({.home = home.chemin()});
     ASSERT_TRUE(attendre_script(session, tableau_pret));
     connecter_depuis_la_bienvenue(session, obs);
 

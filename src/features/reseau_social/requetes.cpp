@@ -96,12 +96,12 @@ asio::awaitable<Resultat<ReponseService>> envoyer(const reseau::ClientHttp& clie
         journal::echec_service(cible, service, texte);
         co_return echec(std::move(texte));
     }
-    journal::service_joint(service);
     // The status and headers had come: the body, cut short, counts as empty.
     ReponseService recue = reponse ? ReponseService{reponse->statut, reponse->texte()}
                                    : ReponseService{reponse.error().statut_recu, {}};
     // A refusal by its status only: its body may quote what was sent.
-    if (!recue.succes()) journal::echec_service(cible, service, avec_prefixe(operation.erreur_envoi, reseau::texte_statut(recue.statut)));
+    if (recue.succes()) journal::service_joint(service);
+    else journal::echec_service(cible, service, avec_prefixe(operation.erreur_envoi, reseau::texte_statut(recue.statut)));
     co_return recue;
 }
 

@@ -44,7 +44,7 @@ asio::awaitable<Resultat<reseau::ReponseHttp>> envoyer_oauth(const HttpClientPar
     const reseau::ClientHttp client = http.client_twitch;  // held for the time of the request
     auto reponse = co_await client.executer(std::move(envoi));
     if (!reponse) co_return echec(sans_reponse(prefixe, reponse.error(), parametres.base_oauth));
-    twitch_a_repondu();
+    if (succes(reponse->statut)) twitch_a_repondu();
     co_return std::move(*reponse);
 }
 
@@ -95,8 +95,14 @@ asio::awaitable<Resultat<contrat::Lu<ReponseToken>>> twitch_poller_token(const H
     if (reponse->statut == 400) {
         // Searched as plain text, in this order: the first word found decides. The first two are the
         // flow itself, not failures.
-        if (texte.find("authorization_pending") != std::string::npos) co_return echec("en_attente");
-        if (texte.find("slow_down") != std::string::npos) co_return echec("ralentir");
+        if (texte.find("authorization_pending") != std::string::npos) {
+            twitch_a_repondu();
+            co_return echec("en_attente");
+        }
+        if (texte.find("slow_down") != std::string::npos) {
+            twitch_a_repondu();
+            co_return echec("ralentir");
+        }
         if (texte.find("expired_token") != std::string::npos) {
             noter_refus(operation, "code_expire");
             co_return echec("code_expire");
@@ -121,7 +127,7 @@ asio::awaitable<Resultat<contrat::Lu<ReponseValidate>>> twitch_valider_token(con
     const reseau::ClientHttp client = http.client_twitch;
     auto reponse = co_await client.executer(std::move(envoi));
     if (!reponse) co_return echec(sans_reponse("Erreur validation token : ", reponse.error(), base));
-    twitch_a_repondu();
+    if (succes(reponse->statut)) twitch_a_repondu();
     const std::string texte = reponse->texte();
     if (reponse->statut == 429) co_return rate_limite(operation);
     if (reponse->statut == 401) {

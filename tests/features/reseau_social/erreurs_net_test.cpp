@@ -8,6 +8,7 @@
 
 #include "aides/capture_journal.hpp"
 #include "features/reseau_social/banc_reseau_social.hpp"
+#include "lib/journal_echecs.hpp"
 
 using aides::BancReseauSocial;
 using aides::erreur;
@@ -90,6 +91,7 @@ TEST(ErreursCommunaute, LeCatalogueEntierEstCouvert) {
 TEST(ErreursCommunaute, ServiceInjoignableOuConnexionCoupee) {
     BancReseauSocial banc;
     aides::CaptureJournal journal;
+    journal::service_joint("ReseauSocial");  // what earlier tests of this process left out of the log is forgotten
     const std::string base = banc.service().base();
     banc.service().interrompre();
     // The reason in one sentence, naming the host and port, instead of the HTTP client's words; each
@@ -122,6 +124,7 @@ TEST(ErreursCommunaute, ServiceInjoignableOuConnexionCoupee) {
 TEST(ErreursCommunaute, RefusDuServiceParStatut) {
     BancReseauSocial banc;
     aides::CaptureJournal journal;
+    journal::service_joint("ReseauSocial");
     struct Cas { ReponseFactice reponse; std::string attendu; };
     const std::vector<Cas> cas = {
         {{401, R"({"error":"Jeton expiré"})"}, "Jeton expiré"},

@@ -10,7 +10,6 @@
 using aides::ReponseFactice;
 using aides::RequeteFactice;
 using reseau_social::ReponseService;
-using ::testing::StartsWith;
 
 namespace {
 
@@ -34,8 +33,7 @@ TEST(RequetesCommunaute, DelaiAvantOuPendantLaReponse) {
     reponse = ReponseFactice{200, R"({"friends":[]})", {}, 5s};
     const auto sans_reponse = envoyer(banc, serveur);
     ASSERT_FALSE(sans_reponse.has_value());
-    EXPECT_THAT(sans_reponse.error(), StartsWith("Erreur liste amis : "));
-    EXPECT_THAT(sans_reponse.error(), testing::HasSubstr("imed out"));
+    EXPECT_EQ(sans_reponse.error(), "Erreur liste amis : 127.0.0.1 n'a pas répondu à temps (délai dépassé)");
 
     // The status came, the body did not: an answer whose body is empty.
     reponse = ReponseFactice{.statut = 200, .corps = R"({"friends":[]})", .delai_corps = 5s};

@@ -1,9 +1,11 @@
 // The Helix frame as every command goes through it: headers, the reply check and its three families of
-// error text, the header byte check, and no secret in the log.
+// error text, the header byte check, and the log: failures once each, no secret.
+#include <set>
 #include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
@@ -198,7 +200,7 @@ TEST(HelixTwitch, DelaiDuClientEtConnexionRefusee) {
     repliques.fixer({200, R"({"data":[]})", {}, std::chrono::seconds(3)});
     for (const auto& c : commandes_helix(token)) {
         const auto texte = erreur(banc.appeler(c.nom, c.arguments));
-        EXPECT_THAT(texte, StartsWith(c.envoi + "Operation timed out")) << c.nom;
+        EXPECT_EQ(texte, c.envoi + "127.0.0.1 n'a pas répondu à temps (délai dépassé)") << c.nom;
         EXPECT_THAT(texte, Not(HasSubstr("/helix"))) << c.nom;
     }
     // Nobody listens at the Helix address any more.
@@ -210,7 +212,8 @@ TEST(HelixTwitch, DelaiDuClientEtConnexionRefusee) {
     setenv("QIV_TWITCH_HELIX_BASE", fmt::format("http://127.0.0.1:{}/helix", port_ferme).c_str(), 1);
     for (const auto& c : commandes_helix(token)) {
         const auto texte = erreur(banc.appeler(c.nom, c.arguments));
-        EXPECT_THAT(texte, StartsWith(c.envoi)) << c.nom;
+        EXPECT_EQ(texte, fmt::format("{}connexion refusée par 127.0.0.1:{} : aucun service n'écoute à cette adresse", c.envoi, port_ferme))
+            << c.nom;
         EXPECT_THAT(texte, Not(HasSubstr(token))) << c.nom;
         EXPECT_THAT(texte, Not(HasSubstr("broadcaster_id"))) << c.nom;
     }
@@ -283,6 +286,16 @@ TEST(HelixTwitch, AucunSecretDansLeJournal) {
         ASSERT_FALSE(secret.empty());
         EXPECT_THAT(journal, Not(HasSubstr(secret)));
     }
-    // The commands write no line at all.
-    EXPECT_THAT(journal, Not(HasSubstr("features::twitch")));
+    // The commands write only the failures the page is shown, each once while Twitch keeps failing, and
+    // no reply body.
+    std::set<std::string> messages;
+    std::istringstream lignes(journal);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        if (ligne.find("features::twitch") == std::string::npos) continue;
+        const auto debut = ligne.find("[Twitch] ");
+        ASSERT_NE(debut, std::string::npos) << ligne;
+        EXPECT_TRUE(messages.insert(ligne.substr(debut)).second) << ligne;
+    }
+    EXPECT_TRUE(messages.contains("[Twitch] Get Followers refusé : 500 Internal Server Error")) << journal;
+    EXPECT_TRUE(messages.contains("[Twitch] Get Followers refusé : token_expire")) << journal;
 }

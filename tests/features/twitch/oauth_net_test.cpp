@@ -4,6 +4,7 @@
 
 #include "aides/capture_journal.hpp"
 #include "features/twitch/banc_twitch.hpp"
+#include "lib/journal_echecs.hpp"
 
 using aides::BancTwitch;
 using aides::erreur;
@@ -267,6 +268,7 @@ TEST(OAuthTwitch, ClientIdDeLEnvironnementSinonDesReglagesSinonRienNEstEnvoye) {
 TEST(OAuthTwitch, TwitchInjoignableDitPourquoiEtLeJournalLeNoteUneFois) {
     BancTwitch banc;
     aides::CaptureJournal journal;
+    journal::service_joint("Twitch");  // what earlier tests of this process left out of the log is forgotten
     banc.twitch().interrompre();
     const std::string port = std::to_string(banc.twitch().port());
     const std::string attendu = "Erreur Device Code Flow : connexion refusée par 127.0.0.1:" + port +
