@@ -141,7 +141,7 @@ TEST(ScenePrograme, ConnexionDepuisLaPageConfigureLaSceneAvecLaFenetreDeDiffusio
 
 TEST(ScenePrograme, ObsSansNavigateurNiCaptureLeTableauDitQueLOverlayNEstPasPlace) {
     aides::ObsReel obs;  // headless: no window manager, so no window capture either
-    if (!obs.disponible()) GTEST_SKIP() << "obs absent";
+    ASSERT_TRUE(obs.disponible()) << obs.panne();
     aides::DossierTemporaire home;
     en_francais(home);
     Session session({.home = home.chemin()});
