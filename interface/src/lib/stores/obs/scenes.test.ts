@@ -92,7 +92,7 @@ describe('after a connection', () => {
     const { obs, pont, envois } = await chargerObs({
       obs_lister_scenes: () =>
         ++listages < 4 ? { scenes: [], sceneActive: null } : { scenes: ['Tessaron'], sceneActive: 'Tessaron' },
-      obs_auto_configurer: { action: 'configure', actions: ['Scène « Tessaron » créée'], scenes: ['Tessaron'], sceneActive: 'Tessaron' },
+      obs_auto_configurer: { action: 'configure', actions: ['Scène « Tessaron » créée'], scenes: ['Tessaron'], sceneActive: 'Tessaron', overlay: 'navigateur' },
       obs_lister_sources_scene: [{ nom: 'QIV', typeSource: 'xcomposite_input', index: 0 }],
       obs_capturer_source: 'QQ==',
       obs_lister_profils: { profils: ['P', 'QA'], profilActif: 'P' },

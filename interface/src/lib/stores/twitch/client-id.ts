@@ -1,12 +1,12 @@
 // The Twitch application's Client-Id, without which no sign-in can start: where the core finds it (the
 // environment wins over the settings file, which the Twitch cards write), and its saving.
 import { writable } from 'svelte/store';
-import { invoke } from '../../hote';
+import { invoke, type OrigineClientId } from '../../hote';
 import { enregistrerParametre, lireParametre } from '../parametres-ui';
 
 export const CLE_CLIENT_ID = 'twitch-client-id';
 
-export type OrigineClientId = 'environnement' | 'reglages' | 'absent';
+export type { OrigineClientId };
 
 /** Where the core takes the Client-Id from; null until asked. */
 export const origineClientIdTwitch = writable<OrigineClientId | null>(null);
@@ -20,7 +20,7 @@ export function clientIdValide(valeur: string): boolean {
 
 export async function chargerOrigineClientId(): Promise<OrigineClientId | null> {
   try {
-    const { source } = await invoke<{ source: OrigineClientId }>('twitch_origine_client_id');
+    const { source } = await invoke('twitch_origine_client_id');
     origineClientIdTwitch.set(source);
     const valeur = await lireParametre(CLE_CLIENT_ID);
     clientIdReglages.set(typeof valeur === 'string' ? valeur : '');

@@ -4,6 +4,16 @@ import { CoffreMemoire } from '../../../test/coffre-memoire';
 import type { Reponses } from '../../../test/pont-memoire';
 import { TOKENS, VALIDATION, chargerStore, preparerTestsTwitch } from '../../../test/store-twitch';
 import { cleMessages, segmentsEmphase, statutConnexion, statutObs } from './connexions';
+import type { OrigineClientId, Overlay, ResultatAutoConfig } from '../../../hote';
+
+/** An automatic configuration's answer that left the overlay as `overlay`. */
+const auto = (overlay: Overlay, actions: string[] = []): ResultatAutoConfig => ({
+  action: 'configure',
+  actions,
+  scenes: [],
+  sceneActive: '',
+  overlay,
+});
 
 preparerTestsTwitch();
 
@@ -81,7 +91,7 @@ describe('the Twitch block', () => {
   });
 
   it('without a Client-Id says what is missing, keeps "Connect" off, and saves a typed one in the settings file', async () => {
-    let source = 'absent';
+    let source: OrigineClientId = 'absent';
     const reglages = new Map<string, unknown>();
     const enregistres: [string, unknown][] = [];
     const c = await monterCartes({
@@ -242,7 +252,7 @@ describe('the OBS block of "connexions"', () => {
     expect(c.dans('tout').texte('[data-bloc=obs] .statut')).toBe('Connected');
     // Said configured only once the configuration has placed the overlay.
     expect(c.dans('tout').texte('[data-bloc=obs] [data-overlay]')).toBe('Checking the "Tessaron" scene and the "QIV" source in OBS…');
-    c.obs.autoConfigResultat.set({ actions: [], overlay: 'navigateur' });
+    c.obs.autoConfigResultat.set(auto('navigateur'));
     c.obs.autoConfigStatut.set('termine');
     c.flushSync();
     expect(c.dans('tout').texte('[data-bloc=obs] [data-overlay]')).toBe('OBS connected. The "Tessaron" scene and the "QIV" source are configured automatically.');
@@ -256,7 +266,7 @@ describe('the OBS block of "connexions"', () => {
     const c = await monterCartes();
     const tout = c.dans('tout');
     c.obs.etatConnexion.set('connecte');
-    const voir = (etat: string, resultat: Record<string, unknown> | null, erreur: string | null = null, scenes: string[] = []) => {
+    const voir = (etat: string, resultat: ResultatAutoConfig | null, erreur: string | null = null, scenes: string[] = []) => {
       c.obs.scenes.set(scenes);
       c.obs.autoConfigResultat.set(resultat);
       c.obs.autoConfigErreur.set(erreur);
@@ -264,18 +274,18 @@ describe('the OBS block of "connexions"', () => {
       c.flushSync();
       return tout.$('[data-overlay]');
     };
-    const cas: [string, Record<string, unknown> | null, string | null, string[], string, string][] = [
+    const cas: [string, ResultatAutoConfig | null, string | null, string[], string, string][] = [
       ['idle', null, null, ['Scène', 'Jeu'], 'non-configuree', 'OBS connecté. OBS avait déjà ses propres scènes, donc rien n\'y a été créé'],
-      ['termine', { overlay: 'capture', actions: [] }, null, [], 'capture', 'OBS connecté. Cet OBS n\'a pas de source navigateur'],
+      ['termine', auto('capture'), null, [], 'capture', 'OBS connecté. Cet OBS n\'a pas de source navigateur'],
       [
         'termine',
-        { overlay: 'indisponible', actions: ['Scène \'Tessaron\' créée', 'Overlay non placé : cet OBS n\'offre ni source navigateur'] },
+        auto('indisponible', ['Scène \'Tessaron\' créée', 'Overlay non placé : cet OBS n\'offre ni source navigateur']),
         null,
         [],
         'indisponible',
         "L'overlay n'a pas pu être placé dans OBS Cet OBS n'a ni source navigateur ni capture de fenêtre X11",
       ],
-      ['termine', { overlay: 'refuse', actions: ['Échec browser_source : non'] }, null, [], 'refuse', 'OBS a refusé de créer la source « QIV »'],
+      ['termine', auto('refuse', ['Échec browser_source : non']), null, [], 'refuse', 'OBS a refusé de créer la source « QIV »'],
       ['erreur', null, 'Le nom « QIV » est déjà utilisé par une scène OBS.', [], 'erreur', "La configuration d'OBS a échoué Le nom « QIV »"],
     ];
     for (const [etat, resultat, erreur, scenes, attendu, debut] of cas) {
@@ -284,11 +294,11 @@ describe('the OBS block of "connexions"', () => {
       const texte = element!.textContent!.replace(/\s+/g, ' ').trim();
       expect(texte).toContain(debut);
       expect(texte).not.toContain('configurées automatiquement');
-      for (const action of (resultat?.actions as string[] | undefined) ?? []) {
+      for (const action of resultat?.actions ?? []) {
         if (attendu === 'indisponible' || attendu === 'refuse') expect(texte).toContain(`• ${action}`);
       }
     }
     // What to do names the screen's own button.
-    expect(voir('termine', { overlay: 'indisponible', actions: [] })!.textContent).toContain('puis cliquez « Recréer la scène + source QIV »');
+    expect(voir('termine', auto('indisponible'))!.textContent).toContain('puis cliquez « Recréer la scène + source QIV »');
   });
 });

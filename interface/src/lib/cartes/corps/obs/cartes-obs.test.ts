@@ -112,7 +112,7 @@ describe('OBS connection card', () => {
 
   it('once connected: rebuilds the program scene and shows what was done, refreshes the broadcast, disconnects', async () => {
     const { obs, pont, notifications } = await carte('../PanelConnexionsObs.svelte', {
-      obs_auto_configurer: { action: 'configure', actions: ['Scène « Tessaron » créée'], scenes: ['Tessaron'], sceneActive: 'Tessaron' },
+      obs_auto_configurer: { action: 'configure', actions: ['Scène « Tessaron » créée'], scenes: ['Tessaron'], sceneActive: 'Tessaron', overlay: 'navigateur' },
       diffusion_rafraichir: new Error('fenêtre absente'),
     });
     obs.etatConnexion.set('connecte');

@@ -54,7 +54,10 @@ describe('social card', () => {
     const reglages = new Map<string, unknown>();
     const { pont, rs, cible, bouton, saisir, fermer } = await ouvrir(
       {
-        'plugin:store|set': (a: Record<string, unknown>) => void reglages.set(a.key as string, a.value),
+        'plugin:store|set': (a: Record<string, unknown>) => {
+          reglages.set(a.key as string, a.value);
+          return null;
+        },
         'plugin:store|delete': (a: Record<string, unknown>) => reglages.delete(a.key as string),
         qiv_connecter: new Error('Erreur connexion : connexion refusée par 127.0.0.1:9 : aucun service n\'écoute à cette adresse'),
       },
