@@ -161,21 +161,13 @@ let desabonner: (() => void) | null = null;
 let minuterieLot: ReturnType<typeof setTimeout> | null = null;
 
 function traiterMessage(m: MessageChat): void {
-  if (!configClip().actif) {
-    console.log('[InteractionLive] Config clip inactif — message ignoré');
-    return;
-  }
+  // Runs for every chat message: nothing is logged on the way out, a busy chat would flood the log.
+  if (!configClip().actif) return;
   const userId = m.user_id;
   const plateforme = m.plateforme || 'twitch';
-  if (!userId) {
-    console.log('[InteractionLive] Message sans userId — ignoré');
-    return;
-  }
+  if (!userId) return;
   const cle = `${plateforme}_${userId}`;
-  if (viewersVus.has(cle)) {
-    console.log(`[InteractionLive] ${m.display_name || userId} déjà vu — pas premier message`);
-    return;
-  }
+  if (viewersVus.has(cle)) return;
   viewersVus.add(cle);
   const nom = m.display_name || m.login || 'Viewer';
   console.log(`[InteractionLive] Premier message de ${nom} (${plateforme})`);

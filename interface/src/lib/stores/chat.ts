@@ -200,8 +200,7 @@ export function initialiserEcouteEventsChat(): () => void {
   if (retirerEcouteurs) return retirerEcouteurs;
   const retraits = [
     listen('chat:message', ({ payload: m }) => {
-      const nom = m.display_name || m.login || '?';
-      console.log(`[Chat] Message reçu de ${nom} : "${Array.from(m.texte ?? '').slice(0, 50).join('')}"`);
+      // Nothing is logged per message: a busy channel sends hundreds a second.
       chatMessages.update((liste) => {
         const suite = [...liste, m];
         return suite.length > MAX_MESSAGES ? suite.slice(suite.length - MAX_MESSAGES) : suite;

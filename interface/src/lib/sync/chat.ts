@@ -11,7 +11,6 @@ export const PERIODE_CHAT_MS = 100;
 export function pousserChat(): void {
   if (estDiffusion) return;
   const chat = { messages: get(chatMessages), style: get(chatStyle), connecte: get(chatConnecte) };
-  console.log(`[ChatSync] Push chat diffusion : ${chat.messages.length} message(s), connecte=${chat.connecte}`);
   let appel: Promise<unknown>;
   try {
     appel = invoke('pousser_chat_diffusion', { chat });
