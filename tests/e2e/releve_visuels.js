@@ -4,7 +4,8 @@
 // page's own scripts (Chromium's init script) or into a running page (the driver); read as `window.__vu`:
 //   transitions: one entry per overlay element, in order: its id, its exit delay (CSS), when it came and
 //     went (page clock, ms), the most transition style sheets at once while it played, how many video
-//     elements it had, whether its video played (time past 0) and whether that time ever went back;
+//     elements it had, whether its video played (time past 0) and whether that time ever went back
+//     other than after the video's end;
 //     `repetitions` is left to the page's socket watch (snapshots with the same id while it plays);
 //   mascotte: the trigger id, the phases in order, whether the box showed while it set down, its pictures
 //     loaded and failed, and whether its layer has gone.
@@ -16,6 +17,10 @@
   });
   const suivreVideo = (video, t) => {
     let dernier = 0;
+    // A video shorter than its cut ends and the player starts it again: that return to 0 is no restart.
+    video.addEventListener('ended', () => {
+      dernier = 0;
+    });
     video.addEventListener('timeupdate', () => {
       if (video.currentTime < dernier) t.recul = true;
       dernier = video.currentTime;

@@ -3,9 +3,10 @@
 // what the end-to-end test does in the dashboard, step by step:
 //   1. the widgets' frame becomes the given style and variant: prints "CADRE" and the colours of the
 //      given canvas points (JSON), and saves a screenshot;
-//   2. a transition starts: prints "TRANSITION <its length + 600 ms>", then, once it is gone, checks from
-//      what the page recorded as it played (releve_visuels.js) that a repeated snapshot (the test drags
-//      a widget meanwhile) restarted neither the effect nor its video and that it lasted about its length;
+//   2. a transition starts: prints "TRANSITION <its length + 600 ms>", then, once it is gone, prints
+//      "RECUS <snapshots that carried it>" and checks from what the page recorded as it played
+//      (releve_visuels.js) that repeated snapshots (the test drags a widget meanwhile) restarted neither
+//      the effect nor its video and that it lasted about its length;
 //   3. the mascot flies in: prints "MASCOTTE <trigger id>", and once it has gone, checks that it set its
 //      box down with its pictures loaded.
 //
@@ -89,7 +90,9 @@ try {
   const vu = await releve();
   const t = vu.transitions[0];
   const recus = await page.evaluate((id) => window.__transitionsRecues[id] ?? 0, t.id);
-  verifier(recus >= 2, 'le même signal de transition reçu plusieurs fois pendant l’effet', JSON.stringify({ recus, t }));
+  // How many snapshots carried it: a repeat comes only from a change pushed while it ran in the
+  // dashboard, which the end-to-end test knows and judges from this count.
+  console.log(`RECUS ${recus}`);
   verifier(vu.transitions.length === 1 && t.videos === 1 && t.joue && !t.recul,
     'un snapshot répété ne relance ni l’effet ni la vidéo', JSON.stringify(vu.transitions));
   verifier(t.styles === 1, 'une seule feuille de style de transition pendant l’effet', String(t.styles));

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "aides/aides.hpp"
@@ -74,7 +76,10 @@ bool proches(const std::vector<int>& a, const std::vector<int>& b, int tolerance
 
 TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
     aides::DossierTemporaire home;
-    bienvenue_deja_vue(home.chemin(), {{"scenes", document_scenes()}});
+    // The transition's video cut at 15 s instead of 4: on a loaded machine the window's media player
+    // takes seconds to start its first video, and most of a 4 s transition went by before the video
+    // showed (the overlay is timed from the signal's arrival, not from the video).
+    bienvenue_deja_vue(home.chemin(), {{"scenes", document_scenes()}, {"transitions", {{"videoDureeCoupe", 15000}}}});
     media_couleur_unie(home.chemin(), "rouge.png", "0xff0000");
     if (::testing::Test::HasFatalFailure()) return;
 
@@ -165,6 +170,7 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
     session.executer(aides::lire_fichier(sources / "tests/e2e/releve_visuels.js"));
     const int largeur_fenetre = taille_fenetre(session, fenetre).first;
     ASSERT_GT(largeur_fenetre, 0);
+    bool repetee = false;
     {
         RangeeFilmee rangee(session, fenetre, largeur_fenetre, 360, 20);
         ASSERT_TRUE(rangee.attendre_image()) << rangee.erreurs();
@@ -176,13 +182,16 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
         ASSERT_TRUE(attendre_script(session, "return window.__vu.transitions.length > 0 && window.__vu.transitions[0].videos > 0", 10s))
             << session.executer("return [window.__vu, document.querySelector('.scene-onglet.actif')?.textContent,"
                                 " document.querySelectorAll('.coque-widget').length]").dump();
-        session.capture_ecran("visuels-transition-tableau");
-        ASSERT_TRUE(aides::attendre_que([&] { return !ligne(node, "TRANSITION ").empty() || !node.vivant(); }, 20s)) << node.sortie();
-        EXPECT_EQ(ligne(node, "TRANSITION "), "4000");
         {
             const auto [x, y] = std::pair{static_cast<int>(canvas.x + 440 * k), static_cast<int>(canvas.y + 335 * k)};
             glisser(session, x, y, static_cast<int>(200 * k), static_cast<int>(100 * k), 8, 40);
         }
+        // Whether the drag came while the transition still ran here: then its changes were pushed with the
+        // transition in the snapshot, and the broadcast page received it more than once.
+        repetee = session.executer("return window.__vu.transitions[0].fin === null") == true;
+        session.capture_ecran("visuels-transition-tableau");
+        ASSERT_TRUE(aides::attendre_que([&] { return !ligne(node, "TRANSITION ").empty() || !node.vivant(); }, 20s)) << node.sortie();
+        EXPECT_EQ(ligne(node, "TRANSITION "), "15000");
         // The broadcast window plays it too: some image of the row differs from the one before.
         RangeeFilmee::Pixels pendant;
         EXPECT_TRUE(aides::attendre_que(
@@ -197,7 +206,18 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
             30s))
             << ::testing::PrintToString(pendant) << " " << ::testing::PrintToString(avant_transition) << " " << rangee.erreurs();
     }
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.overlay-transition') === null", 10s));
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.overlay-transition') === null", 60s));
+    // The broadcast window's page drew the signal: its console (the program's error output) says so, from the
+    // overlay server's address where the dashboard's own page is served by the program's scheme.
+    EXPECT_TRUE(aides::attendre_que(
+        [&] {
+            std::istringstream lignes(session.erreurs());
+            for (std::string l; std::getline(lignes, l);)
+                if (l.starts_with("http://127.0.0.1:") && l.find("[TransitionOverlay] Signal reçu") != std::string::npos) return true;
+            return false;
+        },
+        10s))
+        << session.erreurs();
     EXPECT_EQ(session.executer("return document.querySelectorAll('style[data-transition]').length"), 0);
 
     // 4. A media widget from the creation card: the mascot brings it in the dashboard and on the
@@ -234,6 +254,7 @@ TEST(VisuelsE2E, CadreTransitionJustChattingEtMascotteDansLesTroisRendus) {
 
     const auto statut = node.attendre(60s);
     EXPECT_EQ(statut, 0) << node.sortie() << node.erreurs();
+    if (repetee) EXPECT_GE(std::atoi(ligne(node, "RECUS ").c_str()), 2) << node.sortie();
     EXPECT_NE(node.sortie().find("SUCCÈS"), std::string::npos) << node.sortie();
 
     // 5. The review sheet of every frame and variant at 480x270: Chromium's from the script, then the
