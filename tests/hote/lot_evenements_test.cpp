@@ -35,17 +35,18 @@ TEST(LotEvenements, UnLotParLivraisonDansLOrdreDEmission) {
 
 TEST(LotEvenements, ChaqueFenetreNeRecoitQueCeQuiLuiEstDestineEtPermis) {
     LotEvenements lot;
-    lot.ajouter({"essai:a", "1", std::nullopt});
-    lot.ajouter({"essai:b", "\"\\u2028</script>\"", std::string("diffusion")});
+    lot.ajouter({"widgets:update", "1", std::nullopt});
+    lot.ajouter({"planning:sync", "\"\\u2028</script>\"", std::string("diffusion")});
     lot.ajouter({"input-viewer:clavier", "{}", std::nullopt});
     lot.ajouter({"essai:c", "null", std::string("main")});
     const auto pris = lot.prendre();
     EXPECT_EQ(evenements_du_script(script_livraison(pris, "main")),
-              Json::parse(R"([["essai:a",1],["input-viewer:clavier",{}],["essai:c",null]])"));
-    // The broadcast window is refused the input events.
+              Json::parse(R"([["widgets:update",1],["input-viewer:clavier",{}],["essai:c",null]])"));
+    // The broadcast window hears only what its page draws: no input events.
     EXPECT_EQ(evenements_du_script(script_livraison(pris, "diffusion")),
-              Json::parse(R"([["essai:a",1],["essai:b","\u2028</script>"]])"));
-    EXPECT_EQ(evenements_du_script(script_livraison(pris, "autre")), Json::parse(R"([["essai:a",1],["input-viewer:clavier",{}]])"));
+              Json::parse(R"([["widgets:update",1],["planning:sync","\u2028</script>"]])"));
+    EXPECT_EQ(evenements_du_script(script_livraison(pris, "autre")),
+              Json::parse(R"([["widgets:update",1],["input-viewer:clavier",{}]])"));
     EXPECT_EQ(script_livraison({}, "main"), "");
     EXPECT_EQ(script_livraison({{"essai:d", "2", std::string("diffusion")}}, "main"), "");
 }
