@@ -183,6 +183,9 @@ TEST(CommunauteE2E, CommunauteObjectifsEtPlanningDansLaFenetre) {
     e2e::saisir(*session, ".recherche-jeu", "");
     ASSERT_TRUE(attendre_script(*session, "return !!document.querySelector('.jeu[data-jeu=minecraft]')"));
     session->executer("document.querySelector(arguments[0]).scrollIntoView({block: 'center'})", Json::array({cellule}));
+    // Where the card is narrow the library sits under the week in a list of its own: the game must be in
+    // that list's view too, or the pointer would press whatever lies over its hidden place.
+    session->executer("document.querySelector('.jeu[data-jeu=minecraft]').scrollIntoView({block: 'nearest', inline: 'nearest'})");
     const Json jeu = session->element(".jeu[data-jeu=minecraft]");
     const Json case_cible = session->element(cellule);
     session->actions(e2e::pointeur(Json::array({Json{{"type", "pointerMove"}, {"origin", jeu}, {"x", 0}, {"y", 0}, {"duration", 0}},

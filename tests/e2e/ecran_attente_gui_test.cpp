@@ -272,8 +272,8 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
         [&] {
             return premier(observateur, [](const Json& e) {
                        return e["presentation"].is_object() && e["presentation"]["nom"] == "Zoé" &&
-                              e["presentation"]["badges"] == Json({"★ Favorite", "⚡ Featured", "SUB Tier 2"}) &&
-                              e["presentation"]["stats"] == Json({"💬 1.2K messages", "🎯 2 visits"}) &&
+                              e["presentation"]["badges"] == Json({"★ Favori", "⚡ Mis en avant", "SUB Tier 2"}) &&
+                              e["presentation"]["stats"] == Json({"💬 1.2K messages", "🎯 2 visites"}) &&
                               e["logo"] == Json({"180px", "250px", "640px", "101"});
                    }) >= 0;
         },
