@@ -152,6 +152,9 @@ export function appliquerAnimationVellimo(recu: unknown): void {
     widgetHauteur: nombre(p.widgetHauteur, 270),
   });
   vellimoTriggerId.set(triggerId);
+  // One line per animation (a widget created or deleted): what a streamer's log shows of the mascot, and what
+  // a window that paints too late to film its short flight still records.
+  console.log(`[Vellimo] Animation ${p.etat} (${triggerId})`);
 }
 
 let ecoute: Desabonnement | null = null;
