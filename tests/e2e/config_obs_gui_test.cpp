@@ -28,6 +28,16 @@ bool notification_recue(Session& session, const std::string& texte) {
                            30s);
 }
 
+// The text of the first notification shown after a click. The ones already shown are marked first: they
+// close on their own after a few seconds, so neither their count nor their texts tell a new one apart.
+std::string notification_apres_clic(Session& session, const std::string& selecteur) {
+    session.executer("document.querySelectorAll('.notification').forEach(n => n.dataset.dejaVue = '1')");
+    cliquer_pointeur(session, selecteur);
+    const std::string nouvelle = "document.querySelector('.notification:not([data-deja-vue]) .message')";
+    if (!attendre_script(session, "return " + nouvelle + " !== null", 30s)) return "(aucune notification)";
+    return session.executer("return " + nouvelle + ".textContent").get<std::string>();
+}
+
 }  // namespace
 
 TEST(ConfigObsE2E, ObsPortableDansLaModaleEtLaCarte) {
@@ -74,18 +84,15 @@ TEST(ConfigObsE2E, ObsPortableDansLaModaleEtLaCarte) {
     }
     cliquer_pointeur(session, ".entree[data-carte=connexions-obs]");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante [data-action=recuperer-auto]') !== null", 30s));
-    const auto avant = session.executer("return document.querySelectorAll('.notification').length").get<int>();
-    cliquer_pointeur(session, ".carte-flottante [data-action=recuperer-auto]");
-    ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.notification').length > " + std::to_string(avant), 30s));
-    EXPECT_EQ(derniere_notification(session), "OBS non détecté. Saisissez le Server Secret manuellement.");
+    EXPECT_EQ(notification_apres_clic(session, ".carte-flottante [data-action=recuperer-auto]"),
+              "OBS non détecté. Saisissez le Server Secret manuellement.");
     aides::ecrire_fichier(installation / "portable_mode", "");
-    cliquer_pointeur(session, ".carte-flottante [data-action=recuperer-auto]");
+    EXPECT_EQ(notification_apres_clic(session, ".carte-flottante [data-action=recuperer-auto]"), "Config OBS trouvée (mode portable) ✓");
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante .detectee') !== null", 30s));
     EXPECT_EQ(session.executer("return document.querySelector('.carte-flottante .detectee').textContent.trim()"),
               "✓ Config OBS détectée (mode portable + auth).");
     EXPECT_EQ(session.executer("const c = document.querySelector('.carte-flottante');"
                                " return [c.querySelector('input[type=text]').value, c.querySelector('input[type=password]').value]"),
               Json::array({"ws://127.0.0.1:4460", "s3cret-portable"}));
-    ASSERT_TRUE(notification_recue(session, "Config OBS trouvée (mode portable) ✓")) << derniere_notification(session);
     session.capture_ecran("config-obs-portable");
 }
