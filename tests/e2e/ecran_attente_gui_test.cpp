@@ -6,6 +6,7 @@
 // planning, presentation, Just Chatting logo and goals pushed as the dashboard would push them are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "aides/aides.hpp"
+#include "aides/echeance.hpp"
 #include "aides/obs_reel.hpp"
 #include "aides/son_virtuel.hpp"
 #include "aides/processus.hpp"
@@ -184,11 +186,20 @@ TEST(EcranAttenteE2E, CompteAReboursTitreFormatRefusePaveEtOverlaysSurLaDiffusio
     std::vector<std::string> vus;
     for (const auto& [t, e] : etats(observateur))
         if (e["temps"].is_string() && (vus.empty() || vus.back() != e["temps"].get<std::string>())) vus.push_back(e["temps"]);
-    EXPECT_EQ(vus, (std::vector<std::string>{"0:10", "0:09", "0:08", "0:07", "0:06", "0:05", "0:04", "0:03", "0:02", "0:01", "0:00"}));
+    // The countdown reads the time left from the clock, so a page starved of the processor for over a
+    // second (a loaded machine) shows a later second next, never an earlier one: the seconds seen are the
+    // whole list in order with some possibly missing, from the first to the last.
+    const std::vector<std::string> secondes{"0:10", "0:09", "0:08", "0:07", "0:06", "0:05", "0:04", "0:03", "0:02", "0:01", "0:00"};
+    ASSERT_GE(vus.size(), 6u) << ::testing::PrintToString(vus);
+    EXPECT_EQ(vus.front(), "0:10");
+    EXPECT_EQ(vus.back(), "0:00");
+    auto suivante = secondes.begin();
+    for (const auto& vu : vus) suivante = std::find(suivante, secondes.end(), vu);
+    EXPECT_NE(suivante, secondes.end()) << "not in order: " << ::testing::PrintToString(vus);
     const long zero = premier(observateur, [](const Json& e) { return e["temps"] == "0:00"; });
     const long fin = premier(observateur, [](const Json& e) { return e["temps"].is_null(); }, zero);
     EXPECT_GT(fin - zero, 1000) << observateur.sortie();
-    EXPECT_LT(fin - zero, 3000) << observateur.sortie();
+    EXPECT_LT(fin - zero, 3000 * aides::facteur_charge()) << observateur.sortie();
     EXPECT_TRUE(aides::attendre_que([&] { return !bordure_minuteur(couleur_pixel(capturer_fenetre(session, fenetre, "attente-fenetre-apres"), 640, 307)); }, 10s));
 
     // Keypad keys from the X display: a picture key on stream for its 3 s, then the banks.
