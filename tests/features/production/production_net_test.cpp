@@ -10,10 +10,12 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
 #include "aides/connexion_obs.hpp"
+#include "aides/horloge_manuelle.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/production/production_commun.hpp"
 #include "obs/client/obs_client.hpp"
@@ -36,9 +38,12 @@ protected:
         scenario.gestionnaire = [this](const std::string& type, const Json& donnees) { return repondre(type, donnees); };
         obs_ = std::make_unique<ServeurObsFactice>(std::move(scenario));
         obs::Reglages reglages;
+        // On a clock of the test's own: a reply a loaded machine delays is never taken for silence, and
+        // the silence the test wants ends when the test moves the clock.
         reglages.delai_reponse = 500ms;
-        reglages.pause_identifie = 10ms;
-        client = ObsClient::nouveau(reglages);
+        reglages.pause_identifie = 0ms;
+        reglages.delai_identification = 1h;
+        client = ObsClient::nouveau(reglages, horloge);
         aides::brancher_obs(banc, client);
         aides::enregistrer_production(banc.registre);
         ASSERT_TRUE(aides::connecter_obs(banc, obs_->url()));
@@ -111,6 +116,7 @@ protected:
     }
 
     aides::CaptureJournal journal_;
+    std::shared_ptr<aides::HorlogeManuelle> horloge = std::make_shared<aides::HorlogeManuelle>();
     std::unique_ptr<ServeurObsFactice> obs_;
     aides::BancCommandes banc;
     std::shared_ptr<ObsClient> client;
@@ -402,6 +408,7 @@ TEST_F(ProductionFactice, StatistiquesDeuxRequetesStrictementEnSequence) {
         std::function<void()> preparer;
         std::vector<std::string> envoyees;
         const char* attendu;
+        bool sans_reponse = false;  // the clock passes the reply's deadline once the request is out
     };
     const Cas cas[] = {
         {[&] { quand("GetStats", refus(700, "non")); }, {"GetStats"}, "! Requête GetStats échouée : non"},
@@ -413,7 +420,7 @@ TEST_F(ProductionFactice, StatistiquesDeuxRequetesStrictementEnSequence) {
              silence.ignorer = true;
              quand("GetStats", silence);
          },
-         {"GetStats"}, "! Timeout : OBS n'a pas répondu en 0.5s"},
+         {"GetStats"}, "! Timeout : OBS n'a pas répondu en 0.5s", true},
         {[&] {
              quand("GetStats", donnees(stats));
              quand("GetStreamStatus", refus(501, "arrêté"));
@@ -429,6 +436,12 @@ TEST_F(ProductionFactice, StatistiquesDeuxRequetesStrictementEnSequence) {
     for (const auto& c : cas) {
         c.preparer();
         const std::size_t avant = requetes().size();
+        std::jthread echeance;
+        if (c.sans_reponse) {
+            echeance = std::jthread([&] {
+                if (ServeurObsFactice::attendre([&] { return requetes().size() > avant; })) horloge->avancer(500ms);
+            });
+        }
         auto r = appeler("obs_stats_stream");
         EXPECT_EQ(r ? r->dump() : "! " + r.error(), c.attendu);
         EXPECT_EQ(types_depuis(avant), c.envoyees) << c.attendu;
