@@ -10,6 +10,7 @@ const { banc } = await import('../test/parametres-simules');
 const { default: WidgetChat } = await import('../widgets/WidgetChat.svelte');
 const { default: PanelChatStyle } = await import('../cartes/corps/PanelChatStyle.svelte');
 const C = await import('../stores/chat');
+const { PERIODE_CHAT_MS } = await import('../sync/chat');
 const { default: PanelInteractionsViewer } = await import('../cartes/corps/PanelInteractionsViewer.svelte');
 const V = await import('./commandes-viewer');
 const { notifications } = await import('../stores/notifications');
@@ -34,26 +35,38 @@ afterEach(() => {
 });
 
 describe('chat widget', () => {
-  it('draws the newest rows its box can show, newest last, and follows new ones', () => {
-    const message = (n: number) => ({ id: `m${n}`, login: `v${n}`, texte: `ligne ${n}` });
-    monte = mount(WidgetChat, { target: cible, props: { readonly: true, hauteur: 540 } });
-    C.chatMessages.set(Array.from({ length: 200 }, (_, i) => message(i)));
-    flushSync();
-    const textes = () => [...cible.querySelectorAll('.ligne-chat .texte')].map((e) => e.textContent);
-    // 540 px of 18 px text at 1.4 line spacing: 22 one-line rows, and five more.
-    expect(textes()).toEqual(Array.from({ length: 27 }, (_, i) => `ligne ${173 + i}`));
-    const premiere = cible.querySelector('.ligne-chat');
-    const derniere = cible.querySelectorAll('.ligne-chat')[26];
-    C.chatMessages.update((l) => [...l.slice(1), message(200)]);
-    flushSync();
-    expect(textes().at(-1)).toBe('ligne 200');
-    expect(textes()).toHaveLength(27);
-    // A row already drawn is kept, not drawn again; the oldest leaves.
-    expect(cible.querySelectorAll('.ligne-chat')[25]).toBe(derniere);
-    expect(premiere!.isConnected).toBe(false);
-    C.chatMessages.set([message(1), message(2)]);
-    flushSync();
-    expect(textes()).toEqual(['ligne 1', 'ligne 2']);
+  it('draws the newest rows its box can show, newest last, and follows new ones once per push period', () => {
+    vi.useFakeTimers();
+    try {
+      const message = (n: number) => ({ id: `m${n}`, login: `v${n}`, texte: `ligne ${n}` });
+      monte = mount(WidgetChat, { target: cible, props: { readonly: true, hauteur: 540 } });
+      C.chatMessages.set(Array.from({ length: 200 }, (_, i) => message(i)));
+      flushSync();
+      const textes = () => [...cible.querySelectorAll('.ligne-chat .texte')].map((e) => e.textContent);
+      // 540 px of 18 px text at 1.4 line spacing: 22 one-line rows, and five more.
+      expect(textes()).toEqual(Array.from({ length: 27 }, (_, i) => `ligne ${173 + i}`));
+      const premiere = cible.querySelector('.ligne-chat');
+      const derniere = cible.querySelectorAll('.ligne-chat')[26];
+      // A burst within one period is drawn once, at its end: the rows stay as they were until then.
+      for (let n = 200; n < 203; n++) {
+        C.chatMessages.update((l) => [...l.slice(1), message(n)]);
+        flushSync();
+        expect(textes().at(-1)).toBe('ligne 199');
+      }
+      vi.advanceTimersByTime(PERIODE_CHAT_MS);
+      flushSync();
+      expect(textes().at(-1)).toBe('ligne 202');
+      expect(textes()).toHaveLength(27);
+      // A row already drawn is kept, not drawn again; the oldest leave.
+      expect(cible.querySelectorAll('.ligne-chat')[23]).toBe(derniere);
+      expect(premiere!.isConnected).toBe(false);
+      vi.advanceTimersByTime(PERIODE_CHAT_MS);
+      C.chatMessages.set([message(1), message(2)]);
+      flushSync();
+      expect(textes()).toEqual(['ligne 1', 'ligne 2']);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('draws names and texts as text, emotes on their words, badges in order, and checked colours', () => {
@@ -179,7 +192,7 @@ describe('viewer interactions card', () => {
 
 describe('viewer text is never parsed as markup', () => {
   it.each([
-    'LigneChat.svelte',
+    'lignes.ts',
     '../widgets/WidgetChat.svelte',
     '../cartes/corps/PanelChatStyle.svelte',
     '../cartes/corps/PanelInteractionsViewer.svelte',

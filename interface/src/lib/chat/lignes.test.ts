@@ -1,0 +1,39 @@
+import { describe, expect, it } from 'vitest';
+import { STYLE_CHAT_DEFAUT, type MessageChat } from '../stores/chat';
+import { creerListeLignes } from './lignes';
+
+const message = (id: string, champs: Partial<MessageChat> = {}): MessageChat => ({ id, login: `v${id}`, texte: `texte ${id}`, ...champs });
+const lignes = (...messages: MessageChat[]) => messages.map((m) => ({ cle: m.id!, m }));
+
+describe('chat rows kept in a list', () => {
+  it('keeps drawn rows, redraws only a changed message, follows the order, and redraws all for a new style', () => {
+    const conteneur = document.createElement('div');
+    const afficher = creerListeLignes(conteneur);
+    const [a, b, c] = [message('a'), message('b'), message('c')];
+    const style = { ...STYLE_CHAT_DEFAUT };
+    afficher(lignes(a, b, c), style);
+    const [ra, rb, rc] = [...conteneur.children];
+    const textes = () => [...conteneur.querySelectorAll('.texte')].map((e) => e.textContent);
+
+    // The viewer's avatar arrives: that message is a new object, its row a new one in the same place.
+    const bAvatar = { ...b, avatar_url: 'https://cdn.example/b.png' };
+    afficher(lignes(a, bAvatar, c, message('d')), style);
+    const apres = [...conteneur.children];
+    expect(apres[0]).toBe(ra);
+    expect(apres[1]).not.toBe(rb);
+    expect(rb!.isConnected).toBe(false);
+    expect(apres[1]!.querySelector<HTMLImageElement>('.avatar')!.src).toBe('https://cdn.example/b.png');
+    expect(apres[2]).toBe(rc);
+    expect(textes()).toEqual(['texte a', 'texte b', 'texte c', 'texte d']);
+
+    // The oldest leave, a row listed again in another place moves there.
+    afficher(lignes(message('d'), c), style);
+    expect(textes()).toEqual(['texte d', 'texte c']);
+    expect(conteneur.children[1]).toBe(rc);
+
+    afficher(lignes(c), { ...style, afficherAvatars: false });
+    expect(conteneur.children).toHaveLength(1);
+    expect(conteneur.children[0]).not.toBe(rc);
+    expect(conteneur.querySelector('.avatar')).toBeNull();
+  });
+});

@@ -1,0 +1,108 @@
+// Chat rows built straight in the document: a row never changes once drawn, so it is made once from its
+// message and style, and a list keeps the rows it already holds. A busy channel adds hundreds of rows a
+// second; a component per row (with its reactive pieces) cost milliseconds each in the dashboard's web view.
+// Names and texts come from viewers: they are text nodes only, and what lands in a style or an address
+// (colour, emote picture, avatar) is checked before use.
+import './lignes.css';
+import type { StyleChat } from '../stores/chat';
+import {
+  avatarParDefaut,
+  couleurDepuisNom,
+  couleurSure,
+  decouperEmotes,
+  formaterHeure,
+  iconeBadge,
+  texteAffiche,
+  trierBadges,
+  urlAvatarSure,
+  urlEmoteSure,
+  type MessageChat,
+} from './rendu';
+
+function element<K extends keyof HTMLElementTagNameMap>(doc: Document, nom: K, classe: string, texte?: string): HTMLElementTagNameMap[K] {
+  const e = doc.createElement(nom);
+  e.className = classe;
+  if (texte !== undefined) e.textContent = texte;
+  return e;
+}
+
+function image(doc: Document, classe: string, src: string): HTMLImageElement {
+  const img = element(doc, 'img', classe);
+  img.src = src;
+  img.draggable = false;
+  return img;
+}
+
+/** One message as a row: avatar, badges, time, name, ":" and the text with its emotes. */
+export function construireLigne(m: MessageChat, style: StyleChat, doc: Document = document): HTMLDivElement {
+  const ligne = element(doc, 'div', 'ligne-chat');
+  const nom = m.display_name || m.login || '';
+  const couleur = couleurSure(m.couleur) ?? couleurDepuisNom(nom);
+  if (style.afficherAvatars) {
+    const avatar = image(doc, 'avatar', urlAvatarSure(m.avatar_url) ?? avatarParDefaut(nom, couleur));
+    avatar.alt = '';
+    avatar.width = avatar.height = style.fontSize * 1.8;
+    ligne.append(avatar);
+  }
+  if (style.afficherBadges) {
+    for (const b of trierBadges(Array.isArray(m.badges) ? m.badges : [])) {
+      const icone = iconeBadge(b.type);
+      if (icone === null) continue;
+      const badge = element(doc, 'span', 'badge', icone);
+      badge.title = b.type;
+      ligne.append(badge);
+    }
+  }
+  if (style.afficherTimestamps) ligne.append(element(doc, 'span', 'heure', formaterHeure(m.timestamp)));
+  const nomAffiche = element(doc, 'strong', 'nom', nom);
+  nomAffiche.style.color = couleur;
+  ligne.append(nomAffiche, element(doc, 'span', 'separateur', ':'));
+  const texte = element(doc, 'span', 'texte');
+  for (const p of decouperEmotes(texteAffiche(String(m.texte ?? '')), Array.isArray(m.emotes) ? m.emotes : [])) {
+    const url = p.type === 'emote' ? urlEmoteSure(p.url) : null;
+    if (url === null) {
+      texte.append(p.texte);
+      continue;
+    }
+    const emote = image(doc, 'emote', url);
+    emote.alt = emote.title = p.texte;
+    texte.append(emote);
+  }
+  ligne.append(texte);
+  return ligne;
+}
+
+export interface LigneAffichee {
+  cle: string;
+  m: MessageChat;
+}
+
+interface LigneTenue {
+  m: MessageChat;
+  style: StyleChat;
+  element: HTMLDivElement;
+}
+
+/**
+ * Keeps a container's rows in step with a list: a row whose message and style are the ones it was drawn
+ * with stays as it is (not even moved when its neighbours stay); a new or changed message gets a new row,
+ * and rows no longer listed leave.
+ */
+export function creerListeLignes(conteneur: HTMLElement): (lignes: readonly LigneAffichee[], style: StyleChat) => void {
+  let tenues = new Map<string, LigneTenue>();
+  return (lignes, style) => {
+    const suivantes = new Map<string, LigneTenue>();
+    for (const { cle, m } of lignes) {
+      const tenue = tenues.get(cle);
+      suivantes.set(cle, tenue && tenue.m === m && tenue.style === style ? tenue : { m, style, element: construireLigne(m, style, conteneur.ownerDocument) });
+    }
+    for (const [cle, tenue] of tenues) if (suivantes.get(cle)?.element !== tenue.element) tenue.element.remove();
+    // Walks the wanted order against the children: rows in place are passed over, the others inserted.
+    let curseur: ChildNode | null = conteneur.firstChild;
+    for (const { element: e } of suivantes.values()) {
+      if (curseur === e) curseur = e.nextSibling;
+      else conteneur.insertBefore(e, curseur);
+    }
+    tenues = suivantes;
+  };
+}
