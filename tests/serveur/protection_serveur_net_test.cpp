@@ -27,6 +27,7 @@
 
 #include "aides/aides.hpp"
 #include "aides/client_local.hpp"
+#include "aides/echeance.hpp"
 #include "aides/processus.hpp"
 #include "lib/runtime.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -62,21 +63,23 @@ public:
     bool connecte() const { return connecte_; }
     bool envoyer(std::string_view texte) { return ::send(fd_, texte.data(), texte.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(texte.size()); }
 
-    // What arrives until the peer closes (or resets), within `delai`; nothing when it stays open.
+    // What arrives until the peer closes (or resets), within `delai` of the server's share of the
+    // machine (aides/echeance.hpp); nothing when it stays open.
     std::optional<std::string> lire_jusqu_a_la_fin(std::chrono::milliseconds delai) {
         std::string recu;
-        const auto limite = std::chrono::steady_clock::now() + delai;
+        aides::Echeance echeance(delai);
         for (;;) {
-            const auto n = recevoir(recu, limite);
+            const auto n = recevoir(recu, echeance);
             if (!n) return std::nullopt;
             if (*n <= 0) return recu;
         }
     }
 
-    // One answer to a request sent on this connection (headers and Content-Length bytes), within `delai`.
+    // One answer to a request sent on this connection (headers and Content-Length bytes), within `delai`
+    // of the server's share of the machine.
     std::optional<std::string> lire_reponse(std::chrono::milliseconds delai) {
         std::string recu;
-        const auto limite = std::chrono::steady_clock::now() + delai;
+        aides::Echeance echeance(delai);
         for (;;) {
             const auto fin_entetes = recu.find("\r\n\r\n");
             if (fin_entetes != std::string::npos) {
@@ -86,20 +89,23 @@ public:
                 }
                 if (recu.size() >= fin_entetes + 4 + longueur) return recu;
             }
-            const auto n = recevoir(recu, limite);
+            const auto n = recevoir(recu, echeance);
             if (!n) return std::nullopt;
             if (*n <= 0) return recu.empty() ? std::nullopt : std::optional(recu);
         }
     }
 
 private:
-    // Appends what one read brings before `limite`: its size (0 or less at the end of the stream), or
-    // nothing when the time ran out.
-    std::optional<ssize_t> recevoir(std::string& recu, std::chrono::steady_clock::time_point limite) {
-        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
-        if (reste.count() <= 0) return std::nullopt;
+    // Appends what one read brings before the deadline: its size (0 or less at the end of the stream), or
+    // nothing when the time ran out. Waits in short slices so that the deadline follows the load.
+    std::optional<ssize_t> recevoir(std::string& recu, aides::Echeance& echeance) {
         pollfd attente{fd_, POLLIN, 0};
-        if (::poll(&attente, 1, static_cast<int>(reste.count())) <= 0) return std::nullopt;
+        for (;;) {
+            if (echeance.depassee()) return std::nullopt;
+            const int pret = ::poll(&attente, 1, 50);
+            if (pret < 0) return std::nullopt;
+            if (pret > 0) break;
+        }
         char tampon[65536];
         const auto n = ::recv(fd_, tampon, sizeof tampon, 0);
         if (n > 0) recu.append(tampon, static_cast<std::size_t>(n));
