@@ -45,6 +45,7 @@ export const en = {
     redemarrerAria: "Restart application",
     confirmerArreter: "Close the entire Tessaron application?",
     confirmerRedemarrer: "Restart the entire Tessaron application?",
+    redemarrageImpossible: "{erreur} — the application keeps running without restarting.",
     confirmation: "Confirmation",
   },
   sidebar: {
@@ -964,6 +965,7 @@ export const en = {
     confirmerSupprimer: "Remove {nom} from the presentation list?",
   },
   ecranAttente: {
+    videoIntrouvable: "Waiting screen: the video “{nom}” is missing from the media folder.",
     videoFond: "Background video",
     retirer: "Remove",
     aucuneVideo: "No video — default animated background",
@@ -1013,6 +1015,8 @@ export const en = {
     filtreVideos: "Videos",
   },
   lecteurMusique: {
+    pistesIntrouvables: "Tracks missing from the media folder (kept in the playlist): {noms}",
+    pisteIntrouvable: "file missing from the media folder",
     aucunePiste: "No track",
     positionLecture: "Playback position",
     pistePrecedente: "Previous track",
@@ -1068,6 +1072,8 @@ export const en = {
     equalizerBandeAria: "Band {label}",
   },
   padNumerique: {
+    mediasIntrouvables: "Numeric pad: media missing from the media folder — {medias}",
+    toucheIntrouvable: "{touche} (bank {plage}): {nom}",
     description: "Assign sounds, images or videos to each numpad key. Use + and - on the numpad to navigate between the 3 configuration banks.",
     filtreMedias: "Media",
     active: "Enabled",
@@ -1409,6 +1415,8 @@ export const en = {
     enAttenteSplit: "Waiting for first split…",
     enAttenteJeu: "Waiting for game…",
     aucunSegment: "No segment",
+    scriptIntrouvable: "Saved script missing or unreadable: {chemin}",
+    splitsIntrouvables: "Saved splits file missing or unreadable: {chemin}",
     btnStart: "Start",
     btnSplit: "Split",
     btnSkip: "Skip",

@@ -45,6 +45,7 @@ export const fr: TableTextes = {
     redemarrerAria: "Redémarrer l'application",
     confirmerArreter: "Fermer toute l'application Tessaron ?",
     confirmerRedemarrer: "Redémarrer toute l'application Tessaron ?",
+    redemarrageImpossible: "{erreur} — l'application continue sans redémarrer.",
     confirmation: "Confirmation",
   },
   sidebar: {
@@ -964,6 +965,7 @@ export const fr: TableTextes = {
     confirmerSupprimer: "Supprimer {nom} de la liste de présentation ?",
   },
   ecranAttente: {
+    videoIntrouvable: "Écran d'attente : la vidéo « {nom} » est introuvable dans le dossier des médias.",
     videoFond: "Vidéo de fond",
     retirer: "Retirer",
     aucuneVideo: "Aucune vidéo — fond animé par défaut",
@@ -1013,6 +1015,8 @@ export const fr: TableTextes = {
     filtreVideos: "Vidéos",
   },
   lecteurMusique: {
+    pistesIntrouvables: "Pistes introuvables dans le dossier des médias (gardées dans la playlist) : {noms}",
+    pisteIntrouvable: "fichier introuvable dans le dossier des médias",
     aucunePiste: "Aucune piste",
     positionLecture: "Position de lecture",
     pistePrecedente: "Piste précédente",
@@ -1068,6 +1072,8 @@ export const fr: TableTextes = {
     equalizerBandeAria: "Bande {label}",
   },
   padNumerique: {
+    mediasIntrouvables: "Pad numérique : médias introuvables dans le dossier des médias — {medias}",
+    toucheIntrouvable: "{touche} (plage {plage}) : {nom}",
     description: "Assignez des sons, images ou vidéos à chaque touche du pad numérique. Utilisez + et - du numpad pour naviguer entre les 3 plages de configuration.",
     filtreMedias: "Médias",
     active: "Activé",
@@ -1409,6 +1415,8 @@ export const fr: TableTextes = {
     enAttenteSplit: "En attente du premier split…",
     enAttenteJeu: "En attente du jeu…",
     aucunSegment: "Aucun segment",
+    scriptIntrouvable: "Script enregistré introuvable ou illisible : {chemin}",
+    splitsIntrouvables: "Fichier de splits enregistré introuvable ou illisible : {chemin}",
     btnStart: "Start",
     btnSplit: "Split",
     btnSkip: "Skip",

@@ -16,6 +16,8 @@ import {
   type RunLss,
   type SegmentLss,
 } from '../hote';
+import { traduire } from '../i18n';
+import { notifierAttention } from './notifications';
 
 export type { ReglageAsl, RunLss, SegmentLss };
 
@@ -211,12 +213,42 @@ export async function rechargerSpeedrun(cheminAsl: string | null | undefined, ch
   return resultat;
 }
 
-export async function chargerPreferencesSpeedrun(): Promise<void> {
+/** The script's own settings list, with the values the streamer had chosen for the same ids. */
+export function reglagesAvecValeursSauvees(duScript: ReglageAsl[], sauves: ReglageAsl[]): ReglageAsl[] {
+  return duScript.map((r) => {
+    const sauve = sauves.find((s) => s && s.id === r.id);
+    return sauve && typeof sauve.value === typeof r.value ? { ...r, value: sauve.value } : r;
+  });
+}
+
+// The remembered paths are read before any splitter widget shows: a widget waits for that read before
+// deciding whether it must load its own script.
+let lecturePreferences: Promise<void> | null = null;
+
+/** Settles once the start-up read of the remembered script and splits is done (at once when none ran). */
+export function preferencesSpeedrunLues(): Promise<void> {
+  return lecturePreferences ?? Promise.resolve();
+}
+
+/**
+ * The start-up of the splitter: the remembered script goes back into the engine with the settings the
+ * streamer chose, and the remembered splits file is read again, so Start attaches to the game as before
+ * the restart. A file that is gone or unreadable is said once, on the widget and in a notification; the
+ * remembered paths stay in the settings file (the file may come back).
+ */
+export function chargerPreferencesSpeedrun(): Promise<void> {
+  let lus: () => void = () => {};
+  lecturePreferences = new Promise<void>((fin) => (lus = fin));
+  return rechargerPreferences(lus);
+}
+
+async function rechargerPreferences(lus: () => void): Promise<void> {
+  let asl: unknown, lss: unknown, settings: unknown;
   try {
     const fichier = await Magasin.charger(FICHIER_PARAMETRES);
-    const asl = await fichier.get<unknown>(CLE_ASL);
-    const lss = await fichier.get<unknown>(CLE_LSS);
-    const settings = await fichier.get<unknown>(CLE_SETTINGS);
+    asl = await fichier.get<unknown>(CLE_ASL);
+    lss = await fichier.get<unknown>(CLE_LSS);
+    settings = await fichier.get<unknown>(CLE_SETTINGS);
     const champs: Partial<EtatSpeedrun> = {};
     if (typeof asl === 'string' && asl) Object.assign(champs, { cheminAsl: asl, nomScript: nomFichierChemin(asl) });
     if (typeof lss === 'string' && lss) champs.cheminLss = lss;
@@ -224,6 +256,35 @@ export async function chargerPreferencesSpeedrun(): Promise<void> {
     modifier(champs);
   } catch (erreur) {
     console.error('[Speedrun] Impossible de charger les préférences:', erreur);
+    return;
+  } finally {
+    lus();
+  }
+  const problemes: string[] = [];
+  if (typeof asl === 'string' && asl) {
+    try {
+      const reponse = await invoke('speedrun_charger_asl', { path: asl });
+      const duScript = Array.isArray(reponse) ? reponse : [];
+      modifier({ settings: reglagesAvecValeursSauvees(duScript, Array.isArray(settings) ? (settings as ReglageAsl[]) : []) });
+    } catch (erreur) {
+      console.error('[Speedrun] Rechargement ASL échoué:', erreur);
+      problemes.push(traduire('widgetSpeedrun.scriptIntrouvable', { chemin: asl }));
+    }
+  }
+  if (typeof lss === 'string' && lss) {
+    try {
+      const run = await invoke('speedrun_charger_lss', { path: lss });
+      const segments = Array.isArray(run.segments) ? run.segments : [];
+      modifier({ segmentsLss: segments, nomJeuLss: run.nom_jeu ?? null, nomCategorieLss: run.nom_categorie ?? null, totalSplits: segments.length });
+    } catch (erreur) {
+      console.error('[Speedrun] Rechargement LSS échoué:', erreur);
+      problemes.push(traduire('widgetSpeedrun.splitsIntrouvables', { chemin: lss }));
+    }
+  }
+  if (problemes.length > 0) {
+    const message = problemes.join(' · ');
+    modifier({ erreur: message });
+    notifierAttention(message);
   }
 }
 

@@ -2,6 +2,7 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { langueStore } from '../i18n';
+import { notifications } from '../stores/notifications';
 import {
   appliquerEvenement,
   arreterEcouteSpeedrun,
@@ -13,6 +14,7 @@ import {
   etatInitialSpeedrun,
   hydraterSpeedrun,
   majSettingsSpeedrun,
+  preferencesSpeedrunLues,
   snapshotSpeedrun,
   speedrunStore,
   type EtatSpeedrun,
@@ -131,6 +133,48 @@ describe('store operations', () => {
     expect(get(speedrunStore).erreur).toBe('Parse ASL: bloc ouvert');
   });
 
+  it('at start-up hand the remembered script to the engine with the chosen settings, and read the splits again', async () => {
+    const reglagesDuScript = ['start', 'split', 'reset'].map((id) => ({ id, label: id, value: true, parent: null }));
+    const sauves = [{ id: 'start', label: 'start', value: true, parent: null }, { id: 'reset', label: 'reset', value: false, parent: null }];
+    const magasin = magasinMemoire({ 'speedrun-chemin-asl': '/runs/jeu.asl', 'speedrun-chemin-lss': '/runs/jeu.lss', 'speedrun-settings': sauves });
+    const pont = new PontMemoire({
+      ...magasin.reponses,
+      speedrun_charger_asl: reglagesDuScript,
+      speedrun_charger_lss: { nom_jeu: 'Jeu', nom_categorie: 'Any%', segments: [{ nom: 'A', pb_real_time: 3, pb_game_time: 2.5 }] },
+    }).installer();
+    await chargerPreferencesSpeedrun();
+    expect(pont.appels.filter((a) => a.cmd.startsWith('speedrun_'))).toEqual([
+      { cmd: 'speedrun_charger_asl', args: { path: '/runs/jeu.asl' } },
+      { cmd: 'speedrun_charger_lss', args: { path: '/runs/jeu.lss' } },
+    ]);
+    expect(get(speedrunStore)).toMatchObject({ nomScript: 'jeu.asl', totalSplits: 1, nomJeuLss: 'Jeu', segmentsLss: [{ nom: 'A' }], erreur: null });
+    expect(get(speedrunStore).settings.map((r) => [r.id, r.value])).toEqual([['start', true], ['split', true], ['reset', false]]);
+    // Nothing rewritten: the chosen settings are what the file already holds.
+    expect(magasin.enregistre.get('speedrun-settings')).toEqual(sauves);
+    await demarrerSplitter(1);
+    expect(pont.appels.at(-1)).toEqual({ cmd: 'speedrun_demarrer', args: { totalSplits: 1, start: true, split: true, reset: false } });
+  });
+
+  it.each([
+    ['fr', 'Script enregistré introuvable ou illisible : /runs/parti.asl · Fichier de splits enregistré introuvable ou illisible : /runs/parti.lss'],
+    ['en', 'Saved script missing or unreadable: /runs/parti.asl · Saved splits file missing or unreadable: /runs/parti.lss'],
+  ] as const)('at start-up say once (%s) which remembered file is gone, and keep both paths', async (langue, message) => {
+    langueStore.set(langue);
+    const magasin = magasinMemoire({ 'speedrun-chemin-asl': '/runs/parti.asl', 'speedrun-chemin-lss': '/runs/parti.lss' });
+    new PontMemoire({
+      ...magasin.reponses,
+      speedrun_charger_asl: new Error('Lecture fichier: No such file or directory'),
+      speedrun_charger_lss: new Error('Lecture fichier .lss: No such file or directory'),
+    }).installer();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    notifications.set([]);
+    await chargerPreferencesSpeedrun();
+    expect(get(speedrunStore)).toMatchObject({ erreur: message, cheminAsl: '/runs/parti.asl', cheminLss: '/runs/parti.lss' });
+    expect(get(notifications).map((n) => n.message)).toEqual([message]);
+    expect(magasin.memoire.get('speedrun-chemin-asl')).toBe('/runs/parti.asl');
+    expect(magasin.memoire.get('speedrun-chemin-lss')).toBe('/runs/parti.lss');
+  });
+
   it('a refused settings change keeps the settings, keeps the error and does not reject', async () => {
     new PontMemoire({ speedrun_maj_settings: new Error('Moteur non initialisé') }).installer();
     const settings = [reglageAsl({ id: 'start', value: true }), reglageAsl({ id: 'split', value: true })];
@@ -238,6 +282,18 @@ describe('WidgetSpeedrun', () => {
     speedrunStore.update((s) => ({ ...s, phase: 'Paused' }));
     flushSync();
     expect((cible.querySelector('.bouton-btnSplit') as HTMLButtonElement).disabled).toBe(true);
+    fin();
+  });
+
+  it('leaves the script the start-up read remembered to the store: no second load', async () => {
+    const magasin = magasinMemoire({ 'speedrun-chemin-asl': '/a.asl' });
+    const pont = new PontMemoire({ ...magasin.reponses, speedrun_charger_asl: [] }).installer();
+    const chargement = chargerPreferencesSpeedrun();
+    const { fin } = monter({ cheminAsl: '/a.asl', cheminLss: null });
+    await chargement;
+    await preferencesSpeedrunLues();
+    await Promise.resolve();
+    expect(pont.commandes().filter((c) => c === 'speedrun_charger_asl')).toHaveLength(1);
     fin();
   });
 });
