@@ -1,8 +1,11 @@
-// What the waiting-screen card does beyond drawing: the duration fields and the background video import.
+// What the waiting-screen card does beyond drawing: the duration fields, the background video import, and
+// the start-up word about a background video whose file is gone.
+import { get } from 'svelte/store';
 import { invoke, message, open } from '../hote';
 import { traduire } from '../i18n';
-import { mettreAJourConfigEcranAttente } from '../stores/ecran-attente';
-import { notifierErreur, notifierSucces } from '../stores/notifications';
+import { mediasIntrouvables, type Chercher } from '../medias/presence';
+import { ecranAttenteStore, mettreAJourConfigEcranAttente } from '../stores/ecran-attente';
+import { notifierAttention, notifierErreur, notifierSucces } from '../stores/notifications';
 import { extensionDe, nomDeFichier } from '../utilitaires/fichiers';
 
 export const EXTENSIONS_VIDEO_ECRAN_ATTENTE = ['mp4', 'webm', 'm4v', 'mov', 'ogv'] as const;
@@ -52,4 +55,12 @@ export async function importerVideoEcranAttente(): Promise<void> {
     console.error("[Écran d'attente] Erreur import vidéo :", erreur);
     notifierErreur(traduire('ecranAttente.notifImportEchoue'), 3000);
   }
+}
+
+/** Once at start-up: the background video, when its file is gone from the media folder (the choice stays). */
+export async function signalerVideoIntrouvable(chercher?: Chercher): Promise<void> {
+  const media = get(ecranAttenteStore).configuration.mediaData;
+  if (!media?.url) return;
+  if ((await mediasIntrouvables([media.url], chercher)).length === 0) return;
+  notifierAttention(traduire('ecranAttente.videoIntrouvable', { nom: media.nom || media.url }));
 }

@@ -6,7 +6,8 @@ import { langueStore } from '../i18n';
 import * as L from '../stores/lecteur-musique';
 import { notifications } from '../stores/notifications';
 import { PontMemoire, type Reponses } from '../test/pont-memoire';
-import { formaterDureeLecture, gainDePosition, importerMusique, positionDeGain, routerVersObs, texteGain } from './carte';
+import { etatConnexion } from '../stores/obs/etat';
+import { formaterDureeLecture, gainDePosition, importerMusique, positionDeGain, routerVersObs, suivreRoutageObs, texteGain } from './carte';
 
 const messages = () => get(notifications).map((n) => [n.type, n.message, n.duree]);
 
@@ -95,6 +96,35 @@ describe('routing to OBS', () => {
     new PontMemoire({ lecteur_musique_configurer_audio: new Error('Non connecté à OBS') }).installer();
     await routerVersObs();
     expect([get(L.sourceAudioObs), messages()]).toEqual([null, [['erreur', 'Erreur routage OBS : Non connecté à OBS', 4000]]]);
+  });
+
+  it('after a restart, routes again at the first OBS connection only, and only a player that was routed', async () => {
+    const p = new PontMemoire({ lecteur_musique_configurer_audio: 'QIV Musique' }).installer();
+    etatConnexion.set('deconnecte');
+    L.definirVolume(0.4);
+    L.definirSourceAudioObs('QIV Musique');
+    const arreter = suivreRoutageObs();
+    expect(p.appels).toEqual([]);
+    etatConnexion.set('connecte');
+    await vi.waitFor(() => expect(p.appels).toEqual([{ cmd: 'lecteur_musique_configurer_audio', args: { volume: 0.4, sourceId: null } }]));
+    etatConnexion.set('deconnecte');
+    etatConnexion.set('connecte');
+    expect(p.appels).toHaveLength(1);
+    expect(messages()).toEqual([]);
+    arreter();
+
+    // OBS refuses: said once, the button is back.
+    p.reponses.lecteur_musique_configurer_audio = new Error('Requête CreateInput échouée : scène absente');
+    const arreter2 = suivreRoutageObs();
+    await vi.waitFor(() => expect(get(L.sourceAudioObs)).toBeNull());
+    expect(messages()).toEqual([['erreur', 'Erreur routage OBS : Requête CreateInput échouée : scène absente', 4000]]);
+    arreter2();
+
+    // Never routed: nothing is asked of OBS.
+    const arreter3 = suivreRoutageObs();
+    expect(p.appels).toHaveLength(2);
+    arreter3();
+    etatConnexion.set('deconnecte');
   });
 });
 

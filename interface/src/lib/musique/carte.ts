@@ -1,10 +1,12 @@
 // What the music card does besides drawing: the time text, the upside-down equalizer scale, the import
-// of several chosen files one after another, and the routing of the music to OBS.
-import { get } from 'svelte/store';
+// of several chosen files one after another, and the routing of the music to OBS (again after a restart).
+import { get, writable } from 'svelte/store';
 import { invoke, open } from '../hote';
 import { traduire } from '../i18n';
-import { ajouterPiste, definirSourceAudioObs, volumeMusique } from '../stores/lecteur-musique';
-import { notifier } from '../stores/notifications';
+import { mediasIntrouvables, type Chercher } from '../medias/presence';
+import { ajouterPiste, definirSourceAudioObs, playlist, sourceAudioObs, volumeMusique } from '../stores/lecteur-musique';
+import { notifier, notifierAttention } from '../stores/notifications';
+import { estConnecte } from '../stores/obs/etat';
 
 export const EXTENSIONS_AUDIO = ['mp3', 'wav', 'ogg', 'flac', 'm4a', 'aac', 'opus', 'weba'];
 
@@ -91,4 +93,38 @@ export async function routerVersObs(d: DependancesCarte = dependancesHote): Prom
     console.error('[LecteurMusique] Erreur routage OBS :', erreur);
     notifier(traduire('lecteurMusique.notifErreurObs', { erreur: String(erreur) }), 'erreur');
   }
+}
+
+/**
+ * A player routed to OBS before the restart stays routed: at the first OBS connection of the page, its
+ * input is taken again (or made again when OBS lost it) at the volume shown. A refusal is shown and the
+ * routing button comes back. Answers the stop of the watch.
+ */
+export function suivreRoutageObs(d: DependancesCarte = dependancesHote): () => void {
+  let vu = false;
+  return estConnecte.subscribe((connecte) => {
+    if (!connecte || vu) return;
+    vu = true;
+    if (get(sourceAudioObs) === null) return;
+    void d.configurerAudio(get(volumeMusique)).then(
+      (nom) => definirSourceAudioObs(nom),
+      (erreur: unknown) => {
+        console.error('[LecteurMusique] Erreur routage OBS :', erreur);
+        definirSourceAudioObs(null);
+        notifier(traduire('lecteurMusique.notifErreurObs', { erreur: String(erreur) }), 'erreur');
+      },
+    );
+  });
+}
+
+/** Tracks whose file is gone from the media folder, by id: the card marks them; they stay in the playlist. */
+export const pistesIntrouvables = writable<ReadonlySet<string>>(new Set());
+
+/** Once at start-up: the tracks whose file is gone, said in one notification. */
+export async function signalerPistesIntrouvables(chercher?: Chercher): Promise<void> {
+  const pistes = get(playlist);
+  const absents = new Set(await mediasIntrouvables(pistes.map((p) => p.nomFichier), chercher));
+  const perdues = pistes.filter((p) => absents.has(p.nomFichier));
+  pistesIntrouvables.set(new Set(perdues.map((p) => p.id)));
+  if (perdues.length > 0) notifierAttention(traduire('lecteurMusique.pistesIntrouvables', { noms: perdues.map((p) => p.nom).join(', ') }));
 }

@@ -1,12 +1,15 @@
 // A key's media chosen in the soundboard card and copied into the media folder. Sounds go through the
 // music import, which takes audio; pictures and videos through the media import.
+import { get } from 'svelte/store';
 import { invoke, open } from '../hote';
 import { traduire } from '../i18n';
-import { notifierErreur, notifierSucces } from '../stores/notifications';
+import { mediasIntrouvables, type Chercher } from '../medias/presence';
+import { notifierAttention, notifierErreur, notifierSucces } from '../stores/notifications';
 import {
   EXTENSIONS_PAD,
   importerMediaPad,
   obtenirNomAffichage,
+  padNumeriqueStore,
   sauvegarderConfigPad,
   typeMediaPad,
   type TypeMediaPad,
@@ -39,4 +42,15 @@ export async function importerPourTouche(code: string, plage: number): Promise<v
     console.error('[PadNumérique] Erreur import média:', erreur);
     notifierErreur(traduire('padNumerique.notifErreurImport', { erreur: String(erreur) }), 3000);
   }
+}
+
+/** Once at start-up: the keys whose media file is gone from the media folder, in one notification; the
+ * keys keep their media (the file may come back). */
+export async function signalerMediasPadIntrouvables(chercher?: Chercher): Promise<void> {
+  const touches = Object.entries(get(padNumeriqueStore).touches).filter(([, t]) => t.mediaUrl);
+  const absents = new Set(await mediasIntrouvables(touches.map(([, t]) => t.mediaUrl), chercher));
+  const perdues = touches.filter(([, t]) => t.mediaUrl !== null && absents.has(t.mediaUrl));
+  if (perdues.length === 0) return;
+  const liste = perdues.map(([cle, t]) => traduire('padNumerique.toucheIntrouvable', { touche: t.nom, plage: Number(cle.split('_')[1]) + 1, nom: t.mediaNom ?? t.mediaUrl }));
+  notifierAttention(traduire('padNumerique.mediasIntrouvables', { medias: liste.join(', ') }));
 }

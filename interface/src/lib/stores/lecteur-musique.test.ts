@@ -287,7 +287,33 @@ describe('settings', () => {
       'lecteur-musique-equalizer': Array(10).fill(0),
       'lecteur-musique-mode-repetition': 'aucun',
       'lecteur-musique-mode-aleatoire': false,
+      'lecteur-musique-piste-courante': null,
+      'lecteur-musique-source-obs': null,
     });
+  });
+
+  it('brings back the current track and the routed OBS input, not the playing', async () => {
+    vi.useFakeTimers();
+    const pistes = ['a', 'b', 'c'].map((id) => ({ ...piste, id }));
+    banc.fichier = new ParametresMemoire({ 'lecteur-musique-playlist': pistes });
+    await L.chargerConfigLecteurMusique();
+    L.jouerPiste('c');
+    L.definirSourceAudioObs('QIV Musique');
+    L.pause();
+    await vi.advanceTimersByTimeAsync(400);
+    expect([banc.fichier.enregistre.get('lecteur-musique-piste-courante'), banc.fichier.enregistre.get('lecteur-musique-source-obs')]).toEqual([
+      'c',
+      'QIV Musique',
+    ]);
+
+    L.reinitialiserLecteurMusique();
+    await L.chargerConfigLecteurMusique();
+    expect([get(L.pisteCourante)?.id, etat().sourceAudioObs, etat().enLecture, etat().enPause]).toEqual(['c', 'QIV Musique', false, false]);
+    // A stored track that left the playlist: the first one is current.
+    banc.fichier = new ParametresMemoire({ 'lecteur-musique-playlist': pistes, 'lecteur-musique-piste-courante': 'z' });
+    L.reinitialiserLecteurMusique();
+    await L.chargerConfigLecteurMusique();
+    expect(get(L.pisteCourante)?.id).toBe('a');
   });
 
   it('saves a change made while the position keeps moving, which itself is never saved', async () => {

@@ -1,6 +1,8 @@
 // The music player's state: playlist, play order, current track, flags, volume, modes, equalizer gains,
 // the routed OBS source and the position the audio engine reports. Every control (card, chat request,
-// chat commands, shortcuts) acts through the operations here; five values are kept in the settings file.
+// chat commands, shortcuts) acts through the operations here; seven values are kept in the settings file,
+// so that a restart finds the player where it was left: same tracks, same current track, same sound,
+// still routed to OBS.
 import { derived, get, writable } from 'svelte/store';
 import { creerDebounce } from '../utilitaires/debounce';
 import { ouvrirParametres } from './parametres-ui';
@@ -45,6 +47,8 @@ export const CLES_LECTEUR_MUSIQUE = {
   equalizer: 'lecteur-musique-equalizer',
   modeRepetition: 'lecteur-musique-mode-repetition',
   modeAleatoire: 'lecteur-musique-mode-aleatoire',
+  pisteCourante: 'lecteur-musique-piste-courante',
+  sourceAudioObs: 'lecteur-musique-source-obs',
 } as const;
 
 export function etatInitial(): EtatLecteurMusique {
@@ -339,7 +343,15 @@ export function etatDepuisStockage(e: EtatLecteurMusique, stocke: Record<keyof t
   if (Array.isArray(stocke.equalizer) && stocke.equalizer.length === FREQUENCES_EQ.length) suite.equalizer = stocke.equalizer.map(bornerGain);
   if (MODES.includes(stocke.modeRepetition as ModeRepetition)) suite.modeRepetition = stocke.modeRepetition as ModeRepetition;
   if (typeof stocke.modeAleatoire === 'boolean') suite.modeAleatoire = stocke.modeAleatoire;
+  if (typeof stocke.sourceAudioObs === 'string' && stocke.sourceAudioObs) suite.sourceAudioObs = stocke.sourceAudioObs;
   return suite;
+}
+
+/** The loaded state's play order, the stored current track at its place in it when it is still there. */
+function avecPisteCourante(e: EtatLecteurMusique, id: unknown): EtatLecteurMusique {
+  const suite = avecQueueReconstruite({ ...e, indexCourant: 0 });
+  const index = typeof id === 'string' ? suite.queue.indexOf(id) : -1;
+  return index > 0 ? { ...suite, indexCourant: index } : suite;
 }
 
 let charge = false;
@@ -352,6 +364,8 @@ export async function sauvegarderConfigLecteurMusique(e: EtatLecteurMusique): Pr
     await fichier.set(CLES_LECTEUR_MUSIQUE.equalizer, e.equalizer);
     await fichier.set(CLES_LECTEUR_MUSIQUE.modeRepetition, e.modeRepetition);
     await fichier.set(CLES_LECTEUR_MUSIQUE.modeAleatoire, e.modeAleatoire);
+    await fichier.set(CLES_LECTEUR_MUSIQUE.pisteCourante, pisteDe(e)?.id ?? null);
+    await fichier.set(CLES_LECTEUR_MUSIQUE.sourceAudioObs, e.sourceAudioObs);
     await fichier.save();
   } catch (erreur) {
     console.warn('[LecteurMusique] Sauvegarde config échouée :', erreur);
@@ -377,7 +391,14 @@ export async function flushSauvegardeLecteurMusique(): Promise<void> {
 // added during hours of music would never reach the file before the program closes.
 let dernierGarde: EtatLecteurMusique | null = null;
 const gardeChange = (a: EtatLecteurMusique | null, b: EtatLecteurMusique) =>
-  !a || a.playlist !== b.playlist || a.volume !== b.volume || a.equalizer !== b.equalizer || a.modeRepetition !== b.modeRepetition || a.modeAleatoire !== b.modeAleatoire;
+  !a ||
+  a.playlist !== b.playlist ||
+  a.volume !== b.volume ||
+  a.equalizer !== b.equalizer ||
+  a.modeRepetition !== b.modeRepetition ||
+  a.modeAleatoire !== b.modeAleatoire ||
+  a.sourceAudioObs !== b.sourceAudioObs ||
+  pisteDe(a)?.id !== pisteDe(b)?.id;
 
 lecteurMusique.subscribe((e) => {
   const change = gardeChange(dernierGarde, e);
@@ -395,7 +416,7 @@ export async function chargerConfigLecteurMusique(): Promise<void> {
     for (const [champ, cle] of Object.entries(CLES_LECTEUR_MUSIQUE)) {
       stocke[champ as keyof typeof CLES_LECTEUR_MUSIQUE] = await fichier.get(cle);
     }
-    changer((e) => avecQueueReconstruite({ ...etatDepuisStockage(e, stocke), indexCourant: 0 }));
+    changer((e) => avecPisteCourante(etatDepuisStockage(e, stocke), stocke.pisteCourante));
     const e = get(lecteurMusique);
     console.log('[LecteurMusique] Config chargée :', {
       pistes: e.playlist.length,

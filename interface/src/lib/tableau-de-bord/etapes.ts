@@ -22,11 +22,14 @@ import { desactiverDragDrop, dragDropActif } from '../stores/drag-drop';
 import { chargerUrlMedias } from '../stores/medias';
 import { chargerConfigLecteurMusique, flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
 import { chargerPreferencesMiniLecteur } from '../stores/mini-lecteur';
+import { signalerPistesIntrouvables, suivreRoutageObs } from '../musique/carte';
 import { arreterMoteurAudio, demarrerMoteurAudio } from '../musique/moteur-audio';
 import { notifierErreur } from '../stores/notifications';
 import { initialiserEcouteurEvenements } from '../stores/obs';
 import { chargerOnboarding } from '../stores/onboarding';
 import { chargerConfigEcranAttente } from '../stores/ecran-attente';
+import { signalerVideoIntrouvable } from '../ecran-attente/carte';
+import { signalerMediasPadIntrouvables } from '../pad-numerique/import';
 import { changerPlage, chargerConfigPad, declencherTouchePad, padNumeriqueStore } from '../stores/pad-numerique';
 import { ouvrirParametres } from '../stores/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
@@ -134,8 +137,21 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '6 thème', lancer: chargerTheme },
     { nom: '7 onboarding', lancer: chargerOnboarding },
     { nom: '8 mini-lecteur', lancer: chargerPreferencesMiniLecteur },
-    { nom: '9 écran d’attente', lancer: chargerConfigEcranAttente },
-    { nom: '10 lecteur musique', lancer: chargerConfigLecteurMusique },
+    {
+      nom: '9 écran d’attente',
+      lancer: async () => {
+        await chargerConfigEcranAttente();
+        await signalerVideoIntrouvable();
+      },
+    },
+    {
+      nom: '10 lecteur musique',
+      lancer: async () => {
+        await chargerConfigLecteurMusique();
+        arrets.garder('routage musique', suivreRoutageObs());
+        await signalerPistesIntrouvables();
+      },
+    },
     { nom: '11 moteur audio', lancer: () => demarrerMoteurAudio() },
     { nom: '12 communauté', lancer: () => void chargerConfigCommunaute() },
     {
@@ -155,7 +171,13 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     { nom: '21 sync bandeau premier message', lancer: syncBandeauPremierMessage.demarrer },
     { nom: '22 sync commande viewer', lancer: syncCommandeOverlay.demarrer },
     { nom: '23 sync pad numérique', lancer: syncPadNumerique.demarrer },
-    { nom: '24 pad numérique', lancer: chargerConfigPad },
+    {
+      nom: '24 pad numérique',
+      lancer: async () => {
+        await chargerConfigPad();
+        await signalerMediasPadIntrouvables();
+      },
+    },
     { nom: '25 planning', lancer: chargerPlanning },
     { nom: '26 planning en diffusion', lancer: chargerConfigDiffusionPlanning },
     {
@@ -292,6 +314,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'sync écran d’attente', arreter: syncEcranAttente.arreter },
     { nom: 'moteur audio', arreter: arreterMoteurAudio },
     { nom: 'lecteur musique', arreter: flushSauvegardeLecteurMusique, attendre: true },
+    arrets.arret('routage musique'),
     { nom: 'sync pad numérique', arreter: syncPadNumerique.arreter },
     { nom: 'sync planning', arreter: syncPlanning.arreter },
     { nom: 'sync présentation', arreter: syncPresentation.arreter },
