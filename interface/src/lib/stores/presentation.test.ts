@@ -1,5 +1,5 @@
 import { get } from 'svelte/store';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../test/coffre-memoire';
 import { presenceChat, subscription } from '../test/enregistrements';
 import { magasinMemoire } from '../test/pont-memoire';
@@ -135,6 +135,14 @@ describe('the list and its Twitch data', () => {
     await P.ajouterStreamer('ghost');
     expect(get(P.streamersPresentation)[0].userInfo).toBeNull();
     expect(notifications.at(-1)).toBe(texte);
+  });
+
+  it('a follower picked while Twitch is out of reach is saved all the same', async () => {
+    const { P, magasin } = await presentation({}, { twitch_get_user_info: new Error('Erreur get user : Could not connect to server') });
+    P.ajouterFollower({ user_id: '9', user_login: 'Amie' });
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(get(P.streamersPresentation).map((s) => [s.login, s.userInfo])).toEqual([['amie', null]]);
+    expect((magasin.enregistre.get('presentation-streamers') as { login: string }[]).map((s) => s.login)).toEqual(['amie']);
   });
 
   it('only web links are kept, and opened through the system browser', async () => {

@@ -165,7 +165,8 @@ export function ajouterFollower(follower: { user_id: string; user_login: string 
   const login = follower.user_login.toLowerCase();
   if (get(streamersPresentation).some((s) => s.login === login)) return;
   const entree = nouvelleEntree(login, { userId: follower.user_id });
-  streamersPresentation.update((l) => [...l, entree]);
+  // Saved at once: the profile's fetch may fail (Twitch out of reach), and the streamer's pick must stay.
+  changerListe((l) => [...l, entree]);
   void rafraichirInfosStreamer(entree.id);
 }
 
