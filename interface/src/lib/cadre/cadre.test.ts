@@ -116,6 +116,16 @@ describe('application controls', () => {
     ]);
   });
 
+  it('says why a restart the program could not make did not happen', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { journal, dependances, occupee } = banc(true);
+    const dits: string[] = [];
+    const refus = () => Promise.reject('Redémarrage impossible : No such file or directory');
+    await executerAction(action('restart'), occupee, { ...dependances, invoquer: refus, signaler: (m) => void dits.push(m) });
+    expect(journal.at(-1)).toBe('occupee null');
+    expect(dits).toEqual(['Redémarrage impossible : No such file or directory — the application keeps running without restarting.']);
+  });
+
   it('refreshes without asking and only logs a rejection', async () => {
     const erreur = vi.spyOn(console, 'error').mockImplementation(() => {});
     const { journal, dependances, occupee } = banc(true, new Error('Non connecté à OBS'));

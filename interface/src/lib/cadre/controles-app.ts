@@ -3,6 +3,7 @@
 import { ask, invoke, type CommandeSansArgument } from '../hote';
 import { traduire } from '../i18n';
 import { flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
+import { notifierErreur } from '../stores/notifications';
 import { flushSauvegardeScenes } from '../stores/scenes';
 
 export type ActionApp = 'refresh' | 'stop' | 'restart';
@@ -59,6 +60,8 @@ export interface Dependances {
   attendre: (ms: number) => Promise<void>;
   /** Stop and restart end the program without tearing the page down: what waits to be saved goes first. */
   sauverAvantFin?: () => Promise<void>;
+  /** A restart the program could not make (it runs on): the user must know. */
+  signaler?: (message: string) => void;
 }
 
 const dependancesHote: Dependances = {
@@ -68,6 +71,7 @@ const dependancesHote: Dependances = {
   sauverAvantFin: async () => {
     await Promise.all([flushSauvegardeScenes(), flushSauvegardeLecteurMusique()]);
   },
+  signaler: (message) => void notifierErreur(message),
 };
 
 export async function executerAction(
@@ -87,6 +91,7 @@ export async function executerAction(
     await dependances.invoquer(def.commande);
   } catch (erreur) {
     console.error(`[ControlesApp] Erreur ${def.action} :`, erreur);
+    if (def.action === 'restart') dependances.signaler?.(traduire('controlesApp.redemarrageImpossible', { erreur: String(erreur) }));
   }
   await dependances.attendre(DELAI_FIN_OCCUPATION);
   marquerOccupee(null);
