@@ -292,6 +292,18 @@ void taper_fenetre(const Session& session, const std::string& fenetre, std::stri
     xdotool(session, {"windowfocus", "--sync", fenetre, "type", "--delay", "5", std::string(texte)});
 }
 
+std::optional<Boite> geometrie_fenetre(const Session& session, const std::string& fenetre) {
+    aides::Processus geometrie({"/usr/bin/xdotool", "getwindowgeometry", "--shell", fenetre}, affichage_programme(session));
+    if (geometrie.attendre(10s) != 0) return std::nullopt;
+    const std::string sortie = geometrie.sortie();
+    const auto valeur = [&](std::string_view cle) {
+        const auto p = sortie.find("\n" + std::string(cle) + "=");
+        return p == std::string::npos ? 0 : std::atoi(sortie.c_str() + p + cle.size() + 2);
+    };
+    return Boite{static_cast<double>(valeur("X")), static_cast<double>(valeur("Y")), static_cast<double>(valeur("WIDTH")),
+                 static_cast<double>(valeur("HEIGHT"))};
+}
+
 void cliquer_fenetre(const Session& session, const std::string& fenetre, double fx, double fy) {
     const auto [largeur, hauteur] = taille_fenetre(session, fenetre);
     if (largeur == 0) return;
@@ -347,6 +359,19 @@ void ecrire_tokens_twitch(Session& session, std::string_view token) {
                                R"(","refresh_token":"r","broadcaster_id":"424242","login":"streameuse","expires_in":14400})";
     vault->client("twitch_client")["tokens"] = {tokens.begin(), tokens.end()};
     ASSERT_TRUE(vault->enregistrer(session.dossier_donnees() / "twitch.hold"));
+}
+
+std::size_t redemarrer_meme_home(Session& session) {
+    const auto debut_erreurs = session.erreurs().size();
+    session.fermer_session();
+    EXPECT_TRUE(session.attendre_fin_programme()) << session.journal();
+    const auto erreurs = session.erreurs().substr(debut_erreurs);
+    EXPECT_EQ(erreurs.find("Sanitizer"), std::string::npos) << erreurs;
+    EXPECT_EQ(erreurs.find("runtime error"), std::string::npos) << erreurs;
+    const auto debut_journal = session.journal().size();
+    session.relancer();
+    EXPECT_TRUE(attendre_script(session, tableau_pret)) << session.journal().substr(debut_journal);
+    return debut_journal;
 }
 
 Json fichier_parametres(const Session& session) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,8 @@ void touche_fenetre(const Session& session, const std::string& fenetre, std::str
 void taper_fenetre(const Session& session, const std::string& fenetre, std::string_view texte);
 // Clicks an X window at a fraction of its size ((0.75, 0.85): right half, near the bottom).
 void cliquer_fenetre(const Session& session, const std::string& fenetre, double fx, double fy);
+// An X window's place on the screen and size (its inside, without a window manager's frame).
+std::optional<Boite> geometrie_fenetre(const Session& session, const std::string& fenetre);
 
 // A settings file in which the welcome modal was already seen: the dashboard starts without it. `autres`
 // adds keys to it.
@@ -83,6 +86,12 @@ Json fichier_parametres(const Session& session);
 
 // The program's own process (not WebKit's), or −1.
 pid_t pid_programme(const Session& session);
+
+// Restart on the same HOME, as a streamer does between two days: the window closed (the program's exit
+// handling runs in full), its end awaited and checked clean (no sanitizer report), then the program
+// started again on the same data, session bus, keyring and display, and the dashboard drawn. Answers
+// where the new run's lines begin in the log.
+std::size_t redemarrer_meme_home(Session& session);
 
 // True once the frame of the dashboard is drawn.
 inline constexpr const char* tableau_pret = "return document.querySelector('.app .sidebar') !== null";

@@ -67,7 +67,7 @@ fs::path dossier_artefacts() {
     return fs::path(QIV_DOSSIER_BUILD) / "test-artefacts";
 }
 
-Session::Session(Options options) {
+Session::Session(Options options) : options_(options) {
     if (options.home) {
         home_ = *options.home;
         debut_journal_ = journal().size();
@@ -147,14 +147,24 @@ Session::Session(Options options) {
         int statut = 0;
         ::waitpid(groupe_, &statut, 0);
     }
-    Json capacites = {{"capabilities",
-                       {{"alwaysMatch",
-                         {{"webkitgtk:browserOptions", {{"binary", QIV_EXECUTABLE}, {"args", {"--automation"}}}}}}}}};
-    if (options.certificats_de_test) capacites["capabilities"]["alwaysMatch"]["acceptInsecureCerts"] = true;
+    ouvrir_session();
+}
+
+void Session::ouvrir_session() {
+    Json navigateur = {{"binary", QIV_EXECUTABLE}, {"args", {"--automation"}}};
+    if (!options_.lanceur.empty()) {
+        Json arguments = Json::array();
+        for (auto it = options_.lanceur.begin() + 1; it != options_.lanceur.end(); ++it) arguments.push_back(*it);
+        arguments.push_back(QIV_EXECUTABLE);
+        arguments.push_back("--automation");
+        navigateur = {{"binary", options_.lanceur.front()}, {"args", std::move(arguments)}};
+    }
+    Json capacites = {{"capabilities", {{"alwaysMatch", {{"webkitgtk:browserOptions", std::move(navigateur)}}}}}};
+    if (options_.certificats_de_test) capacites["capabilities"]["alwaysMatch"]["acceptInsecureCerts"] = true;
     const auto reponse = requete("POST", "/session", capacites);
     session_ = reponse.value("sessionId", std::string());
     if (session_.empty()) throw std::runtime_error("session WebDriver refusée : " + reponse.dump() + "\n" + erreurs());
-    if (options.charger_tableau) {
+    if (options_.charger_tableau) {
         naviguer("qiv://localhost/index.html");
         const bool pret = aides::attendre_que(
             [&] {
@@ -300,6 +310,15 @@ void Session::fermer_session() {
     if (session_.empty()) return;
     requete("DELETE", "/session/" + session_);
     session_.clear();
+}
+
+void Session::relancer() {
+    if (!session_.empty()) {
+        // The driver may still hold the session of a program that ended without it (an in-app restart).
+        http("DELETE", "http://127.0.0.1:" + std::to_string(port_) + "/session/" + session_, "", 10s);
+        session_.clear();
+    }
+    ouvrir_session();
 }
 
 std::vector<pid_t> Session::processus_programme() const {

@@ -31,6 +31,9 @@ struct Options {
     // TLS fakes present the test run's own authority.
     bool certificats_de_test = false;
     std::string ecran = "1280x800";             // the size of that Xvfb's screen
+    // The driver starts the program through this command, which gets the program's path and arguments
+    // after its own (the README's no-display start, for one); empty: the program itself.
+    std::vector<std::string> lanceur;
 };
 
 // Where tests leave pictures for a person to look at (QIV_ARTEFACTS, else the build's test-artefacts).
@@ -71,6 +74,10 @@ public:
 
     // Ends the WebDriver session: the driver closes the window, which ends the program.
     void fermer_session();
+    // Starts the program again through the same driver, once the previous run has ended: same HOME,
+    // session bus, keyring and display, as a user starts it again on the same desktop. Loads the
+    // dashboard as the first start did.
+    void relancer();
     // Live processes of the program run with this HOME (UI, web and network processes).
     std::vector<pid_t> processus_programme() const;
     // True once none remains (bounded wait).
@@ -82,7 +89,9 @@ public:
 
 private:
     Json requete(std::string_view methode, const std::string& chemin, const Json& corps = nullptr);
+    void ouvrir_session();
 
+    Options options_;
     std::filesystem::path home_;
     bool home_temporaire_ = false;
     pid_t groupe_ = -1;

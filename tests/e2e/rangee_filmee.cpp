@@ -1,6 +1,5 @@
 #include "e2e/rangee_filmee.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -25,14 +24,9 @@ std::vector<std::string> arguments_ffmpeg(const std::vector<std::string>& affich
 }  // namespace
 
 std::pair<int, int> taille_fenetre(const Session& session, const std::string& fenetre) {
-    aides::Processus geometrie({"/usr/bin/xdotool", "getwindowgeometry", "--shell", fenetre}, affichage_programme(session));
-    if (!geometrie.attendre(10s)) return {0, 0};
-    const std::string sortie = geometrie.sortie();
-    const auto valeur = [&](std::string_view cle) {
-        const auto p = sortie.find(std::string(cle) + "=");
-        return p == std::string::npos ? 0 : std::atoi(sortie.c_str() + p + cle.size() + 1);
-    };
-    return {valeur("WIDTH"), valeur("HEIGHT")};
+    const auto geometrie = geometrie_fenetre(session, fenetre);
+    if (!geometrie) return {0, 0};
+    return {static_cast<int>(geometrie->largeur), static_cast<int>(geometrie->hauteur)};
 }
 
 RangeeFilmee::RangeeFilmee(const Session& session, const std::string& fenetre, int largeur, int y, int pas)
