@@ -30,8 +30,7 @@ DEBUT=0
 # The session bus lives inside the virtual display, so everything it starts shares that display. Its own
 # session keeps Ctrl+C away from the display server: the program is asked to quit first and the display
 # goes once it has.
-printf '%s\n' "$TROUSSEAU" | setsid xvfb-run -a -s "-screen 0 1280x800x24" \
-  sh "$RACINE/tests/peers/avec_trousseau.sh" --session --mot-de-passe-stdin "$PROGRAMME" "$@" &
+printf '%s\n' "$TROUSSEAU" | setsid sh "$RACINE/scripts/sans_affichage.sh" "$PROGRAMME" "$@" &
 PID=$!
 TROUSSEAU=""
 trap 'pkill -TERM -U "$(id -u)" -f "^$PROGRAMME( |\$)"; wait $PID' INT TERM

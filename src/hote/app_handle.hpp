@@ -59,8 +59,10 @@ public:
 
     // Asks the host to leave its event loop with this code (the exit handler runs first).
     virtual void quitter(int code) = 0;
-    // Starts a new process of the same executable and ends this one without the exit clean-up.
-    virtual void redemarrer() = 0;
+    // Runs the program again, with the same arguments, in place of this one and without the exit
+    // clean-up: the process goes on under whatever started it (its session bus, keyring, display). The
+    // coroutine resumes only when that is impossible, with the reason; the program then runs on.
+    virtual asio::awaitable<Resultat<void>> redemarrer() = 0;
 };
 
 // Sends a declared event with its payload written from its record: the only way features reach the page

@@ -86,9 +86,11 @@ void AppHandleMemoire::quitter(int code) {
     code_sortie_ = code;
 }
 
-void AppHandleMemoire::redemarrer() {
+asio::awaitable<Resultat<void>> AppHandleMemoire::redemarrer() {
     std::lock_guard verrou(mutex_);
+    if (refus_redemarrage_) co_return echec(*refus_redemarrage_);
     redemarrage_ = true;
+    co_return Resultat<void>{};
 }
 
 std::vector<AppHandleMemoire::Evenement> AppHandleMemoire::evenements() const {

@@ -29,7 +29,7 @@ public:
     std::shared_ptr<Magasins> magasins() const override { return magasins_; }
     std::shared_ptr<Coffres> coffres() const override { return coffres_; }
     void quitter(int code) override;
-    void redemarrer() override;
+    asio::awaitable<Resultat<void>> redemarrer() override;
 
     // From now on `quel` cannot be resolved, as when the system gives no such folder.
     void retirer_dossier(DossierApp quel);
@@ -42,6 +42,8 @@ public:
     std::vector<std::string> operations_fenetres() const;  // "ouvrir diffusion", "recharger diffusion"…
     std::optional<int> code_sortie() const;
     bool redemarrage_demande() const;
+    // The next restart is refused with this reason.
+    void refuser_redemarrage(std::string raison) { refus_redemarrage_ = std::move(raison); }
 
 private:
     std::filesystem::path racine_;
@@ -54,4 +56,5 @@ private:
     std::vector<std::string> operations_;
     std::optional<int> code_sortie_;
     bool redemarrage_ = false;
+    std::optional<std::string> refus_redemarrage_;
 };

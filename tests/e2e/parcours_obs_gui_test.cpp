@@ -1,7 +1,8 @@
 // A streamer's first minutes, on the real window with a real OBS: the welcome modal and its clip, the
 // password typed and "Connect OBS" clicked, the scenes shown and one switched by a click, the broadcast
 // window opened, refreshed and closed, quit; then a restart that connects by itself with the saved
-// password, and SIGTERM. A second journey resets everything and restarts from the page.
+// password, and SIGTERM. A second journey resets everything and restarts from the page, which runs the
+// program again as on its first run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -152,18 +153,11 @@ TEST(ParcoursE2E, ReinitialisationPuisRedemarrageDepuisLaPage) {
     EXPECT_FALSE(fs::exists(session.dossier_donnees() / "qiv-config.dat"));
     EXPECT_TRUE(fs::is_empty(session.dossier_donnees() / "medias"));
 
-    // Restart: a new process of the program starts and the old one ends.
+    // Restart: the program runs again in place of itself, in the same process under the same parent.
     const pid_t ancien = pid_programme(session);
-    (void)session.invoquer("app_redemarrer");  // no answer: the process ends first
-    ASSERT_TRUE(aides::attendre_que(
-        [&] {
-            const pid_t nouveau = pid_programme(session);
-            return nouveau > 0 && nouveau != ancien && ::kill(ancien, 0) != 0;
-        },
-        30s))
-        << session.journal();
+    (void)session.invoquer("app_redemarrer");  // no answer: the program is replaced first
     ASSERT_TRUE(journal_contient(session, "[App] Redémarrage demandé"));
-    // The new process writes its own banner in the same log.
+    // The new run writes its own banner in the same log, and starts as on a first run.
     ASSERT_TRUE(aides::attendre_que(
         [&] {
             const std::string journal = session.journal();
@@ -171,4 +165,8 @@ TEST(ParcoursE2E, ReinitialisationPuisRedemarrageDepuisLaPage) {
         },
         20s))
         << session.journal();
+    EXPECT_EQ(pid_programme(session), ancien);
+    ASSERT_TRUE(aides::attendre_que([&] { return fichier_parametres(session).value("schemaVersion", 0) == 1; }, 30s))
+        << session.journal();
+    EXPECT_EQ(fichier_parametres(session).value("onboarding-vu", true), false);
 }

@@ -22,8 +22,12 @@ asio::awaitable<Resultat<void>> reinitialiser_toutes_donnees(AppHandle& app) {
 
 asio::awaitable<Resultat<void>> app_redemarrer(AppHandle& app) {
     journal::info(cible, "[App] Redémarrage demandé");
-    app.redemarrer();
-    co_return Resultat<void>{};
+    // Answers only when the program cannot run again in place: it then runs on, and the page says why.
+    auto relance = app.redemarrer();
+    auto refus = co_await std::move(relance);
+    if (refus) co_return Resultat<void>{};  // a host that only records the request (tests)
+    journal::erreur(cible, "[App] Redémarrage impossible : {}", refus.error());
+    co_return echec("Redémarrage impossible : " + refus.error());
 }
 
 asio::awaitable<Resultat<void>> app_quitter(AppHandle& app) {

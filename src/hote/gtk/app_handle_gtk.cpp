@@ -116,4 +116,8 @@ void AppHandleGtk::quitter(int code) {
     sur_fil_principal([this, code] { hote_.demander_sortie(code); });
 }
 
-void AppHandleGtk::redemarrer() { hote_.redemarrer(); }
+asio::awaitable<Resultat<void>> AppHandleGtk::redemarrer() {
+    std::move_only_function<Resultat<void>()> travail = [this] { return hote_.redemarrer(); };
+    auto operation = sur_principal<Resultat<void>>(std::move(travail));
+    co_return co_await std::move(operation);
+}

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<Magasins> magasins() const override { return magasins_; }
     std::shared_ptr<Coffres> coffres() const override;
     void quitter(int code) override;
-    void redemarrer() override;
+    asio::awaitable<Resultat<void>> redemarrer() override;
 
 private:
     hote_gtk::HoteGtk& hote_;  // outlives every call that reaches the main loop (it ends with the loop)

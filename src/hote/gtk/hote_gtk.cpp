@@ -1,9 +1,6 @@
 #include "hote/gtk/hote_gtk.hpp"
 
 #include <csignal>
-#include <cstring>
-#include <spawn.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 #include <glib-unix.h>
@@ -14,16 +11,12 @@
 #include "hote/plugins/magasins.hpp"
 #include "lib/journal.hpp"
 #include "lib/json.hpp"
-#include "lib/texte_erreur.hpp"
 #include "plateforme/arguments.hpp"
+#include "plateforme/relance.hpp"
 #include "plateforme/rendu.hpp"
-
-extern char** environ;
 
 namespace hote_gtk {
 namespace {
-
-constexpr std::string_view cible = "qiv_deck_2026_lib::hote";
 
 gboolean executer_travail(gpointer donnees) {
     (*static_cast<std::move_only_function<void()>*>(donnees))();
@@ -225,37 +218,27 @@ void HoteGtk::livrer_lot() {
 
 void HoteGtk::demander_sortie(int code) {
     if (sortie_en_cours_) return;
+    sauver_geometrie_maintenant();
     sortie_en_cours_ = true;
     code_sortie_ = code;
     if (preparation_.sur_evenement) preparation_.sur_evenement(*app_, EvenementRun::sortie_demandee);
     if (boucle_en_cours_) gtk_main_quit();
 }
 
-void HoteGtk::redemarrer() {
-    char chemin[4096];
-    const auto taille = ::readlink("/proc/self/exe", chemin, sizeof chemin - 1);
-    if (taille > 0) {
-        chemin[taille] = '\0';
-        std::string executable(chemin);
-        if (executable.ends_with(" (deleted)")) executable.resize(executable.size() - 10);
-        auto arguments = plateforme::arguments_processus();
-        std::vector<char*> argv{executable.data()};
-        for (auto& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawnattr_t attributs;
-        posix_spawnattr_init(&attributs);
-        sigset_t aucun;
-        sigemptyset(&aucun);
-        posix_spawnattr_setsigmask(&attributs, &aucun);
-        posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-        pid_t pid = 0;
-        if (const int erreur = posix_spawn(&pid, executable.c_str(), nullptr, &attributs, argv.data(), environ)) {
-            journal::erreur(cible, "[App] Redémarrage impossible : {}", texte_errno(erreur));
-        }
-        posix_spawnattr_destroy(&attributs);
+Resultat<void> HoteGtk::redemarrer() {
+    sauver_geometrie_maintenant();
+    auto executable = plateforme::executable_courant();
+    if (!executable) return echec(executable.error());
+    // The driver that asked for automation does not follow the new run: it starts as a user's program,
+    // showing its dashboard, and without the driver's inspector port.
+    auto arguments = plateforme::arguments_processus();
+    std::erase(arguments, std::string("--automation"));
+    auto environnement = plateforme::environnement_courant();
+    if (automatisation_) {
+        std::erase_if(environnement, [](const std::string& v) { return v.starts_with("WEBKIT_INSPECTOR_SERVER="); });
     }
-    // No clean-up: connections end with the process; the new instance ends any that lingers.
-    std::_Exit(0);
+    // No clean-up: connections end with this image; the process, its parent and its sessions stay.
+    return plateforme::relancer_en_place(*executable, arguments, environnement);
 }
 
 gboolean HoteGtk::sur_fermeture(GtkWidget* widget, GdkEvent*, gpointer donnees) {
@@ -331,6 +314,8 @@ Resultat<int> HoteGtk::executer() {
     minimum.min_width = config.largeur_min;
     minimum.min_height = config.hauteur_min;
     gtk_window_set_geometry_hints(GTK_WINDOW(principale.fenetre), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    appliquer_geometrie_sauvee(principale, config.largeur_min, config.hauteur_min);
+    suivre_geometrie(principale);
     // Under automation the driver navigates; otherwise the dashboard loads at once.
     if (!automatisation_) {
         const std::string adresse = fmt::format("{}/{}", origine_locale, config.url);

@@ -16,6 +16,7 @@
 #include <webkit2/webkit2.h>
 
 #include "hote/application.hpp"
+#include "hote/geometrie_fenetre.hpp"
 #include "hote/lot_evenements.hpp"
 
 class Magasins;
@@ -62,7 +63,9 @@ public:
 
     // The single exit path: window close, quit command, SIGINT/SIGTERM. The clean-up runs once.
     void demander_sortie(int code);
-    [[noreturn]] void redemarrer();
+    // Runs the program again in place of this one, without the exit clean-up; on the main thread.
+    // Answers only when that is impossible (the program then runs on as it was).
+    Resultat<void> redemarrer();
 
     PreparationHote& preparation() { return preparation_; }
     std::shared_ptr<AppHandleGtk> app() { return app_; }
@@ -87,6 +90,15 @@ private:
     void planifier_livraison();
     void livrer_lot();
 
+    // The main window's geometry (geometrie_gtk.cpp).
+    void appliquer_geometrie_sauvee(Fenetre& principale, int largeur_min, int hauteur_min);
+    void suivre_geometrie(Fenetre& principale);
+    void noter_geometrie(GtkWindow* fenetre);
+    void sauver_geometrie_maintenant();
+    static gboolean sur_configuration(GtkWidget* widget, GdkEvent*, gpointer donnees);
+    static gboolean sur_etat_fenetre(GtkWidget* widget, GdkEvent*, gpointer donnees);
+    static gboolean sur_minuterie_geometrie(gpointer donnees);
+
     PreparationHote& preparation_;
     bool automatisation_;
     WebKitWebContext* contexte_web_ = nullptr;
@@ -100,6 +112,9 @@ private:
     bool sortie_en_cours_ = false;
     bool boucle_en_cours_ = false;
     int code_sortie_ = 0;
+    std::optional<GeometrieFenetre> geometrie_;
+    bool geometrie_changee_ = false;
+    guint minuterie_geometrie_ = 0;
 };
 
 // Bridge (pont_gtk.cpp): installs the message handler and, for the program's own pages only, the page's

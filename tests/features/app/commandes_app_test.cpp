@@ -242,6 +242,10 @@ TEST(CommandesApp, QuitterRedemarrerEtRafraichirLaDiffusion) {
     EXPECT_EQ(banc.appeler("app_redemarrer"), Resultat<Json>(Json(nullptr)));
     EXPECT_TRUE(banc.app->redemarrage_demande());
     EXPECT_TRUE(journal.contient("[App] Redémarrage demandé"));
+    // A program that cannot run again in place says why and runs on, rather than ending.
+    banc.app->refuser_redemarrage("No such file or directory");
+    EXPECT_EQ(banc.appeler("app_redemarrer"), Resultat<Json>(echec("Redémarrage impossible : No such file or directory")));
+    EXPECT_TRUE(journal.contient("[App] Redémarrage impossible : No such file or directory"));
 
     // Without a port the browser source keeps its address; the broadcast window still reloads.
     aides::attendre(banc.runtime, banc.app->ouvrir_fenetre({.label = "diffusion", .url = "http://127.0.0.1:1/x"}));

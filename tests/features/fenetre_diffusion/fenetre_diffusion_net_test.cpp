@@ -29,7 +29,7 @@ public:
     std::shared_ptr<Magasins> magasins() const override { return nullptr; }
     std::shared_ptr<Coffres> coffres() const override { return nullptr; }
     void quitter(int) override {}
-    void redemarrer() override {}
+    asio::awaitable<Resultat<void>> redemarrer() override { co_return echec("non"); }
 
 private:
     bool existe_;
