@@ -361,13 +361,14 @@ void ecrire_tokens_twitch(Session& session, std::string_view token) {
     ASSERT_TRUE(vault->enregistrer(session.dossier_donnees() / "twitch.hold"));
 }
 
-std::size_t redemarrer_meme_home(Session& session) {
+std::size_t redemarrer_meme_home(Session& session, const std::function<void()>& arrete) {
     const auto debut_erreurs = session.erreurs().size();
     session.fermer_session();
     EXPECT_TRUE(session.attendre_fin_programme()) << session.journal();
     const auto erreurs = session.erreurs().substr(debut_erreurs);
     EXPECT_EQ(erreurs.find("Sanitizer"), std::string::npos) << erreurs;
     EXPECT_EQ(erreurs.find("runtime error"), std::string::npos) << erreurs;
+    if (arrete) arrete();
     const auto debut_journal = session.journal().size();
     session.relancer();
     EXPECT_TRUE(attendre_script(session, tableau_pret)) << session.journal().substr(debut_journal);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,9 +90,10 @@ pid_t pid_programme(const Session& session);
 
 // Restart on the same HOME, as a streamer does between two days: the window closed (the program's exit
 // handling runs in full), its end awaited and checked clean (no sanitizer report), then the program
-// started again on the same data, session bus, keyring and display, and the dashboard drawn. Answers
-// where the new run's lines begin in the log.
-std::size_t redemarrer_meme_home(Session& session);
+// started again on the same data, session bus, keyring and display, and the dashboard drawn. `arrete`
+// runs while no program runs (to check what it left, or change its files). Answers where the new run's
+// lines begin in the log.
+std::size_t redemarrer_meme_home(Session& session, const std::function<void()>& arrete = {});
 
 // True once the frame of the dashboard is drawn.
 inline constexpr const char* tableau_pret = "return document.querySelector('.app .sidebar') !== null";

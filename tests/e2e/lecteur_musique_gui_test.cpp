@@ -3,11 +3,13 @@
 // (an analyser tapped after the gain stage reads sound: the overlay server's CORS answer, WebKit's Web
 // Audio and GStreamer all work together); with the card closed the second track follows the first; the
 // top of a slider gives −12 dB read back from its filter; the server log shows the ranged audio
-// requests; after a restart the playlist, volume, gains and modes are back and nothing plays, and a play
+// requests; after a restart on the same HOME the playlist, the current track, volume, gains and modes are
+// back and nothing plays, a track whose file was moved away meanwhile is said once and kept, and a play
 // started by no user gesture sounds too.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -86,8 +88,8 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
     auto environnement = son.environnement();
     environnement.push_back("QIV_LOG=info,qiv_deck_2026_lib::serveur=debug");
 
+    Session session({.home = home.chemin(), .environnement = environnement});
     {
-        Session session({.home = home.chemin(), .environnement = environnement});
         ASSERT_TRUE(attendre_script(session, tableau_pret));
         ASSERT_EQ(session.executer(sonde_audio), true);
         // Loaded, its first track ready, nothing playing.
@@ -192,25 +194,37 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
         const auto journal = session.journal();
         EXPECT_THAT(journal, HasSubstr("GET /medias/la.mp3 (Range : aucune) → 200"));
         EXPECT_THAT(journal, HasSubstr("GET /medias/mi.mp3 (Range : aucune) → 200"));
-        session.fermer_session();
-        ASSERT_TRUE(session.attendre_fin_programme());
+        ASSERT_TRUE(aides::attendre_que([&] { return fichier_parametres(session).value("lecteur-musique-piste-courante", "") == "p-mi"; }, 10s))
+            << fichier_parametres(session).dump();
+    }
+
+    const auto medias = home / "data" / "com.kestrune.qiv.dashboard" / "medias";
+    redemarrer_meme_home(session, [&] {
         // What the program loaded on the sound server left with it.
         EXPECT_THAT(son.puits(), ::testing::ElementsAre("qiv_nul"));
         for (const auto& m : modules(son)) EXPECT_THAT(m, ::testing::Not(::testing::HasSubstr("qiv_dashboard")));
-    }
-
-    // The next start finds everything as it was left, and plays nothing.
-    Session session({.home = home.chemin(), .environnement = environnement});
-    ASSERT_TRUE(attendre_script(session, tableau_pret));
+        // The first track's file moved out of the media folder while the program was closed.
+        fs::rename(medias / "la.mp3", home / "la.mp3");
+    });
+    // The next start finds everything as it was left, the second track current, and plays nothing.
     ASSERT_EQ(session.executer(sonde_audio), true);
+    ASSERT_TRUE(attendre_script(session, audio("a.src.endsWith('/medias/mi.mp3') && a.readyState >= 1"), 30s));
+    EXPECT_EQ(session.executer(audio("a.paused")), true);
+    // The moved track: said once, kept in the playlist, marked in the card.
+    ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.notification .message').length === 1", 30s));
+    EXPECT_EQ(session.executer("return [...document.querySelectorAll('.notification .message')].map(m => m.textContent)"),
+              Json::array({"Tracks missing from the media folder (kept in the playlist): La"}));
     ouvrir_carte(session);
     EXPECT_EQ(session.executer("return [...document.querySelectorAll('.lecteur-musique .piste .nom')].map(e => e.textContent)"),
               Json::parse(R"(["La", "Mi"])"));
+    EXPECT_EQ(session.executer("return [...document.querySelectorAll('.lecteur-musique .piste')].map(p => [p.dataset.piste,"
+                               " p.classList.contains('courante'), p.classList.contains('introuvable')])"),
+              Json::parse(R"([["p-la", false, true], ["p-mi", true, false]])"));
+    fs::rename(home / "la.mp3", medias / "la.mp3");
     EXPECT_EQ(session.executer("return document.querySelector('.lecteur-musique .volume input').value"), "0.4");
     EXPECT_EQ(session.executer("return document.querySelector('.lecteur-musique .repetition').textContent"), "↻*");
     cliquer(session, ".lecteur-musique .onglet[data-onglet=equalizer]");
     EXPECT_EQ(session.executer("return document.querySelectorAll('.lecteur-musique .bande .gain')[3].textContent"), "-12");
-    ASSERT_TRUE(attendre_script(session, audio("a.src.endsWith('/medias/la.mp3') && a.readyState >= 1"), 30s));
     EXPECT_EQ(session.executer(audio("a.paused")), true);
     EXPECT_EQ(session.executer("return document.querySelector('.lecteur-musique .lire').textContent"), "▶");
 
@@ -223,8 +237,8 @@ TEST(LecteurMusiqueE2E, LectureEgaliseurEnchainementEtRedemarrage) {
 
 // With the core's music commands and a real OBS: three files chosen in the native dialog, one of them
 // refused by the core, give two tracks, one error and the count, and the first plays at once; "Router
-// vers OBS" creates the music input at the volume shown and the footer names it; after a restart the
-// playlist is back and routing again takes the input OBS still has.
+// vers OBS" creates the music input at the volume shown and the footer names it; after a restart on the
+// same HOME the playlist is back and the music is routed again by itself, at the volume the card shows.
 TEST(LecteurMusiqueE2E, ImportRoutageObsEtRedemarrage) {
     aides::ObsReel obs;  // before the session: the program joins OBS's loopback
     ASSERT_TRUE(obs.disponible()) << obs.panne();
@@ -253,8 +267,8 @@ TEST(LecteurMusiqueE2E, ImportRoutageObsEtRedemarrage) {
         ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique .statut-obs')?.textContent.trim() === 'OBS : QIV Musique'", 20s))
             << session.executer("return [...document.querySelectorAll('.notification')].map(n => n.textContent)").dump();
     };
+    Session session({.home = home.chemin(), .environnement = son.environnement()});
     {
-        Session session({.home = home.chemin(), .environnement = son.environnement()});
         ASSERT_TRUE(attendre_script(session, tableau_pret));
         ASSERT_EQ(session.executer(sonde_audio), true);
         ouvrir_carte(session, 0);
@@ -289,19 +303,26 @@ TEST(LecteurMusiqueE2E, ImportRoutageObsEtRedemarrage) {
             [&] {
                 const Json p = fichier_parametres(session);
                 return p.is_object() && p.value("lecteur-musique-playlist", Json::array()).size() == 2 &&
-                       p.value("lecteur-musique-volume", 0.0) == 0.35;
+                       p.value("lecteur-musique-volume", 0.0) == 0.35 && p.value("lecteur-musique-source-obs", "") == "QIV Musique";
             },
             10s))
             << fichier_parametres(session).dump();
-        session.fermer_session();
-        ASSERT_TRUE(session.attendre_fin_programme());
     }
 
-    // The name of the routed input is not kept: the button is back, and routing takes OBS's input again.
-    Session session({.home = home.chemin(), .environnement = son.environnement()});
-    ASSERT_TRUE(attendre_script(session, tableau_pret));
+    // The input's volume moved in OBS (the card sends no later volume); the next start routes the music
+    // again by itself, at the volume the card shows.
+    ASSERT_TRUE(obs.requete("SetInputVolume", {{"inputName", "QIV Musique"}, {"inputVolumeMul", 0.9}}));
+    redemarrer_meme_home(session);
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.statut-obs.vert') !== null", 30s)) << session.journal();
+    ASSERT_TRUE(aides::attendre_que(
+        [&] {
+            const auto v = obs.requete("GetInputVolume", {{"inputName", "QIV Musique"}});
+            return v && std::abs((*v)["inputVolumeMul"].get<double>() - 0.35) < 1e-6;
+        },
+        20s))
+        << session.journal();
     ouvrir_carte(session);
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.lecteur-musique .router') !== null"));
-    router(session);
+    EXPECT_EQ(session.executer("return document.querySelector('.lecteur-musique .statut-obs')?.textContent.trim()"), "OBS : QIV Musique");
+    EXPECT_EQ(session.executer("return document.querySelector('.lecteur-musique .router')"), nullptr);
     EXPECT_EQ(session.executer("return document.querySelectorAll('.notification.type-erreur').length"), 0);
 }

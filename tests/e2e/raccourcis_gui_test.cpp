@@ -1,7 +1,9 @@
 // Global shortcuts in the real program on a French keyboard (the display's layout set to "fr"), with
 // real keys: the editor records the key printed "A" as the physical key "KeyQ" and shows it as "A";
 // pressed while another program has the focus it fires its action once, and not with one more
-// modifier; the default Ctrl + Shift + W (the key printed "Z") closes every open card.
+// modifier; the default Ctrl + Shift + W (the key printed "Z") closes every open card. After a restart on
+// the same HOME the shortcut is handed to the core again and the same key fires, without opening the
+// editor.
 #include <gtest/gtest.h>
 
 #include "aides/aides.hpp"
@@ -84,4 +86,12 @@ TEST(RaccourcisE2E, ClavierFrancaisDeLEditeurAuRaccourciGlobal) {
     EXPECT_EQ(aides::occurrences(journal, "[Raccourcis] Déclenché : scenes:suivante"), 1u) << journal;
     EXPECT_EQ(aides::occurrences(journal, "[Raccourcis] Déclenché : interface:fermer-toutes-cartes"), 1u);
     capturer_ecran_entier(session, "raccourcis-apres-fermeture");
+
+    // The next day: the other program still in front, the same key.
+    const auto debut = redemarrer_meme_home(session);
+    ASSERT_TRUE(aides::attendre_que([&] { return scene_active(session) == "Deux"; }, 30s));
+    ASSERT_TRUE(aides::attendre_que([&] { return session.journal().find("[Raccourcis] Subscriber enregistré", debut) != std::string::npos; }, 30s));
+    ASSERT_TRUE(outil_affichage(session, appuyer(fenetre_autre, {"ctrl+shift+a"})));
+    ASSERT_TRUE(aides::attendre_que([&] { return scene_active(session) == "Trois"; }, 10s)) << session.journal().substr(debut);
+    EXPECT_EQ(aides::occurrences(session.journal().substr(debut), "[Raccourcis] Déclenché : scenes:suivante"), 1u);
 }

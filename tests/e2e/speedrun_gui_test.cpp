@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ranges>
 
 #include "aides/aides.hpp"
@@ -181,6 +182,103 @@ split {{ return current.compteur > old.compteur; }})",
     ASSERT_TRUE(session.attendre_fin_programme()) << session.journal();
     EXPECT_EQ(session.erreurs().find("Sanitizer"), std::string::npos) << session.erreurs();
     EXPECT_EQ(session.erreurs().find("runtime error"), std::string::npos) << session.erreurs();
+}
+
+// The streamer's next day: a script, a split file and the automatic reset turned off, chosen in the
+// splitter's options; the program closed and started again on the same HOME. Without a click in the
+// options, the splitter shows the split file's segments and personal bests, Start attaches to the running
+// game, the run starts and splits by itself on the saved settings (the counter's third step, a reset for
+// the script, is a split with the reset off). Then the split file is gone at the next start: the widget
+// says so once and the script still runs; the settings file still names the split file.
+TEST_F(SpeedrunE2E, ToutRevientApresUnRedemarrage) {
+    aides::JeuFactice jeu;
+    const auto script = jeu.dossier() / "jeu.asl";
+    aides::ecrire_fichier(script, fmt::format(R"(state("{}") {{ int compteur : 0x{:x}; }}
+startup {{ }}
+start {{ return current.compteur > old.compteur; }}
+reset {{ return current.compteur == 3; }}
+split {{ return current.compteur > old.compteur; }})",
+                                              jeu.nom(), jeu.decalage("compteur")));
+    const auto splits = jeu.dossier() / "jeu.lss";
+    std::string segments;
+    for (const auto& [nom, temps] : {std::pair{"Un", "00:00:10.5000000"}, {"Deux", "00:00:21.0000000"}, {"Trois", "00:01:02.2500000"}}) {
+        segments += fmt::format(R"(<Segment><Name>{}</Name><SplitTimes><SplitTime name="Personal Best"><RealTime>{}</RealTime></SplitTime></SplitTimes></Segment>)",
+                                nom, temps);
+    }
+    aides::ecrire_fichier(splits, R"(<?xml version="1.0" encoding="UTF-8"?><Run><GameName>Jeu factice</GameName><CategoryName>Any%</CategoryName><Segments>)" +
+                                      segments + "</Segments></Run>");
+
+    creer_splitter(session);
+    charger_script(session, script);
+    choisir_par_dialogue(session, bouton_splits, splits);
+    const Json lignes_attendues = {"1 Un 00:10.500", "2 Deux 00:21.000", "3 Trois 01:02.250"};
+    const std::string lignes =
+        "JSON.stringify([...document.querySelectorAll('.widget-speedrun .segments li')]"
+        ".map((li) => [...li.children].map((c) => c.textContent).join(' ')))";
+    const auto montre_segments = [&] {
+        return e2e::attendre_script(session, fmt::format("return {} === {}", lignes, Json(lignes_attendues.dump()).dump()), 30s);
+    };
+    ASSERT_TRUE(montre_segments()) << session.executer("return " + lignes);
+    // The automatic reset off, as a streamer unticks it.
+    session.executer("document.querySelectorAll('.section-type label.case input')[2].click()");
+    ASSERT_TRUE(aides::attendre_que(
+        [&] {
+            const Json p = e2e::fichier_parametres(session);
+            const Json reglages = p.value("speedrun-settings", Json::array());
+            const bool reset_coupe = std::ranges::any_of(reglages, [](const Json& r) { return r.value("id", "") == "reset" && r.value("value", true) == false; });
+            return reset_coupe && p.value("speedrun-chemin-lss", "") == splits.string() && p.dump().find("\"cheminLss\":" + Json(splits.string()).dump()) != std::string::npos;
+        },
+        20s))
+        << e2e::fichier_parametres(session).dump();
+
+    // The next day.
+    auto debut = e2e::redemarrer_meme_home(session);
+    ASSERT_TRUE(montre_segments()) << session.executer("return " + lignes) << session.journal().substr(debut);
+    EXPECT_TRUE(e2e::attendre_script(session, "return document.querySelector('.widget-speedrun .jeu')?.textContent === 'Jeu factice — Any%'"));
+    ASSERT_TRUE(aides::attendre_que([&] { return session.journal().find("[ASL] Startup exécuté", debut) != std::string::npos; }, 30s))
+        << session.journal().substr(debut);
+    EXPECT_EQ(session.executer("return document.querySelector('.widget-speedrun .erreur')"), nullptr);
+    session.executer("window.speedrun = []; window.__QIV__.ecouter('speedrun:event', e => window.speedrun.push(e.payload));");
+    const auto recus = [&](std::string_view type) {
+        return session.executer(fmt::format("return window.speedrun.filter(e => e.type === '{}').length", type)).get<int>();
+    };
+    // Start from the widget's options, as the streamer does.
+    e2e::cliquer(session, ".coque-widget");
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-panneau .entete') !== null"));
+    if (session.executer("return document.querySelector('.section-panneau .entete').getAttribute('aria-expanded')") != "true") {
+        e2e::cliquer(session, ".section-panneau .entete");
+    }
+    ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type > button:last-of-type') !== null"));
+    EXPECT_EQ(session.executer("return [...document.querySelectorAll('.section-type label.case input')].map(c => c.checked)"),
+              Json::array({true, true, false}));
+    e2e::cliquer(session, ".section-type > button:last-of-type");
+    ASSERT_TRUE(aides::attendre_que([&] { return session.journal().find("[ASL] Moteur démarré (3 splits)", debut) != std::string::npos; }, 20s))
+        << session.journal().substr(debut);
+    if (lecture_refusee_par_le_systeme()) GTEST_SKIP() << "le système refuse la lecture de la mémoire du jeu";
+    ASSERT_TRUE(aides::attendre_que([&] { return recus("connected") == 1; }, 20s)) << session.journal().substr(debut);
+    jeu.etape();
+    ASSERT_TRUE(aides::attendre_que([&] { return recus("started") == 1; }, 20s)) << session.journal().substr(debut);
+    jeu.etape();
+    ASSERT_TRUE(aides::attendre_que([&] { return recus("split") == 1; }, 20s));
+    jeu.etape();
+    ASSERT_TRUE(aides::attendre_que([&] { return recus("split") == 2; }, 20s)) << session.executer("return window.speedrun").dump();
+    EXPECT_EQ(recus("reset"), 0);
+    // The rows follow the run: two done, the third current, the personal bests still shown.
+    EXPECT_TRUE(e2e::attendre_script(session, "return document.querySelectorAll('.widget-speedrun .segments li.fait').length === 2 &&"
+                                              " document.querySelector('.widget-speedrun .segments li.courant .nom')?.textContent === 'Trois'"));
+    EXPECT_EQ(session.executer("return " + lignes), lignes_attendues.dump());
+    session.capture_ecran("speedrun-apres-redemarrage");
+
+    // The split file gone at the next start: said once, the script still loaded, nothing forgotten.
+    std::filesystem::rename(splits, jeu.dossier() / "ailleurs.lss");
+    debut = e2e::redemarrer_meme_home(session);
+    const std::string message = "⚠ Saved splits file missing or unreadable: " + splits.string();
+    EXPECT_TRUE(e2e::attendre_script(session, fmt::format("return document.querySelector('.widget-speedrun .erreur')?.textContent === {}", Json(message).dump()), 30s))
+        << session.executer("return document.querySelector('.widget-speedrun')?.textContent").dump();
+    EXPECT_TRUE(e2e::attendre_script(session, "return [...document.querySelectorAll('.notification .message')].filter(m => m.textContent.includes('Saved splits file')).length === 1"));
+    ASSERT_TRUE(aides::attendre_que([&] { return session.journal().find("[ASL] Startup exécuté", debut) != std::string::npos; }, 30s));
+    EXPECT_EQ(e2e::fichier_parametres(session).value("speedrun-chemin-lss", ""), splits.string());
+    session.capture_ecran("speedrun-fichier-de-splits-parti");
 }
 
 // A real split file chosen from the splitter's options: its game, category and personal-best rows (the

@@ -90,6 +90,7 @@ describe('a restart of the page', () => {
     const connexionObs = await import('../stores/obs/connexion-utils');
     const compte = await import('../stores/obs/compte-streaming');
     const musiqueCarte = await import('../musique/carte');
+    const objectifs = await import('../stores/objectifs');
 
     // The loaders first, as the start-up runs them: the stores that save on change save only once loaded.
     await Promise.all([
@@ -145,6 +146,10 @@ describe('a restart of the page', () => {
     transitions.transitionsConfig.update((c) => ({ ...c, effetId: 'rideau', active: false }));
     scenes.ajouterWidget('speedrun', { titre: 'Splits', contenu: { cheminAsl: '/runs/jeu.asl', cheminLss: '/runs/jeu.lss' } });
     scenes.definirFondScene({ kind: 'image', cheminAbsolu: 'fond.png', nomFichier: 'fond.png' });
+    scenes.mettreAJourCadreScene({ style: 'neon', couleur: '#ff00aa', actif: true });
+    objectifs.chargerObjectifsDepuisScene(get(scenes.sceneActive));
+    objectifs.ajouterObjectif({ ...objectifs.creerObjectif('follower'), titre: 'Vers les 100', cible: 100, actif: true });
+    objectifs.flushSauvegardeObjectifs();
     await connexionObs.sauvegarderConfigObs(URL_OBS, MOT_DE_PASSE_OBS);
     await compte.sauvegarderCompteStreaming('streameuse', 'live_cle', 'rtmp://serveur/app');
     await laisserFiler();
@@ -234,6 +239,10 @@ describe('a restart of the page', () => {
     const scene = get((await import('../stores/scenes')).sceneActive);
     expect(scene?.fond).toMatchObject({ cheminAbsolu: 'fond.png' });
     expect(scene?.widgets.map((w) => [w.type, w.titre])).toEqual([['speedrun', 'Splits']]);
+    expect(scene?.cadreWidget).toMatchObject({ style: 'neon', couleur: '#ff00aa', actif: true });
+    // The goals of the active scene, shown again.
+    const goals = get((await import('../stores/objectifs')).objectifsStore).goals;
+    expect(goals.filter((g) => g.titre === 'Vers les 100').map((g) => [g.type, g.cible, g.actif])).toEqual([['follower', 100, true]]);
     // OBS: the saved address with the password read back from the vault.
     expect(appels('obs_connecter')[0]).toEqual({ url: URL_OBS, motDePasse: MOT_DE_PASSE_OBS });
     // The stream account, its key in the vault.
