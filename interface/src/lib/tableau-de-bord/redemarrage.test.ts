@@ -57,6 +57,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   PontMemoire.retirer();
+  vi.unstubAllGlobals();
   vi.restoreAllMocks();
   vi.useRealTimers();
 });
@@ -161,8 +162,19 @@ describe('a restart of the page', () => {
     expect(JSON.stringify(ecrit)).not.toContain(MOT_DE_PASSE_OBS);
     expect(JSON.stringify(ecrit)).not.toContain('live_cle');
 
-    // ---- The next day: a fresh page on the same file, through the dashboard's own start-up.
+    // ---- The next day: a fresh page on the same file, through the dashboard's own start-up. Meanwhile
+    // a track and the keypad's sound left the media folder (the overlay server answers 404 for them).
+    const demandes: string[] = [];
+    vi.stubGlobal('fetch', async (adresse: string) => {
+      demandes.push(adresse);
+      return { status: /\/(un|klaxon)\.mp3$/u.test(adresse) ? 404 : 200 };
+    });
     const pont = await nouvellePage();
+    // Every warning shown, even one gone before the checks below.
+    const attentions = new Map<number, string>();
+    (await import('../stores/notifications')).notifications.subscribe((liste) => {
+      for (const n of liste) if (n.type === 'attention') attentions.set(n.id, n.message);
+    });
     const { etapesDemarrage } = await import('./etapes');
     const { Arrets, lancerEtapes } = await import('./demarrage');
     lancerEtapes(etapesDemarrage({ arrets: new Arrets(), ouvrirChoixDepot: () => {} }));
@@ -200,6 +212,19 @@ describe('a restart of the page', () => {
       -6,
     ]);
     expect(lecteur.sourceAudioObs).toBe('QIV Musique');
+    // The moved track kept, marked and said once, as the keypad's sound is; nothing else is asked twice.
+    expect(lecteur.playlist.map((p) => p.nomFichier)).toEqual(['un.mp3', 'deux.mp3']);
+    expect([...get((await import('../musique/carte')).pistesIntrouvables)]).toEqual([lecteur.playlist[0].id]);
+    expect([...attentions.values()].sort()).toEqual([
+      'Pad numérique : médias introuvables dans le dossier des médias — 7 (plage 2) : klaxon.mp3',
+      'Pistes introuvables dans le dossier des médias (gardées dans la playlist) : Un',
+    ]);
+    expect(demandes.filter((a) => a.endsWith('/un.mp3'))).toHaveLength(1);
+    // Routed before: routed again at the first OBS connection, at the volume the card shows.
+    expect(appels('lecteur_musique_configurer_audio')).toEqual([]);
+    (await import('../stores/obs/etat')).etatConnexion.set('connecte');
+    await laisserFiler();
+    expect(appels('lecteur_musique_configurer_audio')).toEqual([{ volume: 0.4, sourceId: null }]);
     // The community's settings.
     expect(get((await import('../stores/communaute')).configCommunaute)).toMatchObject({ intervallePolling: 120000, detecterUnfollows: false });
     // The chat: its commands' states, the welcome clips, the first-message banner, the viewer commands,
