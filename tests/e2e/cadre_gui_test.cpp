@@ -168,8 +168,8 @@ TEST(CadreE2E, ArretDemandeParUnDialogueNatif) {
 
 TEST(CadreE2E, PreferencesRetrouveesApresRedemarrage) {
     aides::DossierTemporaire home;
+    e2e::Session session({.home = home.chemin()});
     {
-        e2e::Session session({.home = home.chemin()});
         ASSERT_TRUE(attendre_script(session, tableau_pret));
         ASSERT_TRUE(attendre_script(session, "return document.querySelector('.modale-bienvenue') !== null"));
         // Leaving the welcome modal with "do not show again" ticked.
@@ -195,11 +195,8 @@ TEST(CadreE2E, PreferencesRetrouveesApresRedemarrage) {
             },
             20s))
             << fichier_parametres(session).dump();
-        session.fermer_session();
-        ASSERT_TRUE(session.attendre_fin_programme()) << session.journal();
     }
-    e2e::Session session({.home = home.chemin()});
-    ASSERT_TRUE(attendre_script(session, tableau_pret));
+    e2e::redemarrer_meme_home(session);
     ASSERT_TRUE(attendre_script(
         session,
         "const s = getComputedStyle(document.documentElement);"

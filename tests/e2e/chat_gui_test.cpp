@@ -86,15 +86,16 @@ double taille_police_widget(e2e::Session& session) {
 // on the canvas draws messages with emotes and badges and shows markup as text (on the broadcast page in
 // Chromium too, under the first-message banner), a viewer command typed in the interactions card and the
 // built-in "!song" each answer a moderator's line once, and the font size dragged on the style card
-// restyles the widget and is found again after a restart.
+// restyles the widget; after a restart on the same HOME the font size is back, the chat joins again by
+// itself and the viewer command still answers.
 TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     aides::TwitchFactice twitch;
     aides::ChatTwitchFactice chat;
     aides::DossierTemporaire home;
     e2e::bienvenue_deja_vue(home.chemin());
     const auto env = environnement_chat(twitch, chat);
+    e2e::Session session({.home = home.chemin(), .environnement = env});
     {
-        e2e::Session session({.home = home.chemin(), .environnement = env});
         ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
         e2e::ecrire_tokens_twitch(session, aides::TwitchFactice::token_initial);
         // A chat widget from the creation card.
@@ -105,14 +106,11 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
         e2e::cliquer(session, ".tailles .principal");
         ASSERT_TRUE(attendre_script(session, "return document.querySelector('.canvas-1920 .widget-chat') !== null", 20s));
         ASSERT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session)["scenes"].dump().find("\"chat\"") != std::string::npos; }, 20s));
-        session.fermer_session();
-        ASSERT_TRUE(session.attendre_fin_programme(30s));
     }
 
-    e2e::Session session({.home = home.chemin(), .environnement = env});
-    ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
-    // The token found at start brings the chat up without a click.
-    ASSERT_TRUE(aides::attendre_que([&] { return chat.connectes() == 1; }, 30s)) << session.journal();
+    // The next start on the same HOME: the token found in the vault brings the chat up without a click.
+    const auto debut = e2e::redemarrer_meme_home(session);
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.connectes() == 1; }, 30s)) << session.journal().substr(debut);
     ASSERT_TRUE(attendre_script(session, "const w = document.querySelector('.canvas-1920 .widget-chat');"
                                          " return !!w && /Waiting for messages|En attente de messages/.test(w.textContent)", 30s));
 
@@ -183,12 +181,15 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     ASSERT_TRUE(aides::attendre_que([&] { return taille_police_widget(session) == 28.0; }, 10s)) << taille_police_widget(session);
     ASSERT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session)["chatStyle"].value("fontSize", 0) == 28; }, 10s));
     session.capture_ecran("chat-style-28px");
-    session.fermer_session();
-    ASSERT_TRUE(session.attendre_fin_programme(30s));
 
-    e2e::Session apres({.home = home.chemin(), .environnement = env});
-    ASSERT_TRUE(attendre_script(apres, "return document.querySelector('.canvas-1920 .widget-chat') !== null", 30s));
-    EXPECT_TRUE(aides::attendre_que([&] { return taille_police_widget(apres) == 28.0; }, 20s)) << taille_police_widget(apres);
+    // Once more: the widget keeps its font size, and the chat joins again and still answers the command.
+    const auto ensuite = e2e::redemarrer_meme_home(session);
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.canvas-1920 .widget-chat') !== null", 30s));
+    EXPECT_TRUE(aides::attendre_que([&] { return taille_police_widget(session) == 28.0; }, 20s)) << taille_police_widget(session);
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.connectes() == 2; }, 30s)) << session.journal().substr(ensuite);
+    chat.message_de("modo", "!salut", "badges=moderator/1;display-name=Modo;user-id=77;id=m5");
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.nombre("PRIVMSG #streameuse :Salut a toi") == 2; }, 30s))
+        << ::testing::PrintToString(chat.lignes_recues());
 }
 
 // A raid: a thousand lines sent at once reach the page's listeners all, once each, in the chat's order,
