@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +41,8 @@ TEST(Relance, LaNouvelleImagePrendLeProcessusSansSesDescripteurs) {
 // A file that cannot be run: the reason, and the process as it was (its ignored signals, its mask).
 TEST(Relance, UnEchecLaisseLeProcessusCommeIlEtait) {
     aides::DossierTemporaire dossier;
-    EXPECT_EQ(plateforme::relancer_en_place(dossier / "absent", {}, {}).error(), "No such file or directory");
+    // The system's own text, in the user's language.
+    EXPECT_EQ(plateforme::relancer_en_place(dossier / "absent", {}, {}).error(), std::strerror(ENOENT));
 
     const auto illisible = dossier / "pas-un-programme";
     aides::ecrire_fichier(illisible, std::string("\x01\x02\x03\x04", 4));
@@ -52,7 +55,7 @@ TEST(Relance, UnEchecLaisseLeProcessusCommeIlEtait) {
     sigaddset(&bloques, SIGUSR2);
     ::pthread_sigmask(SIG_BLOCK, &bloques, nullptr);
 
-    EXPECT_EQ(plateforme::relancer_en_place(illisible, {}, {}).error(), "Exec format error");
+    EXPECT_EQ(plateforme::relancer_en_place(illisible, {}, {}).error(), std::strerror(ENOEXEC));
     struct sigaction apres {};
     ::sigaction(SIGPIPE, nullptr, &apres);
     EXPECT_EQ(apres.sa_handler, SIG_IGN);
