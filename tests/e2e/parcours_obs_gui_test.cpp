@@ -166,7 +166,7 @@ TEST(ParcoursE2E, ReinitialisationPuisRedemarrageDepuisLaPage) {
         20s))
         << session.journal();
     EXPECT_EQ(pid_programme(session), ancien);
-    ASSERT_TRUE(aides::attendre_que([&] { return fichier_parametres(session).value("schemaVersion", 0) == 1; }, 30s))
+    ASSERT_TRUE(aides::attendre_que([&] { const Json f = fichier_parametres(session); return f.is_object() && f.value("schemaVersion", 0) == 1; }, 30s))
         << session.journal();
     EXPECT_EQ(fichier_parametres(session).value("onboarding-vu", true), false);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,7 +189,7 @@ split {{ return current.compteur > old.compteur; }})",
 // splitter's options; the program closed and started again on the same HOME. Without a click in the
 // options, the splitter shows the split file's segments and personal bests, Start attaches to the running
 // game, the run starts and splits by itself on the saved settings (the counter's third step, a reset for
-// the script, is a split with the reset off). Then the split file is gone at the next start: the widget
+// the script, leaves the run going with the reset off). Then the split file is gone at the next start: the widget
 // says so once and the script still runs; the settings file still names the split file.
 TEST_F(SpeedrunE2E, ToutRevientApresUnRedemarrage) {
     aides::JeuFactice jeu;
@@ -260,9 +261,26 @@ split {{ return current.compteur > old.compteur; }})",
     ASSERT_TRUE(aides::attendre_que([&] { return recus("started") == 1; }, 20s)) << session.journal().substr(debut);
     jeu.etape();
     ASSERT_TRUE(aides::attendre_que([&] { return recus("split") == 1; }, 20s));
+    // The third step asks for a reset, which is off: the run goes on (and that step splits nothing); the
+    // fourth splits. Had the reset been on, the fourth would have started a new run instead.
+    // The counter at 3 in the game's memory, then two more ticks of the engine: it has read that step.
+    const auto compteur = [&] {
+        int valeur = -1;
+        const int fd = ::open(fmt::format("/proc/{}/mem", jeu.pid()).c_str(), O_RDONLY);
+        if (fd < 0) return valeur;
+        if (::pread(fd, &valeur, sizeof valeur, static_cast<off_t>(jeu.adresse("compteur"))) != sizeof valeur) valeur = -1;
+        ::close(fd);
+        return valeur;
+    };
+    jeu.etape();
+    ASSERT_TRUE(aides::attendre_que([&] { return compteur() == 3; }, 20s)) << compteur();
+    const int ticks = recus("time");
+    ASSERT_TRUE(aides::attendre_que([&] { return recus("time") >= ticks + 2; }, 20s));
+    EXPECT_EQ(recus("split"), 1);
     jeu.etape();
     ASSERT_TRUE(aides::attendre_que([&] { return recus("split") == 2; }, 20s)) << session.executer("return window.speedrun").dump();
     EXPECT_EQ(recus("reset"), 0);
+    EXPECT_EQ(recus("started"), 1);
     // The rows follow the run: two done, the third current, the personal bests still shown.
     EXPECT_TRUE(e2e::attendre_script(session, "return document.querySelectorAll('.widget-speedrun .segments li.fait').length === 2 &&"
                                               " document.querySelector('.widget-speedrun .segments li.courant .nom')?.textContent === 'Trois'"));
