@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fmt/format.h>
 
 #include "aides/aides.hpp"
@@ -35,12 +37,39 @@ bool maximisee_selon_x(const Session& session, const std::string& fenetre) {
     return sortie.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos && sortie.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
 }
 
-// A double click on the window's title bar, which openbox turns into maximise or restore.
+// True once a window manager has announced itself on the root window (its check window only carries a
+// _NET_WM_NAME, which a search by name does not see).
+bool gestionnaire_pret(const Session& session) {
+    aides::Processus xprop({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, affichage_programme(session));
+    return xprop.attendre(10s) == 0 && xprop.sortie().find("window id") != std::string::npos;
+}
+
+// The output of an X tool run on the program's display, or empty.
+std::string sortie_outil(const Session& session, std::vector<std::string> commande) {
+    aides::Processus outil(std::move(commande), affichage_programme(session));
+    return outil.attendre(10s) == 0 ? outil.sortie() : std::string();
+}
+
+// A double click on the window's title bar, which openbox turns into maximise or restore. The title bar
+// is the top of the frame the window manager put around the window: its height is the frame's top
+// extent, and the window's own top left corner is read from the X server itself.
 void double_clic_titre(const Session& session, const std::string& fenetre) {
-    const auto g = geometrie_fenetre(session, fenetre);
-    ASSERT_TRUE(g);
-    ASSERT_TRUE(outil_affichage(session, {"xdotool", "mousemove", std::to_string(static_cast<int>(g->x) + 200),
-                                          std::to_string(std::max(2, static_cast<int>(g->y) - 8)), "click", "--repeat", "2", "--delay", "80", "1"}));
+    const auto info = sortie_outil(session, {"/usr/bin/xwininfo", "-id", fenetre});
+    const auto valeur = [&](std::string_view cle) {
+        const auto p = info.find(cle);
+        return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + cle.size());
+    };
+    const int x = valeur("Absolute upper-left X:");
+    const int y = valeur("Absolute upper-left Y:");
+    const auto extents = sortie_outil(session, {"/usr/bin/xprop", "-id", fenetre, "_NET_FRAME_EXTENTS"});
+    int gauche = 0, droite = 0, haut = 0, bas = 0;
+    const auto egal = extents.find('=');
+    ASSERT_NE(egal, std::string::npos) << extents;
+    ASSERT_EQ(std::sscanf(extents.c_str() + egal + 1, " %d, %d, %d, %d", &gauche, &droite, &haut, &bas), 4) << extents;
+    ASSERT_GE(x, 0) << info;
+    ASSERT_GT(haut, 2) << extents;
+    ASSERT_TRUE(outil_affichage(session, {"xdotool", "mousemove", std::to_string(x + 200), std::to_string(y - haut / 2), "click", "--repeat", "2",
+                                          "--delay", "80", "1"}));
 }
 
 }  // namespace
@@ -52,8 +81,7 @@ TEST(RedemarrageE2E, TailleEmplacementEtAgrandissementDeLaFenetre) {
     ASSERT_TRUE(attendre_script(session, tableau_pret));
     EXPECT_EQ(session.executer(interieur), Json::array({1280, 720}));
     aides::Processus openbox({"/usr/bin/openbox", "--sm-disable"}, affichage_programme(session));
-    ASSERT_TRUE(aides::attendre_que([&] { return outil_affichage(session, {"xprop", "-root", "-f", "_NET_SUPPORTING_WM_CHECK", "32x", "_NET_SUPPORTING_WM_CHECK"}) &&
-                                                 !fenetres_titrees(session, "Openbox").empty(); }, 20s));
+    ASSERT_TRUE(aides::attendre_que([&] { return gestionnaire_pret(session); }, 20s));
 
     // Made smaller and moved, as a user drags its corner and its title.
     auto fenetre = attendre_fenetre(session, "QIV Dashboard");
