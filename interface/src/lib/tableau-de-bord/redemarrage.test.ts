@@ -7,7 +7,8 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../test/coffre-memoire';
-import { magasinMemoire, PontMemoire, type Reponse } from '../test/pont-memoire';
+import { configWebsocketIntrouvable, infosUtilisateur, presenceChat } from '../test/enregistrements';
+import { magasinMemoire, PontMemoire, type Reponses } from '../test/pont-memoire';
 import { TOKENS, TOUS_LES_SCOPES, VALIDATION } from '../test/store-twitch';
 
 const URL_OBS = 'ws://127.0.0.1:4466';
@@ -16,19 +17,19 @@ const LSS = { nom_jeu: 'Jeu', nom_categorie: 'Any%', segments: [{ nom: 'Un', pb_
 const REGLAGES_ASL = ['start', 'split', 'reset'].map((id) => ({ id, label: id, value: true, parent: null }));
 
 // What the core answers in both page lives: the commands the start-up and the cards use.
-function reponsesCoeur(coffre: CoffreMemoire): Record<string, Reponse> {
+function reponsesCoeur(coffre: CoffreMemoire): Reponses {
   return {
     ...coffre.reponses(),
     url_medias: 'http://127.0.0.1:4321/medias',
-    obs_lire_config_websocket: { source: 'introuvable' },
+    obs_lire_config_websocket: configWebsocketIntrouvable(),
     twitch_valider_token: VALIDATION,
-    twitch_scopes_manquants: (a: Record<string, unknown>) => TOUS_LES_SCOPES.filter((s) => !(a.scopesToken as string[]).includes(s)),
+    twitch_scopes_manquants: (a) => TOUS_LES_SCOPES.filter((s) => !a.scopesToken.includes(s)),
     speedrun_charger_asl: REGLAGES_ASL,
     speedrun_charger_lss: LSS,
     chat_est_connecte: false,
     clavier_libelles_touches: {},
     lecteur_musique_configurer_audio: 'QIV Musique',
-    twitch_get_user_info: (a: Record<string, unknown>) => ({ id: '9', login: a.login, display_name: 'Amie', profile_image_url: '', description: '' }),
+    twitch_get_user_info: (a) => infosUtilisateur({ id: '9', login: a.login, display_name: 'Amie', profile_image_url: '', description: '' }),
   };
 }
 
@@ -137,7 +138,7 @@ describe('a restart of the page', () => {
     planning.ajouterJeuPersonnalise({ id: 'jeu-perso', titre: 'Mon jeu', image: '' } as never);
     planning.basculerPartageDiffusion();
     presentation.ajouterFollower({ user_id: '9', user_login: 'Amie' });
-    presentation.enregistrerPresence({ user_id: '5', login: 'habitue', display_name: 'Habitué', timestamp: Date.now() });
+    presentation.enregistrerPresence(presenceChat({ user_id: '5', login: 'habitue', display_name: 'Habitué', timestamp: Date.now() }));
     justChatting.setTitrePersonnalise('Discussion du soir');
     await raccourcis.assignerRaccourci('scenes:suivante', { code: 'KeyQ', ctrl: true, shift: true, alt: false, meta: false });
     await speedrun.chargerScriptAsl('/runs/jeu.asl');
