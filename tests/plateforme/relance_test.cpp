@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "aides/aides.hpp"
+#include "aides/locale_francaise.hpp"
 #include "plateforme/relance.hpp"
 
 namespace fs = std::filesystem;
@@ -41,8 +40,9 @@ TEST(Relance, LaNouvelleImagePrendLeProcessusSansSesDescripteurs) {
 // A file that cannot be run: the reason, and the process as it was (its ignored signals, its mask).
 TEST(Relance, UnEchecLaisseLeProcessusCommeIlEtait) {
     aides::DossierTemporaire dossier;
-    // The system's own text, in the user's language.
-    EXPECT_EQ(plateforme::relancer_en_place(dossier / "absent", {}, {}).error(), std::strerror(ENOENT));
+    // The reason worded the same under a French user's locale, as GTK sets it.
+    aides::LocaleFrancaise francais;
+    EXPECT_EQ(plateforme::relancer_en_place(dossier / "absent", {}, {}).error(), "No such file or directory");
 
     const auto illisible = dossier / "pas-un-programme";
     aides::ecrire_fichier(illisible, std::string("\x01\x02\x03\x04", 4));
@@ -55,7 +55,7 @@ TEST(Relance, UnEchecLaisseLeProcessusCommeIlEtait) {
     sigaddset(&bloques, SIGUSR2);
     ::pthread_sigmask(SIG_BLOCK, &bloques, nullptr);
 
-    EXPECT_EQ(plateforme::relancer_en_place(illisible, {}, {}).error(), std::strerror(ENOEXEC));
+    EXPECT_EQ(plateforme::relancer_en_place(illisible, {}, {}).error(), "Exec format error");
     struct sigaction apres {};
     ::sigaction(SIGPIPE, nullptr, &apres);
     EXPECT_EQ(apres.sa_handler, SIG_IGN);
