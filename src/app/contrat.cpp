@@ -29,6 +29,7 @@
 #include "features/twitch/oauth.hpp"
 #include "features/twitch/utilisateurs.hpp"
 #include "features/twitch_config/chaine.hpp"
+#include "hote/fermeture_page.hpp"
 #include "hote/glisser_deposer.hpp"
 #include "lib/commandes/catalogue.hpp"
 #include "lib/contrat/lu.hpp"
@@ -224,6 +225,7 @@ constexpr contrat::EvenementDeclare evenements[] = {
     contrat::evenement(raccourcis_clavier::evenement_declenche),
     contrat::evenement(speedrun::evenement_speedrun),
     contrat::evenement(evenement_glisser_deposer),
+    contrat::evenement(evenement_fermeture_page),
 };
 
 constexpr contrat::Contrat contrat_declare{commandes, evenements};

@@ -361,10 +361,24 @@ void ecrire_tokens_twitch(Session& session, std::string_view token) {
     ASSERT_TRUE(vault->enregistrer(session.dossier_donnees() / "twitch.hold"));
 }
 
+void fermer_fenetre_principale(Session& session) {
+    const auto fin_journal = session.journal().size();
+    const auto fenetre = attendre_fenetre(session, "QIV Dashboard");
+    ASSERT_FALSE(fenetre.empty()) << session.journal();
+    aides::Processus fermeture({QIV_FERMER_FENETRE, fenetre}, affichage_programme(session));
+    ASSERT_EQ(fermeture.attendre(10s), 0) << fermeture.erreurs();
+    EXPECT_TRUE(session.attendre_fin_programme()) << session.journal().substr(fin_journal);
+    EXPECT_NE(session.journal().find("[App] ExitRequested", fin_journal), std::string::npos) << session.journal().substr(fin_journal);
+}
+
 std::size_t redemarrer_meme_home(Session& session, const std::function<void()>& arrete) {
     const auto debut_erreurs = session.erreurs().size();
-    session.fermer_session();
-    EXPECT_TRUE(session.attendre_fin_programme()) << session.journal();
+    // Closed as its user closes it: ending the driver's session would end the program without its close.
+    fermer_fenetre_principale(session);
+    if (!session.processus_programme().empty()) {
+        session.fermer_session();
+        EXPECT_TRUE(session.attendre_fin_programme()) << session.journal();
+    }
     const auto erreurs = session.erreurs().substr(debut_erreurs);
     EXPECT_EQ(erreurs.find("Sanitizer"), std::string::npos) << erreurs;
     EXPECT_EQ(erreurs.find("runtime error"), std::string::npos) << erreurs;

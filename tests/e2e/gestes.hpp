@@ -88,8 +88,13 @@ Json fichier_parametres(const Session& session);
 // The program's own process (not WebKit's), or −1.
 pid_t pid_programme(const Session& session);
 
-// Restart on the same HOME, as a streamer does between two days: the window closed (the program's exit
-// handling runs in full), its end awaited and checked clean (no sanitizer report), then the program
+// The main window closed by its close button, as a window manager sends it; the program's end awaited,
+// through its own exit handling.
+void fermer_fenetre_principale(Session& session);
+
+// Restart on the same HOME, as a streamer does between two days: the window closed as above (the page
+// saves what waits, the program's exit handling runs in full), its end awaited and checked clean (no
+// sanitizer report), then the program
 // started again on the same data, session bus, keyring and display, and the dashboard drawn. `arrete`
 // runs while no program runs (to check what it left, or change its files). Answers where the new run's
 // lines begin in the log.

@@ -186,8 +186,8 @@ split {{ return current.compteur > old.compteur; }})",
 }
 
 // The streamer's next day: a script, a split file and the automatic reset turned off, chosen in the
-// splitter's options; the program closed and started again on the same HOME. Without a click in the
-// options, the splitter shows the split file's segments and personal bests, Start attaches to the running
+// splitter's options, the widget named; the window closed at once and the program started again on the
+// same HOME. Without a click in the options, the splitter shows the split file's segments and personal bests, Start attaches to the running
 // game, the run starts and splits by itself on the saved settings (the counter's third step, a reset for
 // the script, leaves the run going with the reset off). Then the split file is gone at the next start: the widget
 // says so once and the script still runs; the settings file still names the split file.
@@ -232,7 +232,9 @@ split {{ return current.compteur > old.compteur; }})",
         20s))
         << e2e::fichier_parametres(session).dump();
 
-    // The next day.
+    // Named just before the window is closed (the page saves a title a moment after the last key), then
+    // the next day.
+    e2e::saisir(session, ".panneau-options input.titre", "Splits du jour");
     auto debut = e2e::redemarrer_meme_home(session);
     ASSERT_TRUE(montre_segments()) << session.executer("return " + lignes) << session.journal().substr(debut);
     EXPECT_TRUE(e2e::attendre_script(session, "return document.querySelector('.widget-speedrun .jeu')?.textContent === 'Jeu factice — Any%'"));
@@ -252,6 +254,7 @@ split {{ return current.compteur > old.compteur; }})",
     ASSERT_TRUE(e2e::attendre_script(session, "return document.querySelector('.section-type > button:last-of-type') !== null"));
     EXPECT_EQ(session.executer("return [...document.querySelectorAll('.section-type label.case input')].map(c => c.checked)"),
               Json::array({true, true, false}));
+    EXPECT_EQ(session.executer("return document.querySelector('.panneau-options input.titre').value"), "Splits du jour");
     e2e::cliquer(session, ".section-type > button:last-of-type");
     ASSERT_TRUE(aides::attendre_que([&] { return session.journal().find("[ASL] Moteur démarré (3 splits)", debut) != std::string::npos; }, 20s))
         << session.journal().substr(debut);

@@ -1,11 +1,13 @@
 #include "hote/gtk/hote_gtk.hpp"
 
 #include <csignal>
+#include <utility>
 
 #include <fmt/format.h>
 #include <glib-unix.h>
 
 #include "hote/capacites.hpp"
+#include "hote/fermeture_page.hpp"
 #include "hote/gtk/app_handle_gtk.hpp"
 #include "hote/plugins/coffres.hpp"
 #include "hote/plugins/magasins.hpp"
@@ -218,6 +220,7 @@ void HoteGtk::livrer_lot() {
 
 void HoteGtk::demander_sortie(int code) {
     if (sortie_en_cours_) return;
+    if (minuterie_fermeture_ != 0) g_source_remove(std::exchange(minuterie_fermeture_, 0));
     sauver_geometrie_maintenant();
     sortie_en_cours_ = true;
     code_sortie_ = code;
@@ -245,7 +248,7 @@ gboolean HoteGtk::sur_fermeture(GtkWidget* widget, GdkEvent*, gpointer donnees) 
     auto* hote = static_cast<HoteGtk*>(donnees);
     for (auto& [label, f] : hote->fenetres_) {
         if (f->fenetre == widget && label == "main") {
-            hote->demander_sortie(0);
+            hote->fermer_principale();
             return TRUE;  // the windows go when the loop has ended
         }
     }
@@ -266,7 +269,28 @@ void HoteGtk::oublier_fenetre(GtkWidget* widget) {
 
 void HoteGtk::sur_fermeture_vue(WebKitWebView* vue, gpointer donnees) {
     auto* hote = static_cast<HoteGtk*>(donnees);
-    if (auto* f = hote->fenetre_de_vue(vue)) hote->fermer_fenetre(std::string(f->label));
+    auto* f = hote->fenetre_de_vue(vue);
+    if (f == nullptr) return;
+    if (f->label == "main") return hote->fermer_principale();
+    hote->fermer_fenetre(std::string(f->label));
+}
+
+void HoteGtk::fermer_principale() {
+    if (sortie_en_cours_) return;
+    auto* principale = fenetre("main");
+    // Closed a second time while the page saves, or no page of ours to save anything: quit now.
+    if (minuterie_fermeture_ != 0 || principale == nullptr || !page_locale(*principale)) return demander_sortie(0);
+    minuterie_fermeture_ = g_timeout_add(delai_fermeture_page_ms, &HoteGtk::sur_delai_fermeture, this);
+    livrer_evenement(evenement_fermeture_page.nom, "null", "main");
+}
+
+gboolean HoteGtk::sur_delai_fermeture(gpointer donnees) {
+    auto* hote = static_cast<HoteGtk*>(donnees);
+    hote->minuterie_fermeture_ = 0;
+    journal::attention(journal::cible_racine, "[App] La page n'a pas répondu à la fermeture en {} ms, sortie quand même",
+                       delai_fermeture_page_ms);
+    hote->demander_sortie(0);
+    return G_SOURCE_REMOVE;
 }
 
 // A new dashboard document holds nothing of the page that saw a reset (its restart refused, the page

@@ -63,6 +63,9 @@ public:
 
     // The single exit path: window close, quit command, SIGINT/SIGTERM. The clean-up runs once.
     void demander_sortie(int code);
+    // The user closed the main window: its page writes what waits to be saved and quits (see
+    // hote/fermeture_page.hpp); closed again meanwhile, or no answer in time, the program quits.
+    void fermer_principale();
     // Runs the program again in place of this one, without the exit clean-up; on the main thread.
     // Answers only when that is impossible (the program then runs on as it was).
     Resultat<void> redemarrer();
@@ -98,6 +101,7 @@ private:
     static gboolean sur_configuration(GtkWidget* widget, GdkEvent*, gpointer donnees);
     static gboolean sur_etat_fenetre(GtkWidget* widget, GdkEvent*, gpointer donnees);
     static gboolean sur_minuterie_geometrie(gpointer donnees);
+    static gboolean sur_delai_fermeture(gpointer donnees);
 
     PreparationHote& preparation_;
     bool automatisation_;
@@ -112,6 +116,7 @@ private:
     bool sortie_en_cours_ = false;
     bool boucle_en_cours_ = false;
     int code_sortie_ = 0;
+    guint minuterie_fermeture_ = 0;  // set while the page saves before the program quits
     std::optional<GeometrieFenetre> geometrie_;
     bool geometrie_changee_ = false;
     guint minuterie_geometrie_ = 0;

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { changerLangue } from '../i18n';
 import { cleDate, grilleMois, joursAvecEvenements, titreMois } from './calendrier';
-import { ACTIONS_APP, executerAction, type Dependances } from './controles-app';
+import { PontMemoire } from '../test/pont-memoire';
+import { ACTIONS_APP, ecouterFermeture, executerAction, type Dependances } from './controles-app';
 import { groupeApresClic, statutObs } from './groupes-sidebar';
 import { nomRenomme, ordreOnglets, texteOnglet } from './onglets';
 import { fermeturePermise, reinitialiserTout } from './reinitialisation';
@@ -124,6 +125,27 @@ describe('application controls', () => {
     await executerAction(action('restart'), occupee, { ...dependances, invoquer: refus, signaler: (m) => void dits.push(m) });
     expect(journal.at(-1)).toBe('occupee null');
     expect(dits).toEqual(['Redémarrage impossible : No such file or directory — the application keeps running without restarting.']);
+  });
+
+  it('on the window closed, writes what waits to be saved before asking the program to quit, once listened', async () => {
+    const pont = new PontMemoire().installer();
+    try {
+      const { journal, dependances } = banc(true);
+      let fin: () => void = () => {};
+      const sauve = new Promise<void>((r) => (fin = r));
+      const arreter = ecouterFermeture({ ...dependances, sauverAvantFin: () => (journal.push('sauver'), sauve) });
+      pont.recevoir('hote:fermeture', null);
+      await Promise.resolve();
+      expect(journal).toEqual(['sauver']);
+      fin();
+      await vi.waitFor(() => expect(journal).toEqual(['sauver', 'invoquer app_quitter']));
+      arreter();
+      pont.recevoir('hote:fermeture', null);
+      await Promise.resolve();
+      expect(journal).toEqual(['sauver', 'invoquer app_quitter']);
+    } finally {
+      PontMemoire.retirer();
+    }
   });
 
   it('refreshes without asking and only logs a rejection', async () => {

@@ -1,9 +1,10 @@
 // The three application controls of the top bar: what each runs, and the run itself (ask first when
 // the action asks, mark busy, invoke, clear the busy mark 400 ms after the command settled).
-import { ask, invoke, type CommandeSansArgument } from '../hote';
+import { ask, invoke, listen, type CommandeSansArgument, type Desabonnement } from '../hote';
 import { traduire } from '../i18n';
 import { flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
 import { notifierErreur } from '../stores/notifications';
+import { flushSauvegardeObjectifs } from '../stores/objectifs';
 import { flushSauvegardeScenes } from '../stores/scenes';
 
 export type ActionApp = 'refresh' | 'stop' | 'restart';
@@ -64,15 +65,32 @@ export interface Dependances {
   signaler?: (message: string) => void;
 }
 
+/** What waits to be saved (each store saves a moment after its last change), written now. */
+async function sauverCeQuiAttend(): Promise<void> {
+  flushSauvegardeObjectifs();
+  await Promise.all([flushSauvegardeScenes(), flushSauvegardeLecteurMusique()]);
+}
+
 const dependancesHote: Dependances = {
   demander: ask,
   invoquer: (commande) => invoke(commande),
   attendre: (ms) => new Promise((fin) => setTimeout(fin, ms)),
-  sauverAvantFin: async () => {
-    await Promise.all([flushSauvegardeScenes(), flushSauvegardeLecteurMusique()]);
-  },
+  sauverAvantFin: sauverCeQuiAttend,
   signaler: (message) => void notifierErreur(message),
 };
+
+/**
+ * The main window closed by the user: the program waits for this page to write what waits to be saved,
+ * then quits when asked (and on its own after a while, should the page not answer).
+ */
+export function ecouterFermeture(dependances: Pick<Dependances, 'invoquer' | 'sauverAvantFin'> = dependancesHote): Desabonnement {
+  return listen('hote:fermeture', () => {
+    void (async () => {
+      await dependances.sauverAvantFin?.().catch(() => {});
+      await dependances.invoquer('app_quitter').catch((erreur) => console.error('[ControlesApp] Erreur fermeture :', erreur));
+    })();
+  });
+}
 
 export async function executerAction(
   def: DefinitionAction,

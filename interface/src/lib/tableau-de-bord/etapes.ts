@@ -4,6 +4,7 @@ import { get } from 'svelte/store';
 import { arreterSyncCamerasObs, demarrerSyncCamerasObs } from '../cameras/camera-obs';
 import { ecouterGlisserDeposer, invoke, listen, type EvenementGlisser } from '../hote';
 import { chargerLangue, traduire } from '../i18n';
+import { ecouterFermeture } from '../cadre/controles-app';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
 import { initChat } from '../stores/chat';
 import { chargerEtatCommandes, enregistrerCommande } from '../chat/registre-commandes';
@@ -281,6 +282,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     },
     // Not waited for: the token check may wait on the service.
     { nom: '48 réseau social', lancer: () => void initialiserReseauSocial() },
+    // The window's close waits for this page's saves from here on (before, the host does not wait long).
+    { nom: '49 fermeture', lancer: () => arrets.garder('fermeture', ecouterFermeture()) },
   ];
 }
 
@@ -307,6 +310,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
     arrets.arret('obs', true),
     arrets.arret('visibilite'),
+    arrets.arret('fermeture'),
     arrets.arret('chat'),
     { nom: 'sync chat', arreter: arreterSyncChat },
     { nom: 'sync input viewer', arreter: arreterSyncInputViewer },

@@ -1,0 +1,11 @@
+#pragma once
+// Closing the main window: the page's settings are written a moment after each change, so the page is
+// told first ("hote:fermeture", no payload), writes what waits and then asks to quit. A page that does
+// not answer within `delai_fermeture_page_ms` is not waited for any longer.
+
+#include <cstddef>
+
+#include "lib/contrat/forme.hpp"
+
+inline constexpr contrat::Evenement<std::nullptr_t> evenement_fermeture_page{"hote:fermeture"};
+inline constexpr unsigned delai_fermeture_page_ms = 3000;
