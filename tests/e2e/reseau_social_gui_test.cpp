@@ -1,6 +1,7 @@
 // The social network card of the real program when the settings name no community service: it says so
 // and where the requests go, a sign-in there fails with the cause in plain words (logged once), then the
-// streamer sets the community fake's address in the card and an account is made and signed in there.
+// streamer sets the community fake's address in the card; after a restart on the same HOME the card still
+// names it, and an account is made and signed in there.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,18 @@ TEST(ReseauSocialE2E, AdresseDuServiceAbsentePuisDefinieDansLaCarte) {
     const Json parametres = fichier_parametres(session);
     EXPECT_EQ(parametres.value("reseau-social-api-base", ""), service.base());
     EXPECT_EQ(parametres.value("reseau-social-ws-base", ""), service.base_websocket());
+
+    // The next day, on the same HOME: the address is the one in use, without typing it again.
+    const auto debut = redemarrer_meme_home(session);
+    if (session.executer(fmt::format("return document.querySelector('{}') === null", carte)) == true) {
+        cliquer(session, "[data-groupe=communaute]");
+        cliquer_pointeur(session, ".entree[data-carte=reseau-social]");
+    }
+    ASSERT_TRUE(attendre_script(session, fmt::format("return !!document.querySelector('{}')", dans_carte("[data-adresse-service=definie]"))))
+        << session.journal().substr(debut);
+    EXPECT_THAT(session.executer(fmt::format("return document.querySelector('{}').textContent", dans_carte("[data-adresse-service=definie]")))
+                    .get<std::string>(),
+                HasSubstr(service.base()));
 
     // An account made from the card reaches the fake, and its socket opens.
     cliquer_pointeur(session, dans_carte("form.connexion button.lien"));

@@ -279,6 +279,8 @@ TEST(TwitchE2E, ConnexionRedemarragesEtFinDeSession) {
     }
 }
 
+// No Client-Id in the environment: the card asks for it; typed there, it is saved, comes back after a
+// restart on the same HOME, and the sign-in reaches Twitch with it.
 TEST(TwitchE2E, SansClientIdLaCarteLeDemandePuisLaConnexionAtteintTwitch) {
     aides::TwitchFactice twitch;
     const aides::EnvironnementTwitch environnement(twitch);
@@ -305,6 +307,14 @@ TEST(TwitchE2E, SansClientIdLaCarteLeDemandePuisLaConnexionAtteintTwitch) {
     ASSERT_TRUE(attendre_script(session, "return !!document.querySelector('" + carte + " [data-client-id=reglages]')"));
     EXPECT_EQ(e2e::fichier_parametres(session).value("twitch-client-id", ""), aides::TwitchFactice::client_id);
     EXPECT_TRUE(twitch.requetes().empty());
+
+    // The next day, on the same HOME: the card shows the saved Client-Id and the sign-in uses it.
+    const auto debut = e2e::redemarrer_meme_home(session);
+    if (session.executer("return document.querySelector('.carte-flottante[data-carte=connexions-twitch]') === null") == true) {
+        ouvrir_carte_twitch(session);
+    }
+    ASSERT_TRUE(attendre_script(session, "return !!document.querySelector('" + carte + " [data-client-id=reglages]')"))
+        << session.journal().substr(debut);
     const std::string code = demander_code(session, "connexions-twitch");
     ASSERT_THAT(code, ::testing::StartsWith("CODE")) << session.journal();
     const auto requetes = twitch.requetes();
