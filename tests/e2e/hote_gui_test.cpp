@@ -139,12 +139,16 @@ TEST(HoteE2E, MagasinSurvitAuRedemarrageEtCoffre) {
 }
 
 TEST(HoteE2E, FermetureQuitterEtSigtermPassentParLaMemeSortie) {
-    enum class Sortie { fenetre, commande, sigterm };
-    for (const auto sortie : {Sortie::fenetre, Sortie::commande, Sortie::sigterm}) {
+    enum class Sortie { fenetre, bouton_fermer, commande, sigterm };
+    for (const auto sortie : {Sortie::fenetre, Sortie::bouton_fermer, Sortie::commande, Sortie::sigterm}) {
         e2e::Session session;
         switch (sortie) {
             case Sortie::fenetre:
                 session.fermer_session();
+                break;
+            case Sortie::bouton_fermer:  // the page saves what waits, then quits as the command does
+                ASSERT_TRUE(e2e::attendre_script(session, e2e::tableau_pret));
+                e2e::fermer_fenetre_principale(session);
                 break;
             case Sortie::commande:
                 (void)session.invoquer("app_quitter");  // the answer may not arrive before the window closes
@@ -161,7 +165,8 @@ TEST(HoteE2E, FermetureQuitterEtSigtermPassentParLaMemeSortie) {
         ASSERT_TRUE(session.attendre_fin_programme()) << static_cast<int>(sortie) << "\n" << session.journal();
         const std::string journal = session.journal();
         EXPECT_EQ(aides::occurrences(journal, "[App] ExitRequested — nettoyage en cours"), 1u) << static_cast<int>(sortie) << journal;
-        EXPECT_EQ(aides::occurrences(journal, "[App] Fermeture demandée"), sortie == Sortie::commande ? 1u : 0u);
+        EXPECT_EQ(aides::occurrences(journal, "[App] Fermeture demandée"),
+                  sortie == Sortie::commande || sortie == Sortie::bouton_fermer ? 1u : 0u);
     }
 }
 

@@ -269,10 +269,8 @@ void HoteGtk::oublier_fenetre(GtkWidget* widget) {
 
 void HoteGtk::sur_fermeture_vue(WebKitWebView* vue, gpointer donnees) {
     auto* hote = static_cast<HoteGtk*>(donnees);
-    auto* f = hote->fenetre_de_vue(vue);
-    if (f == nullptr) return;
-    if (f->label == "main") return hote->fermer_principale();
-    hote->fermer_fenetre(std::string(f->label));
+    // A page's own close (or the automation driver's, which ends the process right after): at once.
+    if (auto* f = hote->fenetre_de_vue(vue)) hote->fermer_fenetre(std::string(f->label));
 }
 
 void HoteGtk::fermer_principale() {

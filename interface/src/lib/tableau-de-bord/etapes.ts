@@ -282,7 +282,7 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
     },
     // Not waited for: the token check may wait on the service.
     { nom: '48 réseau social', lancer: () => void initialiserReseauSocial() },
-    // The window's close waits for this page's saves from here on (before, the host does not wait long).
+    // The window's close button waits for this page to write what waits to be saved.
     { nom: '49 fermeture', lancer: () => arrets.garder('fermeture', ecouterFermeture()) },
   ];
 }
