@@ -147,7 +147,8 @@ TEST(HoteE2E, FermetureQuitterEtSigtermPassentParLaMemeSortie) {
                 session.fermer_session();
                 break;
             case Sortie::bouton_fermer:  // the page saves what waits, then quits as the command does
-                ASSERT_TRUE(e2e::attendre_script(session, e2e::tableau_pret));
+                // Once the page's start-up has written the settings file (its saves queue behind its reads).
+                ASSERT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session).contains("schemaVersion"); }, 60s));
                 e2e::fermer_fenetre_principale(session);
                 break;
             case Sortie::commande:
@@ -166,7 +167,8 @@ TEST(HoteE2E, FermetureQuitterEtSigtermPassentParLaMemeSortie) {
         const std::string journal = session.journal();
         EXPECT_EQ(aides::occurrences(journal, "[App] ExitRequested — nettoyage en cours"), 1u) << static_cast<int>(sortie) << journal;
         EXPECT_EQ(aides::occurrences(journal, "[App] Fermeture demandée"),
-                  sortie == Sortie::commande || sortie == Sortie::bouton_fermer ? 1u : 0u);
+                  sortie == Sortie::commande || sortie == Sortie::bouton_fermer ? 1u : 0u)
+            << static_cast<int>(sortie) << journal;
     }
 }
 
