@@ -94,6 +94,54 @@ describe('chat presence', () => {
     expect(Object.keys(magasin.enregistre.get('presence-viewers') as object)).toHaveLength(20);
   });
 
+  // Viewers with ids made of digits (as Twitch's are), the larger the id the longer ago it was seen.
+  const presenceDe = (n: number, maintenant: number) => {
+    const carte: Record<string, import('./presentation').PresenceViewer> = {};
+    for (let i = 0; i < n; i++) {
+      const vu = maintenant - (i + 1) * 1000;
+      carte[String(100000 + i)] = { login: `v${i}`, display_name: '', messagesTotal: 1, sessionsCount: 1, premiereVisite: vu, derniereVisite: vu, derniereSessionDebut: vu };
+    }
+    return carte;
+  };
+
+  it('a message changes a full map where it is, without going through it, and subscribers see the change', async () => {
+    const { P } = await presentation();
+    let parcours = 0;
+    const carte = new Proxy(presenceDe(5000, T0), {
+      ownKeys(cible) {
+        parcours++;
+        return Reflect.ownKeys(cible);
+      },
+    });
+    P.presenceViewersStore.set(carte);
+    P.enregistrerPresence(presenceChat({ user_id: '100000', login: 'v0', timestamp: T0 }));
+    parcours = 0;
+    const vus: number[] = [];
+    const arreter = P.presenceViewersStore.subscribe((c) => vus.push(c['100001']?.messagesTotal ?? 0));
+    for (let i = 0; i < 50; i++) P.enregistrerPresence(presenceChat({ user_id: i % 2 ? '100001' : `n${i}`, login: 'x', timestamp: T0 + i }));
+    arreter();
+    expect(parcours).toBe(0);
+    expect(get(P.presenceViewersStore)).toBe(carte);
+    expect(vus.at(-1)).toBe(26);
+    expect(new Set(vus).size).toBe(26);
+  });
+
+  it('at 5 000, a newcomer takes the place of the least recently seen; one unseen for 90 days leaves with the next message', async () => {
+    const { P } = await presentation();
+    P.presenceViewersStore.set(presenceDe(5000, T0));
+    P.enregistrerPresence(presenceChat({ user_id: '104999', login: 'v4999', timestamp: T0 }));
+    P.enregistrerPresence(presenceChat({ user_id: '7', login: 'nouveau', timestamp: T0 + 1 }));
+    const carte = get(P.presenceViewersStore);
+    expect(Object.keys(carte)).toHaveLength(5000);
+    expect(['104999', '7'].every((id) => id in carte)).toBe(true);
+    expect('104998' in carte).toBe(false);
+    expect(carte['104999'].messagesTotal).toBe(2);
+
+    // 90 days after 1.5 s before T0: every viewer seen 2 s or more before T0 leaves.
+    P.enregistrerPresence(presenceChat({ user_id: '8', login: 'autre', timestamp: T0 + 90 * 86400000 - 1500 }));
+    expect(Object.keys(get(P.presenceViewersStore)).sort()).toEqual(['100000', '104999', '7', '8']);
+  });
+
   it('keeps viewers of the last 90 days, at most 5 000 of them, the most recently seen', async () => {
     const { P } = await presentation();
     const maintenant = Date.UTC(2025, 5, 1);

@@ -366,12 +366,36 @@ function demanderSauvegardePresence(): void {
 /** The payload of the core's "chat:presence". */
 export type EvenementPresence = PresenceChat;
 
+// A busy channel sends hundreds of messages a second to a map of up to 5 000 viewers: a message changes its
+// viewer's entry in place and the store then tells its subscribers, instead of copying the map. The limits
+// are kept with the viewers' ids in the order they were last seen (a Map keeps insertion order; an object
+// does not for ids made of digits), so the one to drop is always the first. That order is rebuilt whenever
+// the store holds a map it did not make (loaded, or set by hand).
+let carteOrdonnee: Record<string, PresenceViewer> | null = null;
+const ordreVus = new Map<string, number>();
+
+function ordonner(carte: Record<string, PresenceViewer>): void {
+  ordreVus.clear();
+  for (const [id, p] of Object.entries(carte).sort(([, a], [, b]) => a.derniereVisite - b.derniereVisite)) ordreVus.set(id, p.derniereVisite);
+  carteOrdonnee = carte;
+}
+
+function retirerAnciens(carte: Record<string, PresenceViewer>, maintenant: number): void {
+  for (const [id, vu] of ordreVus) {
+    if (ordreVus.size <= MAX_PRESENCE && maintenant - vu <= AGE_MAX_PRESENCE_MS) break;
+    ordreVus.delete(id);
+    delete carte[id];
+  }
+}
+
 export function enregistrerPresence(e: EvenementPresence): void {
   if (!e?.user_id) return;
   const id = e.user_id;
   presenceViewersStore.update((carte) => {
+    if (carte !== carteOrdonnee) ordonner(carte);
     const p = carte[id];
-    const suivant: PresenceViewer = !p
+    const nouvelle = !!p && e.timestamp - p.derniereVisite > NOUVELLE_VISITE_MS;
+    carte[id] = !p
       ? {
           login: e.login ?? '',
           display_name: e.display_name || e.login || '',
@@ -381,19 +405,19 @@ export function enregistrerPresence(e: EvenementPresence): void {
           derniereVisite: e.timestamp,
           derniereSessionDebut: e.timestamp,
         }
-      : (() => {
-          const nouvelle = e.timestamp - p.derniereVisite > NOUVELLE_VISITE_MS;
-          return {
-            ...p,
-            login: e.login || p.login,
-            display_name: e.display_name || p.display_name,
-            messagesTotal: p.messagesTotal + 1,
-            sessionsCount: p.sessionsCount + (nouvelle ? 1 : 0),
-            derniereVisite: e.timestamp,
-            derniereSessionDebut: nouvelle ? e.timestamp : p.derniereSessionDebut,
-          };
-        })();
-    return presenceLimitee({ ...carte, [id]: suivant }, e.timestamp);
+      : {
+          ...p,
+          login: e.login || p.login,
+          display_name: e.display_name || p.display_name,
+          messagesTotal: p.messagesTotal + 1,
+          sessionsCount: p.sessionsCount + (nouvelle ? 1 : 0),
+          derniereVisite: e.timestamp,
+          derniereSessionDebut: nouvelle ? e.timestamp : p.derniereSessionDebut,
+        };
+    ordreVus.delete(id);
+    ordreVus.set(id, e.timestamp);
+    retirerAnciens(carte, e.timestamp);
+    return carte;
   });
   demanderSauvegardePresence();
 }
