@@ -1,9 +1,9 @@
 // A busy channel (run by hand, with dist/ built):
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build-tests/bench/bench_chat_charge
-// The real program signed in against the loopback Twitch and chat fakes, its chat connections card open and a
-// chat widget on the scene; the broadcast page in headless Chromium as OBS's browser source shows it. The
-// chat fake sends realistic lines (emotes, badges, long texts, a newcomer's first message now and then) at
-// 50, 200 and 500 a second. Measured over the sending time:
+// The real program, as a streamer runs it (no contract check of its events), signed in against the loopback
+// Twitch and chat fakes, its chat connections card open and a chat widget on the scene; the broadcast page in
+// headless Chromium as OBS's browser source shows it. The chat fake sends realistic lines (emotes, badges, long
+// texts, a newcomer's first message now and then) at 50, 200 and 500 a second. Measured over the sending time:
 // - principal_pct, web_pct: processor time of the program's main thread and of its web process (% of a core);
 // - rendu_diffusion_pct: Chromium's renderer showing the broadcast page;
 // - clic_p95_ms, clic_max_ms: from a real click (XTest) on an inert part of the dashboard to its mousedown
@@ -200,7 +200,8 @@ void BM_ChatCharge(benchmark::State& etat) {
         e2e::Session session({.home = home.chemin(),
                               .environnement = {"QIV_TWITCH_CHAT_URL=" + chat.url(), "QIV_TWITCH_HELIX_BASE=" + twitch.base_helix(),
                                                 "QIV_TWITCH_OAUTH_BASE=" + twitch.base_oauth(),
-                                                "QIV_TWITCH_CLIENT_ID=" + std::string(aides::TwitchFactice::client_id)}});
+                                                "QIV_TWITCH_CLIENT_ID=" + std::string(aides::TwitchFactice::client_id)},
+                              .verifier_contrat = false});
         if (!e2e::attendre_script(session, e2e::tableau_pret)) {
             etat.SkipWithError("tableau de bord non chargé");
             return;

@@ -110,8 +110,7 @@ Session::Session(Options options) : options_(options) {
             variables.push_back(std::string(nom) + "=" + (home_ / sous).string());
         }
         variables.push_back("HOME=" + home_.string());
-        // Every answer and event of the core is checked against the contract with the page.
-        variables.push_back("QIV_CONTRAT_VERIFIER=1");
+        if (options.verifier_contrat) variables.push_back("QIV_CONTRAT_VERIFIER=1");
         if (!options.affichage.empty()) variables.push_back("DISPLAY=" + options.affichage);
         variables.insert(variables.end(), options.environnement.begin(), options.environnement.end());
         std::vector<char*> argv, envp;

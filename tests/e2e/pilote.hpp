@@ -34,6 +34,9 @@ struct Options {
     // The driver starts the program through this command, which gets the program's path and arguments
     // after its own (the README's no-display start, for one); empty: the program itself.
     std::vector<std::string> lanceur;
+    // Every answer and event of the core checked against the contract with the page; a benchmark turns it
+    // off to measure the program as a streamer runs it.
+    bool verifier_contrat = true;
 };
 
 // Where tests leave pictures for a person to look at (QIV_ARTEFACTS, else the build's test-artefacts).
