@@ -10,12 +10,12 @@
 #include <iconv.h>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include <sys/socket.h>
 
 #include <curl/curl.h>
 
+#include "lib/fil_possede.hpp"
 #include "lib/texte_erreur.hpp"
 #include "lib/utf8.hpp"
 #include "reseau/adresses.hpp"
@@ -93,7 +93,7 @@ GenreErreurHttp genre_de(CURLcode code) {
     }
 }
 
-using Completion = std::move_only_function<void(ResultatHttp)>;
+using Completion = std::move_only_function<void(ResultatHttp, std::shared_ptr<void>)>;
 
 struct Transfert {
     std::uint64_t id = 0;
@@ -235,10 +235,10 @@ curl_socket_t ouvrir_socket(void* utilisateur, curlsocktype, curl_sockaddr* adre
     return ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
 }
 
+// The transfer goes with its result to the caller's executor, where it is released after the handler.
 void terminer(std::unique_ptr<Transfert> t, ResultatHttp resultat) {
     auto completion = std::move(t->completion);
-    t.reset();
-    completion(std::move(resultat));
+    completion(std::move(resultat), std::shared_ptr<Transfert>(std::move(t)));
 }
 
 }  // namespace
@@ -251,24 +251,20 @@ public:
         CURLM* multi = curl_multi_init();
         if (multi == nullptr) return echec("curl_multi_init a échoué");
         auto moteur = std::shared_ptr<MoteurHttp>(new MoteurHttp(multi));
-        try {
-            moteur->fil_ = std::thread([m = moteur.get()] { m->boucle(); });
-        } catch (const std::system_error& e) {
-            return echec(texte_erreur(e.code()));
-        }
+        auto fil = FilPossede::lancer("qiv-http", [m = moteur.get()] { m->boucle(); });
+        if (!fil) return echec(std::move(fil.error()));
+        moteur->fil_ = std::move(*fil);
         return moteur;
     }
 
+    // Never on the pool's own thread: nothing of a caller's is released there (see `terminer`).
     ~MoteurHttp() {
         {
             std::lock_guard verrou(mutex_);
             arret_ = true;
         }
         curl_multi_wakeup(multi_);
-        if (fil_.joinable()) {
-            if (fil_.get_id() == std::this_thread::get_id()) fil_.detach();
-            else fil_.join();
-        }
+        fil_.joindre();
         curl_multi_cleanup(multi_);
     }
 
@@ -386,7 +382,7 @@ private:
     }
 
     CURLM* multi_;
-    std::thread fil_;
+    FilPossede fil_;
     std::mutex mutex_;
     bool arret_ = false;
     std::deque<std::unique_ptr<Transfert>> nouveaux_;
@@ -512,7 +508,7 @@ ClientHttp ClientHttp::avec_options(OptionsClientHttp options) const {
 void ClientHttp::lancer(RequeteHttp requete, Completion completion, asio::cancellation_slot slot) const {
     std::string erreur;
     auto transfert = preparer(requete, *options_, erreur);
-    if (!transfert) return completion(std::unexpected(ErreurHttp{GenreErreurHttp::requete_invalide, erreur}));
+    if (!transfert) return completion(std::unexpected(ErreurHttp{GenreErreurHttp::requete_invalide, erreur}), nullptr);
     transfert->completion = std::move(completion);
     transfert->id = moteur_->nouvel_id();
     if (slot.is_connected()) {

@@ -61,7 +61,9 @@ struct RequeteHttp {
     bool lire_corps = true;
 
     // Called on the client's thread when the head of a 2xx final response has arrived, before its body;
-    // a text stops the transfer (`arret_demande`, the text as its message).
+    // a text stops the transfer (`arret_demande`, the text as its message). Like `recevoir_corps`, it is
+    // released on the caller's executor with the completion, never on the client's thread: it may hold
+    // the last copy of the client (but must not let go of it while it is being called).
     std::function<std::optional<std::string>(const ReponseHttp& tete)> controler_tete;
 
     // When set, the body of a 2xx final response goes here piece by piece (client's thread) instead of
@@ -146,12 +148,15 @@ public:
             [this](auto gestionnaire, RequeteHttp r) {
                 auto slot = asio::get_associated_cancellation_slot(gestionnaire);
                 auto travail = asio::make_work_guard(asio::get_associated_executor(gestionnaire, asio::system_executor()));
-                // The pool's thread finishes the transfer; the caller resumes on its own executor.
-                Completion completion = [g = std::move(gestionnaire), t = std::move(travail)](ResultatHttp res) mutable {
+                // The pool's thread finishes the transfer; the caller resumes on its own executor. What the
+                // request brought (`restes`: its callbacks, which may hold the last copy of this client)
+                // goes there too and is released after the handler: a client released on the pool's own
+                // thread would have to wait for that thread's end from inside it.
+                Completion completion = [g = std::move(gestionnaire), t = std::move(travail)](
+                                            ResultatHttp res, std::shared_ptr<void> restes) mutable {
                     auto ex = t.get_executor();
-                    asio::post(ex, [g = std::move(g), res = std::move(res), t = std::move(t)]() mutable {
-                        std::move(g)(std::move(res));
-                    });
+                    asio::post(ex, [g = std::move(g), res = std::move(res), t = std::move(t),
+                                    restes = std::move(restes)]() mutable { std::move(g)(std::move(res)); });
                 };
                 lancer(std::move(r), std::move(completion), slot);
             },
@@ -161,7 +166,7 @@ public:
 private:
     ClientHttp(std::shared_ptr<MoteurHttp> moteur, std::shared_ptr<const OptionsClientHttp> options)
         : moteur_(std::move(moteur)), options_(std::move(options)) {}
-    using Completion = std::move_only_function<void(ResultatHttp)>;
+    using Completion = std::move_only_function<void(ResultatHttp, std::shared_ptr<void> restes)>;
     void lancer(RequeteHttp requete, Completion completion, asio::cancellation_slot slot) const;
 
     std::shared_ptr<MoteurHttp> moteur_;

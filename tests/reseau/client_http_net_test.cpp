@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 
 #include "aides/autorite_tls.hpp"
@@ -151,19 +154,71 @@ TEST_F(ClientHttpLocal, Redirections) {
 }
 
 TEST_F(ClientHttpLocal, AnnulationInterrompLeTransfert) {
-    ServeurHttpFactice serveur([](const RequeteFactice&) { return ReponseFactice{200, "", {}, std::chrono::seconds(20)}; });
+    std::promise<void> arrivee;
+    auto arrivee_vue = arrivee.get_future();
+    ServeurHttpFactice serveur([&arrivee](const RequeteFactice&) {
+        arrivee.set_value();
+        return ReponseFactice{200, "", {}, std::chrono::seconds(20)};
+    });
     const ClientHttp c = client(std::chrono::seconds(30));
     asio::cancellation_signal signal;
     auto futur = asio::co_spawn(
         runtime.executeur(),
         c.executer({.url = serveur.base()}, asio::bind_cancellation_slot(signal.slot(), asio::use_awaitable)),
         asio::use_future);
-    while (serveur.requetes().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    arrivee_vue.wait();
     asio::post(runtime.executeur(), [&] { signal.emit(asio::cancellation_type::terminal); });
     ASSERT_EQ(futur.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     const auto reponse = futur.get();
     ASSERT_FALSE(reponse.has_value());
     EXPECT_EQ(reponse.error().genre, GenreErreurHttp::annulee);
+}
+
+// The last copy of a client may go with a request: held by its body or head callback, or by the caller's
+// handler. The pool's thread is then stopped and joined from the caller's executor, never from itself
+// (the pool once freed itself under its own running loop).
+TEST_F(ClientHttpLocal, DerniereCopieRelacheeAvecUneRequete) {
+    enum class Porteur { corps, tete, gestionnaire };
+    for (const auto porteur : {Porteur::corps, Porteur::tete, Porteur::gestionnaire}) {
+        SCOPED_TRACE(static_cast<int>(porteur));
+        // The answer waits until the test has let its own copy go.
+        std::promise<void> copie_lachee;
+        auto lachee = copie_lachee.get_future().share();
+        ServeurHttpFactice serveur([lachee](const RequeteFactice&) {
+            lachee.wait();
+            return ReponseFactice{200, "corps"};
+        });
+        std::promise<reseau::ResultatHttp> issue;
+        {
+            auto c = std::make_optional(client());
+            RequeteHttp requete{.url = serveur.base() + "/derniere"};
+            if (porteur == Porteur::corps) {
+                requete.recevoir_corps = [garde = *c](std::string_view) -> Resultat<void> {
+                    (void)garde;
+                    return {};
+                };
+            } else if (porteur == Porteur::tete) {
+                requete.controler_tete = [garde = *c](const reseau::ReponseHttp&) -> std::optional<std::string> {
+                    (void)garde;
+                    return std::nullopt;
+                };
+            }
+            std::optional<ClientHttp> dans_gestionnaire;
+            if (porteur == Porteur::gestionnaire) dans_gestionnaire = *c;
+            c->executer(std::move(requete),
+                        asio::bind_executor(runtime.executeur(),
+                                            [&issue, garde = std::move(dans_gestionnaire)](reseau::ResultatHttp r) {
+                                                (void)garde;
+                                                issue.set_value(std::move(r));
+                                            }));
+        }
+        copie_lachee.set_value();
+        auto futur = issue.get_future();
+        ASSERT_EQ(futur.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const auto reponse = futur.get();
+        ASSERT_TRUE(reponse.has_value()) << reponse.error().message;
+        EXPECT_EQ(reponse->statut, 200);
+    }
 }
 
 TEST_F(ClientHttpLocal, TailleDuCorpsEtControleDeLaTete) {

@@ -5,13 +5,13 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <vector>
 
 #include "capture_clavier/moteur.hpp"
 #include "features/input_viewer/manettes.hpp"
 #include "features/input_viewer/subscriber_input_viewer.hpp"
 #include "hote/app_handle.hpp"
-#include "lib/fils_detaches.hpp"
+#include "lib/fil_possede.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/souris_x11.hpp"
 
@@ -38,9 +38,13 @@ struct EtatViewer {
 
     std::mutex mutex_reveil;
     std::condition_variable reveil;  // a capture stopped: its threads stop waiting
+
+    // The threads of the running capture and of stopped ones not joined yet (under `mutex`): whoever
+    // stops or starts a capture joins them, outside the lock (they take it), and so does the exit.
+    std::vector<FilPossede> fils;
 };
 
-// Never destroyed: a capture thread may still run while the statics go away at exit.
+// Never destroyed: the exit joins its threads, which read it until they end.
 EtatViewer& etat() {
     static auto* e = new EtatViewer;
     return *e;
@@ -54,9 +58,28 @@ void reveiller_threads() {
     e.reveil.notify_all();
 }
 
-void arreter_threads() {
-    etat().generation = 0;
+// Joins the threads of stopped captures (never the calling one, left for the next call).
+void joindre_threads_arretes() {
+    auto& e = etat();
+    std::vector<FilPossede> fils;
+    {
+        std::lock_guard verrou(e.mutex);
+        if (e.generation.load() != 0) return;
+        fils = std::move(e.fils);
+    }
+    joindre_autres(fils);
+    std::lock_guard verrou(e.mutex);
+    for (auto& fil : fils) e.fils.push_back(std::move(fil));
+}
+
+void arreter_a_la_sortie() {
+    {
+        auto& e = etat();
+        std::lock_guard verrou(e.mutex);
+        e.generation = 0;
+    }
     reveiller_threads();
+    joindre_threads_arretes();
 }
 
 BoutonsSouris lire_boutons() {
@@ -105,7 +128,9 @@ void thread_hook_souris(std::uint64_t generation) {
         const auto echeance = derniere_lecture + (bouge ? periode_position : periode_secours);
         // While the mouse moves its device sends hundreds of events a second: they are collected once a
         // frame rather than waking the thread for each (a click then waits at most that frame).
-        if (bouge) std::this_thread::sleep_until(echeance);
+        if (bouge && !attendre_pendant_capture(generation, std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now()))) {
+            break;
+        }
         const auto lecture = souris->attendre(std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now()));
         for (const auto& evenement : lecture.boutons) {
             // One notch of the wheel is one press and one release: one event.
@@ -148,6 +173,8 @@ void emettre_si_courant(std::uint64_t generation, std::string_view evenement, co
 
 Resultat<void> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
     auto& e = etat();
+    // The threads of the capture stopped last end before a new one reads the devices.
+    joindre_threads_arretes();
     std::uint64_t generation = 0;
     {
         std::lock_guard verrou(e.mutex);
@@ -172,13 +199,15 @@ Resultat<void> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
         e.subscriber = subscriber;
     }
     journal::info(cible, "[InputViewer] Subscriber clavier enregistré auprès du moteur capture_clavier");
-    arreter_a_la_sortie(&arreter_threads);
+    joindre_a_la_sortie(&arreter_a_la_sortie);
     for (const auto& [nom, corps] : {std::pair{"qiv-souris", &thread_hook_souris}, {"qiv-manettes", &thread_manettes}}) {
-        auto lance = lancer_fil_detache(nom, [corps, generation] { corps(generation); });
+        auto lance = FilPossede::lancer(nom, [corps, generation] { corps(generation); });
         if (!lance) {
             input_viewer_arreter();
             return echec("Capture : création du thread " + std::string(nom) + " impossible : " + lance.error());
         }
+        std::lock_guard verrou(e.mutex);
+        e.fils.push_back(std::move(*lance));
     }
     return {};
 }
@@ -198,8 +227,11 @@ Resultat<void> input_viewer_arreter() {
         (void)capture_clavier::desenregistrer_subscriber(subscriber);
         journal::info(cible, "[InputViewer] Subscriber clavier désenregistré du moteur capture_clavier");
     }
-    std::lock_guard verrou(e.mutex);
-    e.app.reset();
+    {
+        std::lock_guard verrou(e.mutex);
+        e.app.reset();
+    }
+    joindre_threads_arretes();
     return {};
 }
 

@@ -37,14 +37,14 @@ auto async_requete(ObsClient& client, Resultat<obs::TexteRequete> texte, Jeton&&
         jeton, std::move(texte));
 }
 
-asio::awaitable<void> deconnecter_sur_brin(std::shared_ptr<ObsClient> client) {
-    auto& etat = client->etat();
+asio::awaitable<void> deconnecter_sur_brin(ObsClient& client) {
+    auto& etat = client.etat();
     if (etat.superviseur) {
         obs::arreter(*etat.superviseur);
         etat.en_fin.push_back(std::move(etat.superviseur));
     }
     etat.fermer_connexion();
-    co_await obs::attendre_fins(*client);
+    co_await obs::attendre_fins(client);
 }
 
 }  // namespace
@@ -56,25 +56,23 @@ std::shared_ptr<ObsClient> ObsClient::nouveau(obs::Reglages reglages, std::share
 ObsClient::ObsClient(obs::Reglages reglages, std::shared_ptr<Horloge> horloge)
     : reglages_(reglages),
       horloge_(std::move(horloge)),
-      contexte_(std::make_unique<asio::io_context>(1)),
+      contexte_(std::make_unique<ContexteClient>()),
       garde_(asio::make_work_guard(*contexte_)),
       brin_(contexte_->get_executor()) {
     etat_ = std::make_unique<obs::EtatClient>(*this, brin_);
-    fil_ = std::thread([contexte = contexte_.get()] { contexte->run(); });
+    auto fil = FilPossede::lancer("qiv-obs", [contexte = contexte_.get()] { contexte->run(); });
+    if (!fil) journal::erreur(obs::textes::cible, "[OBS] Fil du client impossible à créer : {}", fil.error());
+    else fil_ = std::move(*fil);
 }
 
+// No task of the client holds the client itself (they run on its thread, which could then not wait for
+// its own end): its owners are those who called it. Tasks still pending when it goes are dropped with
+// their coroutines, before the state they refer to.
 ObsClient::~ObsClient() {
     garde_.reset();
     contexte_->stop();
-    if (fil_.get_id() == std::this_thread::get_id()) {
-        // Released by a task of its own thread: that thread cannot be joined nor its context destroyed
-        // from inside; both are left to end with the process.
-        fil_.detach();
-        (void)etat_.release();
-        (void)contexte_.release();
-        return;
-    }
-    fil_.join();
+    fil_.joindre();
+    contexte_->abandonner_les_taches();
     etat_.reset();
 }
 
@@ -165,9 +163,9 @@ void EtatClient::armer_echeances() {
     const auto generation = ++generation_echeances;
     echeances->expirer_a(*premiere);
     echeances->async_wait(asio::bind_executor(
-        client.brin(), [faible = client.weak_from_this(), generation](boost::system::error_code ec) {
-            if (ec) return;
-            if (auto c = faible.lock()) c->etat().echeances_dues(generation);
+        client.brin(), [c = &client, generation](boost::system::error_code ec) {
+            // Runs on the client's thread, which the client's release joins first: the client is there.
+            if (!ec) c->etat().echeances_dues(generation);
         }));
 }
 
@@ -213,7 +211,7 @@ asio::awaitable<void> attendre_fins(ObsClient& client) {
 
 asio::awaitable<void> deconnecter(ObsClient& client) {
     const auto& brin = client.brin(co_await asio::this_coro::executor);
-    co_await asio::co_spawn(brin, deconnecter_sur_brin(client.shared_from_this()), asio::use_awaitable);
+    co_await asio::co_spawn(brin, deconnecter_sur_brin(client), asio::use_awaitable);
 }
 
 asio::awaitable<Resultat<DonneesReponseRequete>> envoyer_requete(ObsClient& client, std::string_view type_requete,

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <thread>
+#include "lib/fil_possede.hpp"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <optional>
@@ -50,7 +50,7 @@ struct EtatClient;
 
 }  // namespace obs
 
-class ObsClient : public std::enable_shared_from_this<ObsClient> {
+class ObsClient {
 public:
     // `horloge`: the system's when none is given.
     static std::shared_ptr<ObsClient> nouveau(obs::Reglages reglages = {}, std::shared_ptr<Horloge> horloge = nullptr);
@@ -76,13 +76,21 @@ public:
     std::atomic<std::size_t>& compteur_taches() { return taches_; }
 
 private:
+    // The client's own context: its pending tasks can be dropped before the state they refer to goes,
+    // while the services that state's timers and sockets belong to still exist.
+    class ContexteClient : public asio::io_context {
+    public:
+        ContexteClient() : asio::io_context(1) {}
+        void abandonner_les_taches() { shutdown(); }
+    };
+
     obs::Reglages reglages_;
     std::shared_ptr<Horloge> horloge_;
-    std::unique_ptr<asio::io_context> contexte_;
+    std::unique_ptr<ContexteClient> contexte_;
     asio::executor_work_guard<asio::io_context::executor_type> garde_;
     asio::any_io_executor brin_;
     std::unique_ptr<obs::EtatClient> etat_;
-    std::thread fil_;
+    FilPossede fil_;
     std::atomic<std::size_t> taches_{0};
 };
 

@@ -19,11 +19,11 @@ void emettre_etat(AppHandle& app, EtatObs etat, std::optional<std::string> erreu
 }
 
 // True when the supervisor ends by itself (no settings): the page is then told "deconnecte".
-asio::awaitable<bool> boucle_reconnexion(std::shared_ptr<ObsClient> client, std::shared_ptr<Superviseur> superviseur,
+asio::awaitable<bool> boucle_reconnexion(ObsClient& client, std::shared_ptr<Superviseur> superviseur,
                                          std::shared_ptr<AppHandle> app) {
-    auto& etat = client->etat();
-    auto& horloge = client->horloge();
-    const auto& reglages = client->reglages();
+    auto& etat = client.etat();
+    auto& horloge = client.horloge();
+    const auto& reglages = client.reglages();
     DelaiReconnexion delai;
     for (;;) {
         if (superviseur->arret) {
@@ -37,7 +37,7 @@ asio::awaitable<bool> boucle_reconnexion(std::shared_ptr<ObsClient> client, std:
         std::string url = etat.config->url;
         TexteSecret mot_de_passe = etat.config->mot_de_passe;
         emettre_etat(*app, EtatObs::en_cours);
-        auto issue = co_await session_websocket(*client, *superviseur, *app, std::move(url), std::move(mot_de_passe));
+        auto issue = co_await session_websocket(client, *superviseur, *app, std::move(url), std::move(mot_de_passe));
         if (superviseur->arret) continue;
         if (issue) {
             journal::info(cible, "[OBS] Connexion perdue — reconnexion dans {}s", delai.actuel());
@@ -64,19 +64,20 @@ void terminer(ObsClient& client, const std::shared_ptr<Superviseur>& superviseur
     --client.compteur_taches();
 }
 
-// On the client's thread.
-void lancer_superviseur(const std::shared_ptr<ObsClient>& client, std::shared_ptr<AppHandle> app) {
-    auto& etat = client->etat();
-    const auto& brin = client->brin();
+// On the client's thread. The task refers to the client without holding it: it runs on the client's own
+// thread, which the client's release stops and joins (the task is then dropped).
+void lancer_superviseur(ObsClient& client, std::shared_ptr<AppHandle> app) {
+    auto& etat = client.etat();
+    const auto& brin = client.brin();
     if (etat.superviseur) {
         arreter(*etat.superviseur);
         etat.en_fin.push_back(std::move(etat.superviseur));
     }
-    auto superviseur = std::make_shared<Superviseur>(brin, client->horloge().minuterie(brin));
+    auto superviseur = std::make_shared<Superviseur>(brin, client.horloge().minuterie(brin));
     etat.superviseur = superviseur;
-    ++client->compteur_taches();
+    ++client.compteur_taches();
     asio::co_spawn(brin, boucle_reconnexion(client, superviseur, app),
-                   asio::bind_executor(brin, [client, superviseur, app](std::exception_ptr erreur, bool seul) {
+                   asio::bind_executor(brin, [client = &client, superviseur, app](std::exception_ptr erreur, bool seul) {
                        if (erreur) journal::erreur(cible, "[OBS] Superviseur interrompu par une exception");
                        // Its own end, not a stop: the page learns the connection is gone.
                        else if (seul) emettre_etat(*app, EtatObs::deconnecte);
@@ -84,9 +85,8 @@ void lancer_superviseur(const std::shared_ptr<ObsClient>& client, std::shared_pt
                    }));
 }
 
-asio::awaitable<void> demarrer_sur_brin(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
-                                        ConfigConnexion config) {
-    client->etat().config = std::move(config);
+asio::awaitable<void> demarrer_sur_brin(ObsClient& client, std::shared_ptr<AppHandle> app, ConfigConnexion config) {
+    client.etat().config = std::move(config);
     emettre_etat(*app, EtatObs::en_cours);
     lancer_superviseur(client, std::move(app));
     co_return;
@@ -97,7 +97,7 @@ asio::awaitable<void> demarrer_sur_brin(std::shared_ptr<ObsClient> client, std::
 asio::awaitable<void> demarrer_connexion(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
                                          ConfigConnexion config) {
     const auto& brin = client->brin(co_await asio::this_coro::executor);
-    auto tache = demarrer_sur_brin(client, std::move(app), std::move(config));
+    auto tache = demarrer_sur_brin(*client, std::move(app), std::move(config));
     co_await asio::co_spawn(brin, std::move(tache), asio::use_awaitable);
 }
 

@@ -26,8 +26,8 @@ private:
 };
 
 // Stores the settings (the previous password is wiped), sends "en-cours" and starts a supervisor; one
-// still running (a connection started meanwhile) is stopped first. The task holds the client and `app`
-// until it ends.
+// still running (a connection started meanwhile) is stopped first. The task holds `app` until it ends;
+// the client is held by its callers (its release stops and drops the task).
 asio::awaitable<void> demarrer_connexion(std::shared_ptr<ObsClient> client, std::shared_ptr<AppHandle> app,
                                          ConfigConnexion config);
 

@@ -14,7 +14,9 @@
 #include "aides/horloge_manuelle.hpp"
 #include "app/sortie.hpp"
 #include "fakes/serveur_obs_factice.hpp"
+#include "hote/app_handle_memoire.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/client/superviseur.hpp"
 
 using aides::ScenarioObs;
 using aides::ServeurObsFactice;
@@ -158,4 +160,20 @@ TEST_F(DureeDeVie, SortieDuProgrammeAvecObsConnecte) {
     EXPECT_EQ(client->taches_en_cours(), 0u);
     ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.fermetures_recues() == 1; }));
     EXPECT_EQ(nombre("deconnecte"), 0u);
+}
+
+// Released by its last holder while connected, without a disconnect: the client's thread is stopped and
+// joined there and the connection goes with it. (Its supervisor once held the client, which then lived
+// on, connected, with nobody left to reach it.)
+TEST(DureeDeVieSansDeconnexion, ClientRelacheConnecteFermeSaConnexion) {
+    ServeurObsFactice obs;
+    Runtime runtime{2, 2};
+    auto app = std::make_shared<AppHandleMemoire>();
+    obs::Reglages reglages;
+    reglages.pause_identifie = 0ms;
+    auto client = ObsClient::nouveau(reglages);
+    aides::attendre(runtime, obs::demarrer_connexion(client, app, ConfigConnexion{obs.url(), {}}));
+    ASSERT_TRUE(ServeurObsFactice::attendre([&] { return obs.identifications() == 1 && obs.sessions_ouvertes() == 1; }));
+    client.reset();
+    EXPECT_TRUE(ServeurObsFactice::attendre([&] { return obs.sessions_ouvertes() == 0; }));
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "features/speedrun/asl/lss/parser_lss.hpp"
+#include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/utf8.hpp"
@@ -22,7 +23,7 @@ auto avec_moteur(SlotMoteur& slot, std::shared_ptr<AppHandle> app, Envoi envoi)
     if (!slot.poignee) {
         auto cree = creer_moteur(std::move(app));
         if (!cree) return echec(fmt::format("Démarrage du moteur impossible: {}", cree.error()));
-        slot.poignee = std::move(*cree);
+        slot.poignee.emplace(std::move(*cree));
     }
     return envoi(*slot.poignee);
 }
@@ -52,8 +53,25 @@ Resultat<bool> speedrun_est_actif() { return est_actif(slot_moteur()); }
 
 }  // namespace
 
+namespace {
+
+// At exit: a script under way is interrupted, then the engine is told to end and its thread joined.
+void arreter_moteur_processus() {
+    demander_arret_moteurs();
+    auto& slot = slot_moteur();
+    std::lock_guard verrou(slot.mutex);
+    slot.poignee.reset();
+}
+
+}  // namespace
+
 SlotMoteur& slot_moteur() {
-    static auto* slot = new SlotMoteur;  // never destroyed: the engine thread outlives the statics at exit
+    // Never destroyed: the exit handler stops its engine while the statics it uses still exist.
+    static auto* slot = [] {
+        auto* s = new SlotMoteur;
+        joindre_a_la_sortie(&arreter_moteur_processus);
+        return s;
+    }();
     return *slot;
 }
 

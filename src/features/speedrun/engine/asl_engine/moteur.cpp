@@ -14,7 +14,6 @@
 #include "features/speedrun/engine/transpiler/transpiler.hpp"
 #include "features/speedrun/journal_speedrun.hpp"
 #include "hote/app_handle.hpp"
-#include "lib/fils_detaches.hpp"
 #include "lib/utf8.hpp"
 #include "plateforme/fichier_atomique.hpp"
 
@@ -317,10 +316,9 @@ void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandl
 Resultat<PoigneeMoteurAsl> creer_moteur(std::shared_ptr<AppHandle> app) {
     auto [emetteur, recepteur] = canal<CommandeMoteur>();
     auto boite = std::make_shared<Recepteur<CommandeMoteur>>(std::move(recepteur));
-    arreter_a_la_sortie(&demander_arret_moteurs);
-    auto lance = lancer_fil_detache("qiv-speedrun", [boite, app = std::move(app)] { boucle_moteur(std::move(*boite), app); });
+    auto lance = FilPossede::lancer("qiv-speedrun", [boite, app = std::move(app)] { boucle_moteur(std::move(*boite), app); });
     if (!lance) return echec(std::move(lance.error()));
-    return PoigneeMoteurAsl{std::move(emetteur)};
+    return PoigneeMoteurAsl(std::move(emetteur), std::move(*lance));
 }
 
 }  // namespace speedrun

@@ -17,6 +17,7 @@
 #include "features/speedrun/engine/timer/chrono.hpp"
 #include "features/speedrun/engine/timer/evenements.hpp"
 #include "features/speedrun/memory/process/process.hpp"
+#include "lib/fil_possede.hpp"
 #include "lib/resultat.hpp"
 
 class AppHandle;
@@ -42,9 +43,18 @@ struct MoteurAsl {
 // A new engine state with its script context (prelude and natives in place).
 MoteurAsl creer_moteur_asl();
 
-// The handle of a running engine thread.
+// The handle of a running engine thread, its owner: its release tells the thread to end and waits for
+// that end.
 struct PoigneeMoteurAsl {
     Emetteur<CommandeMoteur> emetteur;
+    FilPossede fil;
+
+    PoigneeMoteurAsl(Emetteur<CommandeMoteur> e, FilPossede f) : emetteur(std::move(e)), fil(std::move(f)) {}
+    PoigneeMoteurAsl(PoigneeMoteurAsl&&) noexcept = default;
+    PoigneeMoteurAsl& operator=(PoigneeMoteurAsl&&) = delete;
+    ~PoigneeMoteurAsl() {
+        if (fil.joignable()) (void)emetteur.envoyer(Fermer{});
+    }
 };
 
 // Starts an engine thread that emits its events through `app`; the system's text when the thread cannot
