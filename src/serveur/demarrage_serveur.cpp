@@ -68,8 +68,10 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
                 return 0;
             };
             co_await executer_bloquant(bloquant, std::move(terminer));
-            asio::steady_timer pause(executeur, options.pause_apres_liberation);
-            co_await pause.async_wait(asio::use_awaitable);
+            // The system takes a moment to let the port go once its holder has ended.
+            const auto horloge = options.horloge ? options.horloge : horloge_systeme();
+            auto pause = horloge->minuterie(executeur);
+            co_await attendre_jusqua(*pause, horloge->maintenant() + options.pause_apres_liberation);
         }
         accepteur = lier(executeur, prefere);
         if (accepteur) {

@@ -6,6 +6,7 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/beast/http.hpp>
 
+#include "lib/horloge.hpp"
 #include "lib/journal.hpp"
 #include "serveur/regles_http.hpp"
 #include "serveur/trames_websocket.hpp"
@@ -58,23 +59,44 @@ struct Envoi {
     }
 };
 
-// One connection. The writer (the relay task itself) and the reader run on the connection's strand;
-// the channels' publishers wake the writer from their own threads through `reveiller`.
+// One connection, on its strand. Its socket's write side has one owner, `ecrire`: a state machine that
+// every event calls (a publication, a frame read, a ping due, the end of a write) and that alone decides
+// what goes out and when. It writes at once without waiting, as a single-threaded server would (one hop
+// from the publisher: most writes end there), and hands what the socket did not take to one asynchronous
+// write, whose end calls it again.
 struct SessionWs {
-    SessionWs(beast::tcp_stream f, std::shared_ptr<ServeurDiffusion> e)
-        : flux(std::move(f)), reveil(flux.get_executor()), etat(std::move(e)) {}
+    SessionWs(beast::tcp_stream f, std::shared_ptr<ServeurDiffusion> e, GenreRelais g, ParametresRelais p)
+        : flux(std::move(f)),
+          etat(std::move(e)),
+          genre(g),
+          parametres(std::move(p)),
+          minuterie_ping(parametres.horloge->minuterie(flux.get_executor())),
+          minuterie_fin(parametres.horloge->minuterie(flux.get_executor())),
+          minuterie_limite(parametres.horloge->minuterie(flux.get_executor())) {}
+
+    enum class Ecriture {
+        libre,     // nothing under way: the next event writes at once
+        en_cours,  // an asynchronous write holds the socket; its end takes the rest
+        finie,     // the writing is over: the relay closes the connection
+    };
 
     beast::tcp_stream flux;
-    asio::steady_timer reveil;
     const std::shared_ptr<ServeurDiffusion> etat;
+    const GenreRelais genre;
+    const ParametresRelais parametres;
+    std::unique_ptr<Minuterie> minuterie_ping;
+    std::unique_ptr<Minuterie> minuterie_fin;     // the relay waits on it for the end of the writing, then the reader's
+    std::unique_ptr<Minuterie> minuterie_limite;  // a co-stream client that does not take its close frame
+    // Publishers set it from their own threads: one wake-up in flight per connection.
     std::atomic<bool> signale{false};
+
+    // Owned by the strand.
+    Ecriture ecriture = Ecriture::libre;
     bool lecture_finie = false;
-    // False only while the relay task sleeps on `reveil` with nothing left to write.
-    bool tache_active = true;
-    // "/etat" on a socket set not to block: the wake-up path may write.
-    bool ecriture_directe = false;
+    bool ping_du = false;
+    bool fermeture_envoyee = false;  // our close frame (a co-stream client that fell behind) went out
     Envoi envoi;
-    // Complete control frames (pongs, the answer to a close) the reader asks the writer to send first.
+    // Complete control frames (pongs, the answer to a close) the reader asks to send first.
     std::vector<std::string> controles;
     std::unique_ptr<CanalDiffusion::Abonnement> abonnement;          // "/etat"
     std::unique_ptr<CanalCostream::Abonnement> abonnement_costream;  // "/costream"
@@ -95,33 +117,84 @@ void prendre_etat(SessionWs& s, std::vector<TexteDiffuse>& valeurs) {
     }
 }
 
-// On the connection's strand, after a publication. While the relay task sleeps with nothing to write,
-// the values go out from here by a write that does not wait, as a single-threaded server would write
-// them: one hop from the publisher, no resumption of the task. The task is woken for anything else:
-// control frames, what the socket did not take, or when it is already at work (it then takes the values
-// itself before it sleeps again).
-void ecrire_ou_reveiller(SessionWs& s) {
-    if (s.tache_active || !s.ecriture_directe || s.lecture_finie || !s.controles.empty()) {
-        s.reveil.cancel();
-        return;
+constexpr std::string_view raison_retard_costream = "Client co-stream trop lent : messages non remis, reconnexion nécessaire";
+
+std::string trame_controle(trames_ws::Opcode opcode, std::string_view charge) {
+    const auto e = trames_ws::entete(opcode, charge.size());
+    std::string trame(reinterpret_cast<const char*>(e.octets.data()), e.taille);
+    trame.append(charge);
+    return trame;
+}
+
+void finir_ecriture(SessionWs& s) {
+    s.ecriture = SessionWs::Ecriture::finie;
+    s.envoi.vider();
+    s.minuterie_ping->annuler();
+    s.minuterie_fin->annuler();
+}
+
+// Gathers what is due into `envoi`: control frames first, then the values in publication order, a ping
+// when one is due, our close frame after the values it follows.
+void rassembler(SessionWs& s) {
+    auto& envoi = s.envoi;
+    for (auto& c : s.controles) envoi.controles.push_back(std::move(c));
+    s.controles.clear();
+    if (s.lecture_finie) return;
+    if (s.genre == GenreRelais::etat) {
+        prendre_etat(s, envoi.valeurs);
+    } else if (s.abonnement_costream->prendre(envoi.valeurs)) {
+        // Every co-stream message matters: all of them in order, or the connection ends.
+        journal::attention(cible, "[Serveur] Client WebSocket /costream trop lent, déconnecté");
+        envoi.fermeture = trame_controle(trames_ws::Opcode::fermeture,
+                                         trames_ws::charge_fermeture(trames_ws::politique, raison_retard_costream));
+        s.fermeture_envoyee = true;
     }
-    s.signale.store(false);
-    prendre_etat(s, s.envoi.valeurs);
-    if (s.envoi.valeurs.empty()) return;
-    s.envoi.preparer();
-    boost::system::error_code ec;
-    while (!s.envoi.tampons.empty()) {
-        const auto n = s.flux.socket().write_some(s.envoi.tampons, ec);
-        if (ec) break;
-        s.envoi.consommer(n);
+    if (std::exchange(s.ping_du, false)) envoi.controles.push_back(trame_controle(trames_ws::Opcode::ping, {}));
+}
+
+// A client that does not even take its close frame is cut off.
+asio::awaitable<void> limiter_fermeture(std::shared_ptr<SessionWs> s) {
+    const auto echeance = s->parametres.horloge->maintenant() + s->parametres.delai_ecriture;
+    if (co_await attendre_jusqua(*s->minuterie_limite, echeance)) s->flux.close();
+}
+
+// The writer: on the strand, after any event. Does nothing while a write is under way (its end calls it
+// again) or once the writing is over.
+void ecrire(const std::shared_ptr<SessionWs>& s) {
+    using enum SessionWs::Ecriture;
+    while (s->ecriture == libre) {
+        s->signale.store(false);
+        const bool fermeture_deja = s->fermeture_envoyee;
+        rassembler(*s);
+        if (s->envoi.vide()) {
+            // A client's close is answered before the relay ends; our own close frame ends it once written.
+            if (s->lecture_finie || s->fermeture_envoyee) finir_ecriture(*s);
+            return;
+        }
+        if (!fermeture_deja && s->fermeture_envoyee) {
+            asio::co_spawn(s->flux.get_executor(), limiter_fermeture(s), asio::detached);
+        }
+        s->envoi.preparer();
+        boost::system::error_code ec;
+        while (!s->envoi.tampons.empty()) {
+            const auto n = s->flux.socket().write_some(s->envoi.tampons, ec);
+            if (ec) break;
+            s->envoi.consommer(n);
+        }
+        if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return finir_ecriture(*s);
+        if (!s->envoi.tampons.empty()) {
+            s->ecriture = en_cours;
+            asio::async_write(s->flux, s->envoi.tampons, [s](boost::system::error_code ec, std::size_t) {
+                s->envoi.vider();
+                if (s->ecriture != en_cours) return;
+                s->ecriture = libre;
+                if (ec) return finir_ecriture(*s);
+                ecrire(s);
+            });
+            return;
+        }
+        s->envoi.vider();
     }
-    if (s.envoi.tampons.empty()) {
-        s.envoi.vider();
-        return;
-    }
-    // The task writes the rest (or meets the same error and ends).
-    s.tache_active = true;
-    s.reveil.cancel();
 }
 
 // Called by a publisher: at most one wake-up in flight per connection.
@@ -129,7 +202,7 @@ std::function<void()> reveiller(const std::shared_ptr<SessionWs>& session) {
     return [faible = std::weak_ptr<SessionWs>(session)] {
         auto s = faible.lock();
         if (!s || s->signale.exchange(true)) return;
-        asio::dispatch(s->flux.get_executor(), [s] { ecrire_ou_reveiller(*s); });
+        asio::dispatch(s->flux.get_executor(), [s] { ecrire(s); });
     };
 }
 
@@ -138,20 +211,8 @@ std::function<void()> fermeture(const std::shared_ptr<SessionWs>& session) {
     return [faible = std::weak_ptr<SessionWs>(session)] {
         auto s = faible.lock();
         if (!s) return;
-        asio::post(s->flux.get_executor(), [s] {
-            s->flux.close();
-            s->reveil.cancel();
-        });
+        asio::post(s->flux.get_executor(), [s] { s->flux.close(); });
     };
-}
-
-constexpr std::string_view raison_retard_costream = "Client co-stream trop lent : messages non remis, reconnexion nécessaire";
-
-std::string trame_controle(trames_ws::Opcode opcode, std::string_view charge) {
-    const auto e = trames_ws::entete(opcode, charge.size());
-    std::string trame(reinterpret_cast<const char*>(e.octets.data()), e.taille);
-    trame.append(charge);
-    return trame;
 }
 
 void publier_costream(ServeurDiffusion& etat, std::string_view texte) {
@@ -203,10 +264,23 @@ asio::awaitable<void> lire(std::shared_ptr<SessionWs> s, GenreRelais genre) {
             if (evenement.genre == Genre::incomplet && consommes == 0) break;
         }
         recu.erase(0, lu);
-        s->reveil.cancel();
+        ecrire(s);
     }
     s->lecture_finie = true;
-    s->reveil.cancel();
+    s->minuterie_fin->annuler();
+    ecrire(s);
+}
+
+// Pings go out on a fixed schedule (30 s), whatever the client sends; a tick missed while a write was
+// stuck goes out with the next pass.
+asio::awaitable<void> pinger(std::shared_ptr<SessionWs> s) {
+    auto prochain = s->parametres.horloge->maintenant() + s->parametres.periode_ping;
+    while (s->ecriture != SessionWs::Ecriture::finie) {
+        if (!co_await attendre_jusqua(*s->minuterie_ping, prochain)) continue;
+        prochain += s->parametres.periode_ping;
+        s->ping_du = true;
+        ecrire(s);
+    }
 }
 
 // The handshake's answer; false when the request is not a WebSocket handshake this server takes.
@@ -235,80 +309,35 @@ asio::awaitable<bool> accepter(SessionWs& s, const http::request<http::string_bo
     co_return !ec;
 }
 
-asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
-                             http::request<http::string_body> requete, ParametresRelais parametres) {
-    const std::string_view route = genre == GenreRelais::etat ? "/etat" : "/costream";
+asio::awaitable<void> relais(std::shared_ptr<SessionWs> s, http::request<http::string_body> requete) {
+    const std::string_view route = s->genre == GenreRelais::etat ? "/etat" : "/costream";
     // The subscription exists before the client sees the handshake answer: whatever is published once
     // its connection is open reaches it. Subscribing and reading the stored values happen in one step,
     // so no publication is missed or sent twice.
-    Envoi& envoi = s->envoi;
-    if (genre == GenreRelais::etat) {
+    if (s->genre == GenreRelais::etat) {
         auto abonnement = s->etat->abonner_etat(reveiller(s));
         s->abonnement = std::move(abonnement.abonnement);
-        envoi.valeurs = std::move(abonnement.initiaux);
+        s->envoi.valeurs = std::move(abonnement.initiaux);
     } else {
         s->abonnement_costream = s->etat->canal_costream().abonner(reveiller(s));
     }
     if (!co_await accepter(*s, requete)) co_return;
-    // The wake-up path writes without waiting; the task's own writes are asynchronous whatever this says.
+    // The writer writes without waiting; Asio's own writes are asynchronous whatever this says.
     boost::system::error_code sans_attente;
     s->flux.socket().non_blocking(true, sans_attente);
-    s->ecriture_directe = !sans_attente && genre == GenreRelais::etat;
-    if (genre == GenreRelais::costream) journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
+    if (sans_attente) {
+        journal::attention(cible, "[Serveur] Client WebSocket {} : socket inutilisable ({})", route, sans_attente.message());
+        s->flux.close();
+        co_return;
+    }
+    if (s->genre == GenreRelais::costream) journal::info(cible, "[Serveur] Client WebSocket /costream connecté");
 
-    asio::co_spawn(s->flux.get_executor(), lire(s, genre), asio::detached);
-
-    // Pings go out on a fixed schedule (30 s); ticks missed while a send was stuck go out one per pass.
-    auto prochain_ping = std::chrono::steady_clock::now() + parametres.periode_ping;
-    asio::steady_timer limite_fermeture(s->flux.get_executor());
-    for (;;) {
-        if (!envoi.tampons.empty()) {
-            // The rest of a write begun on the wake-up path, before anything newer.
-            auto [ec, n] = co_await asio::async_write(s->flux, envoi.tampons, avec_tuple);
-            envoi.vider();
-            if (ec) break;
-            continue;
-        }
-        s->signale.store(false);
-        bool en_retard = false;
-        envoi.controles = std::move(s->controles);
-        s->controles.clear();
-        if (!s->lecture_finie) {
-            if (genre == GenreRelais::etat) {
-                prendre_etat(*s, envoi.valeurs);
-            } else {
-                // Every co-stream message matters: all of them in order, or the connection ends.
-                en_retard = s->abonnement_costream->prendre(envoi.valeurs);
-            }
-            if (std::chrono::steady_clock::now() >= prochain_ping) {
-                prochain_ping += parametres.periode_ping;
-                envoi.controles.push_back(trame_controle(trames_ws::Opcode::ping, {}));
-            }
-        }
-        if (en_retard) {
-            journal::attention(cible, "[Serveur] Client WebSocket /costream trop lent, déconnecté");
-            envoi.fermeture = trame_controle(trames_ws::Opcode::fermeture,
-                                             trames_ws::charge_fermeture(trames_ws::politique, raison_retard_costream));
-            // A client that does not even take its close frame is cut off.
-            limite_fermeture.expires_after(parametres.delai_ecriture);
-            limite_fermeture.async_wait([s](boost::system::error_code ec) {
-                if (!ec) s->flux.close();
-            });
-        }
-        const bool actif = !envoi.vide();
-        if (actif) {
-            envoi.preparer();
-            auto [ec, n] = co_await asio::async_write(s->flux, envoi.tampons, avec_tuple);
-            envoi.vider();
-            if (ec) break;
-        }
-        // A client's close is answered before the relay ends (it may have come during the write).
-        if (en_retard || (s->lecture_finie && s->controles.empty())) break;
-        if (actif) continue;
-        s->tache_active = false;
-        s->reveil.expires_at(prochain_ping);
-        co_await s->reveil.async_wait(avec_tuple);
-        s->tache_active = true;
+    const auto executeur = s->flux.get_executor();
+    asio::co_spawn(executeur, lire(s, s->genre), asio::detached);
+    asio::co_spawn(executeur, pinger(s), asio::detached);
+    ecrire(s);
+    while (s->ecriture != SessionWs::Ecriture::finie) {
+        co_await attendre_jusqua(*s->minuterie_fin, Minuterie::time_point::max());
     }
     journal::info(cible, "[Serveur] Client WebSocket {} déconnecté", route);
     s->abonnement.reset();
@@ -318,10 +347,10 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
     boost::system::error_code ignore;
     s->flux.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignore);
     if (!s->lecture_finie) {
-        s->reveil.expires_after(std::min<std::chrono::milliseconds>(parametres.delai_ecriture, std::chrono::seconds(5)));
-        co_await s->reveil.async_wait(avec_tuple);
+        const auto attente = std::min<std::chrono::milliseconds>(s->parametres.delai_ecriture, std::chrono::seconds(5));
+        co_await attendre_jusqua(*s->minuterie_fin, s->parametres.horloge->maintenant() + attente);
     }
-    limite_fermeture.cancel();
+    s->minuterie_limite->annuler();
     s->flux.close();
 }
 
@@ -330,10 +359,10 @@ asio::awaitable<void> relais(GenreRelais genre, std::shared_ptr<SessionWs> s,
 void lancer_relais(GenreRelais genre, beast::tcp_stream flux, http::request<http::string_body> requete,
                    std::shared_ptr<ServeurDiffusion> etat, ParametresRelais parametres,
                    std::unique_ptr<RegistreConnexions::Inscription> inscription) {
-    auto session = std::make_shared<SessionWs>(std::move(flux), std::move(etat));
+    if (!parametres.horloge) parametres.horloge = horloge_systeme();
+    auto session = std::make_shared<SessionWs>(std::move(flux), std::move(etat), genre, std::move(parametres));
     session->inscription = std::move(inscription);
     session->inscription->changer_fermeture(fermeture(session));
     auto executeur = session->flux.get_executor();
-    asio::co_spawn(executeur, relais(genre, std::move(session), std::move(requete), parametres),
-                   asio::detached);
+    asio::co_spawn(executeur, relais(std::move(session), std::move(requete)), asio::detached);
 }

@@ -9,6 +9,7 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "lib/horloge.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 enum class GenreRelais { etat, costream };
@@ -18,6 +19,7 @@ struct ParametresRelais {
     // How long a "/costream" client that fell behind gets to take its close frame before its connection
     // is cut.
     std::chrono::milliseconds delai_ecriture{30'000};
+    std::shared_ptr<Horloge> horloge;  // the system's when none is given
 };
 
 // Completes the WebSocket handshake of `requete` on `flux` and runs the relay until the connection ends.

@@ -20,6 +20,7 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include "lib/horloge.hpp"
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
@@ -65,6 +66,9 @@ struct OptionsDemarrage {
     std::chrono::milliseconds delai_ecriture{30'000};
     // Connections served at once; past it a new one gets 503. 0: from the descriptor limit.
     std::size_t connexions_max = 0;
+    // What the server's waits read (pings, pauses, a client's time to take its close frame); the
+    // system's when none is given.
+    std::shared_ptr<Horloge> horloge;
 };
 
 class ServeurDiffusion : public std::enable_shared_from_this<ServeurDiffusion> {

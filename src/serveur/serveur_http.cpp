@@ -275,6 +275,7 @@ public:
     ServeurHttp(tcp::acceptor accepteur, std::shared_ptr<ServeurDiffusion> etat, std::uint16_t port,
                 const OptionsDemarrage& options)
         : options_(options),
+          horloge_(options.horloge ? options.horloge : horloge_systeme()),
           port_(port),
           accepteur_(std::move(accepteur)),
           brin_(asio::make_strand(accepteur_.get_executor())),
@@ -307,8 +308,8 @@ private:
             if (ec) {
                 // Out of descriptors and the like: say so, breathe, and keep serving.
                 journal::erreur(cible, "[Serveur] Erreur serveur de diffusion : {}", texte_erreur(ec));
-                asio::steady_timer pause(co_await asio::this_coro::executor, std::chrono::seconds(1));
-                co_await pause.async_wait(avec_tuple);
+                auto pause = soi->horloge_->minuterie(co_await asio::this_coro::executor);
+                co_await attendre_jusqua(*pause, soi->horloge_->maintenant() + std::chrono::seconds(1));
                 continue;
             }
             ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);  // never inherited by a child process
@@ -447,7 +448,7 @@ private:
                 // site must not read the overlay state or drive the co-stream.
                 if (regles_http::origine_acceptee(soi->origines_, entete(requete, http::field::origin))) {
                     s->flux.expires_never();
-                    const ParametresRelais parametres{options.periode_ping, options.delai_ecriture};
+                    const ParametresRelais parametres{options.periode_ping, options.delai_ecriture, soi->horloge_};
                     lancer_relais(chemin == "/etat" ? GenreRelais::etat : GenreRelais::costream, std::move(s->flux),
                                   std::move(requete), soi->etat_, parametres, std::move(s->inscription));
                     co_return;
@@ -486,6 +487,7 @@ private:
     }
 
     OptionsDemarrage options_;
+    std::shared_ptr<Horloge> horloge_;
     std::uint16_t port_;
     tcp::acceptor accepteur_;
     asio::strand<asio::any_io_executor> brin_;

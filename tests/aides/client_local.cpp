@@ -196,4 +196,10 @@ std::optional<std::string> ClientWebSocket::ping(const std::string& charge, std:
 
 int ClientWebSocket::pings_recus() const { return etat_->pings; }
 
+bool ClientWebSocket::attendre_pings(int n, std::chrono::milliseconds delai) {
+    if (etat_->pings >= n) return true;
+    etat_->lancer_lecture();
+    return etat_->executer(delai, [&] { return etat_->pings >= n || etat_->lecture_finie; }) && etat_->pings >= n;
+}
+
 }  // namespace aides

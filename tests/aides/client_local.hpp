@@ -64,6 +64,9 @@ public:
     std::optional<std::string> ping(const std::string& charge, std::chrono::milliseconds delai = std::chrono::seconds(10));
     // Pings received from the server so far.
     int pings_recus() const;
+    // Reads until `n` pings in all have come (each answered by the WebSocket layer); false when they did
+    // not within `delai`. A message that comes meanwhile is kept for the next `lire`.
+    bool attendre_pings(int n, std::chrono::milliseconds delai = std::chrono::seconds(10));
 
     struct Etat;
 

@@ -10,6 +10,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "aides/horloge_manuelle.hpp"
 #include "aides/aides.hpp"
 #include "aides/capture_journal.hpp"
 #include "aides/client_local.hpp"
@@ -437,25 +438,35 @@ TEST(DemarrageServeur, PortOccupeParUnAutreProgramme) {
 TEST(DemarrageServeur, PingsReguliersSansDeconnexionDuClientMuet) {
     aides::DossierTemporaire dossier;
     Runtime runtime{2, 2};
+    // The server's waits read a clock the test moves: each period that passes is one ping.
+    auto horloge = std::make_shared<aides::HorlogeManuelle>();
     auto serveur = ServeurDiffusion::nouveau(std::nullopt, dossier / "medias");
-    OptionsDemarrage options{.port_prefere = aides::port_libre(), .liberation = {},
-                             .periode_ping = std::chrono::milliseconds(50)};
+    OptionsDemarrage options{.port_prefere = aides::port_libre(), .liberation = {}, .horloge = horloge};
     auto lie = demarrer_avec(runtime, *serveur, options);
     ASSERT_TRUE(lie.has_value());
-    for (const std::string chemin : {"/etat", "/costream"}) {
+    // A new connection's relay waits for its next ping (and for its own end) once the one before is gone.
+    const auto connecter = [&](const std::string& chemin) {
+        EXPECT_TRUE(aides::attendre_que([&] { return horloge->attentes() == 0; }, std::chrono::seconds(10))) << chemin;
         auto c = ClientWebSocket::connecter(*lie, chemin);
+        EXPECT_TRUE(aides::attendre_que([&] { return horloge->attentes() >= 2; }, std::chrono::seconds(10))) << chemin;
+        return c;
+    };
+    for (const std::string chemin : {"/etat", "/costream"}) {
+        auto c = connecter(chemin);
         ASSERT_TRUE(c.has_value());
-        // The client answers the pings (its WebSocket layer does) but sends nothing of its own.
         if (chemin == "/etat") {
             ASSERT_TRUE((*c)->lire());
         }
-        EXPECT_EQ((*c)->lire(std::chrono::milliseconds(400)), std::nullopt);
-        EXPECT_GE((*c)->pings_recus(), 3) << chemin;
+        // The client answers the pings (its WebSocket layer does) but sends nothing of its own.
+        for (int n = 1; n <= 3; ++n) {
+            horloge->avancer(options.periode_ping);
+            EXPECT_TRUE((*c)->attendre_pings(n)) << chemin << " : ping " << n;
+        }
     }
     // A client that never reads (so never answers a ping) stays connected: pushes still reach it.
-    auto muet = ClientWebSocket::connecter(*lie, "/etat");
+    auto muet = connecter("/etat");
     ASSERT_TRUE(muet.has_value());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    horloge->avancer(10 * options.periode_ping);
     serveur->pousser_chat(Json{{"__chat", "toujours là"}});
     EXPECT_EQ((*muet)->lire(), R"({"cadreWidget":null,"fond":null,"version":0,"widgets":[]})");
     std::optional<std::string> message;
