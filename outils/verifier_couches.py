@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
 """Checks the layers of the core: which folder of src/ may include which, and where the libraries that
-are slow to compile or tied to the desktop may be included.
+are slow to compile or tied to the desktop may be included; and, in src/ and the tests, the rules of
+concurrency that a compiler does not see: no detached thread, no fixed sleep.
 
-    verifier_couches.py <src folder>
+    verifier_couches.py <src folder> [<tests folder>]
     verifier_couches.py --essai     (checks that planted faults of every kind are reported)
 
-Prints one line per include out of its layer and exits with 1 when there is one.
+Prints one line per fault and exits with 1 when there is one.
 
 Dependencies point down: app knows everyone and nobody knows app; a feature folder includes only itself
 and the layers below it; src/lib, the base, includes nothing of the program above it.
+
+Every thread has an owner that stops and joins it: nothing detaches one. Nothing sleeps a fixed time to
+let something happen: code waits for the state it needs (an event, a channel, a timer of the injected
+clock), tests for the state they check. Two kinds of line may still sleep, each saying so in a comment:
+"// temps physique : …" where the time itself is what is simulated (a key held down as a finger holds it,
+a fake game's own clock), and "// sondage : …" for the pause between two looks of the one helper that
+waits, bounded, for a state only visible from outside (a process, a file).
 """
 import re
 import sys
@@ -96,6 +104,25 @@ def violations(racine: Path):
                     yield f"{relatif}:{numero}: <sodium.h> dans un en-tête"
 
 
+SOMMEIL = re.compile(r"\b(sleep_for|sleep_until|usleep|nanosleep|clock_nanosleep)\s*\(|(^|[^\w.:])sleep\s*\(|\btime\.sleep\s*\(")
+DETACHE = re.compile(r"\.detach\s*\(\s*\)|\bpthread_detach\s*\(")
+EXCEPTIONS_SOMMEIL = ("// temps physique :", "// sondage :")
+
+
+def fautes_de_concurrence(racine: Path):
+    for fichier in sorted(racine.rglob("*")):
+        if fichier.suffix not in (".cpp", ".hpp", ".h", ".c"):
+            continue
+        relatif = fichier.relative_to(racine).as_posix()
+        for numero, ligne in enumerate(fichier.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            code = ligne.split("//", 1)[0] if not ligne.lstrip().startswith("//") else ""
+            if DETACHE.search(code):
+                yield f"{relatif}:{numero}: fil détaché (chaque fil a un propriétaire qui l'arrête et le rejoint)"
+            if SOMMEIL.search(ligne) and not ligne.lstrip().startswith(("//", "/*", "*")):
+                if not any(exception in ligne for exception in EXCEPTIONS_SOMMEIL):
+                    yield f"{relatif}:{numero}: attente d'une durée fixe (attendre l'état voulu)"
+
+
 # A tree of one-line files, each with one include: True when it must be reported.
 ESSAI = {
     "lib/a.hpp": ('#include "app/demarrage.hpp"', True),
@@ -132,38 +159,71 @@ ESSAI = {
     "main.cpp": ('#include "app/demarrage.hpp"', False),
 }
 
+# The same for the concurrency rules, over src/ and the tests.
+ESSAI_CONCURRENCE = {
+    "lib/a.cpp": ("    fil.detach();", True),
+    "lib/b.cpp": ("    std::thread([] {}).detach();", True),
+    "lib/c.cpp": ("    pthread_detach(fil);", True),
+    "lib/d.cpp": ("    asio::co_spawn(ex, tache(), asio::detached);", False),
+    "lib/e.cpp": ("    std::this_thread::sleep_for(30ms);  // the last steps run meanwhile", True),
+    "lib/f.cpp": ("    std::this_thread::sleep_until(echeance);", True),
+    "lib/g.c": ("    usleep(50000);", True),
+    "lib/h.c": ("    nanosleep(&attente, NULL);", True),
+    "lib/i.cpp": ('    auto script = "import time; time.sleep(120)";', True),
+    "lib/j.c": ("    sleep(1);", True),
+    "lib/k.cpp": ("    std::this_thread::sleep_for(120ms);  // temps physique : a key held as a finger holds it", False),
+    "lib/l.cpp": ("    std::this_thread::sleep_for(20ms);  // sondage : a process's end shows only from outside", False),
+    "lib/m.cpp": ("    // std::this_thread::sleep_for(30ms) was here", False),
+    "lib/n.cpp": ("    minuterie.expires_after(30ms);", False),
+    "lib/o.cpp": ("    fil_.joindre();  // never detach()", False),
+}
 
-def essai() -> int:
+
+def essai_de(arbre, verification, quoi: str) -> bool:
     with tempfile.TemporaryDirectory() as dossier:
         racine = Path(dossier)
-        for relatif, (ligne, _) in ESSAI.items():
+        for relatif, (ligne, _) in arbre.items():
             (racine / relatif).parent.mkdir(parents=True, exist_ok=True)
             (racine / relatif).write_text(ligne + "\n")
-        signales = {ligne.split(":", 1)[0] for ligne in violations(racine)}
-    attendus = {relatif for relatif, (_, faute) in ESSAI.items() if faute}
+        signales = {ligne.split(":", 1)[0] for ligne in verification(racine)}
+    attendus = {relatif for relatif, (_, faute) in arbre.items() if faute}
     for relatif in sorted(attendus - signales):
-        print(f"non signalé : {relatif} ({ESSAI[relatif][0]})")
+        print(f"non signalé : {relatif} ({arbre[relatif][0]})")
     for relatif in sorted(signales - attendus):
-        print(f"signalé à tort : {relatif} ({ESSAI[relatif][0]})")
+        print(f"signalé à tort : {relatif} ({arbre[relatif][0]})")
     if signales != attendus:
-        return 1
-    print(f"{len(attendus)} fautes plantées signalées, {len(ESSAI) - len(attendus)} inclusions permises acceptées")
-    return 0
+        return False
+    print(f"{len(attendus)} fautes plantées signalées, {len(arbre) - len(attendus)} {quoi} acceptées")
+    return True
+
+
+def essai() -> int:
+    couches = essai_de(ESSAI, violations, "inclusions permises")
+    concurrence = essai_de(ESSAI_CONCURRENCE, fautes_de_concurrence, "lignes permises")
+    return 0 if couches and concurrence else 1
 
 
 def main() -> int:
     if sys.argv[1:] == ["--essai"]:
         return essai()
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
     trouvees = list(violations(Path(sys.argv[1])))
     for ligne in trouvees:
         print(ligne)
+    fautes = []
+    for dossier in sys.argv[1:]:
+        fautes += [f"{Path(dossier).name}/{ligne}" for ligne in fautes_de_concurrence(Path(dossier))]
+    for ligne in fautes:
+        print(ligne)
     if trouvees:
         print(f"{len(trouvees)} inclusion(s) hors de leur couche")
+    if fautes:
+        print(f"{len(fautes)} faute(s) de concurrence")
+    if trouvees or fautes:
         return 1
-    print("Couches respectées")
+    print("Couches et règles de concurrence respectées")
     return 0
 
 

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <thread>
+#include <cerrno>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "lib/identite.hpp"
@@ -33,15 +35,6 @@ std::optional<std::string_view> valeur(std::span<const std::string> environnemen
         }
     }
     return std::nullopt;
-}
-
-// A process of ours that is gone or a zombie no longer holds anything.
-bool vivant(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string contenu;
-    if (!std::getline(stat, contenu)) return false;
-    const auto fin_nom = contenu.rfind(')');
-    return fin_nom != std::string::npos && fin_nom + 2 < contenu.size() && contenu[fin_nom + 2] != 'Z';
 }
 
 // "/a/b/", "/a/b/." and "/a/c/../b" all name "/a/b".
@@ -111,8 +104,19 @@ std::vector<pid_t> autres_instances_de_ce_programme() {
 }
 
 void terminer_processus(pid_t pid) {
-    if (::kill(pid, SIGKILL) != 0) return;
-    for (int i = 0; i < 100 && vivant(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Opened before the signal: the descriptor names this process, never another that took its number.
+    const int descripteur = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (descripteur < 0) {
+        if (errno != ESRCH) ::kill(pid, SIGKILL);
+        return;
+    }
+    if (::syscall(SYS_pidfd_send_signal, descripteur, SIGKILL, nullptr, 0) == 0) {
+        // Readable once the process has ended: its end is awaited, a second at most.
+        pollfd fin{descripteur, POLLIN, 0};
+        while (::poll(&fin, 1, 1000) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(descripteur);
 }
 
 }  // namespace plateforme

@@ -33,7 +33,7 @@ std::vector<pid_t> autres_instances_de_ce_programme();
 // The program folder a process environment points to (XDG_STATE_HOME, else HOME/.local/state, else ".").
 std::filesystem::path dossier_local_depuis_environnement(std::span<const std::string> environnement);
 
-// Sends SIGKILL and waits (at most about a second) until the process is gone.
+// Sends SIGKILL and waits for the process's end (a second at most).
 void terminer_processus(pid_t pid);
 
 }  // namespace plateforme

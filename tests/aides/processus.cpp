@@ -1,11 +1,15 @@
 #include "aides/processus.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -63,16 +67,20 @@ std::string Processus::sortie() const { return lire_fichier(dossier_ / "sortie")
 std::string Processus::erreurs() const { return lire_fichier(dossier_ / "erreurs"); }
 
 std::optional<int> Processus::attendre(std::chrono::milliseconds delai) {
+    if (statut_) return statut_;
+    // The child's end makes its descriptor readable: that end is awaited, not a guessed time (in slices,
+    // so that the deadline counts time under the machine's load).
     Echeance echeance(delai);
-    while (!statut_) {
-        int statut = 0;
-        const pid_t r = ::waitpid(pid_, &statut, WNOHANG);
-        if (r == pid_) {
-            statut_ = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-            break;
+    const int descripteur = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (descripteur >= 0) {
+        pollfd fin{descripteur, POLLIN, 0};
+        while (::poll(&fin, 1, 20) <= 0 && !echeance.depassee()) {
         }
-        if (echeance.depassee()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(descripteur);
+    }
+    int statut = 0;
+    if (::waitpid(pid_, &statut, WNOHANG) == pid_) {
+        statut_ = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
     }
     return statut_;
 }
@@ -85,9 +93,12 @@ void Processus::signaler(int signal) {
 
 bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai) {
     Echeance echeance(delai);
+    // Looks again soon at first (most states come quickly), then less often (a look may cost a round trip).
+    std::chrono::milliseconds pause{1};
     while (!condition()) {
         if (echeance.depassee()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(pause);  // sondage : the state shows only from outside
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
     return true;
 }

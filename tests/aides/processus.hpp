@@ -36,8 +36,9 @@ private:
     std::filesystem::path dossier_;
 };
 
-// Waits until `condition` holds, checking every 20 ms, for at most `delai` counted as an Echeance (longer on
-// the wall clock while the machine is loaded).
+// Waits until `condition` holds, for at most `delai` counted as an Echeance (longer on the wall clock while
+// the machine is loaded): the one poll of the tests, for states seen only from outside (a process, a file,
+// a fake's counters); it looks again after 1 ms, then less often, up to 20 ms.
 bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseconds delai);
 
 }  // namespace aides

@@ -76,8 +76,7 @@ long premier(const aides::Processus& observateur, const std::function<bool(const
 
 void touche_pave(const Session& session, const std::string& touche) {
     ASSERT_TRUE(outil_affichage(session, {"xdotool", "keydown", touche}));
-    // Held as a finger would: the capture polls the keyboard every 8 ms.
-    std::this_thread::sleep_for(120ms);
+    std::this_thread::sleep_for(120ms);  // temps physique : held as a finger would (the capture reads every 8 ms)
     ASSERT_TRUE(outil_affichage(session, {"xdotool", "keyup", touche}));
 }
 

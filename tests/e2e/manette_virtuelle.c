@@ -6,15 +6,21 @@
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
 static SDL_Joystick* manette = NULL;
 static int indice = -1;
 static int lecteur_lance = 0;
+// The FIFO's reader, joined when the program unloads this library.
+static pthread_t lecteur;
+static const char* chemin_fifo = NULL;
+static volatile int fin_demandee = 0;
 
 // SDL's own functions, from the program's copy of the library (this one is not linked to it).
 #define SDL_DE(nom) ((__typeof__(&nom))dlsym(RTLD_DEFAULT, #nom))
@@ -27,6 +33,10 @@ static void* lire_commandes(void* chemin) {
         while (fgets(ligne, sizeof ligne, fifo) != NULL) {
             char genre[16] = "";
             int numero = 0, valeur = 0;
+            if (strncmp(ligne, "fin", 3) == 0 && fin_demandee) {
+                fclose(fifo);
+                return NULL;
+            }
             if (sscanf(ligne, "%15s %d %d", genre, &numero, &valeur) != 3) continue;
             pthread_mutex_lock(&verrou);
             if (manette != NULL && strcmp(genre, "axe") == 0) SDL_DE(SDL_JoystickSetVirtualAxis)(manette, numero, (Sint16)valeur);
@@ -34,7 +44,20 @@ static void* lire_commandes(void* chemin) {
             pthread_mutex_unlock(&verrou);
         }
         fclose(fifo);
+        if (fin_demandee) return NULL;
     }
+}
+
+// At the program's exit: the reader, waiting for a writer or a line, gets its last line and is joined.
+__attribute__((destructor)) static void arreter_lecteur(void) {
+    if (!lecteur_lance) return;
+    fin_demandee = 1;
+    const int fd = open(chemin_fifo, O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;  // no reader holds the FIFO: the thread has ended already
+    const char fin[] = "fin\n";
+    (void)!write(fd, fin, sizeof fin - 1);
+    close(fd);
+    pthread_join(lecteur, NULL);
 }
 
 static void brancher(void) {
@@ -56,9 +79,8 @@ static void brancher(void) {
     manette = indice >= 0 ? SDL_DE(SDL_JoystickOpen)(indice) : NULL;
     pthread_mutex_unlock(&verrou);
     if (!lecteur_lance) {
-        pthread_t fil;
-        if (pthread_create(&fil, NULL, lire_commandes, (void*)chemin) == 0) pthread_detach(fil);
-        lecteur_lance = 1;
+        chemin_fifo = chemin;
+        lecteur_lance = pthread_create(&lecteur, NULL, lire_commandes, (void*)chemin) == 0;
     }
 }
 

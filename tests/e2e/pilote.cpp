@@ -179,11 +179,8 @@ Session::~Session() {
     if (!session_.empty()) http("DELETE", "http://127.0.0.1:" + std::to_string(port_) + "/session/" + session_, "", 10s);
     if (groupe_ > 0) {
         ::kill(-groupe_, SIGTERM);
-        const auto fin = std::chrono::steady_clock::now() + 10s;
         int statut = 0;
-        while (::waitpid(groupe_, &statut, WNOHANG) == 0 && std::chrono::steady_clock::now() < fin) {
-            std::this_thread::sleep_for(20ms);
-        }
+        aides::attendre_que([&] { return ::waitpid(groupe_, &statut, WNOHANG) != 0; }, 10s);
         ::kill(-groupe_, SIGKILL);
         ::waitpid(groupe_, &statut, WNOHANG);
     }

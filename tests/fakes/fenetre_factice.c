@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <errno.h>
+#include <poll.h>
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,14 +30,16 @@ int main(int argc, char** argv) {
     XSelectInput(d, f, ExposureMask);
     XMapWindow(d, f);
     XFlush(d);
+    // Serves its window until it is ended (two minutes at most): it waits for the display's events.
     const time_t fin = time(NULL) + 120;
+    struct pollfd affichage = {ConnectionNumber(d), POLLIN, 0};
     while (time(NULL) < fin) {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
             if (e.type == Expose) XClearWindow(d, f);
         }
-        usleep(50000);
+        if (poll(&affichage, 1, (int)(fin - time(NULL)) * 1000) < 0 && errno != EINTR) break;
     }
     XCloseDisplay(d);
     return 0;

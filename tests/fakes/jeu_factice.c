@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
             continue;
         }
         struct timespec attente = {periode_ms / 1000, (periode_ms % 1000) * 1000000L};
-        nanosleep(&attente, NULL);
+        nanosleep(&attente, NULL);  // temps physique : the game's own clock, which --periode sets
         raise(SIGUSR1);
         if (++pas % 4 == 0) raise(SIGUSR2);
     }

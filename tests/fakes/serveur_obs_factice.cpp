@@ -15,6 +15,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include "aides/processus.hpp"
 #include "fakes/file_ws_factice.hpp"
 #include "lib/asio.hpp"
 
@@ -303,12 +304,7 @@ std::chrono::nanoseconds ServeurObsFactice::temps_cpu() const {
 }
 
 bool ServeurObsFactice::attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= fin) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return attendre_que(condition, limite);
 }
 
 }  // namespace aides

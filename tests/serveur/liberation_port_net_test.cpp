@@ -17,12 +17,13 @@
 namespace {
 
 constexpr std::string_view ecoute = R"(
-import socket, sys, time
+import signal, socket, sys
 s = socket.socket()
 s.bind(("127.0.0.1", int(sys.argv[1])))
 s.listen()
 print("pret", flush=True)
-time.sleep(120)
+# Holds on until the test ends it (two minutes at most if it never does).
+signal.sigtimedwait([signal.SIGTERM], 120)
 )";
 
 using aides::port_libre;

@@ -274,7 +274,7 @@ TEST_F(Protection, UnClientQuiNeLitPlusEstCoupeALaFinDuDelaiDEcriture) {
 // Opens N connections to a port, says "pret", and holds them until it is killed: a crowd of idle
 // clients in a process of its own, whose descriptors do not count against this one's limit.
 constexpr std::string_view foule_python = R"(
-import resource, socket, sys, time
+import resource, signal, socket, sys
 souple, dure = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (dure, dure))
 port, n = int(sys.argv[1]), int(sys.argv[2])
@@ -284,7 +284,8 @@ for i in range(n):
     s.connect(('127.0.0.1', port))
     ouvertes.append(s)
 print('pret', flush=True)
-time.sleep(120)
+# Holds on until the test ends it (two minutes at most if it never does).
+signal.sigtimedwait([signal.SIGTERM], 120)
 )";
 
 TEST_F(Protection, DeuxMilleConnexionsInactivesSousUneLimiteDe1024Descripteurs) {

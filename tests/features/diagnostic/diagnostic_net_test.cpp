@@ -76,7 +76,6 @@ protected:
     }
     void TearDown() override {
         aides::attendre(banc.runtime, deconnecter(*client));
-        std::this_thread::sleep_for(30ms);  // the supervisor's last steps run on the runtime
         serveur->arreter();
     }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 
+#include "aides/horloge_manuelle.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/connexion_obs.hpp"
 #include "fakes/serveur_obs_factice.hpp"
@@ -167,18 +168,33 @@ TEST_F(ClientObs, AuthentificationJusteFausseEtAbsente) {
     EXPECT_EQ(texte.find("MhQ3gWcjL/FzIRZuu5a4NEu4u6dhBwEiyNsDPHtKJTE="), std::string::npos);
 }
 
+// The same client on a clock the test moves: a moment inside a wait is chosen, not slept to.
+class ClientObsHorlogeManuelle : public ClientObs {
+protected:
+    void SetUp() override {
+        auto reglages = reglages_courts();
+        reglages.pause_identifie = 0ms;
+        client = ObsClient::nouveau(reglages, horloge);
+        aides::brancher_obs(banc, client);
+    }
+    std::shared_ptr<aides::HorlogeManuelle> horloge = std::make_shared<aides::HorlogeManuelle>();
+};
+
 // The streamer types the password while the automatic attempts without one wait between tries: the
 // new connection replaces them at once, whatever moment of the wait the click falls on.
-TEST_F(ClientObs, ConnexionDemandeePendantLAttenteDesEssais) {
+TEST_F(ClientObsHorlogeManuelle, ConnexionDemandeePendantLAttenteDesEssais) {
     ScenarioObs scenario;
     scenario.mot_de_passe = "spike-secret-123";
     ServeurObsFactice obs(scenario);
+    const auto unite = client->reglages().unite_attente;
     for (int essai = 0; essai < 12; ++essai) {
         std::size_t erreurs = 0;
         for (const auto& e : etats()) erreurs += e["etat"] == "erreur";
         connecter(obs.url(), "");
-        ASSERT_TRUE(ServeurObsFactice::attendre([&] { return !premiere_erreur_apres(erreurs + essai % 3).empty(); }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(7 * essai));  // somewhere in the wait
+        ASSERT_TRUE(ServeurObsFactice::attendre([&] { return !premiere_erreur_apres(erreurs).empty(); }));
+        // The supervisor waits before its next try; the click falls somewhere in that wait.
+        ASSERT_TRUE(ServeurObsFactice::attendre([&] { return horloge->attentes() > 0; }));
+        horloge->avancer(unite * essai / 12);
         const auto avant = etats().size();
         connecter(obs.url(), "spike-secret-123");
         ASSERT_TRUE(ServeurObsFactice::attendre(

@@ -56,7 +56,9 @@ TEST(MoteurActions, ActionsManuellesSelonLaPhase) {
     EXPECT_FALSE(journal.contient("(manuel)"));
     EXPECT_EQ(agir(ActionManuelle::Start), R"({"type":"started"})");
     EXPECT_EQ(agir(ActionManuelle::Start), "-");
-    std::this_thread::sleep_for(2ms);  // a split needs a real time above 0
+    // A split needs a real time above 0: the clock has moved past the start.
+    while (Horloge::now() <= m.timer.start) {
+    }
     EXPECT_EQ(agir(ActionManuelle::Split), R"({"type":"split","index":1})");
     EXPECT_EQ(agir(ActionManuelle::Skip), R"({"type":"splitSkipped","index":2})");
     EXPECT_EQ(agir(ActionManuelle::Skip), R"({"type":"splitSkipped","index":2})");  // never past the last split
