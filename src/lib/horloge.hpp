@@ -63,6 +63,14 @@ public:
 // The steady clock and Asio's steady timers; one instance for the process.
 std::shared_ptr<Horloge> horloge_systeme();
 
+// Waits until the waiter is cancelled (a race lost, a task abandoned), which ends it with an exception
+// as any of Asio's waits: the time never comes.
+inline asio::awaitable<void> attendre_sans_fin(Horloge& horloge) {
+    auto minuterie = horloge.minuterie(co_await asio::this_coro::executor);
+    minuterie->expirer_a(Minuterie::time_point::max());
+    co_await minuterie->async_wait(asio::use_awaitable);
+}
+
 // Waits for `echeance`: true when it has come, false when the wait was cancelled first.
 inline asio::awaitable<bool> attendre_jusqua(Minuterie& minuterie, Minuterie::time_point echeance) {
     minuterie.expirer_a(echeance);

@@ -1,23 +1,18 @@
 #pragma once
-// An asynchronous mutex: a coroutine that finds it taken is suspended, not its thread. Waiters are served
-// in arrival order, each resumed on its own executor. `Cellule<T>` pairs one with the value it guards.
+// A cell: a value behind an asynchronous mutex, as the program's shared state cells are. The mutex is
+// Asio's own channel with room for one token: taking it puts the token in, releasing takes it out. A
+// coroutine that finds it taken waits for its turn, suspended (not its thread); a release hands it to
+// the longest waiter, resumed on its own executor, never inside the releaser's call. A free cell is
+// taken at once, without a round trip through the executor. A waiter's cancellation ends its wait.
 //   auto acces = co_await cellule.verrouiller();
 //   acces->connecte = true;   // released when `acces` goes out of scope
-//
-// A free mutex is taken by `Cellule::verrouiller` without a round trip through the executor. A waiter is
-// resumed as a continuation of the releaser (`defer`): when the releaser runs on a thread of the waiter's
-// own pool, the waiter runs on that thread once the releaser's handler returns, instead of waking another.
 
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <utility>
 
-#include <boost/asio/async_result.hpp>
-#include <boost/asio/defer.hpp>
-#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/system_executor.hpp>
+#include <boost/system/error_code.hpp>
 
 #include "lib/asio.hpp"
 
@@ -45,60 +40,26 @@ public:
         MutexAsync* mutex_ = nullptr;
     };
 
-    MutexAsync() = default;
+    MutexAsync() : jeton_(asio::system_executor(), 1) {}
     MutexAsync(const MutexAsync&) = delete;
     MutexAsync& operator=(const MutexAsync&) = delete;
 
-    template <class Jeton = asio::use_awaitable_t<>>
-    auto verrouiller(Jeton jeton = {}) {
-        return asio::async_initiate<Jeton, void(Verrou)>(
-            [this](auto gestionnaire) {
-                auto travail =
-                    asio::make_work_guard(asio::get_associated_executor(gestionnaire, asio::system_executor()));
-                // The waiter resumes on its own executor, never inside the releaser's call.
-                Reveil reveil = [g = std::move(gestionnaire), t = std::move(travail)](Verrou v) mutable {
-                    auto ex = t.get_executor();
-                    asio::defer(ex, [g = std::move(g), v = std::move(v), t = std::move(t)]() mutable {
-                        std::move(g)(std::move(v));
-                    });
-                };
-                std::unique_lock verrou(etat_);
-                if (!pris_) {
-                    pris_ = true;
-                    verrou.unlock();
-                    reveil(Verrou(this));
-                    return;
-                }
-                attente_.push_back(std::move(reveil));
-            },
-            jeton);
+    asio::awaitable<Verrou> verrouiller() {
+        if (auto libre = essayer()) co_return std::move(*libre);
+        co_await jeton_.async_send(boost::system::error_code{}, asio::use_awaitable);
+        co_return Verrou(this);
     }
 
     std::optional<Verrou> essayer() {
-        std::lock_guard verrou(etat_);
-        if (pris_) return std::nullopt;
-        pris_ = true;
+        if (!jeton_.try_send(boost::system::error_code{})) return std::nullopt;
         return Verrou(this);
     }
 
 private:
-    void liberer() {
-        std::unique_lock verrou(etat_);
-        if (attente_.empty()) {
-            pris_ = false;
-            return;
-        }
-        auto suivant = std::move(attente_.front());
-        attente_.pop_front();
-        verrou.unlock();
-        // The mutex passes straight to the next waiter: it stays taken.
-        suivant(Verrou(this));
-    }
+    // Takes the token out; the longest waiter's token goes in, and that waiter holds the mutex.
+    void liberer() { jeton_.try_receive([](boost::system::error_code) {}); }
 
-    std::mutex etat_;
-    bool pris_ = false;
-    using Reveil = std::move_only_function<void(Verrou)>;
-    std::deque<Reveil> attente_;
+    asio::experimental::concurrent_channel<void(boost::system::error_code)> jeton_;
 };
 
 template <class T>
@@ -118,11 +79,7 @@ public:
     Cellule() = default;
     explicit Cellule(T valeur) : valeur_(std::move(valeur)) {}
 
-    asio::awaitable<Acces> verrouiller() {
-        if (auto libre = mutex_.essayer()) co_return Acces(std::move(*libre), valeur_);
-        auto verrou = co_await mutex_.verrouiller(asio::use_awaitable);
-        co_return Acces(std::move(verrou), valeur_);
-    }
+    asio::awaitable<Acces> verrouiller() { co_return Acces(co_await mutex_.verrouiller(), valeur_); }
     std::optional<Acces> essayer() {
         auto verrou = mutex_.essayer();
         if (!verrou) return std::nullopt;

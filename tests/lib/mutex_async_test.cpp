@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+
 #include "lib/mutex_async.hpp"
 
 namespace {
@@ -86,4 +89,38 @@ TEST(MutexAsync, AttentesServiesDansLOrdreSurLeurPropreExecuteur) {
     EXPECT_NE(journal.fils[1], std::this_thread::get_id());
     EXPECT_EQ(journal.fils[2], std::this_thread::get_id());
     EXPECT_TRUE(cellule.essayer());  // free again
+}
+
+// A waiter whose wait is cancelled (a task abandoned while it waits) gives up its turn: the next one
+// gets the cell, and the abandoned one never touches it.
+TEST(MutexAsync, AttenteAnnuleeCedeSonTour) {
+    asio::io_context contexte;
+    Cellule<int> cellule(0);
+    auto tenu = cellule.essayer();
+    ASSERT_TRUE(tenu);
+    asio::cancellation_signal signal;
+    std::optional<std::exception_ptr> fin_abandonnee;
+    asio::co_spawn(
+        contexte,
+        [&]() -> asio::awaitable<void> {
+            auto acces = co_await cellule.verrouiller();
+            *acces = 99;
+        },
+        asio::bind_cancellation_slot(signal.slot(), [&](std::exception_ptr e) { fin_abandonnee = e; }));
+    contexte.poll();
+    Journal journal;
+    journal.libere = true;
+    asio::co_spawn(contexte, attendre_tour(cellule, 2, journal), asio::detached);
+    contexte.poll();
+    signal.emit(asio::cancellation_type::terminal);
+    contexte.poll();
+    ASSERT_TRUE(fin_abandonnee.has_value());
+    EXPECT_TRUE(*fin_abandonnee) << "the abandoned wait ends with an error";
+    tenu.reset();
+    contexte.restart();
+    contexte.poll();
+    EXPECT_EQ(journal.ordre, (std::vector<int>{2}));
+    auto acces = cellule.essayer();
+    ASSERT_TRUE(acces);
+    EXPECT_EQ(**acces, 0);
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
 #include "features/auto_config/parametres_overlay.hpp"
@@ -61,19 +60,20 @@ std::string forme_kind(const std::optional<std::string>& kind) {
     return kind ? fmt::format("Some(\"{}\")", *kind) : std::string("None");
 }
 
-asio::awaitable<void> pause(std::chrono::milliseconds duree) {
-    asio::steady_timer minuterie(co_await asio::this_coro::executor, duree);
-    co_await minuterie.async_wait(asio::use_awaitable);
+// On the OBS client's clock, as every wait on OBS.
+asio::awaitable<void> pause(ObsClient& client, std::chrono::milliseconds duree) {
+    auto minuterie = client.horloge().minuterie(co_await asio::this_coro::executor);
+    co_await attendre_jusqua(*minuterie, client.horloge().maintenant() + duree);
 }
 
 // OBS frees a removed input's name only once the input is destroyed, which a window capture was seen to
 // take well over the pause: the next creation of the name would be refused, leaving no overlay at all.
 asio::awaitable<void> attendre_liberation(ObsClient& client) {
-    co_await pause(std::chrono::milliseconds(500));
+    co_await pause(client, std::chrono::milliseconds(500));
     for (int essai = 0; essai < 50; ++essai) {
         auto envoi = requete(client, "GetInputSettings", Json{{"inputName", NOM_SOURCE_OVERLAY}});
         if (!co_await std::move(envoi)) co_return;
-        co_await pause(std::chrono::milliseconds(100));
+        co_await pause(client, std::chrono::milliseconds(100));
     }
 }
 

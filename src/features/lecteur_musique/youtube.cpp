@@ -151,8 +151,7 @@ asio::awaitable<Resultat<medias::FichierImporte>> telecharger(const AppHandle& a
     const std::string identifiant = nom.substr(0, 32);
     const fs::path sortie = dossier_medias / nom;
 
-    auto attente = file_telechargements().verrouiller();
-    auto verrou = co_await std::move(attente);
+    auto verrou = co_await file_telechargements().verrouiller();
     journal::info(cible, "[LecteurMusique] Téléchargement YouTube : {}", *cible_yt);
 
     std::string titre;

@@ -31,13 +31,10 @@ struct EtatAvatars {
 };
 
 // The next id of the channel, recorded before anything else can happen (see the loop).
-asio::awaitable<void> recevoir_id(RecepteurDemandes& demandes, std::vector<std::string>& recus) {
+asio::awaitable<void> recevoir_id(RecepteurDemandes& demandes, Horloge& horloge, std::vector<std::string>& recus) {
     auto id = co_await demandes.recevoir();
-    if (!id) {
-        // Every sender gone: only the ticks remain, until the abort.
-        asio::steady_timer jamais(co_await asio::this_coro::executor, Horloge::time_point::max());
-        co_await jamais.async_wait(asio::use_awaitable);
-    }
+    // Every sender gone: only the ticks remain, until the abort.
+    if (!id) co_await attendre_sans_fin(horloge);
     recus.push_back(std::move(*id));
 }
 
@@ -87,7 +84,7 @@ asio::awaitable<void> tache_avatars_chat(EntreesAvatars entrees, std::shared_ptr
     std::vector<std::string> recus;
     for (;;) {
         minuterie->expirer_a(prochain);
-        co_await (minuterie->async_wait(asio::use_awaitable) || recevoir_id(entrees.demandes, recus));
+        co_await (minuterie->async_wait(asio::use_awaitable) || recevoir_id(entrees.demandes, horloge, recus));
         for (auto& id : recus) co_await considerer(etat, id);
         recus.clear();
         if (horloge.maintenant() < prochain) continue;

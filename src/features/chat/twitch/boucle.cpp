@@ -17,13 +17,11 @@ void emettre_etat(AppHandle& app, EtatChat etat) { emettre(app, evenement_connex
 
 // The first command of a wait. What it takes is recorded before anything else can happen, so that a
 // command taken just as the delay runs out is not lost.
-asio::awaitable<void> attendre_commande(RecepteurCommandes& commandes, bool& arret, std::deque<std::string>& reportes) {
+asio::awaitable<void> attendre_commande(RecepteurCommandes& commandes, Horloge& horloge, bool& arret,
+                                        std::deque<std::string>& reportes) {
     auto commande = co_await commandes.recevoir();
-    if (!commande) {
-        // A closed channel does not end the wait.
-        asio::steady_timer jamais(co_await asio::this_coro::executor, asio::steady_timer::time_point::max());
-        co_await jamais.async_wait(asio::use_awaitable);
-    }
+    // A closed channel does not end the wait.
+    if (!commande) co_await attendre_sans_fin(horloge);
     if (auto* envoi = std::get_if<Envoyer>(&*commande)) {
         reportes.push_back(std::move(envoi->texte));
     } else {
@@ -53,8 +51,10 @@ asio::awaitable<void> boucle_reconnexion_twitch(EntreesBoucle e, std::shared_ptr
                 break;
             }
         }
-        asio::steady_timer minuterie(co_await asio::this_coro::executor, e.reglages.unite_attente * delai.actuel());
-        co_await (minuterie.async_wait(asio::use_awaitable) || attendre_commande(e.commandes, arret, reportes));
+        auto& horloge = *e.reglages.horloge;
+        auto minuterie = horloge.minuterie(co_await asio::this_coro::executor);
+        minuterie->expirer_a(horloge.maintenant() + e.reglages.unite_attente * delai.actuel());
+        co_await (minuterie->async_wait(asio::use_awaitable) || attendre_commande(e.commandes, horloge, arret, reportes));
         if (arret) break;
         delai.doubler();
     }

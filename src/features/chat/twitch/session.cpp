@@ -20,7 +20,6 @@ namespace chat {
 namespace {
 
 using namespace asio::experimental::awaitable_operators;
-using Horloge = std::chrono::steady_clock;
 using reseau::ConnexionWs;
 using reseau::GenreErreurWs;
 using reseau::GenreMessageWs;
@@ -35,7 +34,7 @@ struct EtatSession {
     ContexteLignes contexte;
     TamponLignes tampon;
     MutexAsync ecriture;  // one frame at a time on the socket
-    Horloge::time_point derniere_reception = Horloge::now();
+    Horloge::time_point derniere_reception = entrees.reglages.horloge->maintenant();
     std::optional<Horloge::time_point> echeance_pong;  // our PING waits for its PONG until then
 
     asio::awaitable<reseau::ResultatWs<void>> envoyer(std::string texte) {
@@ -50,15 +49,10 @@ struct EtatSession {
     }
 };
 
-asio::awaitable<void> attendre_toujours() {
-    asio::steady_timer jamais(co_await asio::this_coro::executor, Horloge::time_point::max());
-    co_await jamais.async_wait(asio::use_awaitable);
-}
-
 asio::awaitable<FinSession> lire_trames(EtatSession& s) {
     for (;;) {
         auto recu = co_await s.connexion.recevoir();
-        s.derniere_reception = Horloge::now();
+        s.derniere_reception = s.entrees.reglages.horloge->maintenant();
         if (!recu) {
             const auto genre = recu.error().genre;
             if (genre == GenreErreurWs::fin_de_flux || genre == GenreErreurWs::fermee) {
@@ -99,7 +93,7 @@ asio::awaitable<FinSession> servir_commandes(EtatSession& s) {
     for (;;) {
         auto commande = co_await s.entrees.commandes.recevoir();
         // Every sender gone: the channel is no longer watched, the connection goes on.
-        if (!commande) co_await attendre_toujours();
+        if (!commande) co_await attendre_sans_fin(*s.entrees.reglages.horloge);
         if (const auto* envoi = std::get_if<Envoyer>(&*commande)) {
             co_await s.envoyer_message(envoi->texte);
             continue;
@@ -115,14 +109,15 @@ asio::awaitable<FinSession> servir_commandes(EtatSession& s) {
 // connection that no longer answers.
 asio::awaitable<FinSession> entretenir(EtatSession& s) {
     const auto& reglages = s.entrees.reglages;
-    asio::steady_timer minuterie(co_await asio::this_coro::executor);
-    auto prochain_ping = Horloge::now() + reglages.periode_ping;
+    auto& horloge = *reglages.horloge;
+    auto minuterie = horloge.minuterie(co_await asio::this_coro::executor);
+    auto prochain_ping = horloge.maintenant() + reglages.periode_ping;
     for (;;) {
         auto echeance = std::min(prochain_ping, s.derniere_reception + reglages.silence_max);
         if (s.echeance_pong) echeance = std::min(echeance, *s.echeance_pong);
-        minuterie.expires_at(echeance);
-        co_await minuterie.async_wait(asio::use_awaitable);
-        const auto maintenant = Horloge::now();
+        minuterie->expirer_a(echeance);
+        co_await minuterie->async_wait(asio::use_awaitable);
+        const auto maintenant = horloge.maintenant();
         if (s.echeance_pong && maintenant >= *s.echeance_pong) {
             journal::attention(cible_chat, "[Chat/Twitch] Aucun PONG du serveur en {} ms — connexion perdue",
                                reglages.delai_pong.count());
@@ -141,7 +136,7 @@ asio::awaitable<FinSession> entretenir(EtatSession& s) {
             journal::attention(cible_chat, "[Chat/Twitch] Envoi PING échoué : {}", envoi.error().message);
             co_return FinSession::perdue;
         }
-        if (!s.echeance_pong) s.echeance_pong = Horloge::now() + reglages.delai_pong;
+        if (!s.echeance_pong) s.echeance_pong = horloge.maintenant() + reglages.delai_pong;
     }
 }
 
