@@ -25,7 +25,7 @@ using namespace e2e;
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
+using HorlogeStable = std::chrono::steady_clock;
 
 std::string texte(Session& session, const std::string& selecteur) {
     const Json r = session.executer("return document.querySelector(arguments[0])?.textContent?.replace(/\\s+/g, ' ').trim() ?? null",
@@ -149,15 +149,15 @@ TEST(PageObsE2E, ConnexionScenesEnregistrementStreamingEtProfilsAvecUnVraiObs) {
     obs.arreter();
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.statut-obs.vert') === null", 20s));
     obs.demarrer();
-    const auto pret = Horloge::now();
+    const auto pret = HorlogeStable::now();
     ASSERT_TRUE(attendre_script(session, "return document.querySelector('.statut-obs.vert') !== null", 60s)) << session.journal();
-    const auto connecte = Horloge::now();
+    const auto connecte = HorlogeStable::now();
     ASSERT_TRUE(attendre_texte(session, ".tuile.active .nom", "Scene", 30s));
     ASSERT_TRUE(attendre_script(session,
                                 "const t = [...document.querySelectorAll('.tuile')];"
                                 "return t.length === 2 && t.every((x) => x.querySelector('img'))",
                                 30s));
-    const auto miniatures = Horloge::now();
+    const auto miniatures = HorlogeStable::now();
     using ms = std::chrono::milliseconds;
     std::cout << "[mesure] OBS prêt → connecté : " << std::chrono::duration_cast<ms>(connecte - pret).count()
               << " ms ; connecté → toutes les miniatures : " << std::chrono::duration_cast<ms>(miniatures - connecte).count()

@@ -121,17 +121,17 @@ void thread_hook_souris(std::uint64_t generation) {
         const EtatSouris etat_souris{boutons, pointeur ? pointeur->x : 0, pointeur ? pointeur->y : 0};
         emettre_si_courant(generation, evenement_souris, etat_souris);
     };
-    using Horloge = std::chrono::steady_clock;
-    auto derniere_lecture = Horloge::now();
+    using HorlogeStable = std::chrono::steady_clock;
+    auto derniere_lecture = HorlogeStable::now();
     bool bouge = false;
     while (capture_courante(generation) && !souris->perdue()) {
         const auto echeance = derniere_lecture + (bouge ? periode_position : periode_secours);
         // While the mouse moves its device sends hundreds of events a second: they are collected once a
         // frame rather than waking the thread for each (a click then waits at most that frame).
-        if (bouge && !attendre_pendant_capture(generation, std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now()))) {
+        if (bouge && !attendre_pendant_capture(generation, std::chrono::ceil<std::chrono::milliseconds>(echeance - HorlogeStable::now()))) {
             break;
         }
-        const auto lecture = souris->attendre(std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now()));
+        const auto lecture = souris->attendre(std::chrono::ceil<std::chrono::milliseconds>(echeance - HorlogeStable::now()));
         for (const auto& evenement : lecture.boutons) {
             // One notch of the wheel is one press and one release: one event.
             if (evenement.bouton >= 4 && evenement.bouton <= 7 && !evenement.enfonce) continue;
@@ -142,8 +142,8 @@ void thread_hook_souris(std::uint64_t generation) {
             ecrire_boutons(boutons);
         }
         bouge = bouge || lecture.mouvement;
-        if (Horloge::now() < derniere_lecture + (bouge ? periode_position : periode_secours)) continue;
-        derniere_lecture = Horloge::now();
+        if (HorlogeStable::now() < derniere_lecture + (bouge ? periode_position : periode_secours)) continue;
+        derniere_lecture = HorlogeStable::now();
         bouge = false;
         if (auto lu = souris->pointeur(); lu && (!pointeur || lu->x != pointeur->x || lu->y != pointeur->y)) {
             pointeur = *lu;

@@ -193,9 +193,9 @@ split { return false; }
     EXPECT_EQ(attendre("split", apres)["index"], 1);
     // A command never waits on the script: waiting would take up to the script's whole 1000 ms bound,
     // far beyond what a loaded machine adds to a call that does not wait.
-    const auto debut = speedrun::Horloge::now();
+    const auto debut = speedrun::HorlogeStable::now();
     EXPECT_EQ(speedrun::est_actif(slot), Resultat<bool>(true));
-    EXPECT_LT(speedrun::Horloge::now() - debut, 500ms);
+    EXPECT_LT(speedrun::HorlogeStable::now() - debut, 500ms);
 }
 
 TEST_F(Parcours, JeuAbsentAttendu) {

@@ -220,7 +220,7 @@ void demarrer_moteur(MoteurAsl& moteur, const Demarrer& demande) {
     auto& timer = moteur.timer;
     timer.total_splits = demande.total_splits;
     reinitialiser(timer);
-    timer.created = timer.start = Horloge::now();
+    timer.created = timer.start = HorlogeStable::now();
     timer.paused_at = 0;
     // Everything of the former attachment goes, not only the engine's own reference: the natives must not
     // read a game the next ticks have not found again.
@@ -306,7 +306,7 @@ void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandl
             if (const auto e = tick_moteur(moteur)) ::emettre(*app, evenement_speedrun, charge_evenement(*e));
         }
         Reception reception = Reception::delai;
-        auto commande = recepteur.attendre_jusqu_a(Horloge::now() + pause_cycle(moteur), &reception);
+        auto commande = recepteur.attendre_jusqu_a(HorlogeStable::now() + pause_cycle(moteur), &reception);
         if (commande && traiter(moteur, *commande, *app) == Suite::finir) return;
         // Nobody can reach the engine any more.
         if (reception == Reception::ferme) return;

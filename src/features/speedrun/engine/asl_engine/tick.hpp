@@ -22,6 +22,6 @@ std::string serialize_process(MemoireProcessus& process);
 
 // The timer as scripts receive it: {"currentPhase", "currentSplitIndex", "currentTime", "gameTime",
 // "realTime", "totalSplits"}.
-std::string texte_timer(const ChronoSpeedrun& timer, Instant maintenant = Horloge::now());
+std::string texte_timer(const ChronoSpeedrun& timer, Instant maintenant = HorlogeStable::now());
 
 }  // namespace speedrun

@@ -71,7 +71,7 @@ std::shared_ptr<MemoireProcessus> processus_courant() { return processus_du_fil;
 void fixer_echeance_appel(std::optional<Instant> echeance) { echeance_du_fil = echeance; }
 
 bool appel_a_abandonner() {
-    return arret_global.load(std::memory_order_relaxed) || (echeance_du_fil && Horloge::now() >= *echeance_du_fil);
+    return arret_global.load(std::memory_order_relaxed) || (echeance_du_fil && HorlogeStable::now() >= *echeance_du_fil);
 }
 
 void demander_arret_moteurs() { arret_global = true; }

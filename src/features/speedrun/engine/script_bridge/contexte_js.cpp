@@ -62,7 +62,7 @@ void ContexteJs::armer() { JSContextGroupSetExecutionTimeLimit(groupe_, tranche_
 // go on, and the next slice is armed here since the engine arms none by itself after a false answer.
 bool ContexteJs::surveiller(JSContextRef, void* donnees) {
     auto* contexte = static_cast<ContexteJs*>(donnees);
-    if (arret_moteurs_demande() || Horloge::now() >= contexte->echeance_) {
+    if (arret_moteurs_demande() || HorlogeStable::now() >= contexte->echeance_) {
         contexte->expire_ = true;
         return true;
     }
@@ -85,7 +85,7 @@ Resultat<JSValueRef> ContexteJs::conclure(JSValueRef valeur, JSValueRef exceptio
 Resultat<JSValueRef> ContexteJs::evaluer(std::string_view source, std::chrono::milliseconds limite) {
     const ChaineJs script(source);
     expire_ = false;
-    echeance_ = Horloge::now() + limite;
+    echeance_ = HorlogeStable::now() + limite;
     fixer_echeance_appel(echeance_);
     JSValueRef exception = nullptr;
     const JSValueRef valeur = JSEvaluateScript(ctx_, script.ref, nullptr, nullptr, 1, &exception);
@@ -95,7 +95,7 @@ Resultat<JSValueRef> ContexteJs::evaluer(std::string_view source, std::chrono::m
 Resultat<JSValueRef> ContexteJs::appeler(JSObjectRef fonction, std::span<const JSValueRef> arguments,
                                          std::chrono::milliseconds limite) {
     expire_ = false;
-    echeance_ = Horloge::now() + limite;
+    echeance_ = HorlogeStable::now() + limite;
     fixer_echeance_appel(echeance_);
     JSValueRef exception = nullptr;
     const JSValueRef valeur =

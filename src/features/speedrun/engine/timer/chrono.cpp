@@ -80,7 +80,7 @@ void basculer_pause(ChronoSpeedrun& chrono, Instant maintenant) {
         chrono.phase = PhaseTimer::Paused;
         break;
     case PhaseTimer::Paused:
-        chrono.start = maintenant - std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(chrono.paused_at));
+        chrono.start = maintenant - std::chrono::duration_cast<HorlogeStable::duration>(std::chrono::duration<double>(chrono.paused_at));
         chrono.phase = PhaseTimer::Running;
         break;
     case PhaseTimer::NotRunning: lancer(chrono, maintenant); break;

@@ -11,8 +11,9 @@
 
 namespace speedrun {
 
-using Horloge = std::chrono::steady_clock;
-using Instant = Horloge::time_point;
+// The engine thread's own time: a plain thread, it waits on its channel, not on the runtime's timers.
+using HorlogeStable = std::chrono::steady_clock;
+using Instant = HorlogeStable::time_point;
 
 enum class PhaseTimer : std::uint8_t { NotRunning = 0, Running = 1, Paused = 2, Ended = 3 };
 
@@ -22,7 +23,7 @@ struct ChronoSpeedrun {
     std::optional<double> final;        // seconds, once the run ended
     std::optional<double> game_offset;  // real time minus game time, once a game time is known
     std::optional<double> frozen_game;  // the game time held while loading
-    Instant created = Horloge::now();
+    Instant created = HorlogeStable::now();
     Instant start = created;  // origin of the real time; moved forward on resume
     double paused_at = 0;     // the real time when paused
     std::int32_t split_index = -1;
@@ -37,14 +38,14 @@ struct TempsTimer {
 };
 
 // From NotRunning only: a new run.
-void lancer(ChronoSpeedrun& chrono, Instant maintenant = Horloge::now());
+void lancer(ChronoSpeedrun& chrono, Instant maintenant = HorlogeStable::now());
 // From Running only, when the real time is above 0; ends the run on its last split.
-void split(ChronoSpeedrun& chrono, Instant maintenant = Horloge::now());
+void split(ChronoSpeedrun& chrono, Instant maintenant = HorlogeStable::now());
 // Running ⇄ Paused; NotRunning starts a run; Ended stays.
-void basculer_pause(ChronoSpeedrun& chrono, Instant maintenant = Horloge::now());
-TempsTimer temps(const ChronoSpeedrun& chrono, Instant maintenant = Horloge::now());
-void fixer_temps_jeu(ChronoSpeedrun& chrono, double secondes, Instant maintenant = Horloge::now());
-void fixer_chargement(ChronoSpeedrun& chrono, bool chargement, Instant maintenant = Horloge::now());
+void basculer_pause(ChronoSpeedrun& chrono, Instant maintenant = HorlogeStable::now());
+TempsTimer temps(const ChronoSpeedrun& chrono, Instant maintenant = HorlogeStable::now());
+void fixer_temps_jeu(ChronoSpeedrun& chrono, double secondes, Instant maintenant = HorlogeStable::now());
+void fixer_chargement(ChronoSpeedrun& chrono, bool chargement, Instant maintenant = HorlogeStable::now());
 // Back to NotRunning: no split, final, game time or loading; instants and total kept.
 void reinitialiser(ChronoSpeedrun& chrono);
 

@@ -57,7 +57,7 @@ TEST(MoteurActions, ActionsManuellesSelonLaPhase) {
     EXPECT_EQ(agir(ActionManuelle::Start), R"({"type":"started"})");
     EXPECT_EQ(agir(ActionManuelle::Start), "-");
     // A split needs a real time above 0: the clock has moved past the start.
-    while (Horloge::now() <= m.timer.start) {
+    while (HorlogeStable::now() <= m.timer.start) {
     }
     EXPECT_EQ(agir(ActionManuelle::Split), R"({"type":"split","index":1})");
     EXPECT_EQ(agir(ActionManuelle::Skip), R"({"type":"splitSkipped","index":2})");
@@ -206,7 +206,7 @@ TEST(MoteurCommandes, ChargementsAttendusUnParUn) {
     Resultat<std::vector<ReglageAsl>> premier, second;
     auto fil = std::thread([&] { premier = charger_asl(banc.slot, banc.app, (dossier / "lent.asl").string()); });
     ASSERT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] Compilation 'startup'"); }, 10s));
-    const auto debut = Horloge::now();
+    const auto debut = HorlogeStable::now();
     second = charger_asl(banc.slot, banc.app, (dossier / "rapide.asl").string());
     fil.join();
     EXPECT_TRUE(premier);
@@ -214,16 +214,16 @@ TEST(MoteurCommandes, ChargementsAttendusUnParUn) {
     ASSERT_GE(second->size(), 2u);
     EXPECT_TRUE((*second)[1].value);
     EXPECT_LT(journal.texte().find("[ASL] Startup exécuté"), journal.texte().find("[ASL] Compilation 'split'"));
-    EXPECT_GT(Horloge::now() - debut, 100ms);
+    EXPECT_GT(HorlogeStable::now() - debut, 100ms);
     const auto absent = charger_asl(banc.slot, banc.app, (dossier / "absent.asl").string());
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.error(), "Lecture fichier: No such file or directory");
     // A startup that never ends is stopped by its bound: the window waits about a second, not forever.
     aides::ecrire_fichier(dossier / "boucle.asl", "startup { while (true) {} }\nstart { return true; }");
-    const auto avant = Horloge::now();
+    const auto avant = HorlogeStable::now();
     const auto boucle = charger_asl(banc.slot, banc.app, (dossier / "boucle.asl").string());
     ASSERT_TRUE(boucle);
-    EXPECT_LT(Horloge::now() - avant, limite_methode + 1s);
+    EXPECT_LT(HorlogeStable::now() - avant, limite_methode + 1s);
     EXPECT_TRUE(journal.contient("[ASL] Error in startup: Exécution startup: délai d'exécution dépassé (1000 ms)"));
 }
 

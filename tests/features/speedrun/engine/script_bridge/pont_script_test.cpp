@@ -100,9 +100,9 @@ TEST(PontScript, BoucleSansFinInterrompue) {
     gboolean par_scrutation = FALSE;
     EXPECT_TRUE(jsc_options_get_boolean("usePollingTraps", &par_scrutation) && par_scrutation);
     for (int appel = 0; appel < 4; ++appel) {
-        const auto debut = Horloge::now();
+        const auto debut = HorlogeStable::now();
         EXPECT_EQ(appeler(pont, "update"), "erreur: Exécution update: délai d'exécution dépassé (300 ms)");
-        EXPECT_GE(Horloge::now() - debut, pont.limite);
+        EXPECT_GE(HorlogeStable::now() - debut, pont.limite);
     }
     EXPECT_TRUE(journal.contient("[ASL] Erreur exécution 'update': délai d'exécution dépassé (300 ms)"));
     // The context goes on serving.
