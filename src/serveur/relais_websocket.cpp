@@ -163,17 +163,16 @@ asio::awaitable<void> limiter_fermeture(std::shared_ptr<SessionWs> s) {
 void ecrire(const std::shared_ptr<SessionWs>& s) {
     using enum SessionWs::Ecriture;
     while (s->ecriture == libre) {
+        // Our close frame, once written, is the last thing the connection sends.
+        if (s->fermeture_envoyee) return finir_ecriture(*s);
         s->signale.store(false);
-        const bool fermeture_deja = s->fermeture_envoyee;
         rassembler(*s);
         if (s->envoi.vide()) {
-            // A client's close is answered before the relay ends; our own close frame ends it once written.
-            if (s->lecture_finie || s->fermeture_envoyee) finir_ecriture(*s);
+            // A client's close is answered before the relay ends.
+            if (s->lecture_finie) finir_ecriture(*s);
             return;
         }
-        if (!fermeture_deja && s->fermeture_envoyee) {
-            asio::co_spawn(s->flux.get_executor(), limiter_fermeture(s), asio::detached);
-        }
+        if (s->fermeture_envoyee) asio::co_spawn(s->flux.get_executor(), limiter_fermeture(s), asio::detached);
         s->envoi.preparer();
         boost::system::error_code ec;
         while (!s->envoi.tampons.empty()) {
