@@ -39,14 +39,14 @@
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using asio::ip::tcp;
-using Horloge = std::chrono::steady_clock;
+using HorlogeStable = std::chrono::steady_clock;
 
 namespace {
 
 constexpr auto avec_tuple = asio::as_tuple(asio::use_awaitable);
 
 std::int64_t maintenant_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Horloge::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(HorlogeStable::now().time_since_epoch()).count();
 }
 
 std::int64_t memoire_residente_ko() {
@@ -345,9 +345,9 @@ void executer(benchmark::State& etat, Implementation impl, std::size_t taille, i
     std::int64_t pousses = 0;
     std::vector<std::int64_t> poussees_ns;
     poussees_ns.reserve(1 << 20);
-    const auto debut = Horloge::now();
+    const auto debut = HorlogeStable::now();
     for (auto _ : etat) {
-        while (Horloge::now() - debut < duree) {
+        while (HorlogeStable::now() - debut < duree) {
             if (cadence > 0) {
                 std::this_thread::sleep_until(debut + std::chrono::nanoseconds(1'000'000'000LL * pousses / cadence));
             }
@@ -368,7 +368,7 @@ void executer(benchmark::State& etat, Implementation impl, std::size_t taille, i
             ++pousses;
         }
     }
-    const double secondes = std::chrono::duration<double>(Horloge::now() - debut).count();
+    const double secondes = std::chrono::duration<double>(HorlogeStable::now() - debut).count();
     const auto recus = mesures.recus.load();
     fin_echantillons = true;
     echantillons.join();
