@@ -37,7 +37,7 @@ struct BancAvatars {
     // Aborted, the task leaves its wait on the clock: a wait still held there would keep the task, which
     // holds the clock, alive past the runtime.
     ~BancAvatars() {
-        tache.abandonner();
+        aides::attendre(twitch.banc().runtime, tache.abandonner());
         EXPECT_TRUE(bientot([&] { return horloge->attentes() == 0; }));
     }
 

@@ -90,14 +90,19 @@ private:
     std::shared_ptr<EtatCanal<T>> etat_;
 };
 
-// The handle of one of the chat's tasks: aborting it cancels the task at its next suspension point.
+// The handle of one of the chat's tasks. Aborting it cancels the task at its next suspension point and
+// awaits its end: nothing of it runs any more once `abandonner` has returned.
 struct TacheChat {
+    using Fin = asio::experimental::concurrent_channel<void(boost::system::error_code)>;
+
     asio::any_io_executor executeur;  // the task's strand
     std::shared_ptr<asio::cancellation_signal> signal;
+    std::shared_ptr<Fin> fin = std::make_shared<Fin>(asio::system_executor(), 1);  // told once the task has ended
 
-    void abandonner() const {
+    asio::awaitable<void> abandonner() const {
         // A cancellation signal is only emitted from the task's own strand.
         asio::dispatch(executeur, [signal = signal] { signal->emit(asio::cancellation_type::terminal); });
+        co_await fin->async_receive(asio::as_tuple(asio::use_awaitable));
     }
 };
 

@@ -39,7 +39,10 @@ asio::any_io_executor brin_chat(const asio::any_io_executor& executeur);
 template <class Corps>
 TacheChat lancer_tache_chat(const asio::any_io_executor& executeur, Corps corps) {
     TacheChat tache{brin_chat(executeur), std::make_shared<asio::cancellation_signal>()};
-    asio::co_spawn(tache.executeur, corps(tache.signal), asio::bind_cancellation_slot(tache.signal->slot(), asio::detached));
+    asio::co_spawn(tache.executeur, corps(tache.signal),
+                   asio::bind_cancellation_slot(tache.signal->slot(), [fin = tache.fin](std::exception_ptr) {
+                       fin->try_send(boost::system::error_code{});
+                   }));
     return tache;
 }
 

@@ -56,12 +56,12 @@ asio::awaitable<void> arreter_chat_twitch(ChatManager& manager) {
         auto cellule = co_await manager.tache_connexion->verrouiller();
         tache = std::exchange(*cellule, std::nullopt);
     }
-    if (tache) tache->abandonner();
+    if (tache) co_await tache->abandonner();
     {
         auto cellule = co_await manager.tache_avatars->verrouiller();
         tache = std::exchange(*cellule, std::nullopt);
     }
-    if (tache) tache->abandonner();
+    if (tache) co_await tache->abandonner();
     {
         auto commandes = co_await manager.commandes->verrouiller();
         commandes->reset();
