@@ -235,7 +235,7 @@ curl_socket_t ouvrir_socket(void* utilisateur, curlsocktype, curl_sockaddr* adre
     return ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
 }
 
-// The transfer goes with its result to the caller's executor, where it is released after the handler.
+// The transfer goes with its result to the caller's executor, where it is released just before the handler.
 void terminer(std::unique_ptr<Transfert> t, ResultatHttp resultat) {
     auto completion = std::move(t->completion);
     completion(std::move(resultat), std::shared_ptr<Transfert>(std::move(t)));

@@ -150,13 +150,17 @@ public:
                 auto travail = asio::make_work_guard(asio::get_associated_executor(gestionnaire, asio::system_executor()));
                 // The pool's thread finishes the transfer; the caller resumes on its own executor. What the
                 // request brought (`restes`: its callbacks, which may hold the last copy of this client)
-                // goes there too and is released after the handler: a client released on the pool's own
-                // thread would have to wait for that thread's end from inside it.
+                // goes there too: a client released on the pool's own thread would have to wait for that
+                // thread's end from inside it. It is released before the handler runs, so that the caller
+                // finds nothing of the transfer left (a temporary file its callback held, say).
                 Completion completion = [g = std::move(gestionnaire), t = std::move(travail)](
                                             ResultatHttp res, std::shared_ptr<void> restes) mutable {
                     auto ex = t.get_executor();
                     asio::post(ex, [g = std::move(g), res = std::move(res), t = std::move(t),
-                                    restes = std::move(restes)]() mutable { std::move(g)(std::move(res)); });
+                                    restes = std::move(restes)]() mutable {
+                        restes.reset();
+                        std::move(g)(std::move(res));
+                    });
                 };
                 lancer(std::move(r), std::move(completion), slot);
             },

@@ -221,6 +221,33 @@ TEST_F(ClientHttpLocal, DerniereCopieRelacheeAvecUneRequete) {
     }
 }
 
+// What a request brought (its callbacks and what they hold: a file to remove, a client) is gone by the time
+// its caller hears the outcome, success or failure: a caller that sees an error finds nothing of the
+// transfer left behind (a download's temporary file once outlived the error it reported).
+TEST_F(ClientHttpLocal, RappelsRelachesAvantLaReponse) {
+    ServeurHttpFactice serveur([](const RequeteFactice& r) {
+        return r.cible == "/absente" ? ReponseFactice{404, "non"} : ReponseFactice{200, "corps"};
+    });
+    const ClientHttp c = client();
+    for (const std::string chemin : {"/present", "/absente"}) {
+        SCOPED_TRACE(chemin);
+        auto marque = std::make_shared<int>(0);
+        std::weak_ptr<int> vue = marque;
+        RequeteHttp requete{.url = serveur.base() + chemin};
+        requete.recevoir_corps = [marque](std::string_view) -> Resultat<void> { return {}; };
+        requete.controler_tete = [marque = std::move(marque)](const reseau::ReponseHttp&) -> std::optional<std::string> {
+            return std::nullopt;
+        };
+        std::promise<bool> relaches_avant;
+        c.executer(std::move(requete), asio::bind_executor(runtime.executeur(), [&](reseau::ResultatHttp) {
+                       relaches_avant.set_value(vue.expired());
+                   }));
+        auto futur = relaches_avant.get_future();
+        ASSERT_EQ(futur.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_TRUE(futur.get());
+    }
+}
+
 TEST_F(ClientHttpLocal, TailleDuCorpsEtControleDeLaTete) {
     ServeurHttpFactice serveur([](const RequeteFactice& r) {
         const std::string gros(4096, 'g');
