@@ -7,6 +7,9 @@
 
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/associated_executor.hpp>
+#include <boost/asio/execution/context.hpp>
+#include <boost/asio/execution_context.hpp>
+#include <boost/asio/query.hpp>
 
 namespace aides {
 
@@ -31,6 +34,55 @@ struct HorlogeManuelle::Etat {
 };
 
 namespace {
+
+// The waits of a manual clock belong to their executor's context, as an Asio timer's do: when the context
+// shuts down (its runtime goes), they are dropped without running, and the coroutines they would resume
+// go with them. Kept by the clock, a wait whose coroutine holds the clock (through a timer of it) would
+// keep both alive for ever.
+class AttentesDuContexte final : public asio::execution_context::service {
+public:
+    static inline asio::execution_context::id id;
+
+    explicit AttentesDuContexte(asio::execution_context& contexte) : asio::execution_context::service(contexte) {}
+
+    static void inscrire(const asio::any_io_executor& executeur, const std::shared_ptr<HorlogeManuelle::Etat>& etat) {
+        auto& service = asio::use_service<AttentesDuContexte>(asio::query(executeur, asio::execution::context));
+        std::lock_guard v(service.mutex_);
+        std::erase_if(service.horloges_, [](const auto& h) { return h.expired(); });
+        if (std::ranges::none_of(service.horloges_, [&](const auto& h) { return h.lock() == etat; })) {
+            service.horloges_.push_back(etat);
+        }
+    }
+
+private:
+    void shutdown() override {
+        std::vector<std::weak_ptr<HorlogeManuelle::Etat>> horloges;
+        {
+            std::lock_guard v(mutex_);
+            horloges.swap(horloges_);
+        }
+        for (const auto& faible : horloges) {
+            const auto etat = faible.lock();
+            if (!etat) continue;
+            std::vector<HorlogeManuelle::Etat::Attente> abandonnees;
+            {
+                std::lock_guard v(etat->mutex);
+                for (auto it = etat->attentes.begin(); it != etat->attentes.end();) {
+                    if (&asio::query(it->second.executeur, asio::execution::context) != &context()) {
+                        ++it;
+                        continue;
+                    }
+                    abandonnees.push_back(std::move(it->second));
+                    it = etat->attentes.erase(it);
+                }
+            }
+            // Released here, outside the clock's lock: a coroutine that goes may cancel a timer of it.
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<HorlogeManuelle::Etat>> horloges_;
+};
 
 class MinuterieManuelle final : public Minuterie {
 public:
@@ -89,6 +141,7 @@ private:
                 HorlogeManuelle::Etat::achever(std::move(attente), asio::error::operation_aborted);
             });
         }
+        AttentesDuContexte::inscrire(executeur, etat_);
         etat_->attentes.emplace(numero,
                                 HorlogeManuelle::Etat::Attente{echeance_, id_, std::move(executeur), std::move(gestionnaire)});
     }
