@@ -74,6 +74,13 @@ export const streamersPresentation = writable<StreamerPresente[]>([]);
 export const configPresentation = writable<ConfigPresentation>(configDefaut());
 export const presenceViewersStore = writable<Record<string, PresenceViewer>>({});
 export const streamerActif = derived([streamersPresentation, configPresentation], ([l, c]) => l.find((s) => s.id === c.streamerActifId) ?? null);
+/** What the overlay pages show of the viewers' presence: the presented streamer's own figures, as one text
+ * that changes only with them. A chat message from anyone else leaves it as it was, so a busy chat does not
+ * resend the overlays value ten times a second. */
+export const presenceStreamerActif = derived([presenceViewersStore, streamerActif], ([carte, streamer]) => {
+  const p = streamer?.userId ? carte[streamer.userId] : undefined;
+  return p ? `${p.messagesTotal}:${p.sessionsCount}:${p.premiereVisite}:${p.derniereVisite}` : '';
+});
 export const streamersFavoris = derived(streamersPresentation, (l) => l.filter((s) => s.favori));
 export const streamersMisEnAvant = derived(streamersPresentation, (l) => l.filter((s) => s.misEnAvant));
 

@@ -9,7 +9,7 @@ import { objectifsStore, snapshotObjectifs } from '../stores/objectifs';
 import { bandeauPremierDiffusionStore, type EtatEcranAttente } from '../stores/overlays-diffusion';
 import { mediaEnLecturePad } from '../stores/pad-numerique';
 import { evenementsStore, horlogePlanning, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
-import { configPresentation, presenceViewersStore, snapshotPresentation, streamersPresentation } from '../stores/presentation';
+import { configPresentation, presenceStreamerActif, snapshotPresentation, streamersPresentation } from '../stores/presentation';
 import { justChattingStore, snapshotJustChatting } from '../stores/just-chatting';
 import { speedrunStore, snapshotSpeedrun } from '../stores/speedrun';
 import { langueStore } from '../i18n';
@@ -57,7 +57,7 @@ export const sourcesOverlays: Readable<unknown>[] = [
   horlogePlanning,
   streamersPresentation,
   configPresentation,
-  presenceViewersStore,
+  presenceStreamerActif,
   justChattingStore,
   objectifsStore,
   nombreViewers,

@@ -2,6 +2,7 @@ import { get, writable } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { chatConnecte, chatMessages } from '../stores/chat';
 import { evenementCourant } from '../stores/interactions-viewer';
+import { configPresentation, enregistrerPresence, presenceViewersStore, streamersPresentation } from '../stores/presentation';
 import { urlBaseMedias } from '../stores/medias';
 import { langueStore } from '../i18n';
 import { formatDateStore } from '../stores/preferences-ui';
@@ -150,6 +151,31 @@ describe('overlays push', () => {
     expect(envoyes.length).toBeLessThanOrEqual(1 + 3);
     expect((envoyes.at(-1)!.args.overlays as { clip: { evenement: { pseudo: string } } }).clip.evenement.pseudo).toBe('v19');
     evenementCourant.set(null);
+  });
+  it("resends on a chat message only when it changes the presented streamer's figures", async () => {
+    presenceViewersStore.set({});
+    streamersPresentation.set([
+      { id: 's1', login: 'zoe', userId: '42', favori: false, misEnAvant: false, notes: '', liens: [], userInfo: null, clips: [], derniereMajInfo: null },
+    ]);
+    configPresentation.update((c) => ({ ...c, streamerActifId: 's1' }));
+    demarrerSyncOverlays();
+    await vi.advanceTimersByTimeAsync(200);
+    const avant = appels('pousser_overlays_diffusion').length;
+    for (let i = 0; i < 30; i++) {
+      enregistrerPresence({ plateforme: 'twitch', user_id: `v${i}`, login: `v${i}`, display_name: `V${i}`, timestamp: temps() });
+      await vi.advanceTimersByTimeAsync(40);
+    }
+    await vi.advanceTimersByTimeAsync(200);
+    expect(appels('pousser_overlays_diffusion')).toHaveLength(avant);
+
+    enregistrerPresence({ plateforme: 'twitch', user_id: '42', login: 'zoe', display_name: 'Zoe', timestamp: temps() });
+    await vi.advanceTimersByTimeAsync(200);
+    const envoyes = appels('pousser_overlays_diffusion');
+    expect(envoyes).toHaveLength(avant + 1);
+    const presentation = envoyes.at(-1)!.args.overlays as { presentation: { streamer: { stats: { messagesTotal: number } } } };
+    expect(presentation.presentation.streamer.stats.messagesTotal).toBe(1);
+    configPresentation.update((c) => ({ ...c, streamerActifId: null }));
+    streamersPresentation.set([]);
   });
 });
 
