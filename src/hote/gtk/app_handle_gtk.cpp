@@ -50,12 +50,22 @@ AppHandleGtk::AppHandleGtk(hote_gtk::HoteGtk& hote, std::shared_ptr<Magasins> ma
 void AppHandleGtk::emettre(std::string_view evenement, const Json& charge) {
     if (contrat::verification_active()) contrat::verifier_evenement(evenement, charge);
     // Serialised here so the caller's value is never shared with the main thread.
-    hote_.livrer_evenement(evenement, json_compact(charge));
+    auto json = json_compact(charge);
+    std::lock_guard verrou(mutex_hote_);
+    if (hote_present_) hote_.livrer_evenement(evenement, std::move(json));
+}
+
+void AppHandleGtk::detacher_hote() {
+    std::lock_guard verrou(mutex_hote_);
+    hote_present_ = false;
 }
 
 Resultat<std::filesystem::path> AppHandleGtk::dossier(DossierApp quel) const { return dossier_application(quel); }
 
-std::shared_ptr<Coffres> AppHandleGtk::coffres() const { return hote_.preparation().etats->obtenir<Coffres>(); }
+std::shared_ptr<Coffres> AppHandleGtk::coffres() const {
+    std::lock_guard verrou(mutex_hote_);
+    return hote_present_ ? hote_.preparation().etats->obtenir<Coffres>() : nullptr;
+}
 
 asio::awaitable<bool> AppHandleGtk::fenetre_existe(std::string label) {
     std::move_only_function<bool()> travail = [this, label] { return hote_.fenetre(label) != nullptr; };

@@ -2,6 +2,8 @@
 // AppHandle on the GTK host. Callable from any thread: each operation is queued on the GTK main loop and
 // never waits for it; window operations resume the calling coroutine on its own executor.
 
+#include <mutex>
+
 #include "hote/app_handle.hpp"
 
 namespace hote_gtk {
@@ -25,8 +27,15 @@ public:
     void quitter(int code) override;
     asio::awaitable<Resultat<void>> redemarrer() override;
 
+    // Called by the host as it goes. The threads of the features (the speedrun engine, the input capture)
+    // hold this handle until the process exit joins them, after the host is gone: what they emit from then
+    // on is dropped instead of reaching a host that no longer exists.
+    void detacher_hote();
+
 private:
     hote_gtk::HoteGtk& hote_;  // outlives every call that reaches the main loop (it ends with the loop)
+    mutable std::mutex mutex_hote_;
+    bool hote_present_ = true;  // under `mutex_hote_`
     std::shared_ptr<Magasins> magasins_;
 };
 

@@ -46,6 +46,7 @@ HoteGtk::HoteGtk(PreparationHote& preparation, bool automatisation)
 }
 
 HoteGtk::~HoteGtk() {
+    app_->detacher_hote();
     if (contexte_web_) g_object_unref(contexte_web_);
 }
 
