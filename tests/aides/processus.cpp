@@ -66,6 +66,14 @@ Processus::~Processus() {
 std::string Processus::sortie() const { return lire_fichier(dossier_ / "sortie"); }
 std::string Processus::erreurs() const { return lire_fichier(dossier_ / "erreurs"); }
 
+std::vector<std::string> Processus::lignes_ecrites() const {
+    const std::string texte = sortie();
+    std::vector<std::string> lignes;
+    for (std::size_t debut = 0, fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1)
+        lignes.push_back(texte.substr(debut, fin - debut));
+    return lignes;
+}
+
 std::optional<int> Processus::attendre(std::chrono::milliseconds delai) {
     if (statut_) return statut_;
     // The child's end makes its descriptor readable: that end is awaited, not a guessed time (in slices,

@@ -23,6 +23,9 @@ public:
     pid_t pid() const { return pid_; }
     std::string sortie() const;
     std::string erreurs() const;
+    // The lines of standard output written in full so far: while the process runs, its last line may be
+    // half written, and reading it as a whole record would be reading a cut one.
+    std::vector<std::string> lignes_ecrites() const;
 
     // Exit status (or 128 + signal) once the process ended within the delay (an Echeance: stretched while the
     // machine is loaded).

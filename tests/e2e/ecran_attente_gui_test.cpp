@@ -13,7 +13,6 @@
 #include <functional>
 #include <iostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -57,9 +56,7 @@ Json touche_image(std::string_view fichier, int duree) {
 // The observer's "ETAT <ms> <json>" lines so far.
 std::vector<std::pair<long, Json>> etats(const aides::Processus& observateur) {
     std::vector<std::pair<long, Json>> liste;
-    std::istringstream lignes(observateur.sortie());
-    std::string ligne;
-    while (std::getline(lignes, ligne)) {
+    for (const auto& ligne : observateur.lignes_ecrites()) {
         if (!ligne.starts_with("ETAT ")) continue;
         const auto espace = ligne.find(' ', 5);
         liste.emplace_back(std::stol(ligne.substr(5, espace - 5)), Json::parse(ligne.substr(espace + 1)));

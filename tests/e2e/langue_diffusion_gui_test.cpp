@@ -3,7 +3,6 @@
 // English once the streamer switches the dashboard to English, with nothing pushed by the test itself.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
@@ -33,12 +32,9 @@ Json scene_avec_objectif() {
 
 // The observer's last "ETAT <json>" line, or null.
 Json dernier_etat(const aides::Processus& observateur) {
-    std::istringstream lignes(observateur.sortie());
-    std::string ligne;
     Json dernier;
-    while (std::getline(lignes, ligne)) {
+    for (const auto& ligne : observateur.lignes_ecrites())
         if (ligne.starts_with("ETAT ")) dernier = Json::parse(ligne.substr(5));
-    }
     return dernier;
 }
 
