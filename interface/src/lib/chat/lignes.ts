@@ -5,6 +5,7 @@
 // (colour, emote picture, avatar) is checked before use.
 import './lignes.css';
 import type { StyleChat } from '../stores/chat';
+import { creerAvatarsDessines } from './avatars-dessines';
 import {
   avatarParDefaut,
   couleurDepuisNom,
@@ -18,6 +19,8 @@ import {
   urlEmoteSure,
   type MessageChat,
 } from './rendu';
+
+const avatarDessine = creerAvatarsDessines();
 
 function element<K extends keyof HTMLElementTagNameMap>(doc: Document, nom: K, classe: string, texte?: string): HTMLElementTagNameMap[K] {
   const e = doc.createElement(nom);
@@ -39,7 +42,7 @@ export function construireLigne(m: MessageChat, style: StyleChat, doc: Document 
   const nom = m.display_name || m.login || '';
   const couleur = couleurSure(m.couleur) ?? couleurDepuisNom(nom);
   if (style.afficherAvatars) {
-    const avatar = image(doc, 'avatar', urlAvatarSure(m.avatar_url) ?? avatarParDefaut(nom, couleur));
+    const avatar = image(doc, 'avatar', urlAvatarSure(m.avatar_url) ?? avatarDessine(avatarParDefaut(nom, couleur)));
     avatar.alt = '';
     avatar.width = avatar.height = style.fontSize * 1.8;
     ligne.append(avatar);
