@@ -1,6 +1,7 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { STYLE_CHAT_DEFAUT, type MessageChat } from '../stores/chat';
-import { creerListeLignes } from './lignes';
+import { ATTENTE_EMOTE_EN_ECHEC_MS, construireLigne, creerListeLignes } from './lignes';
+import { BASE_EMOTES } from './rendu';
 
 const message = (id: string, champs: Partial<MessageChat> = {}): MessageChat => ({ id, login: `v${id}`, texte: `texte ${id}`, ...champs });
 const lignes = (...messages: MessageChat[]) => messages.map((m) => ({ cle: m.id!, m }));
@@ -35,5 +36,31 @@ describe('chat rows kept in a list', () => {
     expect(conteneur.children).toHaveLength(1);
     expect(conteneur.children[0]).not.toBe(rc);
     expect(conteneur.querySelector('.avatar')).toBeNull();
+  });
+});
+
+describe('emote pictures that fail to load', () => {
+  it('are not asked for again for a minute: their rows show the text meanwhile', () => {
+    vi.useFakeTimers();
+    try {
+      const url = `${BASE_EMOTES}/emoticons/v2/25/default/dark/1.0`;
+      const m = (id: string) => message(id, { texte: 'Kappa gg', emotes: [{ id: '25', start: 0, end: 4, url }] });
+      const ligne = (id: string) => construireLigne(m(id), { ...STYLE_CHAT_DEFAUT });
+      const premiere = ligne('1');
+      expect(premiere.querySelector<HTMLImageElement>('.emote')!.src).toBe(url);
+      // Another row made while the first load runs asks for it as well.
+      expect(ligne('2').querySelector('.emote')).not.toBeNull();
+      premiere.querySelector('.emote')!.dispatchEvent(new Event('error'));
+
+      const pendant = ligne('3');
+      expect(pendant.querySelector('.emote')).toBeNull();
+      expect(pendant.querySelector('.texte')!.textContent).toBe('Kappa gg');
+      vi.advanceTimersByTime(ATTENTE_EMOTE_EN_ECHEC_MS - 1);
+      expect(ligne('4').querySelector('.emote')).toBeNull();
+      vi.advanceTimersByTime(1);
+      expect(ligne('5').querySelector<HTMLImageElement>('.emote')!.src).toBe(url);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

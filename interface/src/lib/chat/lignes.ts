@@ -22,6 +22,27 @@ import {
 
 const avatarDessine = creerAvatarsDessines();
 
+// An emote picture that failed to load is not asked for again for a minute: its rows show its text, as the
+// broken picture did. With the emote server out of reach, every new row asked for the same pictures again,
+// and the web engine kept some 30 KB for each failed load (a busy chat grew the web process by 13 MB a second).
+export const ATTENTE_EMOTE_EN_ECHEC_MS = 60_000;
+const MAX_EMOTES_EN_ECHEC = 1000;
+const emotesEnEchec = new Map<string, number>();
+
+function noterEchecEmote(url: string): void {
+  emotesEnEchec.delete(url);
+  emotesEnEchec.set(url, Date.now());
+  if (emotesEnEchec.size > MAX_EMOTES_EN_ECHEC) emotesEnEchec.delete(emotesEnEchec.keys().next().value!);
+}
+
+function emoteEnEchec(url: string): boolean {
+  const depuis = emotesEnEchec.get(url);
+  if (depuis === undefined) return false;
+  if (Date.now() - depuis < ATTENTE_EMOTE_EN_ECHEC_MS) return true;
+  emotesEnEchec.delete(url);
+  return false;
+}
+
 function element<K extends keyof HTMLElementTagNameMap>(doc: Document, nom: K, classe: string, texte?: string): HTMLElementTagNameMap[K] {
   const e = doc.createElement(nom);
   e.className = classe;
@@ -63,12 +84,13 @@ export function construireLigne(m: MessageChat, style: StyleChat, doc: Document 
   const texte = element(doc, 'span', 'texte');
   for (const p of decouperEmotes(texteAffiche(String(m.texte ?? '')), Array.isArray(m.emotes) ? m.emotes : [])) {
     const url = p.type === 'emote' ? urlEmoteSure(p.url) : null;
-    if (url === null) {
+    if (url === null || emoteEnEchec(url)) {
       texte.append(p.texte);
       continue;
     }
     const emote = image(doc, 'emote', url);
     emote.alt = emote.title = p.texte;
+    emote.addEventListener('error', () => noterEchecEmote(url), { once: true });
     texte.append(emote);
   }
   ligne.append(texte);
