@@ -277,6 +277,18 @@ describe('hydration', () => {
     expect(journal.at(-1)).toBe('[ChatSync] Hydratation diffusion : 0 message(s), connecte=false');
   });
 
+  it('chat: a style pushed again unchanged is no change; one member more, less or different is', () => {
+    hydrerChatDiffusion({ style: { police: 'a', fontSize: 18 } });
+    const changements: unknown[] = [];
+    const desabonner = chatStyle.subscribe((s) => changements.push(s));
+    hydrerChatDiffusion({ messages: [{ id: '1' }], style: { fontSize: 18, police: 'a' } });
+    expect(changements).toHaveLength(1);
+    const suites = [{ police: 'a' }, { police: 'a', fontSize: 18, rayonCoins: 0 }, { police: 'a', fontSize: '18' }];
+    for (const style of suites) hydrerChatDiffusion({ style });
+    desabonner();
+    expect(changements.slice(1)).toEqual(suites);
+  });
+
   it('chat: a message already shown keeps its object until its picture changes; the list is the pushed one', () => {
     const m = (id: string, avatar_url: string | null = null) => ({ id, texte: id, avatar_url });
     hydrerChatDiffusion({ messages: [m('a'), m('b')] });

@@ -38,10 +38,17 @@ function messagesRecus(recus: readonly MessageChat[]): MessageChat[] {
   });
 }
 
+// Every push carries the style too, as a new object: taken as a change, it made the widget draw all its rows
+// again ten times a second. Its members are plain values.
+function memesMembres(a: Objet, b: Objet): boolean {
+  const cles = Object.keys(a);
+  return cles.length === Object.keys(b).length && cles.every((cle) => Object.hasOwn(b, cle) && Object.is(a[cle], b[cle]));
+}
+
 export function hydrerChatDiffusion(chat: unknown): void {
   if (!estDefini(chat) || !estObjet(chat)) return;
   if (Array.isArray(chat.messages)) chatMessages.set(messagesRecus(chat.messages));
-  if (estObjet(chat.style)) chatStyle.set(chat.style);
+  if (estObjet(chat.style) && !memesMembres(chat.style, get(chatStyle))) chatStyle.set(chat.style);
   if (typeof chat.connecte === 'boolean') chatConnecte.set(chat.connecte);
   const n = Array.isArray(chat.messages) ? chat.messages.length : 0;
   console.log(`[ChatSync] Hydratation diffusion : ${n} message(s), connecte=${chat.connecte}`);
