@@ -180,6 +180,12 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     e2e::glisser(session, depart_x, y, static_cast<int>(curseur.x + curseur.largeur + 20) - depart_x, 0, 8, 30);
     ASSERT_TRUE(aides::attendre_que([&] { return taille_police_widget(session) == 28.0; }, 10s)) << taille_police_widget(session);
     ASSERT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session)["chatStyle"].value("fontSize", 0) == 28; }, 10s));
+    // The new size drew every row again: by now each drawn avatar is its shared bitmap, drawn and shown by
+    // the window's own engine.
+    EXPECT_TRUE(attendre_script(session, "const a = [...document.querySelectorAll('.canvas-1920 .ligne-chat .avatar')];"
+                                         "return a.length >= 4 && a.every(i => i.src.startsWith('blob:') && i.complete && i.naturalWidth > 0)",
+                                10s))
+        << session.executer("return [...document.querySelectorAll('.canvas-1920 .ligne-chat .avatar')].map(i => i.src.slice(0, 40))").dump();
     session.capture_ecran("chat-style-28px");
 
     // Once more: the widget keeps its font size, and the chat joins again and still answers the command.
