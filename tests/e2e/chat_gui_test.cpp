@@ -141,7 +141,7 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     EXPECT_EQ(lignes[0]["emotes"], Json::array({"Kappa"}));
     EXPECT_EQ(lignes[0]["badges"], Json::array({"\xF0\x9F\x91\x91", "\xE2\xAD\x90"}));
     EXPECT_EQ(lignes[1]["texte"], "<img src=x onerror=\"document.title='pwned'\"><b>gras</b>");
-    EXPECT_EQ(lignes[1]["images"], 1);  // the drawn avatar only
+    EXPECT_EQ(lignes[1]["images"], 0);  // the markup is text, the avatar an initial drawn by the row
     EXPECT_EQ(lignes[1]["balises"], 0);
     EXPECT_NE(session.executer("return document.title"), "pwned");
     session.capture_ecran("chat-widget-messages");
@@ -180,12 +180,13 @@ TEST(ChatE2E, ChatDansLaPageDuStreamer) {
     e2e::glisser(session, depart_x, y, static_cast<int>(curseur.x + curseur.largeur + 20) - depart_x, 0, 8, 30);
     ASSERT_TRUE(aides::attendre_que([&] { return taille_police_widget(session) == 28.0; }, 10s)) << taille_police_widget(session);
     ASSERT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session)["chatStyle"].value("fontSize", 0) == 28; }, 10s));
-    // The new size drew every row again: by now each drawn avatar is its shared bitmap, drawn and shown by
-    // the window's own engine.
+    // The new size drew every row again: the viewers have no picture, and each row draws their initial on a
+    // disc at the new size (no picture to load per row).
     EXPECT_TRUE(attendre_script(session, "const a = [...document.querySelectorAll('.canvas-1920 .ligne-chat .avatar')];"
-                                         "return a.length >= 4 && a.every(i => i.src.startsWith('blob:') && i.complete && i.naturalWidth > 0)",
+                                         "return a.length >= 4 && a.every(e => e.tagName === 'SPAN' && e.textContent !== ''"
+                                         " && e.style.width === '50.4px' && e.getBoundingClientRect().width > 0)",
                                 10s))
-        << session.executer("return [...document.querySelectorAll('.canvas-1920 .ligne-chat .avatar')].map(i => i.src.slice(0, 40))").dump();
+        << session.executer("return [...document.querySelectorAll('.canvas-1920 .ligne-chat .avatar')].map(e => e.outerHTML.slice(0, 80))").dump();
     session.capture_ecran("chat-style-28px");
 
     // Once more: the widget keeps its font size, and the chat joins again and still answers the command.

@@ -91,9 +91,13 @@ describe('chat widget', () => {
     expect(l1.querySelector('.nom')!.textContent).toBe('<img src=x onerror=alert(1)>');
     expect(l1.querySelector('.texte')!.textContent).toBe('😀  <b>gras</b>');
     expect(l1.querySelector('b')).toBeNull();
-    expect(l1.querySelectorAll('img').length).toBe(2); // the drawn avatar and the one emote
+    expect(l1.querySelectorAll('img').length).toBe(1); // the one emote: the unsafe avatar is not loaded
     expect(l1.querySelector<HTMLImageElement>('.emote')!.alt).toBe('Kappa');
-    expect(l1.querySelector<HTMLImageElement>('.avatar')!.src.startsWith('data:image/svg+xml,')).toBe(true);
+    // The viewer's initial on a disc of the colour drawn from the name, the unsafe colour being refused.
+    const disque = l1.querySelector<HTMLElement>('.avatar-dessine')!;
+    expect(disque.textContent).toBe('<');
+    expect(disque.style.backgroundColor).not.toContain('url');
+    expect(disque.style.backgroundColor).not.toBe('');
     expect([...l1.querySelectorAll('.badge')].map((b) => b.textContent)).toEqual(['👑', '⭐']);
     expect(l1.querySelector<HTMLElement>('.nom')!.style.color).not.toContain('url');
     // An emote over plain http is not loaded: its text shows.

@@ -39,6 +39,22 @@ describe('chat rows kept in a list', () => {
   });
 });
 
+describe('the drawn avatar of a viewer without a picture', () => {
+  it.each([
+    ['the viewer colour', { display_name: 'zoé', couleur: '#112233' }, 'Z', 'rgb(17, 34, 51)'],
+    ['the whole first character', { display_name: '🦊renard', couleur: '#000000' }, '🦊', 'rgb(0, 0, 0)'],
+    ['a mark for a nameless viewer', { login: '', couleur: '#FFFFFF' }, '?', 'rgb(255, 255, 255)'],
+  ])('is an initial on a disc, sized by the font: %s', (_cas, champs, lettre, fond) => {
+    const ligne = construireLigne(message('a', champs), { ...STYLE_CHAT_DEFAUT, fontSize: 20 });
+    const disque = ligne.querySelector<HTMLElement>('.avatar')!;
+    expect(disque.tagName).toBe('SPAN');
+    expect(disque.textContent).toBe(lettre);
+    expect(disque.style.backgroundColor).toBe(fond);
+    expect([disque.style.width, disque.style.height, disque.style.fontSize]).toEqual(['36px', '36px', '18px']);
+    expect(ligne.querySelector('img')).toBeNull();
+  });
+});
+
 describe('emote pictures that fail to load', () => {
   it('are not asked for again for a minute: their rows show the text meanwhile', () => {
     vi.useFakeTimers();

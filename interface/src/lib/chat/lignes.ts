@@ -5,9 +5,7 @@
 // (colour, emote picture, avatar) is checked before use.
 import './lignes.css';
 import type { StyleChat } from '../stores/chat';
-import { creerAvatarsDessines } from './avatars-dessines';
 import {
-  avatarParDefaut,
   couleurDepuisNom,
   couleurSure,
   decouperEmotes,
@@ -19,8 +17,6 @@ import {
   urlEmoteSure,
   type MessageChat,
 } from './rendu';
-
-const avatarDessine = creerAvatarsDessines();
 
 // An emote picture that failed to load is not asked for again for a minute: its rows show its text, as the
 // broken picture did. With the emote server out of reach, every new row asked for the same pictures again,
@@ -57,16 +53,37 @@ function image(doc: Document, classe: string, src: string): HTMLImageElement {
   return img;
 }
 
+/**
+ * A viewer without a picture gets their initial on a disc of their colour, drawn by the row itself. As a
+ * picture (the SVG of `avatarParDefaut`, or a bitmap made from it) every row loaded, decoded and kept its own
+ * copy: under a busy chat the dashboard's web process spent a tenth of a core on them and grew by megabytes
+ * a second until the removed rows were collected.
+ */
+function avatarDessine(doc: Document, nom: string, couleur: string, cote: number): HTMLSpanElement {
+  const disque = element(doc, 'span', 'avatar avatar-dessine', (Array.from(nom)[0] ?? '?').toUpperCase());
+  disque.setAttribute('aria-hidden', 'true');
+  const s = disque.style;
+  s.width = s.height = s.lineHeight = `${cote}px`;
+  s.fontSize = `${cote / 2}px`;
+  s.backgroundColor = couleur;
+  return disque;
+}
+
 /** One message as a row: avatar, badges, time, name, ":" and the text with its emotes. */
 export function construireLigne(m: MessageChat, style: StyleChat, doc: Document = document): HTMLDivElement {
   const ligne = element(doc, 'div', 'ligne-chat');
   const nom = m.display_name || m.login || '';
   const couleur = couleurSure(m.couleur) ?? couleurDepuisNom(nom);
   if (style.afficherAvatars) {
-    const avatar = image(doc, 'avatar', urlAvatarSure(m.avatar_url) ?? avatarDessine(avatarParDefaut(nom, couleur)));
-    avatar.alt = '';
-    avatar.width = avatar.height = style.fontSize * 1.8;
-    ligne.append(avatar);
+    const cote = style.fontSize * 1.8;
+    const url = urlAvatarSure(m.avatar_url);
+    if (url === null) ligne.append(avatarDessine(doc, nom, couleur, cote));
+    else {
+      const avatar = image(doc, 'avatar', url);
+      avatar.alt = '';
+      avatar.width = avatar.height = cote;
+      ligne.append(avatar);
+    }
   }
   if (style.afficherBadges) {
     for (const b of trierBadges(Array.isArray(m.badges) ? m.badges : [])) {
