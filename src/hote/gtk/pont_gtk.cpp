@@ -104,7 +104,8 @@ gboolean sur_message(WebKitUserContentManager* contenu, JSCValue* valeur, WebKit
         return TRUE;
     }
     std::string nom = cmd->get<std::string>();
-    Json arguments = message.contains("args") ? message["args"] : Json::object();
+    // Moved, not copied: the chat push brings the whole message list ten times a second.
+    Json arguments = message.contains("args") ? std::move(message["args"]) : Json::object();
 
     // What an event operation would send, for the windows that may send only some events.
     const auto evenement = nom.starts_with("plugin:event|") && arguments.is_object() && arguments.contains("event") &&
