@@ -5,12 +5,18 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
 vi.mock('../stores/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+const role = vi.hoisted(() => ({ diffusion: false }));
+vi.mock('../diffusion/role', () => ({
+  get estDiffusion() {
+    return role.diffusion;
+  },
+}));
 const { banc } = await import('../test/parametres-simules');
 
 const { default: WidgetChat } = await import('../widgets/WidgetChat.svelte');
 const { default: PanelChatStyle } = await import('../cartes/corps/PanelChatStyle.svelte');
 const C = await import('../stores/chat');
-const { PERIODE_CHAT_MS } = await import('../sync/chat');
+const { PERIODE_APERCU_CHAT_MS, PERIODE_CHAT_MS } = await import('../sync/chat');
 const { default: PanelInteractionsViewer } = await import('../cartes/corps/PanelInteractionsViewer.svelte');
 const V = await import('./commandes-viewer');
 const { notifications } = await import('../stores/notifications');
@@ -20,6 +26,7 @@ let cible: HTMLElement;
 let monte: Record<string, unknown> | null = null;
 
 beforeEach(() => {
+  role.diffusion = false;
   banc.fichier = new ParametresMemoire();
   cible = document.createElement('div');
   document.body.appendChild(cible);
@@ -35,9 +42,13 @@ afterEach(() => {
 });
 
 describe('chat widget', () => {
-  it('draws the newest rows its box can show, newest last, and follows new ones once per push period', () => {
+  it.each([
+    ['on stream, once per push period', true, PERIODE_CHAT_MS],
+    ['in the dashboard, once per preview period', false, PERIODE_APERCU_CHAT_MS],
+  ])('draws the newest rows its box can show, newest last, and follows new ones %s', (_cas, diffusion, periode) => {
     vi.useFakeTimers();
     try {
+      role.diffusion = diffusion;
       const message = (n: number) => ({ id: `m${n}`, login: `v${n}`, texte: `ligne ${n}` });
       monte = mount(WidgetChat, { target: cible, props: { readonly: true, hauteur: 540 } });
       C.chatMessages.set(Array.from({ length: 200 }, (_, i) => message(i)));
@@ -53,14 +64,18 @@ describe('chat widget', () => {
         flushSync();
         expect(textes().at(-1)).toBe('ligne 199');
       }
-      vi.advanceTimersByTime(PERIODE_CHAT_MS);
+      vi.advanceTimersByTime(periode - 1);
+      flushSync();
+      expect(textes().at(-1)).toBe('ligne 199');
+      vi.advanceTimersByTime(1);
       flushSync();
       expect(textes().at(-1)).toBe('ligne 202');
       expect(textes()).toHaveLength(27);
       // A row already drawn is kept, not drawn again; the oldest leave.
       expect(cible.querySelectorAll('.ligne-chat')[23]).toBe(derniere);
       expect(premiere!.isConnected).toBe(false);
-      vi.advanceTimersByTime(PERIODE_CHAT_MS);
+      // After a quiet period, a change shows at once.
+      vi.advanceTimersByTime(periode);
       C.chatMessages.set([message(1), message(2)]);
       flushSync();
       expect(textes()).toEqual(['ligne 1', 'ligne 2']);

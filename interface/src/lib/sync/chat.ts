@@ -7,6 +7,12 @@ import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
 import { abonnerTous, creerLimiteur } from './limiteur';
 
 export const PERIODE_CHAT_MS = 100;
+/**
+ * The dashboard's own chat widget is a preview (the stream shows the pushed chat): it follows a busy chat at
+ * most twice a second. Drawn ten times a second, it cost the dashboard's web process 13 % of a core at
+ * 50 messages a second. A message after a quiet spell still shows at once.
+ */
+export const PERIODE_APERCU_CHAT_MS = 500;
 
 export function pousserChat(): void {
   if (estDiffusion) return;
