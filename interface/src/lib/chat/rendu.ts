@@ -103,11 +103,15 @@ export function echapperXml(texte: string): string {
   return texte.replace(/[&<>"']/g, (c) => ECHAPPEMENTS_XML[c]!);
 }
 
+/** The letter a drawn avatar shows: the name's first character (a whole one), upper-cased, or "?". */
+export function initialeAvatar(nom: string): string {
+  return (Array.from(nom)[0] ?? '?').toUpperCase();
+}
+
 export function avatarParDefaut(nom: string, couleur?: string | null): string {
   // The fill goes into an attribute: a colour from outside is taken only in its plain form.
   const fond = couleurSure(couleur) ?? couleurDepuisNom(nom);
-  const premier = Array.from(nom)[0] ?? '?';
-  const lettre = echapperXml(premier.toUpperCase());
+  const lettre = echapperXml(initialeAvatar(nom));
   const svg =
     '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">' +
     `<circle cx="32" cy="32" r="32" fill="${fond}"/>` +
