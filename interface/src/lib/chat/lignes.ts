@@ -19,24 +19,38 @@ import {
   type MessageChat,
 } from './rendu';
 
-// An emote picture that failed to load is not asked for again for a minute: its rows show its text, as the
-// broken picture did. With the emote server out of reach, every new row asked for the same pictures again,
-// and the web engine kept some 30 KB for each failed load (a busy chat grew the web process by 13 MB a second).
-export const ATTENTE_EMOTE_EN_ECHEC_MS = 60_000;
-const MAX_EMOTES_EN_ECHEC = 1000;
-const emotesEnEchec = new Map<string, number>();
+// A picture (an emote, a viewer's avatar) that failed to load is not asked for again for a minute: its rows
+// show the emote's text or the drawn avatar, as the broken picture did. With the picture server out of reach,
+// every new row asked for the same pictures again, and the web engine kept some 30 KB for each failed load (a
+// busy chat grew the web process by 13 MB a second).
+export const ATTENTE_IMAGE_EN_ECHEC_MS = 60_000;
+// A load still under way after this long counts as failed: a stalled picture server answers neither picture
+// nor error, and every row kept waiting for it, blank where the picture goes.
+export const DELAI_CHARGEMENT_IMAGE_MS = 10_000;
+const MAX_IMAGES_SUIVIES = 1000;
+const imagesEnEchec = new Map<string, number>();
+// For each picture being loaded, when the oldest load still under way began.
+const imagesEnChargement = new Map<string, number>();
 
-function noterEchecEmote(url: string): void {
-  emotesEnEchec.delete(url);
-  emotesEnEchec.set(url, Date.now());
-  if (emotesEnEchec.size > MAX_EMOTES_EN_ECHEC) emotesEnEchec.delete(emotesEnEchec.keys().next().value!);
+function noter(suivies: Map<string, number>, url: string, instant: number): void {
+  suivies.delete(url);
+  suivies.set(url, instant);
+  if (suivies.size > MAX_IMAGES_SUIVIES) suivies.delete(suivies.keys().next().value!);
 }
 
-function emoteEnEchec(url: string): boolean {
-  const depuis = emotesEnEchec.get(url);
+function finChargement(url: string, echec: boolean): void {
+  imagesEnChargement.delete(url);
+  if (echec) noter(imagesEnEchec, url, Date.now());
+}
+
+function imageEnEchec(url: string): boolean {
+  const maintenant = Date.now();
+  const debut = imagesEnChargement.get(url);
+  if (debut !== undefined && maintenant - debut >= DELAI_CHARGEMENT_IMAGE_MS) finChargement(url, true);
+  const depuis = imagesEnEchec.get(url);
   if (depuis === undefined) return false;
-  if (Date.now() - depuis < ATTENTE_EMOTE_EN_ECHEC_MS) return true;
-  emotesEnEchec.delete(url);
+  if (maintenant - depuis < ATTENTE_IMAGE_EN_ECHEC_MS) return true;
+  imagesEnEchec.delete(url);
   return false;
 }
 
@@ -47,10 +61,22 @@ function element<K extends keyof HTMLElementTagNameMap>(doc: Document, nom: K, c
   return e;
 }
 
-function image(doc: Document, classe: string, src: string): HTMLImageElement {
+/** The picture at `url`, or null while it counts as failed. */
+function image(doc: Document, classe: string, url: string): HTMLImageElement | null {
+  if (imageEnEchec(url)) return null;
+  if (!imagesEnChargement.has(url)) noter(imagesEnChargement, url, Date.now());
   const img = element(doc, 'img', classe);
-  img.src = src;
+  img.src = url;
   img.draggable = false;
+  const fin = (e: Event) => {
+    // A row that left took its load with it (see `retirerLigne`): that tells nothing of the picture.
+    if (!img.hasAttribute('src')) return;
+    img.removeEventListener('load', fin);
+    img.removeEventListener('error', fin);
+    finChargement(url, e.type === 'error');
+  };
+  img.addEventListener('load', fin);
+  img.addEventListener('error', fin);
   return img;
 }
 
@@ -78,9 +104,9 @@ export function construireLigne(m: MessageChat, style: StyleChat, doc: Document 
   if (style.afficherAvatars) {
     const cote = style.fontSize * 1.8;
     const url = urlAvatarSure(m.avatar_url);
-    if (url === null) ligne.append(avatarDessine(doc, nom, couleur, cote));
+    const avatar = url === null ? null : image(doc, 'avatar', url);
+    if (avatar === null) ligne.append(avatarDessine(doc, nom, couleur, cote));
     else {
-      const avatar = image(doc, 'avatar', url);
       avatar.alt = '';
       avatar.width = avatar.height = cote;
       ligne.append(avatar);
@@ -102,13 +128,12 @@ export function construireLigne(m: MessageChat, style: StyleChat, doc: Document 
   const texte = element(doc, 'span', 'texte');
   for (const p of decouperEmotes(texteAffiche(String(m.texte ?? '')), Array.isArray(m.emotes) ? m.emotes : [])) {
     const url = p.type === 'emote' ? urlEmoteSure(p.url) : null;
-    if (url === null || emoteEnEchec(url)) {
+    const emote = url === null ? null : image(doc, 'emote', url);
+    if (emote === null) {
       texte.append(p.texte);
       continue;
     }
-    const emote = image(doc, 'emote', url);
     emote.alt = emote.title = p.texte;
-    emote.addEventListener('error', () => noterEchecEmote(url), { once: true });
     texte.append(emote);
   }
   ligne.append(texte);
@@ -127,6 +152,16 @@ interface LigneTenue {
 }
 
 /**
+ * A row leaves with its pictures' loads: the web engine keeps a picture element whose load is still under way
+ * (and so its row) until the load ends, and with the picture server stalled a load never ends (at 500
+ * messages a second the dashboard's web process grew by 1 MB a second through the two minutes measured).
+ */
+function retirerLigne(ligne: HTMLElement): void {
+  for (const img of ligne.getElementsByTagName('img')) if (!img.complete) img.removeAttribute('src');
+  ligne.remove();
+}
+
+/**
  * Keeps a container's rows in step with a list: a row whose message and style are the ones it was drawn
  * with stays as it is (not even moved when its neighbours stay); a new or changed message gets a new row,
  * and rows no longer listed leave.
@@ -139,7 +174,7 @@ export function creerListeLignes(conteneur: HTMLElement): (lignes: readonly Lign
       const tenue = tenues.get(cle);
       suivantes.set(cle, tenue && tenue.m === m && tenue.style === style ? tenue : { m, style, element: construireLigne(m, style, conteneur.ownerDocument) });
     }
-    for (const [cle, tenue] of tenues) if (suivantes.get(cle)?.element !== tenue.element) tenue.element.remove();
+    for (const [cle, tenue] of tenues) if (suivantes.get(cle)?.element !== tenue.element) retirerLigne(tenue.element);
     // Walks the wanted order against the children: rows in place are passed over, the others inserted.
     let curseur: ChildNode | null = conteneur.firstChild;
     for (const { element: e } of suivantes.values()) {
