@@ -1,6 +1,7 @@
 #include "app/demarrage.hpp"
 
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -45,6 +46,11 @@ void differer_signaux_de_sortie() {
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
 }
 
+// Two allocator arenas for the whole program instead of one per thread at work. With one each, every thread
+// of the runtime grew its own arena under a busy chat (at 500 messages a second the program's memory rose by
+// some 5 MB a minute, a little in each arena, and did not come back); with two it stayed flat.
+void limiter_arenas_allocation() { ::mallopt(M_ARENA_MAX, 2); }
+
 void terminer_anciennes_instances() {
     for (const pid_t pid : plateforme::autres_instances_de_ce_programme()) {
         journal::info(journal::cible_racine, "[App] Ancienne instance détectée (PID {}), arrêt...", pid);
@@ -75,6 +81,8 @@ std::optional<plateforme::SortieAudio> preparer_sortie_audio() {
 }  // namespace
 
 void demarrer_app() {
+    // Before any thread: an arena is given to a thread when it first allocates.
+    limiter_arenas_allocation();
     differer_signaux_de_sortie();
     // Before any thread or file: the overlay server sizes its connection cap from this limit.
     relever_limite_descripteurs();
