@@ -494,7 +494,10 @@ TEST_P(CadreLisible, ModalesMenusEtNotificationsAuContrasteAA) {
     capturer("depot-choix");
     sans_defaut_de_contraste(session, ".drag-drop-choix", "choix du dépôt");
     cliquer_pointeur(session, ".drag-drop-choix .choix button:nth-child(2)");
-    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.notification.type-succes') !== null"));
+    // Judged once they have come in and settled: a notification fades in over the canvas, and while it is
+    // see-through the contrast rule finds the dropped picture's widget under its text and cannot decide.
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.notification.type-succes') !== null && document"
+                                         ".getAnimations().every(a => !a.effect?.target?.closest?.('.conteneur-notifications'))"));
     capturer("notifications");
     sans_defaut_de_contraste(session, ".conteneur-notifications", "notifications");
     fermer_cartes(session);
