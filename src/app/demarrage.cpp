@@ -1,9 +1,9 @@
 #include "app/demarrage.hpp"
 
 #include <csignal>
-#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <optional>
 #include <unistd.h>
 
