@@ -87,16 +87,6 @@ pid_t processus_web(const e2e::Session& session) {
     return -1;
 }
 
-// A scene with one chat widget of 480×1000 at the left of the canvas.
-Json scene_chat() {
-    Json widget = {{"id", "w_chat"}, {"type", "chat"}, {"titre", "Chat"}, {"x", 20}, {"y", 40}, {"largeur", 480}, {"hauteur", 1000},
-                   {"zIndex", 1}, {"visible", true}, {"reduit", false}, {"verrouille", false}, {"trouObs", false},
-                   {"modeFlottant", false}, {"contenu", nullptr}};
-    Json scene = {{"id", "s_banc"}, {"nom", "Banc"}, {"privee", false}, {"miseEnAvant", false}, {"fond", nullptr},
-                  {"widgets", Json::array({widget})}};
-    return {{"schemaVersion", 9}, {"sceneActiveId", "s_banc"}, {"version", 1}, {"scenes", Json::array({scene})}};
-}
-
 // The lines of a busy channel: a few regulars and a crowd, short reactions and long texts, emotes with their
 // positions, badges, and now and then a newcomer (whose first message brings the banner).
 class Foule {
@@ -196,7 +186,7 @@ void BM_ChatCharge(benchmark::State& etat) {
         aides::TwitchFactice twitch;
         aides::ChatTwitchFactice chat;
         aides::DossierTemporaire home;
-        e2e::bienvenue_deja_vue(home.chemin(), {{"scenes", scene_chat()}});
+        e2e::bienvenue_deja_vue(home.chemin(), {{"scenes", e2e::scenes_widget_chat()}});
         e2e::Session session({.home = home.chemin(),
                               .environnement = {"QIV_TWITCH_CHAT_URL=" + chat.url(), "QIV_TWITCH_HELIX_BASE=" + twitch.base_helix(),
                                                 "QIV_TWITCH_OAUTH_BASE=" + twitch.base_oauth(),

@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "aides/aides.hpp"
+#include "aides/autorite_tls.hpp"
 #include "aides/processus.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
@@ -208,12 +210,7 @@ TEST(ChatE2E, RafaleDeMessagesToutesDansLOrdre) {
     aides::TwitchFactice twitch;
     aides::ChatTwitchFactice chat;
     aides::DossierTemporaire home;
-    Json widget = {{"id", "w_chat"}, {"type", "chat"}, {"titre", "Chat"}, {"x", 20}, {"y", 40}, {"largeur", 480}, {"hauteur", 1000},
-                   {"zIndex", 1}, {"visible", true}, {"reduit", false}, {"verrouille", false}, {"trouObs", false},
-                   {"modeFlottant", false}, {"contenu", nullptr}};
-    Json scene = {{"id", "s_raid"}, {"nom", "Raid"}, {"privee", false}, {"miseEnAvant", false}, {"fond", nullptr},
-                  {"widgets", Json::array({widget})}};
-    e2e::bienvenue_deja_vue(home.chemin(), {{"scenes", {{"schemaVersion", 9}, {"sceneActiveId", "s_raid"}, {"version", 1}, {"scenes", {scene}}}}});
+    e2e::bienvenue_deja_vue(home.chemin(), {{"scenes", e2e::scenes_widget_chat()}});
     e2e::Session session({.home = home.chemin(), .environnement = environnement_chat(twitch, chat)});
     ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
     e2e::ecrire_tokens_twitch(session, aides::TwitchFactice::token_initial);
@@ -234,4 +231,71 @@ TEST(ChatE2E, RafaleDeMessagesToutesDansLOrdre) {
     EXPECT_EQ(session.executer("return window.ids"), attendus);
     ASSERT_TRUE(attendre_script(session, "const l = document.querySelectorAll('.canvas-1920 .widget-chat .ligne-chat .texte');"
                                          " return l.length > 0 && l[l.length - 1].textContent === 'ligne 999'", 60s));
+}
+
+// The picture server stalls (it takes the request and never answers): a viewer's avatar keeps loading, the
+// rows that leave the widget let their loads go, and once a load has run ten seconds unanswered the viewer's
+// next rows draw the initial on a disc instead of waiting for the picture.
+TEST(ChatE2E, AvatarDUnServeurQuiNeRepondPlus) {
+    std::atomic<int> demandes_avatar = 0;
+    aides::ServeurHttpFactice images(
+        [&](const aides::RequeteFactice&) {
+            ++demandes_avatar;
+            return aides::ReponseFactice{.delai = std::chrono::minutes(10)};
+        },
+        aides::autorite_tls().serveur);
+    aides::TwitchFactice twitch;
+    // The viewer's picture is on that server (Twitch gives https addresses).
+    twitch.intercepter([&](const aides::RequeteFactice& requete) -> std::optional<aides::ReponseFactice> {
+        if (requete.chemin() != "/helix/users" || requete.cible.find("id=1337") == std::string::npos) return std::nullopt;
+        return aides::reponse_json(200, {{"data", Json::array({{{"id", "1337"}, {"login", "viewer_42"}, {"display_name", "Viewer_42"},
+                                                                 {"profile_image_url", images.base() + "/avatar.png"}}})}});
+    });
+    aides::ChatTwitchFactice chat;
+    aides::DossierTemporaire home;
+    e2e::bienvenue_deja_vue(home.chemin(), {{"scenes", e2e::scenes_widget_chat()}});
+    // The page takes the fakes' test certificate: the request reaches the stalled server instead of failing.
+    e2e::Session session({.home = home.chemin(), .environnement = environnement_chat(twitch, chat), .certificats_de_test = true});
+    ASSERT_TRUE(attendre_script(session, e2e::tableau_pret));
+    e2e::ecrire_tokens_twitch(session, aides::TwitchFactice::token_initial);
+    ASSERT_EQ(session.invoquer("chat_connecter", {{"plateforme", "twitch"}}), Resultat<Json>(Json(nullptr)));
+    ASSERT_TRUE(aides::attendre_que([&] { return chat.connectes() == 1; }, 60s));
+
+    const std::string lignes = "[...document.querySelectorAll('.canvas-1920 .widget-chat .ligne-chat')]";
+    const auto envoyer = [&](int n) {
+        chat.message_de("viewer_42", "ligne " + std::to_string(n),
+                        "display-name=Viewer_42;user-id=1337;id=a" + std::to_string(n));
+    };
+    envoyer(0);
+    // Its avatar came and its picture is loading: held for later.
+    ASSERT_TRUE(attendre_script(session, "const i = document.querySelector('.canvas-1920 .widget-chat img.avatar');"
+                                         " if (i && !i.complete) window.enAttente = i; return !!window.enAttente", 30s))
+        << demandes_avatar.load() << " "
+        << session.executer("return " + lignes + ".map(l => l.querySelector('.avatar').outerHTML.slice(0, 160))").dump();
+    // The request reached the server (the certificate was taken), which keeps it.
+    EXPECT_TRUE(aides::attendre_que([&] { return demandes_avatar.load() >= 1; }, 30s));
+
+    // One line after the other (each once the last one shows), until the newest row draws the disc.
+    const auto derniere = [&](int n) {
+        return session.executer("const l = " + lignes + ".at(-1); if (!l || l.querySelector('.texte').textContent !== arguments[0])"
+                                " return null; return l.querySelector('.avatar').tagName",
+                                Json::array({"ligne " + std::to_string(n)}));
+    };
+    int n = 0;
+    ASSERT_TRUE(aides::attendre_que([&] {
+        const Json avatar = derniere(n);
+        if (avatar == "SPAN") return true;
+        if (avatar.is_string() && n < 300) envoyer(++n);
+        return false;
+    }, 120s)) << n << " " << derniere(n).dump();
+    EXPECT_GE(n, 1);  // the rows drawn before the ten seconds were still waiting for the picture
+    EXPECT_TRUE(session.executer("return " + lignes + ".at(-1).querySelector('img') === null").get<bool>());
+
+    // Enough lines to push the first row out: its picture element no longer loads.
+    ASSERT_TRUE(aides::attendre_que([&] {
+        if (!session.executer("return window.enAttente.isConnected").get<bool>()) return true;
+        if (derniere(n).is_string() && n < 600) envoyer(++n);
+        return false;
+    }, 120s)) << n;
+    EXPECT_FALSE(session.executer("return window.enAttente.hasAttribute('src')").get<bool>());
 }

@@ -320,6 +320,15 @@ void bienvenue_deja_vue(const fs::path& home, const Json& autres) {
     aides::ecrire_fichier(dossier / "qiv-config.dat", parametres.dump());
 }
 
+Json scenes_widget_chat() {
+    const Json widget = {{"id", "w_chat"}, {"type", "chat"}, {"titre", "Chat"}, {"x", 20}, {"y", 40}, {"largeur", 480},
+                         {"hauteur", 1000}, {"zIndex", 1}, {"visible", true}, {"reduit", false}, {"verrouille", false},
+                         {"trouObs", false}, {"modeFlottant", false}, {"contenu", nullptr}};
+    const Json scene = {{"id", "s_chat"}, {"nom", "Chat"}, {"privee", false}, {"miseEnAvant", false}, {"fond", nullptr},
+                        {"widgets", Json::array({widget})}};
+    return {{"schemaVersion", 9}, {"sceneActiveId", "s_chat"}, {"version", 1}, {"scenes", Json::array({scene})}};
+}
+
 void media_couleur_unie(const fs::path& home, std::string_view nom, std::string_view couleur) {
     const auto medias = home / "data" / "com.kestrune.qiv.dashboard" / "medias";
     fs::create_directories(medias);

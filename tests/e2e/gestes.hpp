@@ -75,6 +75,9 @@ std::optional<Boite> geometrie_fenetre(const Session& session, const std::string
 // A settings file in which the welcome modal was already seen: the dashboard starts without it. `autres`
 // adds keys to it.
 void bienvenue_deja_vue(const std::filesystem::path& home, const Json& autres = Json::object());
+// The scenes of a settings file (for `bienvenue_deja_vue`'s "scenes"): one active scene holding one chat widget
+// of 480×1000 at the left of the canvas.
+Json scenes_widget_chat();
 // A picture of one colour (ffmpeg's "0xrrggbb") in the media folder of that HOME, as if imported.
 void media_couleur_unie(const std::filesystem::path& home, std::string_view nom, std::string_view couleur);
 // A stereo sine of `frequence` Hz lasting `secondes`, as an MP3 (ffmpeg) in the media folder of that HOME.
