@@ -1,4 +1,5 @@
-# One CTest test per GoogleTest suite, named "Suite.*": a suite's cases run one after another in one
+# One CTest test per GoogleTest suite, named "Suite.* [binary]" (the binary's name without "qiv_tests_":
+# two binaries may hold suites of the same name): a suite's cases run one after another in one
 # process, so that a journey's cases can share a program start (tests/e2e/demarrage_partage.hpp) and a
 # unit suite pays one process start instead of one per case (a sanitizer build of a test binary takes
 # about a second of processor time to start). The test script's closing count reads each case's own line
@@ -21,6 +22,7 @@ function(qiv_tests_par_suite cible)
     set(S_DELAI_PAR_CAS 300)
   endif()
   string(MD5 cle "${S_FILTRE}")
+  string(REGEX REPLACE "^qiv_tests_" "" binaire ${cible})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${cible}_suites_${cle})
   string(CONCAT contenu
     "if(EXISTS \"$<TARGET_FILE:${cible}>\")\n"
@@ -28,7 +30,7 @@ function(qiv_tests_par_suite cible)
     "     NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${cible}>\" OR\n"
     "     NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include(\"${QIV_SUITES_SCRIPT}\")\n"
-    "    qiv_ecrire_tests_par_suite([==[$<TARGET_FILE:${cible}>]==] [==[${S_FILTRE}]==] [==[${base}_tests.cmake]==]\n"
+    "    qiv_ecrire_tests_par_suite([==[$<TARGET_FILE:${cible}>]==] [==[${S_FILTRE}]==] [==[${base}_tests.cmake]==] ${binaire}\n"
     "      ${S_DELAI_PAR_CAS} [==[${S_PROPRIETES}]==])\n"
     "  endif()\n"
     "  include(\"${base}_tests.cmake\")\n"
@@ -40,7 +42,7 @@ function(qiv_tests_par_suite cible)
 endfunction()
 
 # Run by CTest: lists the binary's cases and writes one add_test per suite into `fichier`.
-function(qiv_ecrire_tests_par_suite executable filtre fichier delai_par_cas proprietes)
+function(qiv_ecrire_tests_par_suite executable filtre fichier binaire delai_par_cas proprietes)
   execute_process(COMMAND "${executable}" --gtest_list_tests "--gtest_filter=${filtre}"
     OUTPUT_VARIABLE sortie ERROR_VARIABLE erreurs RESULT_VARIABLE code TIMEOUT 120)
   if(NOT code EQUAL 0)
@@ -66,9 +68,10 @@ function(qiv_ecrire_tests_par_suite executable filtre fichier delai_par_cas prop
   set(texte "")
   foreach(suite IN LISTS suites)
     math(EXPR delai "${delai_par_cas} * ${cas_${suite}}")
+    set(nom "${suite}.* [${binaire}]")
     string(APPEND texte
-      "add_test([==[${suite}.*]==] \"${executable}\" [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${delai} ${proprietes})\n")
+      "add_test([==[${nom}]==] \"${executable}\" [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${nom}]==] PROPERTIES TIMEOUT ${delai} ${proprietes})\n")
   endforeach()
   file(WRITE "${fichier}" "${texte}")
 endfunction()

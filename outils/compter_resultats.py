@@ -8,7 +8,7 @@
 ThreadSanitizer…); a missing or unreadable report counts as one failure. --vitest: Vitest's JSON report.
 --check: svelte-check's exit status (0 passed, anything else failed).
 
-A CTest test that runs a GoogleTest suite ("Suite.*", one process for its cases) counts each of its cases
+A CTest test that runs a GoogleTest suite ("Suite.* [binary]", one process for its cases) counts each of its cases
 from the suite's output: a case passed, failed or skipped on its own result line, a case that began and
 never ended failed, and a suite whose process failed with every case that ended passing fails once more
 (a sanitizer's report at exit, a time-out, a crash between two cases).
@@ -76,6 +76,8 @@ def compter_saut(bilan: Bilan, test: str, raison: str, ci: bool) -> None:
         bilan.sautes.append(f"{test} : {raison}")
 
 
+# A CTest test that runs a whole suite (cmake/SuitesGoogleTest.cmake).
+SUITE = re.compile(r"^\S+\.\* \[\w+\]$")
 # GoogleTest's lines: a case begins, a case ends with its result and its time.
 DEBUT_CAS = re.compile(r"^\[ RUN      \] (\S+)$")
 FIN_CAS = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+) \(\d+ ms\)$")
@@ -127,7 +129,7 @@ def lire_ctest(bilan: Bilan, nom: str, chemin: Path, ci: bool) -> None:
         statut = cas.get("status")
         saut = cas.find("skipped")
         sortie = cas.findtext("system-out") or ""
-        if (cas.get("name") or "").endswith(".*") and statut in ("run", "fail"):
+        if SUITE.match(cas.get("name") or "") and statut in ("run", "fail"):
             lire_suite(bilan, prefixe, cas.get("name"), sortie, statut == "run" and cas.find("failure") is None, ci)
         elif statut == "run" and cas.find("failure") is None:
             bilan.passes += 1
@@ -209,7 +211,7 @@ hors de portée de la machine : seccomp indisponible ici
   <testcase name="Fenetre.Lourde" status="notrun"><skipped message="Insufficient resources"/>
     <system-out>Insufficient resources for test Fenetre.Lourde</system-out></testcase>
   <testcase name="Reseau.Passe" status="run"><system-out>ok</system-out></testcase>
-  <testcase name="Parcours.*" status="fail"><failure message=""/>
+  <testcase name="Parcours.* [gui]" status="fail"><failure message=""/>
     <system-out>[==========] Running 4 tests from 1 test suite.
 [ RUN      ] Parcours.Premier
 [       OK ] Parcours.Premier (812 ms)
@@ -223,15 +225,15 @@ sans OBS
 [  SKIPPED ] Parcours.Troisieme (0 ms)
 [ RUN      ] Parcours.Quatrieme
 ==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602</system-out></testcase>
-  <testcase name="Unites.*" status="run"><system-out>[ RUN      ] Unites.A
+  <testcase name="Unites.* [unit]" status="run"><system-out>[ RUN      ] Unites.A
 [       OK ] Unites.A (1 ms)
 [ RUN      ] Unites.B
 [       OK ] Unites.B (0 ms)
 [  PASSED  ] 2 tests.</system-out></testcase>
-  <testcase name="Fuites.*" status="fail"><failure message=""/><system-out>[ RUN      ] Fuites.A
+  <testcase name="Fuites.* [unit]" status="fail"><failure message=""/><system-out>[ RUN      ] Fuites.A
 [       OK ] Fuites.A (1 ms)
 ==9==ERROR: LeakSanitizer: detected memory leaks</system-out></testcase>
-  <testcase name="Vide.*" status="run"><system-out>[==========] 0 tests from 0 test suites ran.</system-out></testcase>
+  <testcase name="Vide.* [net]" status="run"><system-out>[==========] 0 tests from 0 test suites ran.</system-out></testcase>
 </testsuite>
 """
 VITEST_ESSAI = {
@@ -245,7 +247,7 @@ ESSAIS = [
      ["SAUTÉ  Audio.AvecObs : obs absent", "ÉCHEC  Fenetre.Lourde : non lancé (Insufficient resources)",
       "ÉCHEC  Parcours.Deuxieme : la carte ne s'ouvre pas", "SAUTÉ  Parcours.Troisieme : sans OBS",
       "ÉCHEC  Parcours.Quatrieme : interrompu (==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602)",
-      "ÉCHEC  Fuites.* : en échec hors de ses cas (==9==ERROR: LeakSanitizer: detected memory leaks)", "ÉCHEC  Vide.* : aucun cas dans sa sortie"]),
+      "ÉCHEC  Fuites.* [unit] : en échec hors de ses cas (==9==ERROR: LeakSanitizer: detected memory leaks)", "ÉCHEC  Vide.* [net] : aucun cas dans sa sortie"]),
     (["--ci"], "8 passed, 9 failed, 1 skipped",
      ["ÉCHEC  ObsPair.ConnexionReelle : OBS ne démarre pas : OBS introuvable : /bin/absent",
       "ÉCHEC  Audio.AvecObs : sauté, refusé en CI (obs absent)",
