@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the host gives the core: events to the page, the application's windows and folders, exit and
-// restart. Commands receive it as `AppHandle&`; the GTK host implements it, tests use `AppHandleMemoire`.
+// restart. Commands receive it as `AppHandle&`; the GTK host implements it, tests use `AppHandleMemoire`
+// (tests/aides).
 // Every operation may be called from any thread and never blocks on the GTK main loop: events are
 // posted to it, window operations complete asynchronously on the caller's executor.
 

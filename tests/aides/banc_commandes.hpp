@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
 

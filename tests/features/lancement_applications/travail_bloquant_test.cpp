@@ -23,7 +23,7 @@
 #include "features/lancement_applications/applications.hpp"
 #include "features/lancement_applications/commandes.hpp"
 #include "features/lancement_applications/lanceur.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
 #include "obs/client/obs_client.hpp"

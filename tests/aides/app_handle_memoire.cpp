@@ -1,4 +1,4 @@
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 
 #include <algorithm>
 
