@@ -78,9 +78,10 @@ def compter_saut(bilan: Bilan, test: str, raison: str, ci: bool) -> None:
 
 # A CTest test that runs a whole suite (cmake/SuitesGoogleTest.cmake).
 SUITE = re.compile(r"^\S+\.\* \[\w+\]$")
-# GoogleTest's lines: a case begins, a case ends with its result and its time.
+# GoogleTest's lines: a case begins, a case ends with its result and its time (a failed case of a
+# parameterized suite also names its parameter).
 DEBUT_CAS = re.compile(r"^\[ RUN      \] (\S+)$")
-FIN_CAS = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+) \(\d+ ms\)$")
+FIN_CAS = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+?)(?:, where .*)? \(\d+ ms\)$")
 
 
 def lire_suite(bilan: Bilan, prefixe: str, nom_test: str, sortie: str, reussi: bool, ci: bool) -> None:
@@ -89,6 +90,8 @@ def lire_suite(bilan: Bilan, prefixe: str, nom_test: str, sortie: str, reussi: b
     for ligne in sortie.splitlines():
         ligne_nue = ligne.rstrip()
         if (debut := DEBUT_CAS.match(ligne_nue)) is not None:
+            if en_cours is not None:
+                bilan.echecs.append(f"{prefixe}{en_cours} : sans ligne de résultat")
             en_cours, lignes_cas = debut.group(1), []
             continue
         if en_cours is None:
@@ -219,6 +222,10 @@ hors de portée de la machine : seccomp indisponible ici
 parcours_gui_test.cpp:12: Failure
 la carte ne s'ouvre pas
 [  FAILED  ] Parcours.Deuxieme (90 ms)
+[ RUN      ] Parcours.Taille/1920x1080
+parcours_gui_test.cpp:20: Failure
+texte coupé
+[  FAILED  ] Parcours.Taille/1920x1080, where GetParam() = (1920, 1080) (362893 ms)
 [ RUN      ] Parcours.Troisieme
 parcours_gui_test.cpp:30: Skipped
 sans OBS
@@ -243,12 +250,13 @@ VITEST_ESSAI = {
 }
 ESSAIS = [
     # (options, closing line, lines that must appear)
-    ([], "8 passed, 6 failed, 4 skipped",
+    ([], "8 passed, 7 failed, 4 skipped",
      ["SAUTÉ  Audio.AvecObs : obs absent", "ÉCHEC  Fenetre.Lourde : non lancé (Insufficient resources)",
-      "ÉCHEC  Parcours.Deuxieme : la carte ne s'ouvre pas", "SAUTÉ  Parcours.Troisieme : sans OBS",
+      "ÉCHEC  Parcours.Deuxieme : la carte ne s'ouvre pas", "ÉCHEC  Parcours.Taille/1920x1080 : texte coupé",
+      "SAUTÉ  Parcours.Troisieme : sans OBS",
       "ÉCHEC  Parcours.Quatrieme : interrompu (==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602)",
       "ÉCHEC  Fuites.* [unit] : en échec hors de ses cas (==9==ERROR: LeakSanitizer: detected memory leaks)", "ÉCHEC  Vide.* [net] : aucun cas dans sa sortie"]),
-    (["--ci"], "8 passed, 9 failed, 1 skipped",
+    (["--ci"], "8 passed, 10 failed, 1 skipped",
      ["ÉCHEC  ObsPair.ConnexionReelle : OBS ne démarre pas : OBS introuvable : /bin/absent",
       "ÉCHEC  Audio.AvecObs : sauté, refusé en CI (obs absent)",
       "SAUTÉ  Fichier.Seccomp : hors de portée de la machine : seccomp indisponible ici",
