@@ -224,9 +224,11 @@ void sans_defaut_de_contraste(Session& session, const std::string& selecteur, co
     EXPECT_THAT(c.indecis, ::testing::IsEmpty()) << quoi;
 }
 
+// Each close button is found and clicked by one script: a notification that leaves by itself between a look
+// and a click is no failure (on a loaded machine one did, at the start of a case).
 void fermer_cartes(Session& session) {
-    while (present(session, ".carte-flottante .fermer")) cliquer(session, ".carte-flottante .fermer");
-    while (present(session, ".notification .fermer")) cliquer(session, ".notification .fermer");
+    EXPECT_TRUE(attendre_script(session, "for (const b of document.querySelectorAll('.carte-flottante .fermer, .notification .fermer')) b.click();"
+                                         "return document.querySelector('.carte-flottante .fermer, .notification .fermer') === null"));
 }
 
 // Selects a widget by a real click on it; its options fill the sidebar's panel.
