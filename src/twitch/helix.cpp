@@ -42,6 +42,7 @@ asio::awaitable<Resultat<std::string>> appeler_helix(const reseau::ClientHttp& c
         .methode = operation.methode,
         .url = reseau::url_avec_requete(parametres.base_helix + std::string(operation.chemin), requete),
         .entetes = {{"Authorization", std::move(*autorisation)}, {"Client-Id", parametres.client_id}},
+        .taille_max_corps = taille_max_reponse_helix,
     };
     if (corps_json) {
         envoi.entetes.emplace_back("Content-Type", "application/json");
