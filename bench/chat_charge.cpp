@@ -198,8 +198,10 @@ void BM_ChatCharge(benchmark::State& etat) {
             e2e::cliquer(session, "[data-groupe=connexions]");
         }
         e2e::cliquer(session, ".entree[data-carte=connexions-twitch]");
-        session.executer("window.__recus = new Set(); window.__clics = [];"
-                         "window.__QIV__.ecouter('chat:message', e => window.__recus.add(e.payload && e.payload.id));"
+        // Messages are counted, not kept: a set of their ids kept one string per message (150,000 in a 300-s run
+        // at 500 a second) in the very web process whose memory is measured.
+        session.executer("window.__recus = 0; window.__clics = [];"
+                         "window.__QIV__.ecouter('chat:message', () => { window.__recus += 1; });"
                          "window.addEventListener('mousedown', () => window.__clics.push(performance.timeOrigin + performance.now()), true);");
         const Json point = session.executer(point_inerte);
         const auto fenetre = e2e::attendre_fenetre(session, "QIV Dashboard");
@@ -280,7 +282,7 @@ void BM_ChatCharge(benchmark::State& etat) {
         std::optional<Json> premiere_reponse;
         for (int essai = 0; essai < 10 && !premiere_reponse; ++essai) {
             try {
-                premiere_reponse = session.executer("return window.__recus.size");
+                premiere_reponse = session.executer("return window.__recus");
             } catch (const std::runtime_error&) {
             }
         }
@@ -291,7 +293,7 @@ void BM_ChatCharge(benchmark::State& etat) {
         const double retard_tableau = std::chrono::duration<double>(steady_clock::now() - fin_envoi).count();
         std::size_t recus = premiere_reponse->get<std::size_t>();
         aides::attendre_que([&] {
-            const auto n = session.executer("return window.__recus.size").get<std::size_t>();
+            const auto n = session.executer("return window.__recus").get<std::size_t>();
             const bool stable = n == recus;
             recus = n;
             return stable && n > 0;
