@@ -104,6 +104,15 @@ export interface MessageErreurObs {
 
 const REGLES_ERREUR: readonly { mots: readonly string[]; message: MessageErreurObs }[] = [
   {
+    mots: ['Version du protocole non prise en charge'],
+    message: {
+      titre: "Version d'OBS non prise en charge",
+      detail:
+        "Le serveur WebSocket d'OBS parle une autre version du protocole que l'application, qui parle obs-websocket 5 (protocole version 1).",
+      conseil: "Mettez à jour OBS Studio (version 28 ou plus récente), ou l'application si OBS est plus récent qu'elle.",
+    },
+  },
+  {
     mots: ['Connection refused', 'refus', 'ECONNREFUSED', 'Impossible de joindre OBS'],
     message: {
       titre: "OBS n'est pas lancé",

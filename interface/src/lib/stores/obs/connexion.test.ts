@@ -20,6 +20,10 @@ describe('formaterErreurOBS', () => {
     ['Authentication failed.', 'Mot de passe incorrect'],
     ["OBS a renvoyé un Hello — l'identification a été rejetée. Vérifiez le mot de passe (Server Secret).", 'Mot de passe incorrect'],
     ['HTTP 401', 'Mot de passe incorrect'],
+    [
+      "Version du protocole non prise en charge : OBS n'accepte pas la version 1 (code=4010, reason=refused). Ce programme parle obs-websocket 5…",
+      "Version d'OBS non prise en charge",
+    ],
     ['CONNECTION REFUSED', 'Échec de connexion'],
     ['URL invalide : invalid port number', 'Échec de connexion'],
   ])('%s → %s', (texte, titre) => {
