@@ -1,8 +1,8 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App.svelte';
-import { fermerToutesCartes } from './lib/cartes/registre';
-import { changerLangue } from './lib/i18n';
+import { fermerToutesCartes } from './lib/base/registre-cartes';
+import { changerLangue } from './lib/base/textes';
 import { modalBienvenueOuverte, onboardingCharge, onboardingVu } from './lib/stores/onboarding';
 import { PontMemoire, magasinMemoire } from './lib/test/pont-memoire';
 import { configWebsocketIntrouvable } from './lib/test/enregistrements';

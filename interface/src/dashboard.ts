@@ -1,7 +1,7 @@
 import { mount } from 'svelte';
 import App from './App.svelte';
-import './lib/styles';
-import './lib/styles/tableau-de-bord.css';
+import './lib/base/styles';
+import './lib/base/styles/tableau-de-bord.css';
 import { appliquerThemeInitial } from './lib/stores/theme';
 
 // The first frame is painted in the last theme used, before the settings file can be read.

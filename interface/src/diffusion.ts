@@ -1,6 +1,6 @@
 import { mount } from 'svelte';
 import Diffusion from './Diffusion.svelte';
-import './lib/styles';
+import './lib/base/styles';
 
 const cible = document.getElementById('app');
 if (!cible) throw new Error('#app introuvable');

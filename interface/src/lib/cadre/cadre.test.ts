@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { changerLangue } from '../i18n';
+import { changerLangue } from '../base/textes';
 import { cleDate, grilleMois, joursAvecEvenements, titreMois } from './calendrier';
 import { PontMemoire } from '../test/pont-memoire';
 import { ACTIONS_APP, ecouterFermeture, executerAction, type Dependances } from './controles-app';

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import GuideDemarrage from '../bienvenue/GuideDemarrage.svelte';
 import CalqueCartes from '../cartes/CalqueCartes.svelte';
 import ModaleBienvenue from '../bienvenue/ModaleBienvenue.svelte';
-import { cartesOuvertes, fermerToutesCartes, ouvrirCarte } from '../cartes/registre';
+import { cartesOuvertes, fermerToutesCartes, ouvrirCarte } from '../base/registre-cartes';
 import { erreurConnexion, etatConnexion } from '../stores/obs';
 import { modeAffichageStore, scanlinesStore } from '../stores/preferences-ui';
 import { dateSelectionneeStore, evenementsStore } from '../stores/planning';

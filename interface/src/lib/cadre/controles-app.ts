@@ -1,9 +1,9 @@
 // The three application controls of the top bar: what each runs, and the run itself (ask first when
 // the action asks, mark busy, invoke, clear the busy mark 400 ms after the command settled).
-import { ask, invoke, listen, type CommandeSansArgument, type Desabonnement } from '../hote';
-import { traduire } from '../i18n';
+import { ask, invoke, listen, type CommandeSansArgument, type Desabonnement } from '../base/hote';
+import { traduire } from '../base/textes';
 import { flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
-import { notifierErreur } from '../stores/notifications';
+import { notifierErreur } from '../base/notifications';
 import { flushSauvegardeObjectifs } from '../stores/objectifs';
 import { flushSauvegardeScenes } from '../stores/scenes';
 

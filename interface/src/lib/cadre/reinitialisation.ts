@@ -1,7 +1,7 @@
 // The full reset as the dialog runs it: the scenes stop saving, the core deletes everything, and the
 // application restarts 1.5 s later (or the page reloads when the restart is refused). A failure lets
 // the scenes save again and shows the core's text.
-import { invoke, type CommandeSansArgument } from '../hote';
+import { invoke, type CommandeSansArgument } from '../base/hote';
 import { setAutoSaveSuspendu } from '../stores/scenes';
 
 export type EtapeReinitialisation = 'confirmation' | 'suppression' | 'termine' | 'erreur';

@@ -2,7 +2,7 @@
 // moved, given its device and removed through the core's camera commands, 300 ms after the scenes stop
 // changing.
 import { get } from 'svelte/store';
-import { invoke } from '../hote';
+import { invoke } from '../base/hote';
 import { estConnecte } from '../stores/obs/etat';
 import { scenesStore, type EtatScenes, type Widget } from '../stores/scenes';
 

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { chargerCartesOuvertes, CHARGEURS_CARTES, PROPRIETES_CARTES, type EtatChargement } from './chargeurs';
 import { motType, pointLivraison, tailleCreation } from './creation-widget';
 import { positionGlissee, tailleRedimensionnee } from './geometrie';
-import * as R from './registre';
+import * as R from '../base/registre-cartes';
 
 beforeEach(() => R.fermerToutesCartes());
 afterEach(() => vi.restoreAllMocks());

@@ -1,10 +1,10 @@
 // The first message of a viewer since the dashboard opened: a banner with their name, avatar and
 // message on stream, then their welcome clip, both through the overlay queue.
 import { get, writable, type Readable } from 'svelte/store';
-import { soumettreOverlay } from '../overlays/orchestrateur';
+import { soumettreOverlay } from '../base/file-overlays';
 import { chatMessages, surAvatarRecu, type MessageChat } from '../stores/chat';
 import { bandeauPremierDiffusionStore } from '../stores/overlays-diffusion';
-import { enregistrerParametre, lireParametre } from '../stores/parametres-ui';
+import { enregistrerParametre, lireParametre } from '../base/parametres-ui';
 import { configClip, declencherClipPremierMessage } from './clips-bienvenue';
 
 export type ConfigBandeau = {

@@ -1,9 +1,9 @@
 // Welcome clips: a short video from a viewer's channel that plays on stream, with a greeting, at their
 // first message; the settings, the per-viewer assignments and the firing through the overlay queue.
 import { get, writable } from 'svelte/store';
-import { soumettreOverlay, type ResultatSoumission } from '../overlays/orchestrateur';
+import { soumettreOverlay, type ResultatSoumission } from '../base/file-overlays';
 import { clipConfig, evenementCourant } from '../stores/interactions-viewer';
-import { enregistrerParametre, lireParametre } from '../stores/parametres-ui';
+import { enregistrerParametre, lireParametre } from '../base/parametres-ui';
 import { definirParametresGql, fetchClipMp4Url } from './clips-gql';
 
 export type PositionClip = {
@@ -380,7 +380,7 @@ export interface ClipHelix {
 /** A channel's clips, asked of Helix with the streamer's token (refreshed once when it expired). */
 export async function clipsDeChaine(broadcasterId: string, first: number): Promise<ClipHelix[]> {
   const { appelHelixAvecRefresh } = await import('../stores/twitch/helix');
-  const { invoke } = await import('../hote');
+  const { invoke } = await import('../base/hote');
   return appelHelixAvecRefresh((accessToken) => invoke('twitch_get_clips', { accessToken, broadcasterId, first }));
 }
 

@@ -1,9 +1,9 @@
 // Chat commands the streamer defines: a viewer types one, a short overlay shows on stream through the
 // overlay queue, and the chat may get an answer. The bridge keeps the command registry in line with them.
 import { derived, get, writable } from 'svelte/store';
-import { soumettreOverlay } from '../overlays/orchestrateur';
+import { soumettreOverlay } from '../base/file-overlays';
 import { commandeAffichee } from '../stores/interactions-viewer';
-import { enregistrerParametre, lireParametre } from '../stores/parametres-ui';
+import { enregistrerParametre, lireParametre } from '../base/parametres-ui';
 import { MOTS_COMMANDES_INTEGREES } from './commandes-lecteur';
 import { activerCommande, desactiverMotSansSauver, enregistrerCommande, type AuteurCommande } from './registre-commandes';
 

@@ -2,13 +2,13 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
-vi.mock('../stores/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+vi.mock('../base/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
 const { banc } = await import('../test/parametres-simules');
 
 const R = await import('./registre-commandes');
 const L = await import('./commandes-lecteur');
 const V = await import('./commandes-viewer');
-const { soumettreOverlay } = await import('../overlays/orchestrateur');
+const { soumettreOverlay } = await import('../base/file-overlays');
 
 const auteur = (roles: Partial<import('./registre-commandes').AuteurCommande> = {}) => ({
   login: 'bob',
@@ -233,7 +233,7 @@ describe('viewer commands', () => {
 describe('song request through the registry', () => {
   async function registre() {
     const { enregistrerDemandeChanson } = await import('../musique/demande-chanson');
-    const { verifierCooldown, enregistrerCooldown } = await import('../overlays/orchestrateur');
+    const { verifierCooldown, enregistrerCooldown } = await import('../base/file-overlays');
     const demandes: string[] = [];
     enregistrerDemandeChanson(R.enregistrerCommande, {
       verifier: verifierCooldown,

@@ -4,9 +4,9 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
-vi.mock('../stores/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+vi.mock('../base/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
 const role = vi.hoisted(() => ({ diffusion: false }));
-vi.mock('../diffusion/role', () => ({
+vi.mock('../base/role', () => ({
   get estDiffusion() {
     return role.diffusion;
   },
@@ -19,7 +19,7 @@ const C = await import('../stores/chat');
 const { PERIODE_APERCU_CHAT_MS, PERIODE_CHAT_MS } = await import('../sync/chat');
 const { default: PanelInteractionsViewer } = await import('../cartes/corps/PanelInteractionsViewer.svelte');
 const V = await import('./commandes-viewer');
-const { notifications } = await import('../stores/notifications');
+const { notifications } = await import('../base/notifications');
 
 const EMOTE = 'https://static-cdn.jtvnw.net/emoticons/v2/25/default/dark/1.0';
 let cible: HTMLElement;

@@ -2,7 +2,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
-vi.mock('../stores/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+vi.mock('../base/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
 const { banc } = await import('../test/parametres-simules');
 
 const K = await import('./clips-bienvenue');

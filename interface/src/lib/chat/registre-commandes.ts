@@ -1,7 +1,7 @@
 // The chat commands viewers can type ("!" and a word): who may run each, whether the streamer switched it
 // off, and the answer its handler gives back to the chat.
 import { get, writable } from 'svelte/store';
-import { lireParametre, enregistrerParametre } from '../stores/parametres-ui';
+import { lireParametre, enregistrerParametre } from '../base/parametres-ui';
 
 export type RoleRequis = 'tout' | 'broadcaster' | 'mod' | 'vip' | 'sub';
 

@@ -1,8 +1,8 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { langueStore } from '../i18n';
-import { fermerNotification, notifications, notifier, notifierErreur } from '../stores/notifications';
+import { langueStore } from '../base/textes';
+import { fermerNotification, notifications, notifier, notifierErreur } from '../base/notifications';
 import ConteneurNotifications from './ConteneurNotifications.svelte';
 
 beforeAll(() => {

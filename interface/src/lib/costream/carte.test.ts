@@ -12,7 +12,7 @@ async function ouvrirCarte(reponses: Reponses = {}) {
   const magasin = magasinMemoire({ 'costream-serveurs-stun': [] });
   const pont = new PontMemoire({ ...magasin.reponses, port_diffusion: 4321, qiv_salons_en_attente: [], ...reponses }).installer();
   const rs = await import('../stores/reseau-social');
-  const { notifications } = await import('../stores/notifications');
+  const { notifications } = await import('../base/notifications');
   const { default: Panel } = await import('../cartes/corps/PanelReseauSocial.svelte');
   // The runtime of the freshly loaded modules, not a second copy.
   const { flushSync, mount, unmount } = await import('svelte');

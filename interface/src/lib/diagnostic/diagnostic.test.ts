@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PontMemoire, type Reponse, type Reponses } from '../test/pont-memoire';
-import type { EtatObs } from '../hote';
+import type { EtatObs } from '../base/hote';
 import type { Issue, TestDiagnostic } from './modele';
 
 // A WebSocket whose events the test schedules on the fake clock: each step fires at its time after the
@@ -504,9 +504,9 @@ describe('the card', () => {
   async function carte(reponses: Reponses) {
     const monde = await charger(reponses);
     const svelte = await import('svelte');
-    const i18n = await import('../i18n');
+    const i18n = await import('../base/textes');
     i18n.langueStore.set('fr');
-    const { notifications } = await import('../stores/notifications');
+    const { notifications } = await import('../base/notifications');
     const { default: Diagnostic } = await import('../cartes/corps/Diagnostic.svelte');
     const monter = () => {
       const instance = svelte.mount(Diagnostic, { target: document.body });

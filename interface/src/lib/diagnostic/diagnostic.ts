@@ -1,9 +1,9 @@
 // The diagnostic run and its results. The stores live at module level: a run goes on when its card is
 // closed, and the card shows the last results again when it is opened.
 import { get, writable } from 'svelte/store';
-import { invoke } from '../hote';
-import { traduire } from '../i18n';
-import { notifierErreur, notifierSucces } from '../stores/notifications';
+import { invoke } from '../base/hote';
+import { traduire } from '../base/textes';
+import { notifierErreur, notifierSucces } from '../base/notifications';
 import { capturerConsole, entreesConsole, restaurerConsole } from './capture-console';
 import { appliquerIssue, PAUSE_MS, testsInitiaux, type InfosSysteme, type Issue, type TestDiagnostic } from './modele';
 import { construireRapport } from './rapport';

@@ -19,7 +19,7 @@ export interface Issue {
   dureeMs?: number | null;
 }
 
-export type { InfosSysteme, ProcessusPort, ResultatTestHttp, ResultatTestHttpCorps } from '../hote';
+export type { InfosSysteme, ProcessusPort, ResultatTestHttp, ResultatTestHttpCorps } from '../base/hote';
 
 /** The overlay server's preferred port, the one another program may hold. */
 export const PORT_DIFFUSION = 4321;

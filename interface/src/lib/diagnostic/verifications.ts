@@ -2,7 +2,7 @@
 // never stops a run. HTTP and OBS go through the core's commands; only the "/etat" WebSocket is the
 // page's own, opened as the overlay page opens it.
 import { get } from 'svelte/store';
-import { invoke } from '../hote';
+import { invoke } from '../base/hote';
 import { etatConnexion, scenes, SCENE_PROGRAMME } from '../stores/obs';
 import {
   DELAI_OUVERTURE_WS_MS,

@@ -1,11 +1,11 @@
 // The page's one "/etat" link, wired to the page's stores.
-import { emit, listen } from '../hote';
+import { emit, listen } from '../base/hote';
 import { appliquerAnimationVellimo, arreterEcouteVellimo, demarrerEcouteVellimo } from '../stores/mascotte';
 import { hydrerScenesPourDiffusion } from '../stores/scenes';
 import { hydrerChatDiffusion, hydrerInputViewerDiffusion, hydrerOverlaysDiffusion } from './hydratation';
 import { adresseEtat, creerLienEtat } from './lien-etat';
 import { distribuerMessage } from './messages';
-import { estDiffusion } from './role';
+import { estDiffusion } from '../base/role';
 
 const actions = {
   scenes: hydrerScenesPourDiffusion,

@@ -12,12 +12,12 @@ import {
   presentationDiffusionStore,
 } from '../stores/overlays-diffusion';
 import { speedrunStore } from '../stores/speedrun';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { formatDateStore } from '../stores/preferences-ui';
 import { hydrerChatDiffusion, hydrerInputViewerDiffusion, hydrerOverlaysDiffusion } from './hydratation';
 import { adresseEtat, creerLienEtat, type DependancesLien, type SocketEtat } from './lien-etat';
 import { distribuerMessage } from './messages';
-import { roleEstDiffusion } from './role';
+import { roleEstDiffusion } from '../base/role';
 
 let journal: string[];
 beforeEach(() => {

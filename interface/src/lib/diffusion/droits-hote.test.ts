@@ -4,7 +4,7 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, expect, it, vi } from 'vitest';
 import Diffusion from '../../Diffusion.svelte';
-import type { NomEvenement } from '../hote';
+import type { NomEvenement } from '../base/hote';
 import { PontMemoire } from '../test/pont-memoire';
 import { WebSocketFactice } from '../test/websocket-factice';
 

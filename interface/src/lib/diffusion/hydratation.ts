@@ -19,9 +19,9 @@ import {
 import { hydraterPlanningDiffusion } from '../stores/planning';
 import { hydraterPresentationDiffusion } from '../stores/presentation';
 import { hydraterSpeedrun } from '../stores/speedrun';
-import { estLangue, langueStore } from '../i18n';
+import { estLangue, langueStore } from '../base/textes';
 import { estFormatDate, formatDateStore } from '../stores/preferences-ui';
-import { estDefini } from './role';
+import { estDefini } from '../base/role';
 
 type Objet = Record<string, unknown>;
 const estObjet = (v: unknown): v is Objet => v !== null && typeof v === 'object' && !Array.isArray(v);

@@ -1,6 +1,6 @@
 // What the broadcast page does with one value received on "/etat": five tests, all made, in this order;
 // every one that matches acts, so one message may feed several stores.
-import { estDefini } from './role';
+import { estDefini } from '../base/role';
 
 export interface ActionsMessage {
   scenes(snapshot: Record<string, unknown>): void;

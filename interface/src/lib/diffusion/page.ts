@@ -2,9 +2,9 @@
 // watcher, the "/etat" link and the broadcast halves of the nine channels.
 import { arreterCostream, demarrerCostream } from '../costream/diffusion';
 import { canauxDiffusion } from '../sync/canaux';
-import { surveillerVisibilite } from '../tableau-de-bord/visibilite';
+import { surveillerVisibilite } from '../base/visibilite';
 import { arreterConnexionEtat, demarrerConnexionEtat } from './connexion';
-import { estDiffusion } from './role';
+import { estDiffusion } from '../base/role';
 
 export const CLASSE_FENETRE_DIFFUSION = 'fenetre-diffusion';
 

@@ -1,7 +1,7 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { ecranAttenteStore, lancerEcranAttente, reinitialiserEcranAttente } from '../stores/ecran-attente';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
 import ApercuEcranAttente from './ApercuEcranAttente.svelte';

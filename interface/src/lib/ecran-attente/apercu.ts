@@ -1,7 +1,7 @@
 // The preview's drag maths: boxes are placed in percent of the 1920x1080 canvas, which the dashboard
 // shows scaled; pointer moves are in screen pixels.
 import type { BoiteEcranAttente } from '../stores/ecran-attente';
-import { echelleAffichage } from '../canvas/echelle';
+import { echelleAffichage } from '../base/utilitaires/echelle';
 
 const borne = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
 

@@ -1,8 +1,8 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { ecranAttenteStore, mettreAJourConfigEcranAttente, reinitialiserEcranAttente } from '../stores/ecran-attente';
-import { notifications } from '../stores/notifications';
+import { notifications } from '../base/notifications';
 import { PontMemoire } from '../test/pont-memoire';
 import { dureeDepuisMinutes, dureeDepuisSecondes, importerVideoEcranAttente } from './carte';
 

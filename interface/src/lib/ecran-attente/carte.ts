@@ -1,12 +1,12 @@
 // What the waiting-screen card does beyond drawing: the duration fields, the background video import, and
 // the start-up word about a background video whose file is gone.
 import { get } from 'svelte/store';
-import { invoke, message, open } from '../hote';
-import { traduire } from '../i18n';
+import { invoke, message, open } from '../base/hote';
+import { traduire } from '../base/textes';
 import { mediasIntrouvables, type Chercher } from '../medias/presence';
 import { ecranAttenteStore, mettreAJourConfigEcranAttente } from '../stores/ecran-attente';
-import { notifierAttention, notifierErreur, notifierSucces } from '../stores/notifications';
-import { extensionDe, nomDeFichier } from '../utilitaires/fichiers';
+import { notifierAttention, notifierErreur, notifierSucces } from '../base/notifications';
+import { extensionDe, nomDeFichier } from '../base/utilitaires/fichiers';
 
 export const EXTENSIONS_VIDEO_ECRAN_ATTENTE = ['mp4', 'webm', 'm4v', 'mov', 'ogv'] as const;
 /** Formats the broadcast window's and OBS's web engine cannot decode: the video would stay black. */

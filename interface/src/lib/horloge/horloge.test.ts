@@ -1,13 +1,13 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../stores/parametres-ui', () => ({
+vi.mock('../base/parametres-ui', () => ({
   ouvrirParametres: vi.fn(),
   lireParametre: vi.fn(),
   enregistrerParametre: vi.fn(async () => {}),
 }));
 
-const { langueStore } = await import('../i18n');
+const { langueStore } = await import('../base/textes');
 const { formatDateStore } = await import('../stores/preferences-ui');
 const { formaterDate, formaterHeure, intervalleHorloge } = await import('./horloge');
 const { default: HorlogeTopbar } = await import('./HorlogeTopbar.svelte');

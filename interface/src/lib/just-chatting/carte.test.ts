@@ -2,9 +2,9 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, expect, it, vi } from 'vitest';
 import JustChatting from '../cartes/corps/JustChatting.svelte';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { desactiverJustChatting, justChattingStore } from '../stores/just-chatting';
-import { notifications } from '../stores/notifications';
+import { notifications } from '../base/notifications';
 import * as S from '../stores/scenes';
 
 let monte: ReturnType<typeof mount> | null = null;

@@ -17,7 +17,7 @@ import { cibleLivraison, pointLivraison } from './trajectoire';
 const carillon = vi.hoisted(() => ({ jouerCarillon: vi.fn() }));
 vi.mock('./carillon', () => carillon);
 const role = vi.hoisted(() => ({ diffusion: false }));
-vi.mock('../diffusion/role', () => ({
+vi.mock('../base/role', () => ({
   get estDiffusion() {
     return role.diffusion;
   },

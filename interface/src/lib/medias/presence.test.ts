@@ -1,13 +1,13 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { signalerVideoIntrouvable } from '../ecran-attente/carte';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { pistesIntrouvables, signalerPistesIntrouvables } from '../musique/carte';
 import { signalerMediasPadIntrouvables } from '../pad-numerique/import';
 import { mettreAJourConfigEcranAttente, reinitialiserEcranAttente } from '../stores/ecran-attente';
 import * as L from '../stores/lecteur-musique';
 import { chargerUrlMedias } from '../stores/medias';
-import { notifications } from '../stores/notifications';
+import { notifications } from '../base/notifications';
 import { importerMediaPad, reinitialiserPad } from '../stores/pad-numerique';
 import { PontMemoire } from '../test/pont-memoire';
 import { mediasIntrouvables, type Chercher } from './presence';

@@ -1,11 +1,11 @@
 // What the music card does besides drawing: the time text, the upside-down equalizer scale, the import
 // of several chosen files one after another, and the routing of the music to OBS (again after a restart).
 import { get, writable } from 'svelte/store';
-import { invoke, open } from '../hote';
-import { traduire } from '../i18n';
+import { invoke, open } from '../base/hote';
+import { traduire } from '../base/textes';
 import { mediasIntrouvables, type Chercher } from '../medias/presence';
 import { ajouterPiste, definirSourceAudioObs, playlist, sourceAudioObs, volumeMusique } from '../stores/lecteur-musique';
-import { notifier, notifierAttention } from '../stores/notifications';
+import { notifier, notifierAttention } from '../base/notifications';
 import { estConnecte } from '../stores/obs/etat';
 
 export const EXTENSIONS_AUDIO = ['mp3', 'wav', 'ogg', 'flac', 'm4a', 'aac', 'opus', 'weba'];

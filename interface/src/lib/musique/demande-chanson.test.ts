@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { creerOrchestrateur } from '../overlays/orchestrateur';
+import { creerOrchestrateur } from '../base/file-overlays';
 import { PontMemoire } from '../test/pont-memoire';
 import { enregistrerDemandeChanson, type AuteurCommande, type DependancesDemande, type OptionsCommande } from './demande-chanson';
 

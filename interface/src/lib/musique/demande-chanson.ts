@@ -3,9 +3,9 @@
 // minute, and everybody once every 30 seconds.
 import type { AuteurCommande, OptionsCommande } from '../chat/registre-commandes';
 import { echoSur } from '../chat/reponses';
-import { invoke } from '../hote';
+import { invoke } from '../base/hote';
 import { ajouterPiste } from '../stores/lecteur-musique';
-import { enregistrerCooldown, verifierCooldown } from '../overlays/orchestrateur';
+import { enregistrerCooldown, verifierCooldown } from '../base/file-overlays';
 
 export type { AuteurCommande, OptionsCommande };
 

@@ -1,7 +1,7 @@
 // How a goal's title, value and target are written, the same on the dashboard, in its card and on stream.
-import type { Traduction } from '../i18n';
-import { en } from '../i18n/textes-en';
-import { fr } from '../i18n/textes-fr';
+import type { Traduction } from '../base/textes';
+import { en } from '../base/textes/textes-en';
+import { fr } from '../base/textes/textes-fr';
 
 export function formaterValeurObjectif(valeur: unknown, type: string | undefined, unite: string | undefined = ''): string {
   const n = Number(valeur);

@@ -2,7 +2,7 @@
 // the canvas is shown at.
 import type { PositionObjectif } from '../stores/objectifs';
 
-export { echelleAffichage } from '../canvas/echelle';
+export { echelleAffichage } from '../base/utilitaires/echelle';
 
 const borner = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
 

@@ -2,7 +2,7 @@ import { flushSync, mount, unmount, type Component } from 'svelte';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formeDecoupe } from '../cadres';
 import { definirParametresGql } from '../chat/clips-gql';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import type { Widget } from '../scenes/modele';
 import {
   justChattingDiffusionStore,

@@ -12,7 +12,7 @@ import {
 import { etatInitial, mettreAJourCadreScene, scenesStore } from '../stores/scenes';
 import { adresseMediaSure, adresseWeb } from './adresses';
 import { assombrir, couleursCadre, texteRgb } from './couleurs';
-import { formaterTemps, remplacerPseudo } from './format';
+import { formaterTemps, remplacerPseudo } from '../base/utilitaires/format-diffusion';
 import OverlayBandeauPremierMessage from './OverlayBandeauPremierMessage.svelte';
 import OverlayClipBienvenue from './OverlayClipBienvenue.svelte';
 import OverlayCommande from './OverlayCommande.svelte';

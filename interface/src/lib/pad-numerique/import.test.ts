@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
-import { langueStore } from '../i18n';
-import { notifications } from '../stores/notifications';
+import { langueStore } from '../base/textes';
+import { notifications } from '../base/notifications';
 import { obtenirInfoTouche, reinitialiserPad } from '../stores/pad-numerique';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
 import { importerPourTouche } from './import';

@@ -1,10 +1,10 @@
 // A key's media chosen in the soundboard card and copied into the media folder. Sounds go through the
 // music import, which takes audio; pictures and videos through the media import.
 import { get } from 'svelte/store';
-import { invoke, open } from '../hote';
-import { traduire } from '../i18n';
+import { invoke, open } from '../base/hote';
+import { traduire } from '../base/textes';
 import { mediasIntrouvables, type Chercher } from '../medias/presence';
-import { notifierAttention, notifierErreur, notifierSucces } from '../stores/notifications';
+import { notifierAttention, notifierErreur, notifierSucces } from '../base/notifications';
 import {
   EXTENSIONS_PAD,
   importerMediaPad,
@@ -14,7 +14,7 @@ import {
   typeMediaPad,
   type TypeMediaPad,
 } from '../stores/pad-numerique';
-import { nomDeFichier } from '../utilitaires/fichiers';
+import { nomDeFichier } from '../base/utilitaires/fichiers';
 
 export const TOUTES_EXTENSIONS_PAD = [...EXTENSIONS_PAD.audio, ...EXTENSIONS_PAD.video, ...EXTENSIONS_PAD.image];
 

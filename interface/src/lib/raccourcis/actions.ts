@@ -1,9 +1,9 @@
 // Every dashboard action a global shortcut can run: 36 actions of the features, then one per floating
 // card that opens or closes it. An action's label is the text of its key in the interface language.
 import { get } from 'svelte/store';
-import { basculerCarte, fermerToutesCartes } from '../cartes/registre';
+import { basculerCarte, fermerToutesCartes } from '../base/registre-cartes';
 import { arreterClip } from '../chat/clips-bienvenue';
-import { traduire } from '../i18n';
+import { traduire } from '../base/textes';
 import {
   arreterRecord,
   arreterStream,
@@ -24,7 +24,7 @@ import {
 import { arreterCaptureInput, captureInputActive, demarrerCaptureInput } from '../stores/capture-input';
 import { arreterEcranAttente, ecranAttenteStore, lancerEcranAttente, togglePauseEcranAttente } from '../stores/ecran-attente';
 import * as M from '../stores/lecteur-musique';
-import { notifier } from '../stores/notifications';
+import { notifier } from '../base/notifications';
 import { activerPad, changerPlage, padNumeriqueStore } from '../stores/pad-numerique';
 import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../stores/scenes';
 import { fenetreDiffusionOuverte, fermerFenetreDiffusion, ouvrirFenetreDiffusion } from '../sync/snapshot';

@@ -2,12 +2,12 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import RaccourcisClavier from '../cartes/corps/RaccourcisClavier.svelte';
-import { changerLangue } from '../i18n';
+import { changerLangue } from '../base/textes';
 import { ParametresMemoire } from '../test/parametres-memoire';
 import { PontMemoire } from '../test/pont-memoire';
 
 const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
-vi.mock('../stores/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir(), enregistrerParametre: async () => {} }));
+vi.mock('../base/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir(), enregistrerParametre: async () => {} }));
 
 const R = await import('../stores/raccourcis');
 

@@ -2,7 +2,7 @@
 // the physical key, by its DOM `code` name ("KeyQ" is the key in QWERTY's Q place, printed A on a
 // French keyboard); its label is what the user's keyboard layout prints on it when the core could tell,
 // else a fixed table.
-import { traduire } from '../i18n';
+import { traduire } from '../base/textes';
 
 export interface Combinaison {
   code: string;

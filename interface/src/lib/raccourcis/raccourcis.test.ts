@@ -1,11 +1,11 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cartesOuvertes, fermerToutesCartes, isCarteOuverte } from '../cartes/registre';
+import { cartesOuvertes, fermerToutesCartes, isCarteOuverte } from '../base/registre-cartes';
 import { clipConfig, configClipDefaut, declencherClip, evenementCourant } from '../chat/clips-bienvenue';
-import { traduire } from '../i18n';
-import { en as TEXTES_EN } from '../i18n/textes-en';
-import { fr as TEXTES_FR } from '../i18n/textes-fr';
-import { notifications } from '../stores/notifications';
+import { traduire } from '../base/textes';
+import { en as TEXTES_EN } from '../base/textes/textes-en';
+import { fr as TEXTES_FR } from '../base/textes/textes-fr';
+import { notifications } from '../base/notifications';
 import { etatConnexion, sceneActive, scenes as scenesObs } from '../stores/obs';
 import { padNumeriqueStore } from '../stores/pad-numerique';
 import { ParametresMemoire } from '../test/parametres-memoire';
@@ -14,7 +14,7 @@ import { ACTIONS_RACCOURCIS, CARTES_RACCOURCIS, RACCOURCIS_DEFAUT, volumeApres }
 import { indiceCirculaire, libelleCombinaison, validerCombinaison, type Combinaison } from './combinaisons';
 
 const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
-vi.mock('../stores/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir() }));
+vi.mock('../base/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir() }));
 
 const R = await import('../stores/raccourcis');
 

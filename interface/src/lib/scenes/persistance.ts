@@ -5,8 +5,8 @@
 // Two things differ from a naive save-if-idle: a change that arrives while a save runs is saved again
 // when that save ends (the last change is never dropped), and the immediate save waits for a running
 // save before writing the latest state.
-import { creerDebounce } from '../utilitaires/debounce';
-import type { FichierParametres } from '../stores/parametres-ui';
+import { creerDebounce } from '../base/utilitaires/debounce';
+import type { FichierParametres } from '../base/parametres-ui';
 import { estTypeWidget, nombreWidgets, type EtatScenes, type Scene } from './modele';
 import { migrerDocumentScenes, VERSION_SCHEMA_SCENES, type JournalMigrations } from './migrations';
 

@@ -5,7 +5,7 @@
 //
 // Keystrokes are never written to the console: they could hold what the streamer types elsewhere.
 import { get, writable } from 'svelte/store';
-import { hoteDisponible, invoke, listen, type ChargeDe, type Desabonnement, type EvenementHote } from '../hote';
+import { hoteDisponible, invoke, listen, type ChargeDe, type Desabonnement, type EvenementHote } from '../base/hote';
 import type { EtatManette } from '../input-viewer/manette';
 
 export { aJoysticks, detecterTypeManette, dpadState, type EtatManette } from '../input-viewer/manette';

@@ -1,16 +1,16 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
-import type { MessageChat } from '../hote';
+import type { MessageChat } from '../base/hote';
 import { avatarChat, messageChat } from '../test/enregistrements';
 import { PontMemoire } from '../test/pont-memoire';
 
-vi.mock('./parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+vi.mock('../base/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
 const { banc } = await import('../test/parametres-simules');
 
 const C = await import('./chat');
 const R = await import('../chat/registre-commandes');
-const { notifications } = await import('./notifications');
+const { notifications } = await import('../base/notifications');
 
 let pont: PontMemoire;
 let retirer: (() => void) | null = null;

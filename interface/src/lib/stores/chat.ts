@@ -2,11 +2,11 @@
 // style. In the dashboard it listens to the core's chat events and routes "!" messages to the command
 // registry; on the broadcast page the same stores are filled by the chat push.
 import { derived, get, writable } from 'svelte/store';
-import { invoke, listen } from '../hote';
+import { invoke, listen } from '../base/hote';
 import type { MessageChat } from '../chat/rendu';
 import type { AuteurCommande } from '../chat/registre-commandes';
-import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
-import { enregistrerParametre, lireParametre } from './parametres-ui';
+import { notifierErreur, notifierInfo, notifierSucces } from '../base/notifications';
+import { enregistrerParametre, lireParametre } from '../base/parametres-ui';
 
 export type { MessageChat } from '../chat/rendu';
 

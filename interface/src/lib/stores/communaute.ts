@@ -15,9 +15,9 @@ import {
   type Subscription,
   type UtilisateurBanni,
   type Vip,
-} from '../hote';
-import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from './notifications';
-import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
+} from '../base/hote';
+import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from '../base/notifications';
+import { enregistrerParametre, ouvrirParametres } from '../base/parametres-ui';
 import {
   appelHelixAvecRefresh,
   chargerTokens,

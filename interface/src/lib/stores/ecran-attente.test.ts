@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { langueStore } from '../i18n';
-import { formaterTemps } from '../overlays/format';
+import { langueStore } from '../base/textes';
+import { formaterTemps } from '../base/utilitaires/format-diffusion';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
 import {
   arreterEcranAttente,
@@ -15,7 +15,7 @@ import {
   sauvegarderConfigEcranAttente,
   togglePauseEcranAttente,
 } from './ecran-attente';
-import { notifications } from './notifications';
+import { notifications } from '../base/notifications';
 import { etatConnexion } from './obs/etat';
 
 const affiche = () => (get(ecranAttenteStore).actif ? formaterTemps(get(ecranAttenteStore).tempsRestant) : 'inactif');

@@ -5,12 +5,12 @@
 // While it runs, the program's OBS scene plays the waiting-screen audio input at the card's volume with
 // the desktop audio off; OBS trouble is reported and never holds the screen back.
 import { get, writable } from 'svelte/store';
-import { invoke } from '../hote';
-import { traduire } from '../i18n';
-import { creerDebounce } from '../utilitaires/debounce';
-import { notifierAttention } from './notifications';
+import { invoke } from '../base/hote';
+import { traduire } from '../base/textes';
+import { creerDebounce } from '../base/utilitaires/debounce';
+import { notifierAttention } from '../base/notifications';
 import { estConnecte } from './obs/etat';
-import { ouvrirParametres } from './parametres-ui';
+import { ouvrirParametres } from '../base/parametres-ui';
 
 export const CLE_CONFIG_ECRAN_ATTENTE = 'ecran-attente-config';
 export const CLE_POSITIONS_ECRAN_ATTENTE = 'ecran-attente-positions';

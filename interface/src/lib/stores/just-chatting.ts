@@ -7,8 +7,8 @@
 // the streamer's edits nor their layout, and never stores the temporary one.
 import { get, writable } from 'svelte/store';
 import { dispositionDe, etatAvecDispositions, sceneRestauree, scenePreset, type DispositionScene } from '../just-chatting/preset';
-import { creerDebounce } from '../utilitaires/debounce';
-import { ouvrirParametres } from './parametres-ui';
+import { creerDebounce } from '../base/utilitaires/debounce';
+import { ouvrirParametres } from '../base/parametres-ui';
 import { definirPreparationSauvegarde, sceneActive, sceneActiveId, scenes, transformerScene } from './scenes';
 
 export const CLE_JUST_CHATTING = 'just-chatting-config';

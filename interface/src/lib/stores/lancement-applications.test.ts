@@ -2,10 +2,10 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import LancementApplications from '../cartes/corps/LancementApplications.svelte';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { PontMemoire } from '../test/pont-memoire';
 import * as L from './lancement-applications';
-import { notifications } from './notifications';
+import { notifications } from '../base/notifications';
 import { etatConnexion } from './obs';
 import * as S from './scenes';
 

@@ -1,8 +1,8 @@
 // The application launcher: the desktop's application list, a launch alone or into the selected widget
 // with an OBS capture placed on it, and the captures kept on their widgets while the page lives.
 import { derived, get, writable } from 'svelte/store';
-import { invoke, type ApplicationWindows } from '../hote';
-import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
+import { invoke, type ApplicationWindows } from '../base/hote';
+import { notifierErreur, notifierInfo, notifierSucces } from '../base/notifications';
 import { scenesStore, type EtatScenes, type Widget } from './scenes';
 
 export type { ApplicationWindows };

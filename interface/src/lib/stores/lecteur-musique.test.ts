@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
 const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
-vi.mock('./parametres-ui', async (original) => ({
-  ...(await original<typeof import('./parametres-ui')>()),
+vi.mock('../base/parametres-ui', async (original) => ({
+  ...(await original<typeof import('../base/parametres-ui')>()),
   ouvrirParametres: () => banc.fichier.ouvrir(),
 }));
 

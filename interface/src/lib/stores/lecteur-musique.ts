@@ -4,8 +4,8 @@
 // so that a restart finds the player where it was left: same tracks, same current track, same sound,
 // still routed to OBS.
 import { derived, get, writable } from 'svelte/store';
-import { creerDebounce } from '../utilitaires/debounce';
-import { ouvrirParametres } from './parametres-ui';
+import { creerDebounce } from '../base/utilitaires/debounce';
+import { ouvrirParametres } from '../base/parametres-ui';
 
 export interface PisteMusique {
   id: string;

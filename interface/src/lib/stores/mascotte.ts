@@ -2,8 +2,8 @@
 // (where it also goes to the broadcast window as a host event and to every overlay page through the
 // overlay server) and received on the broadcast page by either route, played once per trigger id.
 import { get, writable } from 'svelte/store';
-import { emit, invoke, listen, type Desabonnement } from '../hote';
-import { estDiffusion } from '../diffusion/role';
+import { emit, invoke, listen, type Desabonnement } from '../base/hote';
+import { estDiffusion } from '../base/role';
 
 export type EtatVellimo = 'welcome' | 'clip' | 'live' | 'follow' | 'raid' | 'loading' | 'offline' | 'error';
 const ETATS: readonly string[] = ['welcome', 'clip', 'live', 'follow', 'raid', 'loading', 'offline', 'error'];

@@ -1,6 +1,6 @@
 // Where the overlay server serves imported media, and the address of one media file under it.
 import { get, writable } from 'svelte/store';
-import { invoke } from '../hote';
+import { invoke } from '../base/hote';
 
 export const urlBaseMedias = writable<string | null>(null);
 

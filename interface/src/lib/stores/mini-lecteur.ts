@@ -1,7 +1,7 @@
 // The mini player's preferences (dashboard only): the global volume and the A-B loops per file key.
 import { get, writable } from 'svelte/store';
 import type { BoucleAB } from '../medias/lecture';
-import { ouvrirParametres } from './parametres-ui';
+import { ouvrirParametres } from '../base/parametres-ui';
 
 const CLE_VOLUME = 'mini-lecteur-volume';
 const CLE_BOUCLES = 'mini-lecteur-boucles-ab';

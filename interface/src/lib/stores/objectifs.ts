@@ -2,11 +2,11 @@
 // and the viewer counter box, kept in each scene of the scenes store and saved back into the scene they
 // were edited in. The bits total is polled here; the other totals are the community store's.
 import { derived, get, writable } from 'svelte/store';
-import { invoke } from '../hote';
+import { invoke } from '../base/hote';
 import { configObjectifsParDefaut, creerObjectif, positionEncartParDefaut, typesObjectifs } from '../objectifs/modele';
 import type { EtatScenes, Objectif, Objectifs, PositionPourcent, Scene } from '../scenes/modele';
 import { nombreViewers, subscriptions, totalFollowers, totalSubscriptions } from './communaute';
-import { ouvrirParametres } from './parametres-ui';
+import { ouvrirParametres } from '../base/parametres-ui';
 import { flushSauvegardeScenes, onSauvegardeEffectuee, scenesStore } from './scenes';
 import { chargerTokens } from './twitch';
 

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
 
 const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
-vi.mock('./parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir() }));
+vi.mock('../base/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir() }));
 
 const O = await import('./onboarding');
 

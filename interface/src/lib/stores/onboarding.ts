@@ -1,7 +1,7 @@
 // Whether the welcome modal opens by itself: read once at start-up from the settings file, and
 // recorded when the user asks not to see it again. A new welcome version shows it once more.
 import { writable } from 'svelte/store';
-import { ouvrirParametres } from './parametres-ui';
+import { ouvrirParametres } from '../base/parametres-ui';
 
 export const VERSION_BIENVENUE = 2;
 const CLE_VERSION = 'bienvenue-version';

@@ -4,8 +4,8 @@
 import { get, writable } from 'svelte/store';
 import { construireUrlMedia, urlBaseMedias } from './medias';
 import type { MediaPad } from './overlays-diffusion';
-import { ouvrirParametres } from './parametres-ui';
-import { extensionDe } from '../utilitaires/fichiers';
+import { ouvrirParametres } from '../base/parametres-ui';
+import { extensionDe } from '../base/utilitaires/fichiers';
 
 export const CLE_CONFIG_PAD = 'pad-numerique-config';
 export const NOMBRE_PLAGES = 3;

@@ -3,9 +3,9 @@
 // to the broadcast page follows the clock too: the day, the week and the next event change at midnight
 // and as events end, not only when an event is edited.
 import { derived, get, writable } from 'svelte/store';
-import { estDefini, estDiffusion } from '../diffusion/role';
+import { estDefini, estDiffusion } from '../base/role';
 import { mettreAJourConfigEcranAttente } from './ecran-attente';
-import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
+import { enregistrerParametre, ouvrirParametres } from '../base/parametres-ui';
 import { planningDiffusionStore } from './overlays-diffusion';
 
 export interface EvenementPlanning {

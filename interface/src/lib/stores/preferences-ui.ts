@@ -2,7 +2,7 @@
 // floating cards and the cards' display mode. Each is a store, saved under its own key, and applied
 // through the root element's custom properties so that no component re-renders to follow it.
 import { writable } from 'svelte/store';
-import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
+import { enregistrerParametre, ouvrirParametres } from '../base/parametres-ui';
 
 export const TAILLES_UI = {
   compact: { police: '11px', policePetite: '9px' },

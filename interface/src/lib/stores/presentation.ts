@@ -3,11 +3,11 @@
 // and the snapshot the broadcast page draws.
 import { derived, get, writable } from 'svelte/store';
 import { parametresGql } from '../chat/clips-gql';
-import { estDefini } from '../diffusion/role';
-import { invoke, listen, type ClipTwitch, type InfosUtilisateur, type PresenceChat } from '../hote';
+import { estDefini } from '../base/role';
+import { invoke, listen, type ClipTwitch, type InfosUtilisateur, type PresenceChat } from '../base/hote';
 import { followers, idsSubs, tiersSubs } from './communaute';
-import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
-import { ouvrirParametres } from './parametres-ui';
+import { notifierErreur, notifierInfo, notifierSucces } from '../base/notifications';
+import { ouvrirParametres } from '../base/parametres-ui';
 import { presentationDiffusionStore } from './overlays-diffusion';
 import { appelHelixAvecRefresh, chargerTokens } from './twitch';
 

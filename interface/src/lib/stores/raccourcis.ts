@@ -4,8 +4,8 @@
 // Nothing of this store throws to its callers: failures end in the console and, where the user must
 // know, a notification (of the notifications' default duration).
 import { derived, get, writable } from 'svelte/store';
-import { invoke, listen, type Desabonnement, type EvenementHote, type RaccourciDeclenche } from '../hote';
-import { traduire } from '../i18n';
+import { invoke, listen, type Desabonnement, type EvenementHote, type RaccourciDeclenche } from '../base/hote';
+import { traduire } from '../base/textes';
 import { libelleAction, RACCOURCIS_DEFAUT, trouverAction } from '../raccourcis/actions';
 import {
   libelleCombinaison,
@@ -15,8 +15,8 @@ import {
   type Combinaison,
   type LibellesDisposition,
 } from '../raccourcis/combinaisons';
-import { notifier } from './notifications';
-import { ouvrirParametres } from './parametres-ui';
+import { notifier } from '../base/notifications';
+import { ouvrirParametres } from '../base/parametres-ui';
 
 export {
   CATEGORIES_RACCOURCIS,

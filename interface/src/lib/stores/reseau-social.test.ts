@@ -34,7 +34,7 @@ async function charger(reponses: Reponses = {}, parametres: Record<string, unkno
     ...reponses,
   }).installer();
   const rs = await import('./reseau-social');
-  const { notifications } = await import('./notifications');
+  const { notifications } = await import('../base/notifications');
   const levees: string[] = [];
   notifications.subscribe((l) => l.forEach((n) => levees.includes(`${n.type}: ${n.message}`) || levees.push(`${n.type}: ${n.message}`)));
   return { rs, pont, magasin, coffre, notifications: levees };

@@ -14,9 +14,9 @@ import {
   type ProfilUser,
   type ReponseAuth,
   type ReponseDe,
-} from '../hote';
-import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
-import { ouvrirCoffre } from './twitch/coffre';
+} from '../base/hote';
+import { notifierErreur, notifierInfo, notifierSucces } from '../base/notifications';
+import { ouvrirCoffre } from '../base/coffre';
 
 export const API_BASE_DEFAUT = 'http://localhost/qiv/api.php';
 export const PORT_WS_SERVICE = 8080;

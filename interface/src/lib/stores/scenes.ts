@@ -8,7 +8,7 @@ import * as O from '../scenes/operations';
 import { creerPersistance, documentDepuisEtat, documentUtilisable, etatDepuisDocument, type DocumentScenes } from '../scenes/persistance';
 import { declencherTransition, transitionEnCours } from '../transitions';
 import { urlBaseMedias } from './medias';
-import { ouvrirParametres } from './parametres-ui';
+import { ouvrirParametres } from '../base/parametres-ui';
 
 export * from '../scenes/modele';
 export { etatInitial } from '../scenes/operations';

@@ -15,9 +15,9 @@ import {
   type ReponseDe,
   type RunLss,
   type SegmentLss,
-} from '../hote';
-import { traduire } from '../i18n';
-import { notifierAttention } from './notifications';
+} from '../base/hote';
+import { traduire } from '../base/textes';
+import { notifierAttention } from '../base/notifications';
 
 export type { ReglageAsl, RunLss, SegmentLss };
 

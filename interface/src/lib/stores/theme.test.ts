@@ -5,7 +5,7 @@ const banc = vi.hoisted(() => ({
   lire: vi.fn<(cle: string) => Promise<unknown>>(),
   enregistrer: vi.fn<(cle: string, valeur: unknown) => Promise<void>>(),
 }));
-vi.mock('./parametres-ui', () => ({ lireParametre: banc.lire, enregistrerParametre: banc.enregistrer }));
+vi.mock('../base/parametres-ui', () => ({ lireParametre: banc.lire, enregistrerParametre: banc.enregistrer }));
 
 const { appliquerThemeInitial, changerTheme, chargerTheme, themeStore } = await import('./theme');
 

@@ -1,7 +1,7 @@
 // The dark and light themes: the store, the root element's `data-theme` attribute, the "ui-theme"
 // setting, and its copy in local storage that paints the very first frame in the right theme.
 import { writable } from 'svelte/store';
-import { enregistrerParametre, lireParametre } from './parametres-ui';
+import { enregistrerParametre, lireParametre } from '../base/parametres-ui';
 
 export const THEMES = ['sombre', 'clair'] as const;
 export type Theme = (typeof THEMES)[number];

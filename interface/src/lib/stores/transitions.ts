@@ -9,8 +9,8 @@ import {
   type ConfigTransitions,
   type SignalTransition,
 } from '../transitions/catalogue';
-import { creerDebounce } from '../utilitaires/debounce';
-import { ouvrirParametres } from './parametres-ui';
+import { creerDebounce } from '../base/utilitaires/debounce';
+import { ouvrirParametres } from '../base/parametres-ui';
 
 export const CLE_TRANSITIONS = 'transitions';
 export const DUREE_COUPE_MIN = 100;

@@ -15,7 +15,7 @@ export {
   type ChannelInfo,
   type Categorie,
 } from './twitch/etat';
-export { chargerTokens, CLE_TOKENS, CLIENT_COFFRE, FICHIER_COFFRE, type TokensTwitch } from './twitch/coffre';
+export { chargerTokens, CLE_TOKENS, CLIENT_COFFRE, FICHIER_COFFRE, type TokensTwitch } from '../base/coffre';
 export { messageErreurTwitch } from './twitch/erreurs';
 export {
   CLE_CLIENT_ID,

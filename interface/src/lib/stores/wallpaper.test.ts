@@ -2,9 +2,9 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import CarteWallpaper from '../cartes/corps/CarteWallpaper.svelte';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { PontMemoire } from '../test/pont-memoire';
-import { notifications } from './notifications';
+import { notifications } from '../base/notifications';
 import * as S from './scenes';
 import * as W from './wallpaper';
 

@@ -1,8 +1,8 @@
 // The wallpaper card's search on Openverse: the results page, its thumbnails, and a click that downloads
 // a picture into the active scene's background or into the selected widget.
 import { derived, get, writable } from 'svelte/store';
-import { invoke, type ImageOpenverse } from '../hote';
-import { notifierErreur, notifierSucces } from './notifications';
+import { invoke, type ImageOpenverse } from '../base/hote';
+import { notifierErreur, notifierSucces } from '../base/notifications';
 import { mettreAJourWidget, scenesStore, transformerScene, type ReferenceMedia, type Widget } from './scenes';
 
 export type { ImageOpenverse };

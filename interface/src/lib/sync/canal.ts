@@ -2,9 +2,9 @@
 // the dashboard half sends the value of its stores at every change (and once more 500 ms after start,
 // for a window that was still loading); the broadcast half writes what it hears into its store.
 import { get, type Readable, type Writable } from 'svelte/store';
-import { emit, listen } from '../hote';
-import { estDiffusion as estDiffusionPage } from '../diffusion/role';
-import { abonnerTous } from './limiteur';
+import { emit, listen } from '../base/hote';
+import { estDiffusion as estDiffusionPage } from '../base/role';
+import { abonnerTous } from '../base/limiteur';
 
 export const REPETITION_DEMARRAGE_MS = 500;
 

@@ -1,10 +1,10 @@
 // The chat (messages, style, connection) to every overlay page: a new style or connection state at
 // once, new messages at most every 100 ms.
 import { get } from 'svelte/store';
-import { invoke } from '../hote';
-import { estDiffusion } from '../diffusion/role';
+import { invoke } from '../base/hote';
+import { estDiffusion } from '../base/role';
 import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
-import { abonnerTous, creerLimiteur } from './limiteur';
+import { abonnerTous, creerLimiteur } from '../base/limiteur';
 
 export const PERIODE_CHAT_MS = 100;
 /**

@@ -1,10 +1,10 @@
 // The input viewer's live state to every overlay page: keys, mouse, gamepad and keypad at most every
 // 33 ms, the capture flag at once. Nothing is kept by the server and failures are not logged.
 import { get } from 'svelte/store';
-import { invoke } from '../hote';
-import { estDiffusion } from '../diffusion/role';
+import { invoke } from '../base/hote';
+import { estDiffusion } from '../base/role';
 import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/capture-input';
-import { abonnerTous, creerLimiteur } from './limiteur';
+import { abonnerTous, creerLimiteur } from '../base/limiteur';
 
 export const PERIODE_INPUT_VIEWER_MS = 33;
 

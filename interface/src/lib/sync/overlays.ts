@@ -2,9 +2,9 @@
 // route): resent whole at most every 100 ms while any of its sources changes. One push at a
 // time; a push asked while one is in flight is sent once that one settles, so the last state (a clip
 // ending, the waiting screen stopping) always reaches the server.
-import { invoke } from '../hote';
-import { estDiffusion } from '../diffusion/role';
-import { abonnerTous, creerLimiteur } from './limiteur';
+import { invoke } from '../base/hote';
+import { estDiffusion } from '../base/role';
+import { abonnerTous, creerLimiteur } from '../base/limiteur';
 import { construireOverlays, sourcesOverlays } from './sources';
 
 export const PERIODE_OVERLAYS_MS = 100;

@@ -1,12 +1,12 @@
 // The scene snapshot from the dashboard to the broadcast page: at most every 33 ms while the scenes
 // change, at once when the broadcast window asks for it, 500 ms after start, when the media base address
 // arrives, and 1500 ms after the broadcast window opens.
-import { emit, invoke, listen } from '../hote';
-import { estDiffusion } from '../diffusion/role';
+import { emit, invoke, listen } from '../base/hote';
+import { estDiffusion } from '../base/role';
 import { urlBaseMedias } from '../stores/medias';
 import { scenesStore, snapshotDiffusion } from '../stores/scenes';
 import { REPETITION_DEMARRAGE_MS } from './canal';
-import { creerLimiteur } from './limiteur';
+import { creerLimiteur } from '../base/limiteur';
 
 export const PERIODE_SNAPSHOT_MS = 33;
 export const DELAI_APRES_OUVERTURE_MS = 1500;

@@ -12,7 +12,7 @@ import { evenementsStore, horlogePlanning, planningDiffusionConfig, snapshotPlan
 import { configPresentation, presenceStreamerActif, snapshotPresentation, streamersPresentation } from '../stores/presentation';
 import { justChattingStore, snapshotJustChatting } from '../stores/just-chatting';
 import { speedrunStore, snapshotSpeedrun } from '../stores/speedrun';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { formatDateStore } from '../stores/preferences-ui';
 
 export function valeurEcranAttente(): EtatEcranAttente {

@@ -4,13 +4,13 @@ import { chatConnecte, chatMessages } from '../stores/chat';
 import { evenementCourant } from '../stores/interactions-viewer';
 import { configPresentation, enregistrerPresence, presenceViewersStore, streamersPresentation } from '../stores/presentation';
 import { urlBaseMedias } from '../stores/medias';
-import { langueStore } from '../i18n';
+import { langueStore } from '../base/textes';
 import { formatDateStore } from '../stores/preferences-ui';
 import { deplacerWidget, ajouterWidget, etatInitial, scenesStore } from '../stores/scenes';
 import { PontMemoire } from '../test/pont-memoire';
 import { creerSyncDiffusion } from './canal';
 import { arreterSyncChat, demarrerSyncChat } from './chat';
-import { creerLimiteur } from './limiteur';
+import { creerLimiteur } from '../base/limiteur';
 import { arreterSyncOverlays, demarrerSyncOverlays, pousserOverlays } from './overlays';
 import { arreterSyncDashboard, demarrerSyncDashboard, ouvrirFenetreDiffusion } from './snapshot';
 

@@ -2,8 +2,8 @@
 // part of the page yet take their place in this list when those stores arrive.
 import { get } from 'svelte/store';
 import { arreterSyncCamerasObs, demarrerSyncCamerasObs } from '../cameras/camera-obs';
-import { ecouterGlisserDeposer, invoke, listen, type EvenementGlisser } from '../hote';
-import { chargerLangue, traduire } from '../i18n';
+import { ecouterGlisserDeposer, invoke, listen, type EvenementGlisser } from '../base/hote';
+import { chargerLangue, traduire } from '../base/textes';
 import { ecouterFermeture } from '../cadre/controles-app';
 import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
 import { initChat } from '../stores/chat';
@@ -19,20 +19,20 @@ import {
   demarrerBridgeCommandesViewer,
   effacerCommandeEnCours,
 } from '../chat/commandes-viewer';
-import { desactiverDragDrop, dragDropActif } from '../stores/drag-drop';
+import { desactiverDragDrop, dragDropActif } from '../base/drag-drop';
 import { chargerUrlMedias } from '../stores/medias';
 import { chargerConfigLecteurMusique, flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
 import { chargerPreferencesMiniLecteur } from '../stores/mini-lecteur';
 import { signalerPistesIntrouvables, suivreRoutageObs } from '../musique/carte';
 import { arreterMoteurAudio, demarrerMoteurAudio } from '../musique/moteur-audio';
-import { notifierErreur } from '../stores/notifications';
+import { notifierErreur } from '../base/notifications';
 import { initialiserEcouteurEvenements } from '../stores/obs';
 import { chargerOnboarding } from '../stores/onboarding';
 import { chargerConfigEcranAttente } from '../stores/ecran-attente';
 import { signalerVideoIntrouvable } from '../ecran-attente/carte';
 import { signalerMediasPadIntrouvables } from '../pad-numerique/import';
 import { changerPlage, chargerConfigPad, declencherTouchePad, padNumeriqueStore } from '../stores/pad-numerique';
-import { ouvrirParametres } from '../stores/parametres-ui';
+import { ouvrirParametres } from '../base/parametres-ui';
 import { chargerPreferencesUi } from '../stores/preferences-ui';
 import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
 import { arreterRaccourcis, chargerRaccourcis } from '../stores/raccourcis';
@@ -64,7 +64,7 @@ import { arreterSyncDashboard, demarrerSyncDashboard } from '../sync/snapshot';
 import { Arrets, type Arret, type Etape } from './demarrage';
 import { genreFichier, nomFichier, versCanvas, type DepotEnAttente } from './depot-fichier';
 import { actionPave } from './pave-numerique';
-import { surveillerVisibilite } from './visibilite';
+import { surveillerVisibilite } from '../base/visibilite';
 
 /** Marks a settings file written before versions existed as version 1. */
 export async function poserVersionSchema(): Promise<void> {

@@ -69,7 +69,7 @@ describe('a restart of the page', () => {
     coffre.deposerTokens(TOKENS);
     await nouvellePage();
     const theme = await import('../stores/theme');
-    const i18n = await import('../i18n');
+    const i18n = await import('../base/textes');
     const prefs = await import('../stores/preferences-ui');
     const onboarding = await import('../stores/onboarding');
     const miniLecteur = await import('../stores/mini-lecteur');
@@ -173,7 +173,7 @@ describe('a restart of the page', () => {
     const pont = await nouvellePage();
     // Every warning shown, even one gone before the checks below.
     const attentions = new Map<number, string>();
-    (await import('../stores/notifications')).notifications.subscribe((liste) => {
+    (await import('../base/notifications')).notifications.subscribe((liste) => {
       for (const n of liste) if (n.type === 'attention') attentions.set(n.id, n.message);
     });
     const { etapesDemarrage } = await import('./etapes');
@@ -183,7 +183,7 @@ describe('a restart of the page', () => {
     const appels = (cmd: string) => pont.appels.filter((a) => a.cmd === cmd).map((a) => a.args);
 
     // Language and theme, interface preferences, the welcome already seen.
-    expect(get((await import('../i18n')).langueStore)).toBe('fr');
+    expect(get((await import('../base/textes')).langueStore)).toBe('fr');
     expect(get((await import('../stores/theme')).themeStore)).toBe('clair');
     const prefs2 = await import('../stores/preferences-ui');
     expect([get(prefs2.tailleUiStore), get(prefs2.formatDateStore), get(prefs2.scanlinesStore), get(prefs2.modeAffichageStore)]).toEqual([
@@ -276,6 +276,6 @@ describe('a restart of the page', () => {
     await compte2.chargerCompteStreaming();
     expect(get(compte2.compteTwitch)).toMatchObject({ nomChaine: 'streameuse', cleStream: 'live_cle', serveur: 'rtmp://serveur/app' });
     // Nothing of this was an error the streamer would see.
-    expect(get((await import('../stores/notifications')).notifications).filter((n) => n.type === 'erreur')).toEqual([]);
+    expect(get((await import('../base/notifications')).notifications).filter((n) => n.type === 'erreur')).toEqual([]);
   });
 });

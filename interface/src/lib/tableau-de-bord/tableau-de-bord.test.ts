@@ -1,13 +1,13 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { notifications } from '../stores/notifications';
-import { dragDropActif } from '../stores/drag-drop';
+import { notifications } from '../base/notifications';
+import { dragDropActif } from '../base/drag-drop';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
 import { Arrets, arreterDansLOrdre, lancerEtapes } from './demarrage';
 import { genreFichier, nomFichier, versCanvas, widgetDepose } from './depot-fichier';
 import { etapesDemarrage, poserVersionSchema, traiterDepot } from './etapes';
 import { actionPave } from './pave-numerique';
-import { CLASSE_PAUSE, surveillerVisibilite } from './visibilite';
+import { CLASSE_PAUSE, surveillerVisibilite } from '../base/visibilite';
 
 afterEach(() => {
   PontMemoire.retirer();

@@ -3,7 +3,7 @@
 // store modules for each test.
 import { vi } from 'vitest';
 import { CoffreMemoire } from './coffre-memoire';
-import type { Follower, PageFollowers } from '../hote';
+import type { Follower, PageFollowers } from '../base/hote';
 import { magasinMemoire, type Reponse, type Reponses } from './pont-memoire';
 import { TOKENS, TOUS_LES_SCOPES, chargerStore } from './store-twitch';
 

@@ -59,7 +59,7 @@ export async function chargerObs(reponses: Reponses = {}, { parametres = {}, cof
   const obs = await import('../stores/obs');
   const stats = await import('../stores/obs/stats');
   const compte = await import('../stores/obs/compte-streaming');
-  const { notifications } = await import('../stores/notifications');
+  const { notifications } = await import('../base/notifications');
   const levees: string[] = [];
   let vues = new Set<number>();
   notifications.subscribe((liste) => {

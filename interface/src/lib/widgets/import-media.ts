@@ -1,7 +1,7 @@
 // The options panel's media import: the native file dialog, the refusal of containers the broadcast
 // engine cannot decode (before anything is copied), then the core's import into the media folder.
-import { invoke, message, open } from '../hote';
-import { traduire } from '../i18n';
+import { invoke, message, open } from '../base/hote';
+import { traduire } from '../base/textes';
 import type { ReferenceMedia } from '../scenes/modele';
 
 export const EXTENSIONS_IMPORT = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'mp4', 'webm', 'm4v', 'mov', 'ogv'];

@@ -1,8 +1,8 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { langueStore } from '../i18n';
-import { notifications } from '../stores/notifications';
+import { langueStore } from '../base/textes';
+import { notifications } from '../base/notifications';
 import {
   appliquerEvenement,
   arreterEcouteSpeedrun,

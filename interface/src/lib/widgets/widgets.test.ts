@@ -2,7 +2,7 @@ import { flushSync, mount, unmount, type Component } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import PanelWidgets from '../cartes/corps/PanelWidgets.svelte';
-import { fermerToutesCartes, cartesOuvertes } from '../cartes/registre';
+import { fermerToutesCartes, cartesOuvertes } from '../base/registre-cartes';
 import { tailleCreation } from '../cartes/creation-widget';
 import * as S from '../stores/scenes';
 import { PontMemoire } from '../test/pont-memoire';

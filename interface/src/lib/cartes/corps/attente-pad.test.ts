@@ -1,9 +1,9 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { langueStore } from '../../i18n';
+import { langueStore } from '../../base/textes';
 import { ecranAttenteStore, reinitialiserEcranAttente } from '../../stores/ecran-attente';
-import { notifications } from '../../stores/notifications';
+import { notifications } from '../../base/notifications';
 import { importerMediaPad, mediaEnLecturePad, obtenirInfoTouche, padNumeriqueStore, reinitialiserPad } from '../../stores/pad-numerique';
 import { PontMemoire, magasinMemoire } from '../../test/pont-memoire';
 import EcranAttente from './EcranAttente.svelte';

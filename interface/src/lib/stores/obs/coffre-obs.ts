@@ -1,7 +1,7 @@
 // The two secrets of the OBS features, kept in the encrypted vault "twitch.hold" beside the Twitch
 // tokens (client "twitch_client"), as UTF-8 text: the OBS WebSocket password and the stream key. They
 // never go to the settings file or to a console line.
-import { CLIENT_COFFRE, obtenirClientCoffre } from '../twitch/coffre';
+import { CLIENT_COFFRE, obtenirClientCoffre } from '../../base/coffre';
 
 export const ENREGISTREMENT_MDP_OBS = 'obs_mot_de_passe';
 export const ENREGISTREMENT_CLE_STREAM = 'cle_stream';

@@ -1,7 +1,7 @@
 // The streaming account the streaming card writes into OBS: the channel name and the ingest server in
 // the settings file ("compte_twitch"), the stream key in the vault ("cle_stream"), never in the file.
 import { writable } from 'svelte/store';
-import { ouvrirParametres } from '../parametres-ui';
+import { ouvrirParametres } from '../../base/parametres-ui';
 import { ENREGISTREMENT_CLE_STREAM, ecrireSecret, lireSecret } from './coffre-obs';
 
 export interface CompteStreaming {

@@ -1,9 +1,9 @@
 // The OBS connection helpers: the saved connection settings (the address in the settings file, the
 // password in the vault), OBS's own WebSocket settings found on this machine, and a connection error
 // turned into a titled explanation for the cards.
-import { invoke } from '../../hote';
-import { notifierErreur } from '../notifications';
-import { ouvrirParametres } from '../parametres-ui';
+import { invoke } from '../../base/hote';
+import { notifierErreur } from '../../base/notifications';
+import { ouvrirParametres } from '../../base/parametres-ui';
 import { ENREGISTREMENT_MDP_OBS, ecrireSecret, lireMotDePasseObs } from './coffre-obs';
 import { URL_OBS_DEFAUT } from './etat';
 

@@ -2,7 +2,7 @@
 // saved ones, retried while the command itself fails), the user's own connection, and the disconnection.
 // Failures after the command has answered are the core supervisor's: they arrive as "obs:connexion".
 import { get } from 'svelte/store';
-import { invoke } from '../../hote';
+import { invoke } from '../../base/hote';
 import { chargerConfigObsSauvee, recupererMdpOBSAuto, sauvegarderConfigObs } from './connexion-utils';
 import {
   URL_OBS_DEFAUT,

@@ -2,7 +2,7 @@
 // automatic configuration, and the state of the stream, the recording and the profiles. Only the OBS
 // store's operations and listeners write these values; cards read them.
 import { derived, writable } from 'svelte/store';
-import type { EtatObs, ResultatAutoConfig } from '../../hote';
+import type { EtatObs, ResultatAutoConfig } from '../../base/hote';
 
 export type { ResultatAutoConfig };
 /** The connection's state, as the core's "obs:connexion" names it. */

@@ -2,8 +2,8 @@
 // still be loading them), the program's own scene when OBS has none or already has it, the program
 // scene's sources, the thumbnails, the profiles, and a refresh of the broadcast.
 import { get } from 'svelte/store';
-import { invoke, listen, type Desabonnement, type EtatConnexionObs } from '../../hote';
-import { notifierErreur, notifierInfo } from '../notifications';
+import { invoke, listen, type Desabonnement, type EtatConnexionObs } from '../../base/hote';
+import { notifierErreur, notifierInfo } from '../../base/notifications';
 import { autoConnecter, estTentativeAutomatique, oublierTentativeAutomatique } from './connexion';
 import {
   SCENE_PROGRAMME,
@@ -37,7 +37,7 @@ export const DELAI_RAFRAICHISSEMENT_DIFFUSION_MS = 800;
 export const NOTICE_SANS_AUTO_CONFIG =
   'OBS connecté. Pour activer la diffusion QIV, ouvrez la modale de bienvenue et cliquez « Recréer la source QIV ».';
 
-export type { EtatConnexionObs as EvenementConnexion } from '../../hote';
+export type { EtatConnexionObs as EvenementConnexion } from '../../base/hote';
 
 let initEnCours = false;
 let derniereErreurNotifiee: string | null = null;

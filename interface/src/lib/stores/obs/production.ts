@@ -4,7 +4,7 @@
 // successful start, stop, pause or resume the status is read again a few times, whether or not the card
 // that asked is still open.
 import { get } from 'svelte/store';
-import { invoquer, type ArgumentsDe, type ConfigStream, type ListeProfils, type NomCommande, type ReponseDe } from '../../hote';
+import { invoquer, type ArgumentsDe, type ConfigStream, type ListeProfils, type NomCommande, type ReponseDe } from '../../base/hote';
 import {
   profilActif,
   profils,
@@ -72,7 +72,7 @@ export function arreterStream(): Promise<ResultatAction> {
   return agir('obs_stop_stream', {}, '[OBS] Erreur arrêt stream:', RELECTURES_ARRET_MS, rafraichirStatutStream);
 }
 
-export type { ConfigStream } from '../../hote';
+export type { ConfigStream } from '../../base/hote';
 
 export function lireConfigStream(): Promise<ConfigStream | null> {
   return lire('obs_lire_config_stream', {}, '[OBS] Erreur lecture config stream:');

@@ -2,7 +2,7 @@
 // their screenshots, one thumbnail per scene, and the automatic configuration of the program's own scene.
 // Failures are logged and leave the list as it was (sources and thumbnails empty); none is notified.
 import { get } from 'svelte/store';
-import { invoke } from '../../hote';
+import { invoke } from '../../base/hote';
 import {
   autoConfigErreur,
   autoConfigResultat,

@@ -2,7 +2,7 @@
 // the card is open, the bitrate and frame losses computed between two answers, and the last 120 samples.
 // The values outlive the card; the polling does not (no timer runs while nobody looks).
 import { derived, get, writable } from 'svelte/store';
-import { invoke, type StatistiquesStream } from '../../hote';
+import { invoke, type StatistiquesStream } from '../../base/hote';
 import { estConnecte } from './etat';
 
 export type { StatistiquesStream };

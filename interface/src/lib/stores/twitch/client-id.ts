@@ -1,8 +1,8 @@
 // The Twitch application's Client-Id, without which no sign-in can start: where the core finds it (the
 // environment wins over the settings file, which the Twitch cards write), and its saving.
 import { writable } from 'svelte/store';
-import { invoke, type OrigineClientId } from '../../hote';
-import { enregistrerParametre, lireParametre } from '../parametres-ui';
+import { invoke, type OrigineClientId } from '../../base/hote';
+import { enregistrerParametre, lireParametre } from '../../base/parametres-ui';
 
 export const CLE_CLIENT_ID = 'twitch-client-id';
 

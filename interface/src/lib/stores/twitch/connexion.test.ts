@@ -157,7 +157,7 @@ describe('restoring the sign-in at start', () => {
     const coffre = new CoffreMemoire();
     coffre.deposerTokens(TOKENS, 'une-autre-cle');
     const { twitch, notifications } = await chargerStore({ twitch_valider_token: VALIDATION }, coffre);
-    const { langueStore } = await import('../../i18n');
+    const { langueStore } = await import('../../base/textes');
     langueStore.set('fr');
     expect(await twitch.verifierConnexionTwitch()).toBe(false);
     expect(sansChat(notifications)).toEqual([COFFRE_REINITIALISE_FR]);

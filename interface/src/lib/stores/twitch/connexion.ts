@@ -1,8 +1,8 @@
 // Signing in with a device code, restoring the sign-in at start, signing out, and the scope check.
 import { get } from 'svelte/store';
-import { invoke, type ReponseDeviceCode, type ReponseValidate } from '../../hote';
-import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from '../notifications';
-import { chargerTokens, effacerTokens, sauverTokens, type TokensTwitch } from './coffre';
+import { invoke, type ReponseDeviceCode, type ReponseValidate } from '../../base/hote';
+import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
+import { chargerTokens, effacerTokens, sauverTokens, type TokensTwitch } from '../../base/coffre';
 import { messageErreurTwitch, refreshRefuse, texteErreur, validationRefusee } from './erreurs';
 import {
   twitchChannelInfo,

@@ -1,6 +1,6 @@
 // The observable state of the Twitch account: the sign-in, and the channel information read through it.
 import { writable } from 'svelte/store';
-import type { Categorie, ChannelInfo } from '../../hote';
+import type { Categorie, ChannelInfo } from '../../base/hote';
 
 export type { Categorie, ChannelInfo };
 

@@ -1,8 +1,8 @@
 // Helix calls from the page: with the stored token, refreshed once when Twitch says it expired; pages
 // followed by their cursor; and the channel information and category search of the streaming cards.
-import { invoke } from '../../hote';
-import { notifierAttention, notifierErreur, notifierSucces } from '../notifications';
-import { chargerTokens, tokensEnCache } from './coffre';
+import { invoke } from '../../base/hote';
+import { notifierAttention, notifierErreur, notifierSucces } from '../../base/notifications';
+import { chargerTokens, tokensEnCache } from '../../base/coffre';
 import { estMotToken, messageErreurTwitch, refreshRefuse, texteErreur } from './erreurs';
 import { twitchCategories, twitchChannelInfo, twitchChargement, twitchSauvegardeEnCours, type Categorie, type ChannelInfo } from './etat';
 import { rafraichirTokens, terminerConnexionTwitch } from './session';

@@ -1,8 +1,8 @@
 // The life of a stored sign-in: the one refresh at a time, its end when Twitch refuses it, the expiry
 // warning, and the chat that follows the sign-in.
-import { invoke, type ReponseToken } from '../../hote';
-import { notifierAttention } from '../notifications';
-import { effacerTokens, sauverTokens, type TokensTwitch } from './coffre';
+import { invoke, type ReponseToken } from '../../base/hote';
+import { notifierAttention } from '../../base/notifications';
+import { effacerTokens, sauverTokens, type TokensTwitch } from '../../base/coffre';
 import { TEXTE_SESSION_EXPIREE } from './erreurs';
 import { twitchConnecte } from './etat';
 
@@ -57,7 +57,7 @@ export async function signalSessionExpiree(message?: string): Promise<void> {
   signalEnvoye = true;
   notifierAttention(message ?? TEXTE_SESSION_EXPIREE);
   try {
-    const { ouvrirCarte } = await import('../../cartes/registre');
+    const { ouvrirCarte } = await import('../../base/registre-cartes');
     ouvrirCarte('connexions');
   } catch (erreur) {
     console.warn('[Twitch] Ouverture carte connexions échouée :', erreur);

@@ -94,7 +94,7 @@ describe('community card', () => {
     expect($('[data-chiffre=followers]')).toBeNull();
     expect($('.onglets')).toBeNull();
     cliquer($('[data-communaute=connecter-twitch] [data-action=connecter-twitch]'));
-    const { cartesOuvertes } = await import('../../registre');
+    const { cartesOuvertes } = await import('../../../base/registre-cartes');
     let ouvertes: string[] = [];
     cartesOuvertes.subscribe((c) => (ouvertes = [...c.keys()]))();
     expect(ouvertes).toContain('connexions-twitch');

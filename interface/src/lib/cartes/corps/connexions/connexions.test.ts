@@ -4,7 +4,7 @@ import { CoffreMemoire } from '../../../test/coffre-memoire';
 import type { Reponses } from '../../../test/pont-memoire';
 import { TOKENS, VALIDATION, chargerStore, preparerTestsTwitch } from '../../../test/store-twitch';
 import { cleMessages, segmentsEmphase, statutConnexion, statutObs } from './connexions';
-import type { OrigineClientId, Overlay, ResultatAutoConfig } from '../../../hote';
+import type { OrigineClientId, Overlay, ResultatAutoConfig } from '../../../base/hote';
 
 /** An automatic configuration's answer that left the overlay as `overlay`. */
 const auto = (overlay: Overlay, actions: string[] = []): ResultatAutoConfig => ({
@@ -24,7 +24,7 @@ async function monterCartes(reponses: Reponses = {}, coffre = new CoffreMemoire(
   const s = await chargerStore({ twitch_demarrer_device_flow: CODE, twitch_poller_token: new Error('en_attente'), ...reponses }, coffre);
   const { mount, unmount, flushSync } = await import('svelte');
   const { default: Carte } = await import('./CarteConnexions.svelte');
-  const { langueStore } = await import('../../../i18n');
+  const { langueStore } = await import('../../../base/textes');
   const chat = await import('../../../stores/chat');
   const obs = await import('../../../stores/obs');
   langueStore.set(langue);

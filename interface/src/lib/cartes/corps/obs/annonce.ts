@@ -1,7 +1,7 @@
 // How the OBS cards tell the user how an action of the store ended: its own text on success, the core's
 // error text inside the card's error text otherwise.
-import { traduire } from '../../../i18n';
-import { notifierErreur } from '../../../stores/notifications';
+import { traduire } from '../../../base/textes';
+import { notifierErreur } from '../../../base/notifications';
 import type { ResultatAction } from '../../../stores/obs';
 
 /** Awaits the action, then notifies; true when it succeeded. */

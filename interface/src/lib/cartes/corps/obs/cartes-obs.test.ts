@@ -32,7 +32,7 @@ async function carte(
 ) {
   const monde = await chargerObs(reponses, { parametres, coffre });
   svelte = await import('svelte');
-  (await import('../../../i18n')).langueStore.set('fr');
+  (await import('../../../base/textes')).langueStore.set('fr');
   const module = (await import(/* @vite-ignore */ chemin)) as { default: Component<Record<string, unknown>> };
   await monter(module.default);
   return monde;
@@ -142,7 +142,7 @@ describe('welcome modal OBS block', () => {
     );
     const arreter = await monde.obs.initialiserEcouteurEvenements();
     svelte = await import('svelte');
-    (await import('../../../i18n')).langueStore.set('fr');
+    (await import('../../../base/textes')).langueStore.set('fr');
     const Modale = (await import('../../../bienvenue/ModaleBienvenue.svelte')).default as unknown as Component<Record<string, unknown>>;
     await monter(Modale, { onFermer: () => {} });
     const url = () => $<HTMLInputElement>('[data-bloc=obs] input[type=text]')!;
@@ -174,7 +174,7 @@ describe('welcome modal OBS block, detection on demand', () => {
     const portable = { source: 'portable', urlSuggeree: 'ws://127.0.0.1:4460', serverSecret: 'detecte', authActive: true, port: 4460 };
     const monde = await chargerObs({ obs_lire_config_websocket: portable });
     svelte = await import('svelte');
-    (await import('../../../i18n')).langueStore.set('fr');
+    (await import('../../../base/textes')).langueStore.set('fr');
     const Modale = (await import('../../../bienvenue/ModaleBienvenue.svelte')).default as unknown as Component<Record<string, unknown>>;
     await monter(Modale, { onFermer: () => {} });
     // Opening detects silently.

@@ -1,9 +1,9 @@
 // The OBS connection form shared by the connection card and the welcome modal's block: its fields, the
 // detection of OBS's own settings, the connection (one at a time, settings saved first) and the
 // rebuilding of the program's OBS scene. Each owner keeps one for as long as it is shown.
-import { invoke } from '../../../hote';
-import { traduire } from '../../../i18n';
-import { notifierInfo, notifierSucces } from '../../../stores/notifications';
+import { invoke } from '../../../base/hote';
+import { traduire } from '../../../base/textes';
+import { notifierInfo, notifierSucces } from '../../../base/notifications';
 import {
   URL_OBS_DEFAUT,
   autoConfigurerOBS,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { rechercherTexte } from '../../../i18n';
+import { rechercherTexte } from '../../../base/textes';
 import { ETATS_RECORD, ETATS_STREAM } from './format';
 import { ENCODEURS_AVANCES, ENCODEURS_SIMPLES, FORMATS, MODES_SORTIE, QUALITES, RESOLUTIONS } from './choix-enregistrement';
 

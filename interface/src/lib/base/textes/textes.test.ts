@@ -9,7 +9,7 @@ const parametres = vi.hoisted(() => ({
   lireParametre: vi.fn<(cle: string) => Promise<unknown>>(),
   enregistrerParametre: vi.fn<(cle: string, valeur: unknown) => Promise<void>>(),
 }));
-vi.mock('../stores/parametres-ui', () => parametres);
+vi.mock('../parametres-ui', () => parametres);
 
 const { changerLangue, chargerLangue, langueStore, localeCourante, rechercherTexte, t, traduire } =
   await import('./index');
@@ -101,7 +101,7 @@ describe('text tables', () => {
   });
 
   it('know every literal key that page code looks up', () => {
-    const racine = join(import.meta.dirname, '..', '..');
+    const racine = join(import.meta.dirname, '..', '..', '..');
     const fichiers: string[] = [];
     const parcourir = (dossier: string) => {
       for (const nom of readdirSync(dossier)) {

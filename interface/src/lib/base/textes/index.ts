@@ -1,7 +1,7 @@
 // The interface language: the store, the reactive lookup `t`, the one-shot `traduire`, and the
 // load and change of the "ui-langue" setting.
 import { derived, get, writable } from 'svelte/store';
-import { enregistrerParametre, lireParametre } from '../stores/parametres-ui';
+import { enregistrerParametre, lireParametre } from '../parametres-ui';
 import { LANGUE_DEFAUT, estLangue, traductionPour, type Langue, type Traduction } from './recherche';
 
 export {

@@ -14,9 +14,9 @@
  * Plugin operations are named "plugin:<plugin>|<operation>"; the host refuses those the calling window
  * is not granted with "Command <name> not allowed by ACL".
  */
-import type { Commandes, Evenements as EvenementsCoeur } from './contrat.genere';
+import type { Commandes, Evenements as EvenementsCoeur } from '../contrat.genere';
 
-export type * from './contrat.genere';
+export type * from '../contrat.genere';
 
 /** An event as listeners receive it. */
 export interface EvenementHote<T = unknown> {

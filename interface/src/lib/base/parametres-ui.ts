@@ -2,7 +2,7 @@
 // never saves on its own), a write sets the key and saves the file at once. Everything the frame's
 // stores read or write passes through here, so tests replace this one module.
 
-import { Magasin } from '../hote';
+import { Magasin } from './hote';
 
 export const FICHIER_PARAMETRES = 'qiv-config.dat';
 

@@ -13,7 +13,7 @@ import {
   listen,
   open,
 } from './hote';
-import { PontMemoire } from './test/pont-memoire';
+import { PontMemoire } from '../test/pont-memoire';
 
 afterEach(() => PontMemoire.retirer());
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { creerOrchestrateur, type OptionsSoumission } from './orchestrateur';
+import { creerOrchestrateur, type OptionsSoumission } from './file-overlays';
 
 let journal: string[];
 beforeEach(() => {

@@ -1,10 +1,10 @@
 // The tokens record in the encrypted vault "twitch.hold": the vault password, the opened vault, the
 // client "twitch_client" and the record "tokens", with one cached copy of the record. The chat core reads
 // `access_token` and `login` from the same record: its keys and their order are a contract.
-import { Coffre, dossier, invoke } from '../../hote';
-import { traduire } from '../../i18n';
-import { notifierAttention } from '../notifications';
-import { texteErreur } from './erreurs';
+import { Coffre, dossier, invoke } from './hote';
+import { traduire } from './textes';
+import { notifierAttention } from './notifications';
+import { texteErreur } from '../stores/twitch/erreurs';
 
 export const FICHIER_COFFRE = 'twitch.hold';
 export const CLIENT_COFFRE = 'twitch_client';
