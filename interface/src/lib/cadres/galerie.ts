@@ -1,7 +1,7 @@
 // The frames gallery's choices: which frames the grid shows, the values shown for a setting that lacks
 // some, and the fields each click writes into the frame setting.
-import type { ReglagesCadre } from '../scenes/modele';
-import { CATALOGUE_CADRES, type EntreeCadre } from './catalogue';
+import type { ReglagesCadre } from '../modeles/scenes/modele';
+import { CATALOGUE_CADRES, type EntreeCadre } from '../modeles/cadres/catalogue';
 
 export const TOUTES_CATEGORIES = 'tous';
 

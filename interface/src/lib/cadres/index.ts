@@ -1,7 +1,7 @@
 // Frames, as the canvas, the widget shell, the gallery and the broadcast overlays reach them: the
 // catalogue, the clip shape a frame gives a box of a size, and the frame overlay drawn around it.
-import type { ReglagesCadre } from '../scenes/modele';
-import { decoupeCadre } from './dessin';
+import type { ReglagesCadre } from '../modeles/scenes/modele';
+import { decoupeCadre } from '../modeles/cadres/dessin';
 
 export { default as CadreSvg } from './CadreSvg.svelte';
 export {
@@ -13,8 +13,8 @@ export {
   resoudreStyle,
   type EntreeCadre,
   type VarianteCadre,
-} from './catalogue';
-export { decoupeCadre, markupCadre, type ProprietesCadre } from './dessin';
+} from '../modeles/cadres/catalogue';
+export { decoupeCadre, markupCadre, type ProprietesCadre } from '../modeles/cadres/dessin';
 
 /** A frame is drawn only while active with a stroke (4 when the setting has none, as drawn). */
 export function cadreActif(cadre: Partial<ReglagesCadre> | null | undefined): cadre is ReglagesCadre {

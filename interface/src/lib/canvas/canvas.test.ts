@@ -1,7 +1,7 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { creerWidget } from '../scenes/modele';
+import { creerWidget } from '../modeles/scenes/modele';
 import * as S from '../stores/scenes';
 import CanvasComposition from './CanvasComposition.svelte';
 import { ajusterCanvas, masquesParNiveau, positionGlissee, seuilAtteint, tailleRedimensionnee, trousObs, urlMasque } from './geometrie';

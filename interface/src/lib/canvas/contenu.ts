@@ -1,5 +1,5 @@
 // What a widget shows of its own, apart from the frame and effects the streamer gives it.
-import type { Widget } from '../scenes/modele';
+import type { Widget } from '../modeles/scenes/modele';
 
 const TYPES_AVEC_RENDU = new Set(['chat', 'input_viewer', 'speedrun', 'camera']);
 

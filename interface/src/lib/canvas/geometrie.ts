@@ -1,6 +1,6 @@
 // The canvas arithmetic: fitting the 1920x1080 surface into its host, the OBS holes and their mask, and
 // what a drag or a resize does to a widget.
-import { HAUTEUR_CANVAS, LARGEUR_CANVAS, type Widget } from '../scenes/modele';
+import { HAUTEUR_CANVAS, LARGEUR_CANVAS, type Widget } from '../modeles/scenes/modele';
 
 export interface Ajustement {
   scale: number;

@@ -1,7 +1,7 @@
 // The alignment guides shown while a widget is dragged or resized: the store, and what to draw for a
 // rectangle. They only inform: nothing snaps.
 import { writable } from 'svelte/store';
-import { HAUTEUR_CANVAS, LARGEUR_CANVAS } from '../scenes/modele';
+import { HAUTEUR_CANVAS, LARGEUR_CANVAS } from '../modeles/scenes/modele';
 
 export interface Rectangle {
   x: number;

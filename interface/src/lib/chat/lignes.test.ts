@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { STYLE_CHAT_DEFAUT, type MessageChat } from '../stores/chat';
 import { ATTENTE_IMAGE_EN_ECHEC_MS, DELAI_CHARGEMENT_IMAGE_MS, construireLigne, creerListeLignes } from './lignes';
-import { BASE_EMOTES } from './rendu';
+import { BASE_EMOTES } from '../modeles/chat/rendu';
 
 const message = (id: string, champs: Partial<MessageChat> = {}): MessageChat => ({ id, login: `v${id}`, texte: `texte ${id}`, ...champs });
 const lignes = (...messages: MessageChat[]) => messages.map((m) => ({ cle: m.id!, m }));

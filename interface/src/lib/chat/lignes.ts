@@ -17,7 +17,7 @@ import {
   urlAvatarSure,
   urlEmoteSure,
   type MessageChat,
-} from './rendu';
+} from '../modeles/chat/rendu';
 
 // A picture (an emote, a viewer's avatar) that failed to load is not asked for again for a minute: its rows
 // show the emote's text or the drawn avatar, as the broken picture did. With the picture server out of reach,

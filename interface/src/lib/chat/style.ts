@@ -1,7 +1,7 @@
 // The chat style as it is drawn: every stored field checked again, since the broadcast page receives the
 // style over the wire and these values land in CSS.
 import { STYLE_CHAT_DEFAUT, type StyleChat } from '../stores/chat';
-import { couleurSure, familleDePolice, fondChat } from './rendu';
+import { couleurSure, familleDePolice, fondChat } from '../modeles/chat/rendu';
 
 const nombre = (v: unknown, defaut: number) => (typeof v === 'number' && Number.isFinite(v) ? v : defaut);
 const booleen = (v: unknown, defaut: boolean) => (typeof v === 'boolean' ? v : defaut);

@@ -1,6 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { creerScene, creerWidget, type Scene, type Widget } from '../scenes/modele';
+import { creerScene, creerWidget, type Scene, type Widget } from '../modeles/scenes/modele';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
 
 let S: typeof import('../stores/scenes');

@@ -1,6 +1,6 @@
 // The Just Chatting layout as pure functions of a scene: the camera and the chat at fixed places, every
 // other widget hidden, the background zoomed in; the record of a scene's layout before, and its return.
-import type { EtatScenes, Scene, Widget } from '../scenes/modele';
+import type { EtatScenes, Scene, Widget } from '../modeles/scenes/modele';
 
 export const DISPOSITION_CAMERA = { x: 180, y: 350, largeur: 640, hauteur: 360, zIndex: 100 } as const;
 export const DISPOSITION_CHAT = { x: 1400, y: 40, largeur: 480, hauteur: 1000, zIndex: 101 } as const;

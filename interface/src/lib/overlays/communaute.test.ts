@@ -3,7 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { formeDecoupe } from '../cadres';
 import { definirParametresGql } from '../chat/clips-gql';
 import { langueStore } from '../base/textes';
-import type { Widget } from '../scenes/modele';
+import type { Widget } from '../modeles/scenes/modele';
 import {
   justChattingDiffusionStore,
   objectifsDiffusionStore,
@@ -12,7 +12,7 @@ import {
   presentationDiffusionStore,
 } from '../stores/overlays-diffusion';
 import { etatInitial, mettreAJourCadreScene, scenesStore } from '../stores/scenes';
-import { boiteLogoJustChatting, formaterDateLongue, formaterNombre, libelleJourPlanning, libelleTier, slugClip } from './communaute';
+import { boiteLogoJustChatting, formaterDateLongue, formaterNombre, libelleJourPlanning, libelleTier, slugClip } from '../modeles/overlays-communaute';
 import { creerLecteurClip } from './lecteur-clip';
 import LogoJustChatting from './LogoJustChatting.svelte';
 import OverlayObjectifs from './OverlayObjectifs.svelte';

@@ -3,7 +3,7 @@
 // the whole presentation at every overlays push (every second during a countdown): re-resolving each
 // time would restart the video every second.
 import { definirParametresGql, fetchClipMp4Url, type ParametresGql } from '../chat/clips-gql';
-import { clipChange, slugClip, type ClipPresente } from './communaute';
+import { clipChange, slugClip, type ClipPresente } from '../modeles/overlays-communaute';
 
 /** A clip slug to its video file address, or null when it cannot be resolved. */
 export type ResolveurClip = (slug: string) => Promise<string | null>;

@@ -33,7 +33,7 @@ import { toggleJustChatting } from '../stores/just-chatting';
 import { activerTousObjectifs, basculerEncartViewers, desactiverTousObjectifs } from '../stores/objectifs';
 import { basculerPartageDiffusion } from '../stores/planning';
 import { arreterPresentation, streamerPrecedent, streamerSuivant } from '../stores/presentation';
-import { indiceCirculaire } from './combinaisons';
+import { indiceCirculaire } from '../modeles/raccourcis';
 
 export interface CategorieRaccourci {
   id: string;

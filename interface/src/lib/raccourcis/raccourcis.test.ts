@@ -11,7 +11,7 @@ import { padNumeriqueStore } from '../stores/pad-numerique';
 import { ParametresMemoire } from '../test/parametres-memoire';
 import { PontMemoire } from '../test/pont-memoire';
 import { ACTIONS_RACCOURCIS, CARTES_RACCOURCIS, RACCOURCIS_DEFAUT, volumeApres } from './actions';
-import { indiceCirculaire, libelleCombinaison, validerCombinaison, type Combinaison } from './combinaisons';
+import { indiceCirculaire, libelleCombinaison, validerCombinaison, type Combinaison } from '../modeles/raccourcis';
 
 const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
 vi.mock('../base/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir() }));

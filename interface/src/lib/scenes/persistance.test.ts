@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ParametresMemoire } from '../test/parametres-memoire';
-import { creerWidget, creerScene, type EtatScenes } from './modele';
-import { etatInitial } from './operations';
+import { creerWidget, creerScene, type EtatScenes } from '../modeles/scenes/modele';
+import { etatInitial } from '../modeles/scenes/operations';
 import { creerPersistance, type Dependances } from './persistance';
 
 const avecWidgets = (n: number, version = 1): EtatScenes => {

@@ -7,8 +7,8 @@
 // save before writing the latest state.
 import { creerDebounce } from '../base/utilitaires/debounce';
 import type { FichierParametres } from '../base/parametres-ui';
-import { estTypeWidget, nombreWidgets, type EtatScenes, type Scene } from './modele';
-import { migrerDocumentScenes, VERSION_SCHEMA_SCENES, type JournalMigrations } from './migrations';
+import { estTypeWidget, nombreWidgets, type EtatScenes, type Scene } from '../modeles/scenes/modele';
+import { migrerDocumentScenes, VERSION_SCHEMA_SCENES, type JournalMigrations } from '../modeles/scenes/migrations';
 
 export const CLE_SCENES = 'scenes';
 export const CLE_BACKUP = 'scenes-backup';

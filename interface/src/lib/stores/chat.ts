@@ -3,12 +3,12 @@
 // registry; on the broadcast page the same stores are filled by the chat push.
 import { derived, get, writable } from 'svelte/store';
 import { invoke, listen } from '../base/hote';
-import type { MessageChat } from '../chat/rendu';
+import type { MessageChat } from '../modeles/chat/rendu';
 import type { AuteurCommande } from '../chat/registre-commandes';
 import { notifierErreur, notifierInfo, notifierSucces } from '../base/notifications';
 import { enregistrerParametre, lireParametre } from '../base/parametres-ui';
 
-export type { MessageChat } from '../chat/rendu';
+export type { MessageChat } from '../modeles/chat/rendu';
 
 export const MAX_MESSAGES = 200;
 export const CLE_STYLE_CHAT = 'chatStyle';

@@ -3,8 +3,8 @@
 // were edited in. The bits total is polled here; the other totals are the community store's.
 import { derived, get, writable } from 'svelte/store';
 import { invoke } from '../base/hote';
-import { configObjectifsParDefaut, creerObjectif, positionEncartParDefaut, typesObjectifs } from '../objectifs/modele';
-import type { EtatScenes, Objectif, Objectifs, PositionPourcent, Scene } from '../scenes/modele';
+import { configObjectifsParDefaut, creerObjectif, positionEncartParDefaut, typesObjectifs } from '../modeles/objectifs';
+import type { EtatScenes, Objectif, Objectifs, PositionPourcent, Scene } from '../modeles/scenes/modele';
 import { nombreViewers, subscriptions, totalFollowers, totalSubscriptions } from './communaute';
 import { ouvrirParametres } from '../base/parametres-ui';
 import { flushSauvegardeScenes, onSauvegardeEffectuee, scenesStore } from './scenes';
@@ -54,7 +54,7 @@ export const totalBits = writable(0);
 export const totalGiftSubs = derived(subscriptions, (l) => l.filter((s) => s.is_gift === true).length);
 
 export { formaterValeurObjectif } from '../objectifs/format';
-export { configObjectifsParDefaut, creerObjectif, genererIdObjectif, positionEncartParDefaut, typesObjectifs, type TypeObjectif } from '../objectifs/modele';
+export { configObjectifsParDefaut, creerObjectif, genererIdObjectif, positionEncartParDefaut, typesObjectifs, type TypeObjectif } from '../modeles/objectifs';
 
 // ---------------------------------------------------------------------------------------------------
 // Values and display.

@@ -14,7 +14,7 @@ import {
   validerCombinaison,
   type Combinaison,
   type LibellesDisposition,
-} from '../raccourcis/combinaisons';
+} from '../modeles/raccourcis';
 import { notifier } from '../base/notifications';
 import { ouvrirParametres } from '../base/parametres-ui';
 
@@ -25,7 +25,7 @@ export {
   type ActionRaccourci,
   type CategorieRaccourci,
 } from '../raccourcis/actions';
-export { CODES_MODIFICATEURS, combinaisonDepuisEvenement, type Combinaison } from '../raccourcis/combinaisons';
+export { CODES_MODIFICATEURS, combinaisonDepuisEvenement, type Combinaison } from '../modeles/raccourcis';
 
 export const CLE_RACCOURCIS = 'raccourcis-clavier';
 export const DELAI_SAUVEGARDE_RACCOURCIS = 300;

@@ -2,17 +2,17 @@
 // canvas and the other features call. The records are in ../scenes/modele, the pure operations in
 // ../scenes/operations; loading and saving (dashboard only) in ../scenes/persistance.
 import { derived, get, writable } from 'svelte/store';
-import { etatDepuisSnapshot, snapshotDiffusion as construireSnapshot, type SignalTransition, type SnapshotDiffusion } from '../scenes/diffusion';
-import type { EtatScenes, ReferenceMedia, Scene, Widget } from '../scenes/modele';
-import * as O from '../scenes/operations';
+import { etatDepuisSnapshot, snapshotDiffusion as construireSnapshot, type SignalTransition, type SnapshotDiffusion } from '../modeles/scenes/diffusion';
+import type { EtatScenes, ReferenceMedia, Scene, Widget } from '../modeles/scenes/modele';
+import * as O from '../modeles/scenes/operations';
 import { creerPersistance, documentDepuisEtat, documentUtilisable, etatDepuisDocument, type DocumentScenes } from '../scenes/persistance';
 import { declencherTransition, transitionEnCours } from '../transitions';
 import { urlBaseMedias } from './medias';
 import { ouvrirParametres } from '../base/parametres-ui';
 
-export * from '../scenes/modele';
-export { etatInitial } from '../scenes/operations';
-export type { SignalTransition, SnapshotDiffusion } from '../scenes/diffusion';
+export * from '../modeles/scenes/modele';
+export { etatInitial } from '../modeles/scenes/operations';
+export type { SignalTransition, SnapshotDiffusion } from '../modeles/scenes/diffusion';
 export type { DocumentScenes } from '../scenes/persistance';
 
 export const scenesStore = writable<EtatScenes>(O.etatInitial());

@@ -8,7 +8,7 @@ import {
   paletteDe,
   type ConfigTransitions,
   type SignalTransition,
-} from '../transitions/catalogue';
+} from '../modeles/transitions/catalogue';
 import { creerDebounce } from '../base/utilitaires/debounce';
 import { ouvrirParametres } from '../base/parametres-ui';
 

@@ -62,7 +62,7 @@ import { arreterSyncInputViewer, demarrerSyncInputViewer } from '../sync/input-v
 import { arreterSyncOverlays, demarrerSyncOverlays } from '../sync/overlays';
 import { arreterSyncDashboard, demarrerSyncDashboard } from '../sync/snapshot';
 import { Arrets, type Arret, type Etape } from './demarrage';
-import { genreFichier, nomFichier, versCanvas, type DepotEnAttente } from './depot-fichier';
+import { genreFichier, nomFichier, versCanvas, type DepotEnAttente } from '../modeles/depot-fichier';
 import { actionPave } from './pave-numerique';
 import { surveillerVisibilite } from '../base/visibilite';
 

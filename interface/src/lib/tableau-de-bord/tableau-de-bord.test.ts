@@ -4,7 +4,7 @@ import { notifications } from '../base/notifications';
 import { dragDropActif } from '../base/drag-drop';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
 import { Arrets, arreterDansLOrdre, lancerEtapes } from './demarrage';
-import { genreFichier, nomFichier, versCanvas, widgetDepose } from './depot-fichier';
+import { genreFichier, nomFichier, versCanvas, widgetDepose } from '../modeles/depot-fichier';
 import { etapesDemarrage, poserVersionSchema, traiterDepot } from './etapes';
 import { actionPave } from './pave-numerique';
 import { CLASSE_PAUSE, surveillerVisibilite } from '../base/visibilite';

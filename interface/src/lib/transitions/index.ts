@@ -2,8 +2,8 @@
 // settings and their operations, the signal of the transition in progress, its CSS, and the overlay
 // that draws it.
 export { default as OverlayTransition } from './OverlayTransition.svelte';
-export * from './catalogue';
-export { classeTransition, genererCssTransition } from './css';
+export * from '../modeles/transitions/catalogue';
+export { classeTransition, genererCssTransition } from '../modeles/transitions/css';
 export {
   basculerTransitions,
   chargerConfigTransitions,

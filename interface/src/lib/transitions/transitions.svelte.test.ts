@@ -2,10 +2,10 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
-import { configParDefaut, VIDEO_DEFAUT, type SignalTransition } from './catalogue';
-import { classeTransition, genererCssTransition } from './css';
+import { configParDefaut, VIDEO_DEFAUT, type SignalTransition } from '../modeles/transitions/catalogue';
+import { classeTransition, genererCssTransition } from '../modeles/transitions/css';
 import OverlayTransition from './OverlayTransition.svelte';
-import { adresseVideoTransition } from './video';
+import { adresseVideoTransition } from '../modeles/transitions/video';
 
 type Module = typeof import('../stores/transitions');
 let T: Module;

@@ -2,7 +2,7 @@
 // engine cannot decode (before anything is copied), then the core's import into the media folder.
 import { invoke, message, open } from '../base/hote';
 import { traduire } from '../base/textes';
-import type { ReferenceMedia } from '../scenes/modele';
+import type { ReferenceMedia } from '../modeles/scenes/modele';
 
 export const EXTENSIONS_IMPORT = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'mp4', 'webm', 'm4v', 'mov', 'ogv'];
 export const VIDEOS_NON_DECODABLES = new Set(['mkv', 'avi', 'wmv', 'flv', 'ts', 'mpg', 'mpeg']);

@@ -9,7 +9,7 @@ import {
   objectFitAlignement,
   pointDepuisInclinaison,
 } from './effets';
-import { transformationsParDefaut, filtresParDefaut } from '../scenes/modele';
+import { transformationsParDefaut, filtresParDefaut } from './scenes/modele';
 
 const froid = PRESETS_FILTRES.find((p) => p.id === 'froid')!.reglages;
 

@@ -1,5 +1,31 @@
-// The goal types and the goals a new scene starts with: shared by the scenes' model and the goals store.
-import type { Objectif, Objectifs, PositionPourcent } from '../scenes/modele';
+// The goals' records, their types and the goals a new scene starts with: shared by the scenes' model and the
+// goals store.
+
+export interface PositionPourcent {
+  x: number;
+  y: number;
+  largeur: number;
+  hauteur: number;
+}
+
+export interface Objectif {
+  id: string;
+  type: string;
+  titre: string;
+  cible: number;
+  unite: string;
+  actif: boolean;
+  couleur: string;
+  position: PositionPourcent;
+  valeurManuelle: number;
+  [champ: string]: unknown;
+}
+
+export interface Objectifs {
+  goals: Objectif[];
+  encartViewers: { actif: boolean; position: PositionPourcent };
+  [champ: string]: unknown;
+}
 
 export interface TypeObjectif {
   id: string;

@@ -1,6 +1,6 @@
 // What a file dropped on the canvas becomes: its kind from the extension, the drop point in canvas
 // pixels, and the media widget placed around that point.
-import type { Widget } from '../stores/scenes';
+import type { Widget } from './scenes/modele';
 
 export type GenreMedia = 'image' | 'video';
 

@@ -1,9 +1,9 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
-import CanvasComposition from '../canvas/CanvasComposition.svelte';
+import CanvasComposition from '../../canvas/CanvasComposition.svelte';
 import { cadreParDefaut, creerWidget } from '../scenes/modele';
-import * as S from '../stores/scenes';
-import { CATALOGUE_CADRES, CATEGORIES_CADRES, cadreActif, entreeCadre, formeDecoupe, personnalisable } from './index';
+import * as S from '../../stores/scenes';
+import { CATALOGUE_CADRES, CATEGORIES_CADRES, cadreActif, entreeCadre, formeDecoupe, personnalisable } from '../../cadres/index';
 import { decoupeCadre, markupCadre, statistiquesMemo, viderMemo, type ProprietesCadre } from './dessin';
 import { MEMBRES } from './membres';
 

@@ -1,7 +1,9 @@
 // The records of the program's scenes: a background and widgets on the 1920x1080 canvas, with every
 // field's default, the identifiers, and the creation of scenes and widgets. The same shapes live in
 // memory, in the settings file and in the snapshots sent to the broadcast page.
-import { configObjectifsParDefaut } from '../objectifs/modele';
+import { configObjectifsParDefaut, type Objectif, type Objectifs, type PositionPourcent } from '../objectifs';
+
+export type { Objectif, Objectifs, PositionPourcent };
 
 export const LARGEUR_CANVAS = 1920;
 export const HAUTEUR_CANVAS = 1080;
@@ -278,33 +280,7 @@ export const bordureParDefaut = (): Bordure => ({ active: false, epaisseur: 1, c
 export const ombreParDefaut = (): Ombre => ({ active: false, offsetX: 0, offsetY: 4, blur: 10, spread: 0, couleur: '#000000' });
 
 // ---------------------------------------------------------------------------------------------------
-// Goals: the record belongs to the goals feature; a new scene starts with its default.
-
-export interface PositionPourcent {
-  x: number;
-  y: number;
-  largeur: number;
-  hauteur: number;
-}
-
-export interface Objectif {
-  id: string;
-  type: string;
-  titre: string;
-  cible: number;
-  unite: string;
-  actif: boolean;
-  couleur: string;
-  position: PositionPourcent;
-  valeurManuelle: number;
-  [champ: string]: unknown;
-}
-
-export interface Objectifs {
-  goals: Objectif[];
-  encartViewers: { actif: boolean; position: PositionPourcent };
-  [champ: string]: unknown;
-}
+// Goals: the records are the goals model's; a new scene starts with its default.
 
 /** What a new scene starts with: one goal of each type that can be created, and the viewer box. */
 export const objectifsParDefaut = (): Objectifs => configObjectifsParDefaut();

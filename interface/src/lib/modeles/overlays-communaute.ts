@@ -1,5 +1,5 @@
 // Texts, places and choices of the planning, presentation, Just Chatting logo and goals overlays.
-import type { Widget } from '../scenes/modele';
+import type { Widget } from './scenes/modele';
 
 // ---------------------------------------------------------------------------------------------------
 // Planning (always in French on stream, whatever the dashboard's language).

@@ -9,7 +9,7 @@ import {
   type Filtres,
   type Ombre,
   type Transformations,
-} from '../scenes/modele';
+} from './scenes/modele';
 
 const borner = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
 /** Numbers as CSS reads them, without the float noise of the sums (4.5, never 4.500000000000001). */
