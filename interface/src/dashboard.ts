@@ -2,7 +2,7 @@ import { mount } from 'svelte';
 import App from './App.svelte';
 import './lib/base/styles';
 import './lib/base/styles/tableau-de-bord.css';
-import { appliquerThemeInitial } from './lib/stores/theme';
+import { appliquerThemeInitial } from './lib/features/preferences/theme';
 
 // The first frame is painted in the last theme used, before the settings file can be read.
 appliquerThemeInitial();

@@ -67,7 +67,7 @@ TEST(ContratPage, ChampRenommeDansLeCoeurCasseLaVerificationDeLaPage) {
     // The page's reading of the old name is what fails, in the store that reads the answer.
     EXPECT_NE(rapport.find("Property 'profilActif' does not exist on type 'ListeProfilsRenommee'"), std::string::npos)
         << rapport;
-    EXPECT_NE(rapport.find("src/lib/stores/obs/production.ts"), std::string::npos) << rapport;
+    EXPECT_NE(rapport.find("src/lib/features/obs/production.ts"), std::string::npos) << rapport;
     // Every error comes from the changed record (its renamed field, or its type's name, which the page's
     // types take from the record): under the contract as the core declares it the same page checks
     // clean, so the failure is the rename's and nothing else's.

@@ -2,10 +2,10 @@
 // the action asks, mark busy, invoke, clear the busy mark 400 ms after the command settled).
 import { ask, invoke, listen, type CommandeSansArgument, type Desabonnement } from '../base/hote';
 import { traduire } from '../base/textes';
-import { flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
+import { flushSauvegardeLecteurMusique } from '../features/musique/store';
 import { notifierErreur } from '../base/notifications';
-import { flushSauvegardeObjectifs } from '../stores/objectifs';
-import { flushSauvegardeScenes } from '../stores/scenes';
+import { flushSauvegardeObjectifs } from '../features/objectifs/store';
+import { flushSauvegardeScenes } from '../features/scenes/store';
 
 export type ActionApp = 'refresh' | 'stop' | 'restart';
 

@@ -1,5 +1,5 @@
 // The scene tabs: highlighted scenes first, each group in store order; a private scene hides its name.
-import type { Scene } from '../stores/scenes';
+import type { Scene } from '../features/scenes/store';
 
 export function ordreOnglets<S extends Pick<Scene, 'miseEnAvant'>>(scenes: readonly S[]): S[] {
   return [...scenes.filter((s) => s.miseEnAvant), ...scenes.filter((s) => !s.miseEnAvant)];

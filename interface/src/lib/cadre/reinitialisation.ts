@@ -2,7 +2,7 @@
 // application restarts 1.5 s later (or the page reloads when the restart is refused). A failure lets
 // the scenes save again and shows the core's text.
 import { invoke, type CommandeSansArgument } from '../base/hote';
-import { setAutoSaveSuspendu } from '../stores/scenes';
+import { setAutoSaveSuspendu } from '../features/scenes/store';
 
 export type EtapeReinitialisation = 'confirmation' | 'suppression' | 'termine' | 'erreur';
 

@@ -2,7 +2,7 @@ import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { creerWidget } from '../modeles/scenes/modele';
-import * as S from '../stores/scenes';
+import * as S from '../features/scenes/store';
 import CanvasComposition from './CanvasComposition.svelte';
 import { ajusterCanvas, masquesParNiveau, positionGlissee, seuilAtteint, tailleRedimensionnee, trousObs, urlMasque } from './geometrie';
 import { CYAN_CENTRE, JAUNE_CENTRE, guidesAlignement, planGuides } from './guides';

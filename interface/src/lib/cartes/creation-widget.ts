@@ -1,6 +1,6 @@
 // The widget-creation card's sizes: presets with a fixed size, or the typed width and height kept on the
 // canvas.
-import { positionCentree, type Taille } from '../stores/scenes';
+import { positionCentree, type Taille } from '../features/scenes/store';
 
 export type IdPreset = 'defaut' | '360p' | '480p' | '720p' | '1080p' | 'custom';
 

@@ -1,7 +1,7 @@
 // The page's one "/etat" link, wired to the page's stores.
 import { emit, listen } from '../base/hote';
-import { appliquerAnimationVellimo, arreterEcouteVellimo, demarrerEcouteVellimo } from '../stores/mascotte';
-import { hydrerScenesPourDiffusion } from '../stores/scenes';
+import { appliquerAnimationVellimo, arreterEcouteVellimo, demarrerEcouteVellimo } from '../features/mascotte/store';
+import { hydrerScenesPourDiffusion } from '../features/scenes/store';
 import { hydrerChatDiffusion, hydrerInputViewerDiffusion, hydrerOverlaysDiffusion } from './hydratation';
 import { adresseEtat, creerLienEtat } from './lien-etat';
 import { distribuerMessage } from './messages';

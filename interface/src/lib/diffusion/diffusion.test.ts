@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
-import { captureInputActive, etatSouris, touchesPressees } from '../stores/capture-input';
+import { chatConnecte, chatMessages, chatStyle } from '../features/chat/store';
+import { captureInputActive, etatSouris, touchesPressees } from '../features/input-viewer/store';
 import {
   bandeauPremierDiffusionStore,
   clipDiffusionStore,
@@ -10,10 +10,10 @@ import {
   objectifsDiffusionStore,
   planningDiffusionStore,
   presentationDiffusionStore,
-} from '../stores/overlays-diffusion';
-import { speedrunStore } from '../stores/speedrun';
+} from '../features/diffusion/stores';
+import { speedrunStore } from '../features/speedrun/store';
 import { langueStore } from '../base/textes';
-import { formatDateStore } from '../stores/preferences-ui';
+import { formatDateStore } from '../features/preferences/store';
 import { hydrerChatDiffusion, hydrerInputViewerDiffusion, hydrerOverlaysDiffusion } from './hydratation';
 import { adresseEtat, creerLienEtat, type DependancesLien, type SocketEtat } from './lien-etat';
 import { distribuerMessage } from './messages';

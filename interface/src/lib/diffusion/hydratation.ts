@@ -2,8 +2,8 @@
 // written into the page's stores. A member present (even as null) is applied; an absent one leaves its
 // store as it was.
 import { get, type Writable } from 'svelte/store';
-import { chatConnecte, chatMessages, chatStyle, type MessageChat } from '../stores/chat';
-import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/capture-input';
+import { chatConnecte, chatMessages, chatStyle, type MessageChat } from '../features/chat/store';
+import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../features/input-viewer/store';
 import {
   bandeauPremierDiffusionStore,
   clipDiffusionStore,
@@ -15,12 +15,12 @@ import {
   padNumeriqueDiffusionStore,
   TITRE_JUST_CHATTING_DEFAUT,
   type SnapshotObjectifs,
-} from '../stores/overlays-diffusion';
-import { hydraterPlanningDiffusion } from '../stores/planning';
-import { hydraterPresentationDiffusion } from '../stores/presentation';
-import { hydraterSpeedrun } from '../stores/speedrun';
+} from '../features/diffusion/stores';
+import { hydraterPlanningDiffusion } from '../features/planning/store';
+import { hydraterPresentationDiffusion } from '../features/presentation/store';
+import { hydraterSpeedrun } from '../features/speedrun/store';
 import { estLangue, langueStore } from '../base/textes';
-import { estFormatDate, formatDateStore } from '../stores/preferences-ui';
+import { estFormatDate, formatDateStore } from '../features/preferences/store';
 import { estDefini } from '../base/role';
 
 type Objet = Record<string, unknown>;

@@ -1,7 +1,7 @@
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { formeDecoupe } from '../cadres';
-import { definirParametresGql } from '../chat/clips-gql';
+import { formeDecoupe } from '../features/cadres';
+import { definirParametresGql } from '../features/twitch/clips-gql';
 import { langueStore } from '../base/textes';
 import type { Widget } from '../modeles/scenes/modele';
 import {
@@ -10,8 +10,8 @@ import {
   objectifsVides,
   planningDiffusionStore,
   presentationDiffusionStore,
-} from '../stores/overlays-diffusion';
-import { etatInitial, mettreAJourCadreScene, scenesStore } from '../stores/scenes';
+} from '../features/diffusion/stores';
+import { etatInitial, mettreAJourCadreScene, scenesStore } from '../features/scenes/store';
 import { boiteLogoJustChatting, formaterDateLongue, formaterNombre, libelleJourPlanning, libelleTier, slugClip } from '../modeles/overlays-communaute';
 import { creerLecteurClip } from './lecteur-clip';
 import LogoJustChatting from './LogoJustChatting.svelte';

@@ -1,6 +1,6 @@
 // The first-message banner's two colours, taken from the active scene's widget frame so the banner
 // matches the frames on stream.
-import { personnalisable } from '../cadres';
+import { personnalisable } from '../features/cadres';
 
 export interface CouleursCadre {
   primaire: string;

@@ -2,7 +2,7 @@
 // clip's video address (asked of Twitch by this page) only when that clip changes. The dashboard resends
 // the whole presentation at every overlays push (every second during a countdown): re-resolving each
 // time would restart the video every second.
-import { definirParametresGql, fetchClipMp4Url, type ParametresGql } from '../chat/clips-gql';
+import { definirParametresGql, fetchClipMp4Url, type ParametresGql } from '../features/twitch/clips-gql';
 import { clipChange, slugClip, type ClipPresente } from '../modeles/overlays-communaute';
 
 /** A clip slug to its video file address, or null when it cannot be resolved. */

@@ -1,6 +1,6 @@
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
-import { urlBaseMedias } from '../stores/medias';
+import { urlBaseMedias } from '../features/medias/store';
 import {
   bandeauPremierDiffusionStore,
   clipDiffusionStore,
@@ -8,9 +8,9 @@ import {
   ecranAttenteDiffusionStore,
   ecranAttenteInitial,
   padNumeriqueDiffusionStore,
-} from '../stores/overlays-diffusion';
-import { etatInitial, mettreAJourCadreScene, scenesStore } from '../stores/scenes';
-import { adresseMediaSure, adresseWeb } from './adresses';
+} from '../features/diffusion/stores';
+import { etatInitial, mettreAJourCadreScene, scenesStore } from '../features/scenes/store';
+import { adresseMediaSure, adresseWeb } from '../features/medias/adresses';
 import { assombrir, couleursCadre, texteRgb } from './couleurs';
 import { formaterTemps, remplacerPseudo } from '../base/utilitaires/format-diffusion';
 import OverlayBandeauPremierMessage from './OverlayBandeauPremierMessage.svelte';

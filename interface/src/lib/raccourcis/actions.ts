@@ -2,7 +2,7 @@
 // card that opens or closes it. An action's label is the text of its key in the interface language.
 import { get } from 'svelte/store';
 import { basculerCarte, fermerToutesCartes } from '../base/registre-cartes';
-import { arreterClip } from '../chat/clips-bienvenue';
+import { arreterClip } from '../features/communaute/clips-bienvenue';
 import { traduire } from '../base/textes';
 import {
   arreterRecord,
@@ -20,19 +20,19 @@ import {
   sceneActive as sceneObsActive,
   scenes as scenesObs,
   streamActif,
-} from '../stores/obs';
-import { arreterCaptureInput, captureInputActive, demarrerCaptureInput } from '../stores/capture-input';
-import { arreterEcranAttente, ecranAttenteStore, lancerEcranAttente, togglePauseEcranAttente } from '../stores/ecran-attente';
-import * as M from '../stores/lecteur-musique';
+} from '../features/obs';
+import { arreterCaptureInput, captureInputActive, demarrerCaptureInput } from '../features/input-viewer/store';
+import { arreterEcranAttente, ecranAttenteStore, lancerEcranAttente, togglePauseEcranAttente } from '../features/ecran-attente/store';
+import * as M from '../features/musique/store';
 import { notifier } from '../base/notifications';
-import { activerPad, changerPlage, padNumeriqueStore } from '../stores/pad-numerique';
-import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../stores/scenes';
+import { activerPad, changerPlage, padNumeriqueStore } from '../features/pad-numerique/store';
+import { sceneActiveId, scenes as scenesProgramme, selectionnerScene } from '../features/scenes/store';
 import { fenetreDiffusionOuverte, fermerFenetreDiffusion, ouvrirFenetreDiffusion } from '../sync/snapshot';
-import { basculerTransitions, declencherTransition, transitionsActivees } from '../transitions';
-import { toggleJustChatting } from '../stores/just-chatting';
-import { activerTousObjectifs, basculerEncartViewers, desactiverTousObjectifs } from '../stores/objectifs';
-import { basculerPartageDiffusion } from '../stores/planning';
-import { arreterPresentation, streamerPrecedent, streamerSuivant } from '../stores/presentation';
+import { basculerTransitions, declencherTransition, transitionsActivees } from '../features/transitions';
+import { toggleJustChatting } from '../features/just-chatting/store';
+import { activerTousObjectifs, basculerEncartViewers, desactiverTousObjectifs } from '../features/objectifs/store';
+import { basculerPartageDiffusion } from '../features/planning/store';
+import { arreterPresentation, streamerPrecedent, streamerSuivant } from '../features/presentation/store';
 import { indiceCirculaire } from '../modeles/raccourcis';
 
 export interface CategorieRaccourci {

@@ -1,13 +1,13 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cartesOuvertes, fermerToutesCartes, isCarteOuverte } from '../base/registre-cartes';
-import { clipConfig, configClipDefaut, declencherClip, evenementCourant } from '../chat/clips-bienvenue';
+import { clipConfig, configClipDefaut, declencherClip, evenementCourant } from '../features/communaute/clips-bienvenue';
 import { traduire } from '../base/textes';
 import { en as TEXTES_EN } from '../base/textes/textes-en';
 import { fr as TEXTES_FR } from '../base/textes/textes-fr';
 import { notifications } from '../base/notifications';
-import { etatConnexion, sceneActive, scenes as scenesObs } from '../stores/obs';
-import { padNumeriqueStore } from '../stores/pad-numerique';
+import { etatConnexion, sceneActive, scenes as scenesObs } from '../features/obs';
+import { padNumeriqueStore } from '../features/pad-numerique/store';
 import { ParametresMemoire } from '../test/parametres-memoire';
 import { PontMemoire } from '../test/pont-memoire';
 import { ACTIONS_RACCOURCIS, CARTES_RACCOURCIS, RACCOURCIS_DEFAUT, volumeApres } from './actions';
@@ -16,7 +16,7 @@ import { indiceCirculaire, libelleCombinaison, validerCombinaison, type Combinai
 const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../test/parametres-memoire').ParametresMemoire }));
 vi.mock('../base/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir() }));
 
-const R = await import('../stores/raccourcis');
+const R = await import('../features/raccourcis/store');
 
 let pont: PontMemoire;
 beforeEach(() => {

@@ -11,7 +11,7 @@ import {
   padNumeriqueDiffusionStore,
   planningDiffusionStore,
   presentationDiffusionStore,
-} from '../stores/overlays-diffusion';
+} from '../features/diffusion/stores';
 import { creerSyncDiffusion, type SyncDiffusion } from './canal';
 import { sourcesCanaux, valeurs } from './sources';
 

@@ -3,7 +3,7 @@
 import { get } from 'svelte/store';
 import { invoke } from '../base/hote';
 import { estDiffusion } from '../base/role';
-import { chatConnecte, chatMessages, chatStyle } from '../stores/chat';
+import { chatConnecte, chatMessages, chatStyle } from '../features/chat/store';
 import { abonnerTous, creerLimiteur } from '../base/limiteur';
 
 export const PERIODE_CHAT_MS = 100;

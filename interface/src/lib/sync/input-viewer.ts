@@ -3,7 +3,7 @@
 import { get } from 'svelte/store';
 import { invoke } from '../base/hote';
 import { estDiffusion } from '../base/role';
-import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../stores/capture-input';
+import { captureInputActive, etatManette, etatSouris, numpadFlash, touchesPressees } from '../features/input-viewer/store';
 import { abonnerTous, creerLimiteur } from '../base/limiteur';
 
 export const PERIODE_INPUT_VIEWER_MS = 33;

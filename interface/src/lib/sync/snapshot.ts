@@ -3,8 +3,8 @@
 // arrives, and 1500 ms after the broadcast window opens.
 import { emit, invoke, listen } from '../base/hote';
 import { estDiffusion } from '../base/role';
-import { urlBaseMedias } from '../stores/medias';
-import { scenesStore, snapshotDiffusion } from '../stores/scenes';
+import { urlBaseMedias } from '../features/medias/store';
+import { scenesStore, snapshotDiffusion } from '../features/scenes/store';
 import { REPETITION_DEMARRAGE_MS } from './canal';
 import { creerLimiteur } from '../base/limiteur';
 

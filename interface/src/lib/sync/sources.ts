@@ -2,18 +2,18 @@
 // overlays value that carries them all (with the speedrun state) to every overlay page. Features that
 // have not landed yet give null here, which the broadcast page treats as "nothing to show".
 import { get, type Readable } from 'svelte/store';
-import { ecranAttenteStore } from '../stores/ecran-attente';
-import { commandeAffichee, snapshotClip } from '../stores/interactions-viewer';
-import { nombreViewers, totalFollowers, totalSubscriptions } from '../stores/communaute';
-import { objectifsStore, snapshotObjectifs } from '../stores/objectifs';
-import { bandeauPremierDiffusionStore, type EtatEcranAttente } from '../stores/overlays-diffusion';
-import { mediaEnLecturePad } from '../stores/pad-numerique';
-import { evenementsStore, horlogePlanning, planningDiffusionConfig, snapshotPlanning } from '../stores/planning';
-import { configPresentation, presenceStreamerActif, snapshotPresentation, streamersPresentation } from '../stores/presentation';
-import { justChattingStore, snapshotJustChatting } from '../stores/just-chatting';
-import { speedrunStore, snapshotSpeedrun } from '../stores/speedrun';
+import { ecranAttenteStore } from '../features/ecran-attente/store';
+import { commandeAffichee, snapshotClip } from '../features/diffusion/interactions';
+import { nombreViewers, totalFollowers, totalSubscriptions } from '../features/communaute/store';
+import { objectifsStore, snapshotObjectifs } from '../features/objectifs/store';
+import { bandeauPremierDiffusionStore, type EtatEcranAttente } from '../features/diffusion/stores';
+import { mediaEnLecturePad } from '../features/pad-numerique/store';
+import { evenementsStore, horlogePlanning, planningDiffusionConfig, snapshotPlanning } from '../features/planning/store';
+import { configPresentation, presenceStreamerActif, snapshotPresentation, streamersPresentation } from '../features/presentation/store';
+import { justChattingStore, snapshotJustChatting } from '../features/just-chatting/store';
+import { speedrunStore, snapshotSpeedrun } from '../features/speedrun/store';
 import { langueStore } from '../base/textes';
-import { formatDateStore } from '../stores/preferences-ui';
+import { formatDateStore } from '../features/preferences/store';
 
 export function valeurEcranAttente(): EtatEcranAttente {
   const { actif, enPause, tempsRestant, dureeInitiale, afficherMinuteur, configuration, positions } = get(ecranAttenteStore);

@@ -1,12 +1,12 @@
 import { get, writable } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { chatConnecte, chatMessages } from '../stores/chat';
-import { evenementCourant } from '../stores/interactions-viewer';
-import { configPresentation, enregistrerPresence, presenceViewersStore, streamersPresentation } from '../stores/presentation';
-import { urlBaseMedias } from '../stores/medias';
+import { chatConnecte, chatMessages } from '../features/chat/store';
+import { evenementCourant } from '../features/diffusion/interactions';
+import { configPresentation, enregistrerPresence, presenceViewersStore, streamersPresentation } from '../features/presentation/store';
+import { urlBaseMedias } from '../features/medias/store';
 import { langueStore } from '../base/textes';
-import { formatDateStore } from '../stores/preferences-ui';
-import { deplacerWidget, ajouterWidget, etatInitial, scenesStore } from '../stores/scenes';
+import { formatDateStore } from '../features/preferences/store';
+import { deplacerWidget, ajouterWidget, etatInitial, scenesStore } from '../features/scenes/store';
 import { PontMemoire } from '../test/pont-memoire';
 import { creerSyncDiffusion } from './canal';
 import { arreterSyncChat, demarrerSyncChat } from './chat';

@@ -1,51 +1,51 @@
 // The dashboard's start-up steps and its stops, in their order. Steps of features whose stores are not
 // part of the page yet take their place in this list when those stores arrive.
 import { get } from 'svelte/store';
-import { arreterSyncCamerasObs, demarrerSyncCamerasObs } from '../cameras/camera-obs';
+import { arreterSyncCamerasObs, demarrerSyncCamerasObs } from '../features/cameras/camera-obs';
 import { ecouterGlisserDeposer, invoke, listen, type EvenementGlisser } from '../base/hote';
 import { chargerLangue, traduire } from '../base/textes';
 import { ecouterFermeture } from '../cadre/controles-app';
-import { arreterCaptureInput, demarrerCaptureInput } from '../stores/capture-input';
-import { initChat } from '../stores/chat';
-import { chargerEtatCommandes, enregistrerCommande } from '../chat/registre-commandes';
-import { enregistrerCommandesLecteurMusique } from '../chat/commandes-lecteur';
-import { lecteurCommandes } from '../chat/lecteur-commandes';
-import { enregistrerDemandeChanson } from '../musique/demande-chanson';
-import { arreterInteractionLive, chargerConfigBandeau, demarrerInteractionLive, masquerBandeau } from '../chat/bandeau';
-import { arreterClip, chargerConfigClip } from '../chat/clips-bienvenue';
+import { arreterCaptureInput, demarrerCaptureInput } from '../features/input-viewer/store';
+import { initChat } from '../features/chat/store';
+import { chargerEtatCommandes, enregistrerCommande } from '../features/chat/registre-commandes';
+import { enregistrerCommandesLecteurMusique } from '../features/chat/commandes-lecteur';
+import { lecteurCommandes } from '../features/musique/lecteur-commandes';
+import { enregistrerDemandeChanson } from '../features/musique/demande-chanson';
+import { arreterInteractionLive, chargerConfigBandeau, demarrerInteractionLive, masquerBandeau } from '../features/interactions-viewer/bandeau';
+import { arreterClip, chargerConfigClip } from '../features/communaute/clips-bienvenue';
 import {
   arreterBridgeCommandesViewer,
   chargerCommandesViewer,
   demarrerBridgeCommandesViewer,
   effacerCommandeEnCours,
-} from '../chat/commandes-viewer';
+} from '../features/interactions-viewer/commandes-viewer';
 import { desactiverDragDrop, dragDropActif } from '../base/drag-drop';
-import { chargerUrlMedias } from '../stores/medias';
-import { chargerConfigLecteurMusique, flushSauvegardeLecteurMusique } from '../stores/lecteur-musique';
-import { chargerPreferencesMiniLecteur } from '../stores/mini-lecteur';
-import { signalerPistesIntrouvables, suivreRoutageObs } from '../musique/carte';
-import { arreterMoteurAudio, demarrerMoteurAudio } from '../musique/moteur-audio';
+import { chargerUrlMedias } from '../features/medias/store';
+import { chargerConfigLecteurMusique, flushSauvegardeLecteurMusique } from '../features/musique/store';
+import { chargerPreferencesMiniLecteur } from '../features/medias/mini-lecteur';
+import { signalerPistesIntrouvables, suivreRoutageObs } from '../features/musique/carte';
+import { arreterMoteurAudio, demarrerMoteurAudio } from '../features/musique/moteur-audio';
 import { notifierErreur } from '../base/notifications';
-import { initialiserEcouteurEvenements } from '../stores/obs';
-import { chargerOnboarding } from '../stores/onboarding';
-import { chargerConfigEcranAttente } from '../stores/ecran-attente';
-import { signalerVideoIntrouvable } from '../ecran-attente/carte';
-import { signalerMediasPadIntrouvables } from '../pad-numerique/import';
-import { changerPlage, chargerConfigPad, declencherTouchePad, padNumeriqueStore } from '../stores/pad-numerique';
+import { initialiserEcouteurEvenements } from '../features/obs';
+import { chargerOnboarding } from '../features/bienvenue/store';
+import { chargerConfigEcranAttente } from '../features/ecran-attente/store';
+import { signalerVideoIntrouvable } from '../features/ecran-attente/carte';
+import { signalerMediasPadIntrouvables } from '../features/pad-numerique/import';
+import { changerPlage, chargerConfigPad, declencherTouchePad, padNumeriqueStore } from '../features/pad-numerique/store';
 import { ouvrirParametres } from '../base/parametres-ui';
-import { chargerPreferencesUi } from '../stores/preferences-ui';
-import { chargerConfigJustChatting, desactiverJustChatting } from '../stores/just-chatting';
-import { arreterRaccourcis, chargerRaccourcis } from '../stores/raccourcis';
-import { arreterReseauSocial, initialiserReseauSocial } from '../stores/reseau-social';
-import { chargerEtAppliquerScenes, flushSauvegardeScenes, sceneActive, sceneActiveId } from '../stores/scenes';
-import { arreterEcouteSpeedrun, chargerPreferencesSpeedrun, ecouterSpeedrun } from '../stores/speedrun';
-import { arreterPollingCommunaute, chargerConfigCommunaute } from '../stores/communaute';
-import { arreterPollingBits, chargerObjectifsDepuisScene, flushSauvegardeObjectifs, demarrerPollingBits, migrerConfigGlobaleVersScenes } from '../stores/objectifs';
-import { arreterHorlogePlanning, chargerConfigDiffusionPlanning, chargerPlanning, demarrerHorlogePlanning } from '../stores/planning';
-import { arreterSuiviPresence, chargerConfigPresentation, chargerPresence, demarrerSuiviPresence } from '../stores/presentation';
-import { chargerConfigTransitions } from '../stores/transitions';
-import { chargerTheme } from '../stores/theme';
-import { verifierConnexionTwitch } from '../stores/twitch';
+import { chargerPreferencesUi } from '../features/preferences/store';
+import { chargerConfigJustChatting, desactiverJustChatting } from '../features/just-chatting/store';
+import { arreterRaccourcis, chargerRaccourcis } from '../features/raccourcis/store';
+import { arreterReseauSocial, initialiserReseauSocial } from '../features/reseau-social/store';
+import { chargerEtAppliquerScenes, flushSauvegardeScenes, sceneActive, sceneActiveId } from '../features/scenes/store';
+import { arreterEcouteSpeedrun, chargerPreferencesSpeedrun, ecouterSpeedrun } from '../features/speedrun/store';
+import { arreterPollingCommunaute, chargerConfigCommunaute } from '../features/communaute/store';
+import { arreterPollingBits, chargerObjectifsDepuisScene, flushSauvegardeObjectifs, demarrerPollingBits, migrerConfigGlobaleVersScenes } from '../features/objectifs/store';
+import { arreterHorlogePlanning, chargerConfigDiffusionPlanning, chargerPlanning, demarrerHorlogePlanning } from '../features/planning/store';
+import { arreterSuiviPresence, chargerConfigPresentation, chargerPresence, demarrerSuiviPresence } from '../features/presentation/store';
+import { chargerConfigTransitions } from '../features/transitions/store';
+import { chargerTheme } from '../features/preferences/theme';
+import { verifierConnexionTwitch } from '../features/twitch';
 import {
   syncBandeauPremierMessage,
   syncClipBienvenue,
@@ -63,7 +63,7 @@ import { arreterSyncOverlays, demarrerSyncOverlays } from '../sync/overlays';
 import { arreterSyncDashboard, demarrerSyncDashboard } from '../sync/snapshot';
 import { Arrets, type Arret, type Etape } from './demarrage';
 import { genreFichier, nomFichier, versCanvas, type DepotEnAttente } from '../modeles/depot-fichier';
-import { actionPave } from './pave-numerique';
+import { actionPave } from '../features/pad-numerique/pave-numerique';
 import { surveillerVisibilite } from '../base/visibilite';
 
 /** Marks a settings file written before versions existed as version 1. */

@@ -68,31 +68,31 @@ describe('a restart of the page', () => {
     // ---- The first day: signed in to Twitch; each card configured through its store, as its card does.
     coffre.deposerTokens(TOKENS);
     await nouvellePage();
-    const theme = await import('../stores/theme');
+    const theme = await import('../features/preferences/theme');
     const i18n = await import('../base/textes');
-    const prefs = await import('../stores/preferences-ui');
-    const onboarding = await import('../stores/onboarding');
-    const miniLecteur = await import('../stores/mini-lecteur');
-    const ecranAttente = await import('../stores/ecran-attente');
-    const musique = await import('../stores/lecteur-musique');
-    const communaute = await import('../stores/communaute');
-    const registre = await import('../chat/registre-commandes');
-    const clips = await import('../chat/clips-bienvenue');
-    const bandeau = await import('../chat/bandeau');
-    const commandesViewer = await import('../chat/commandes-viewer');
-    const pad = await import('../stores/pad-numerique');
-    const planning = await import('../stores/planning');
-    const presentation = await import('../stores/presentation');
-    const justChatting = await import('../stores/just-chatting');
-    const raccourcis = await import('../stores/raccourcis');
-    const speedrun = await import('../stores/speedrun');
-    const chat = await import('../stores/chat');
-    const transitions = await import('../stores/transitions');
-    const scenes = await import('../stores/scenes');
-    const connexionObs = await import('../stores/obs/connexion-utils');
-    const compte = await import('../stores/obs/compte-streaming');
-    const musiqueCarte = await import('../musique/carte');
-    const objectifs = await import('../stores/objectifs');
+    const prefs = await import('../features/preferences/store');
+    const onboarding = await import('../features/bienvenue/store');
+    const miniLecteur = await import('../features/medias/mini-lecteur');
+    const ecranAttente = await import('../features/ecran-attente/store');
+    const musique = await import('../features/musique/store');
+    const communaute = await import('../features/communaute/store');
+    const registre = await import('../features/chat/registre-commandes');
+    const clips = await import('../features/communaute/clips-bienvenue');
+    const bandeau = await import('../features/interactions-viewer/bandeau');
+    const commandesViewer = await import('../features/interactions-viewer/commandes-viewer');
+    const pad = await import('../features/pad-numerique/store');
+    const planning = await import('../features/planning/store');
+    const presentation = await import('../features/presentation/store');
+    const justChatting = await import('../features/just-chatting/store');
+    const raccourcis = await import('../features/raccourcis/store');
+    const speedrun = await import('../features/speedrun/store');
+    const chat = await import('../features/chat/store');
+    const transitions = await import('../features/transitions/store');
+    const scenes = await import('../features/scenes/store');
+    const connexionObs = await import('../features/obs/connexion-utils');
+    const compte = await import('../features/obs/compte-streaming');
+    const musiqueCarte = await import('../features/musique/carte');
+    const objectifs = await import('../features/objectifs/store');
 
     // The loaders first, as the start-up runs them: the stores that save on change save only once loaded.
     await Promise.all([
@@ -184,25 +184,25 @@ describe('a restart of the page', () => {
 
     // Language and theme, interface preferences, the welcome already seen.
     expect(get((await import('../base/textes')).langueStore)).toBe('fr');
-    expect(get((await import('../stores/theme')).themeStore)).toBe('clair');
-    const prefs2 = await import('../stores/preferences-ui');
+    expect(get((await import('../features/preferences/theme')).themeStore)).toBe('clair');
+    const prefs2 = await import('../features/preferences/store');
     expect([get(prefs2.tailleUiStore), get(prefs2.formatDateStore), get(prefs2.scanlinesStore), get(prefs2.modeAffichageStore)]).toEqual([
       'large',
       'millisecondes',
       false,
       'theme',
     ]);
-    const onboarding2 = await import('../stores/onboarding');
+    const onboarding2 = await import('../features/bienvenue/store');
     expect([get(onboarding2.onboardingCharge), get(onboarding2.onboardingVu)]).toEqual([true, true]);
     // The mini player's volume and its A-B loop.
-    const miniLecteur2 = await import('../stores/mini-lecteur');
+    const miniLecteur2 = await import('../features/medias/mini-lecteur');
     expect([get(miniLecteur2.volumeGlobal), get(miniLecteur2.bouclesAB)['clip.mp4']]).toEqual([0.3, { debut: 1, fin: 4 }]);
     // The waiting screen's settings and its title's place.
-    const ecranAttente2 = (await import('../stores/ecran-attente')).ecranAttenteStore;
+    const ecranAttente2 = (await import('../features/ecran-attente/store')).ecranAttenteStore;
     expect(get(ecranAttente2).configuration).toMatchObject({ titre: 'Pause café', duree: 300 });
     expect(get(ecranAttente2).positions.titre.x).toBe(123);
     // The music player: its tracks, the current one, its sound, routed to OBS again once OBS is there.
-    const musique2 = await import('../stores/lecteur-musique');
+    const musique2 = await import('../features/musique/store');
     const lecteur = get(musique2.lecteurMusique);
     expect(lecteur.playlist.map((p) => p.nom)).toEqual(['Un', 'Deux']);
     expect([get(musique2.pisteCourante)?.nom, lecteur.enLecture, lecteur.volume, lecteur.modeRepetition, lecteur.equalizer[3]]).toEqual([
@@ -215,7 +215,7 @@ describe('a restart of the page', () => {
     expect(lecteur.sourceAudioObs).toBe('QIV Musique');
     // The moved track kept, marked and said once, as the keypad's sound is; nothing else is asked twice.
     expect(lecteur.playlist.map((p) => p.nomFichier)).toEqual(['un.mp3', 'deux.mp3']);
-    expect([...get((await import('../musique/carte')).pistesIntrouvables)]).toEqual([lecteur.playlist[0].id]);
+    expect([...get((await import('../features/musique/carte')).pistesIntrouvables)]).toEqual([lecteur.playlist[0].id]);
     expect([...attentions.values()].sort()).toEqual([
       'Pad numérique : médias introuvables dans le dossier des médias — 7 (plage 2) : klaxon.mp3',
       'Pistes introuvables dans le dossier des médias (gardées dans la playlist) : Un',
@@ -223,33 +223,33 @@ describe('a restart of the page', () => {
     expect(demandes.filter((a) => a.endsWith('/un.mp3'))).toHaveLength(1);
     // Routed before: routed again at the first OBS connection, at the volume the card shows.
     expect(appels('lecteur_musique_configurer_audio')).toEqual([]);
-    (await import('../stores/obs/etat')).etatConnexion.set('connecte');
+    (await import('../features/obs/etat')).etatConnexion.set('connecte');
     await laisserFiler();
     expect(appels('lecteur_musique_configurer_audio')).toEqual([{ volume: 0.4, sourceId: null }]);
     // The community's settings.
-    expect(get((await import('../stores/communaute')).configCommunaute)).toMatchObject({ intervallePolling: 120000, detecterUnfollows: false });
+    expect(get((await import('../features/communaute/store')).configCommunaute)).toMatchObject({ intervallePolling: 120000, detecterUnfollows: false });
     // The chat: its commands' states, the welcome clips, the first-message banner, the viewer commands,
     // the style; signed in, it comes back by itself.
-    expect(get((await import('../chat/registre-commandes')).etatCommandes)['!song']).toBe(false);
-    const clips2 = await import('../chat/clips-bienvenue');
+    expect(get((await import('../features/chat/registre-commandes')).etatCommandes)['!song']).toBe(false);
+    const clips2 = await import('../features/communaute/clips-bienvenue');
     expect(clips2.configClip()).toMatchObject({ dureeMax: 25 });
     expect(get(clips2.clipsViewers).twitch?.['77']).toMatchObject({ actif: false });
-    expect(get((await import('../chat/bandeau')).bandeauPremierConfig)).toMatchObject({ actif: false });
-    expect(get((await import('../chat/commandes-viewer')).listeCommandesViewer).map((c) => [c.nom, c.reponseChat])).toEqual([['!salut', 'Salut !']]);
-    expect(get((await import('../stores/chat')).chatStyle).fontSize).toBe(28);
+    expect(get((await import('../features/interactions-viewer/bandeau')).bandeauPremierConfig)).toMatchObject({ actif: false });
+    expect(get((await import('../features/interactions-viewer/commandes-viewer')).listeCommandesViewer).map((c) => [c.nom, c.reponseChat])).toEqual([['!salut', 'Salut !']]);
+    expect(get((await import('../features/chat/store')).chatStyle).fontSize).toBe(28);
     expect(appels('chat_connecter')).toEqual([{ plateforme: 'twitch' }]);
     // The keypad's media and bank.
-    const pad2 = get((await import('../stores/pad-numerique')).padNumeriqueStore);
+    const pad2 = get((await import('../features/pad-numerique/store')).padNumeriqueStore);
     expect([pad2.plageActuelle, pad2.touches.Numpad7_1.mediaUrl]).toEqual([1, 'klaxon.mp3']);
     // The schedule, its games and its place on stream; the presentation's streamers; the audience seen.
-    const planning2 = await import('../stores/planning');
+    const planning2 = await import('../features/planning/store');
     expect(get(planning2.evenementsStore).map((e) => e.titre)).toEqual(['Course']);
     expect(get(planning2.jeuxPersonnalisesStore).map((j) => j.id)).toEqual(['jeu-perso']);
     expect(get(planning2.partageDiffusionActif)).toBe(true);
-    const presentation2 = await import('../stores/presentation');
+    const presentation2 = await import('../features/presentation/store');
     expect(get(presentation2.streamersPresentation).map((s) => s.login)).toEqual(['amie']);
     expect(Object.keys(get(presentation2.presenceViewersStore))).toEqual(['5']);
-    expect(get((await import('../stores/just-chatting')).justChattingStore).titrePersonnalise).toBe('Discussion du soir');
+    expect(get((await import('../features/just-chatting/store')).justChattingStore).titrePersonnalise).toBe('Discussion du soir');
     // The shortcuts: the saved binding handed to the core, and the watch started.
     const table = appels('raccourcis_definir').at(-1)?.raccourcis as { id: string; code: string }[];
     expect(table.find((r) => r.id === 'scenes:suivante')).toMatchObject({ code: 'KeyQ', ctrl: true, shift: true });
@@ -257,22 +257,22 @@ describe('a restart of the page', () => {
     // The splitter: the script back in the engine with its settings, the split file read.
     expect(appels('speedrun_charger_asl')).toEqual([{ path: '/runs/jeu.asl' }]);
     expect(appels('speedrun_charger_lss')).toEqual([{ path: '/runs/jeu.lss' }]);
-    const speedrun2 = get((await import('../stores/speedrun')).speedrunStore);
+    const speedrun2 = get((await import('../features/speedrun/store')).speedrunStore);
     expect(speedrun2.settings.map((r) => r.value)).toEqual([true, true, false]);
     expect(speedrun2.segmentsLss).toEqual(LSS.segments);
     // Transitions, scenes and their widgets and background.
-    expect(get((await import('../stores/transitions')).transitionsConfig)).toMatchObject({ effetId: 'rideau', active: false });
-    const scene = get((await import('../stores/scenes')).sceneActive);
+    expect(get((await import('../features/transitions/store')).transitionsConfig)).toMatchObject({ effetId: 'rideau', active: false });
+    const scene = get((await import('../features/scenes/store')).sceneActive);
     expect(scene?.fond).toMatchObject({ cheminAbsolu: 'fond.png' });
     expect(scene?.widgets.map((w) => [w.type, w.titre])).toEqual([['speedrun', 'Splits']]);
     expect(scene?.cadreWidget).toMatchObject({ style: 'neon', couleur: '#ff00aa', actif: true });
     // The goals of the active scene, shown again.
-    const goals = get((await import('../stores/objectifs')).objectifsStore).goals;
+    const goals = get((await import('../features/objectifs/store')).objectifsStore).goals;
     expect(goals.filter((g) => g.titre === 'Vers les 100').map((g) => [g.type, g.cible, g.actif])).toEqual([['follower', 100, true]]);
     // OBS: the saved address with the password read back from the vault.
     expect(appels('obs_connecter')[0]).toEqual({ url: URL_OBS, motDePasse: MOT_DE_PASSE_OBS });
     // The stream account, its key in the vault.
-    const compte2 = await import('../stores/obs/compte-streaming');
+    const compte2 = await import('../features/obs/compte-streaming');
     await compte2.chargerCompteStreaming();
     expect(get(compte2.compteTwitch)).toMatchObject({ nomChaine: 'streameuse', cleStream: 'live_cle', serveur: 'rtmp://serveur/app' });
     // Nothing of this was an error the streamer would see.

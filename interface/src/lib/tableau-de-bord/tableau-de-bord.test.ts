@@ -6,7 +6,7 @@ import { PontMemoire, magasinMemoire } from '../test/pont-memoire';
 import { Arrets, arreterDansLOrdre, lancerEtapes } from './demarrage';
 import { genreFichier, nomFichier, versCanvas, widgetDepose } from '../modeles/depot-fichier';
 import { etapesDemarrage, poserVersionSchema, traiterDepot } from './etapes';
-import { actionPave } from './pave-numerique';
+import { actionPave } from '../features/pad-numerique/pave-numerique';
 import { CLASSE_PAUSE, surveillerVisibilite } from '../base/visibilite';
 
 afterEach(() => {

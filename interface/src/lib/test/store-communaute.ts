@@ -36,7 +36,7 @@ export async function communaute(reponses: Reponses = {}, parametres: Record<str
   const magasin = magasinMemoire(parametres);
   const s = await chargerStore({ ...magasin.reponses, ...reponses }, coffre);
   s.twitch.twitchScopesManquants.set(scopesManquants);
-  const C = await import('../stores/communaute');
+  const C = await import('../features/communaute/store');
   return { ...s, C, magasin, scopes: TOUS_LES_SCOPES };
 }
 

@@ -77,7 +77,7 @@ const scopesManquants = (a: { scopesToken: string[] }) => TOUS_LES_SCOPES.filter
 export async function chargerStore(reponses: Reponses = {}, coffre = new CoffreMemoire()) {
   vi.resetModules();
   const pont = new PontMemoire({ ...coffre.reponses(), twitch_scopes_manquants: scopesManquants, ...reponses }).installer();
-  const twitch = await import('../stores/twitch');
+  const twitch = await import('../features/twitch');
   const { notifications } = await import('../base/notifications');
   const { cartesOuvertes } = await import('../base/registre-cartes');
   const levees: string[] = [];

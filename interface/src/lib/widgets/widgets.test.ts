@@ -1,12 +1,12 @@
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import PanelWidgets from '../cartes/corps/PanelWidgets.svelte';
+import PanelWidgets from '../features/scenes/PanelWidgets.svelte';
 import { fermerToutesCartes, cartesOuvertes } from '../base/registre-cartes';
 import { tailleCreation } from '../cartes/creation-widget';
-import * as S from '../stores/scenes';
+import * as S from '../features/scenes/store';
 import { PontMemoire } from '../test/pont-memoire';
-import { basculeSon, importerMediaPanneau, volumeDepuisCurseur, type Dependances } from './import-media';
+import { basculeSon, importerMediaPanneau, volumeDepuisCurseur, type Dependances } from '../features/medias/import-media';
 import PanneauOptions from './PanneauOptions.svelte';
 
 describe('media import from the panel', () => {

@@ -2,8 +2,8 @@ import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import CanvasComposition from '../../canvas/CanvasComposition.svelte';
 import { cadreParDefaut, creerWidget } from '../scenes/modele';
-import * as S from '../../stores/scenes';
-import { CATALOGUE_CADRES, CATEGORIES_CADRES, cadreActif, entreeCadre, formeDecoupe, personnalisable } from '../../cadres/index';
+import * as S from '../../features/scenes/store';
+import { CATALOGUE_CADRES, CATEGORIES_CADRES, cadreActif, entreeCadre, formeDecoupe, personnalisable } from '../../features/cadres/index';
 import { decoupeCadre, markupCadre, statistiquesMemo, viderMemo, type ProprietesCadre } from './dessin';
 import { MEMBRES } from './membres';
 
