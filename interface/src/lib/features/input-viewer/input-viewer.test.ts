@@ -3,7 +3,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as S from './store';
 import { PontMemoire } from '../../test/pont-memoire';
-import WidgetInputViewer from '../../widgets/WidgetInputViewer.svelte';
+import WidgetInputViewer from '../../vues/widgets/WidgetInputViewer.svelte';
 import { CLAVIER_AZERTY, CLAVIER_QWERTY, type Case } from './claviers';
 import { aJoysticks, detecterTypeManette, dpadState, styleManette, type EtatManette } from './manette';
 
@@ -295,7 +295,7 @@ describe('input viewer widget', () => {
     try {
       // A fresh page: its own Svelte runtime, stores and role.
       const svelte = await import('svelte');
-      const Widget = (await import('../../widgets/WidgetInputViewer.svelte')).default;
+      const Widget = (await import('../../vues/widgets/WidgetInputViewer.svelte')).default;
       const stores = await import('./store');
       const w = svelte.mount(Widget, { target: document.body, props: { contenu: { modeAffichage: 'clavier' } } });
       svelte.flushSync();

@@ -13,10 +13,10 @@ vi.mock('../../base/role', () => ({
 }));
 const { banc } = await import('../../test/parametres-simules');
 
-const { default: WidgetChat } = await import('../../widgets/WidgetChat.svelte');
+const { default: WidgetChat } = await import('../../vues/widgets/WidgetChat.svelte');
 const { default: PanelChatStyle } = await import('../chat/PanelChatStyle.svelte');
 const C = await import('../chat/store');
-const { PERIODE_APERCU_CHAT_MS, PERIODE_CHAT_MS } = await import('../../sync/chat');
+const { PERIODE_APERCU_CHAT_MS, PERIODE_CHAT_MS } = await import('../../orchestration/sync/chat');
 const { default: PanelInteractionsViewer } = await import('./PanelInteractionsViewer.svelte');
 const V = await import('./commandes-viewer');
 const { notifications } = await import('../../base/notifications');
@@ -212,12 +212,12 @@ describe('viewer interactions card', () => {
 describe('viewer text is never parsed as markup', () => {
   it.each([
     'lignes.ts',
-    '../../widgets/WidgetChat.svelte',
+    '../../vues/widgets/WidgetChat.svelte',
     '../chat/PanelChatStyle.svelte',
     './PanelInteractionsViewer.svelte',
-    '../../overlays/OverlayBandeauPremierMessage.svelte',
-    '../../overlays/OverlayClipBienvenue.svelte',
-    '../../overlays/OverlayCommande.svelte',
+    '../../vues/overlays/OverlayBandeauPremierMessage.svelte',
+    '../../vues/overlays/OverlayClipBienvenue.svelte',
+    '../../vues/overlays/OverlayCommande.svelte',
   ])('%s', (fichier) => {
     const source = readFileSync(new URL(fichier, import.meta.url), 'utf8');
     expect(source).not.toMatch(/\{@html|innerHTML|outerHTML|insertAdjacentHTML/);

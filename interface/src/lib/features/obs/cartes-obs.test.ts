@@ -193,7 +193,7 @@ describe('welcome modal OBS block, detection on demand', () => {
 
 describe('OBS scenes card', () => {
   it('switches to a clicked scene, sends nothing for the active one, and waits for the thumbnails', async () => {
-    const { obs, pont } = await carte('../../cartes/MiniaturesScenes.svelte', { obs_lister_sources_scene: [] });
+    const { obs, pont } = await carte('../../vues/cartes/MiniaturesScenes.svelte', { obs_lister_sources_scene: [] });
     obs.scenes.set(['Jeu', 'Pause']);
     obs.sceneActive.set('Jeu');
     flushSync();

@@ -1,6 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { trouverAction } from '../../raccourcis/actions';
+import { trouverAction } from '../../orchestration/raccourcis/actions';
 import { actionPave } from './pave-numerique';
 import { PontMemoire, magasinMemoire } from '../../test/pont-memoire';
 import { urlBaseMedias } from '../medias/store';

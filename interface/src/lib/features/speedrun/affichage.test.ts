@@ -23,7 +23,7 @@ import {
 import { reglageAsl } from '../../test/enregistrements';
 import { magasinMemoire, PontMemoire } from '../../test/pont-memoire';
 import { boutonsSpeedrun, formaterTempsPb, progressionSpeedrun } from './affichage';
-import WidgetSpeedrun from '../../widgets/WidgetSpeedrun.svelte';
+import WidgetSpeedrun from '../../vues/widgets/WidgetSpeedrun.svelte';
 
 type E = EvenementSpeedrun;
 const suite = (etat: Partial<EtatSpeedrun>, evenements: E[]) =>

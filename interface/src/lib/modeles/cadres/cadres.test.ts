@@ -1,6 +1,6 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
-import CanvasComposition from '../../canvas/CanvasComposition.svelte';
+import CanvasComposition from '../../vues/canvas/CanvasComposition.svelte';
 import { cadreParDefaut, creerWidget } from '../scenes/modele';
 import * as S from '../../features/scenes/store';
 import { CATALOGUE_CADRES, CATEGORIES_CADRES, cadreActif, entreeCadre, formeDecoupe, personnalisable } from '../../features/cadres/index';

@@ -1,0 +1,21 @@
+// What the broadcast page does with one value received on "/etat": five tests, all made, in this order;
+// every one that matches acts, so one message may feed several stores.
+import { estDefini } from '../../base/role';
+
+export interface ActionsMessage {
+  scenes(snapshot: Record<string, unknown>): void;
+  vellimo(animation: unknown): void;
+  chat(chat: unknown): void;
+  inputViewer(etat: unknown): void;
+  overlays(overlays: unknown): void;
+}
+
+export function distribuerMessage(valeur: unknown, actions: ActionsMessage): void {
+  if (valeur === null || typeof valeur !== 'object') return;
+  const message = valeur as Record<string, unknown>;
+  if (Array.isArray(message.widgets)) actions.scenes(message);
+  if (estDefini(message.__vellimo)) actions.vellimo(message.__vellimo);
+  if (estDefini(message.__chat)) actions.chat(message.__chat);
+  if (estDefini(message.__inputViewer)) actions.inputViewer(message.__inputViewer);
+  if (estDefini(message.__overlays)) actions.overlays(message.__overlays);
+}
