@@ -4,7 +4,7 @@
 import { Coffre, dossier, invoke } from './hote';
 import { traduire } from './textes';
 import { notifierAttention } from './notifications';
-import { texteErreur } from '../features/twitch/erreurs';
+import { texteErreur } from './utilitaires/texte-erreur';
 
 export const FICHIER_COFFRE = 'twitch.hold';
 export const CLIENT_COFFRE = 'twitch_client';

@@ -1,6 +1,6 @@
 // The scene templates of the welcome modal: each creates a scene of the program (which becomes the
 // active one) and adds its widgets in order, the later ones above the earlier ones.
-import type { Widget } from '../scenes/store';
+import type { Widget } from '../scenes';
 
 export interface ModeleScene {
   id: string;

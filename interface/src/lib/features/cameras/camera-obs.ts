@@ -3,8 +3,8 @@
 // changing.
 import { get } from 'svelte/store';
 import { invoke } from '../../base/hote';
-import { estConnecte } from '../obs/etat';
-import { scenesStore, type EtatScenes, type Widget } from '../scenes/store';
+import { estConnecte } from '../obs';
+import { scenesStore, type EtatScenes, type Widget } from '../scenes';
 
 export const PREFIXE_CAMERA = 'QIV-Camera-';
 export const DELAI_SYNC_CAMERAS_MS = 300;

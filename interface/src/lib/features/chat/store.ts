@@ -4,7 +4,8 @@
 import { derived, get, writable } from 'svelte/store';
 import { invoke, listen } from '../../base/hote';
 import type { MessageChat } from '../../modeles/chat/rendu';
-import type { AuteurCommande } from './registre-commandes';
+import { traiterCommande, type AuteurCommande } from './registre-commandes';
+import { reponseSure } from './reponses';
 import { notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
 import { enregistrerParametre, lireParametre } from '../../base/parametres-ui';
 
@@ -176,8 +177,6 @@ export async function routerCommande(m: MessageChat): Promise<void> {
   const texte = m.texte ?? '';
   if (!texte.startsWith('!')) return;
   try {
-    const { traiterCommande } = await import('./registre-commandes');
-    const { reponseSure } = await import('./reponses');
     const reponse = await traiterCommande(texte, auteurDepuisMessage(m));
     if (typeof reponse === 'string' && reponse !== '') {
       await invoke('chat_envoyer_message', { message: reponseSure(reponse), plateforme: m.plateforme ?? 'twitch' });

@@ -2,9 +2,10 @@
 // first message; the settings, the per-viewer assignments and the firing through the overlay queue.
 import { get, writable } from 'svelte/store';
 import { soumettreOverlay, type ResultatSoumission } from '../../base/file-overlays';
-import { clipConfig, evenementCourant } from '../diffusion/interactions';
+import { invoke } from '../../base/hote';
+import { clipConfig, evenementCourant } from '../diffusion';
 import { enregistrerParametre, lireParametre } from '../../base/parametres-ui';
-import { definirParametresGql, fetchClipMp4Url } from '../twitch/clips-gql';
+import { appelHelixAvecRefresh, definirParametresGql, fetchClipMp4Url } from '../twitch';
 
 export type PositionClip = {
   x: number;
@@ -379,8 +380,6 @@ export interface ClipHelix {
 
 /** A channel's clips, asked of Helix with the streamer's token (refreshed once when it expired). */
 export async function clipsDeChaine(broadcasterId: string, first: number): Promise<ClipHelix[]> {
-  const { appelHelixAvecRefresh } = await import('../twitch/helix');
-  const { invoke } = await import('../../base/hote');
   return appelHelixAvecRefresh((accessToken) => invoke('twitch_get_clips', { accessToken, broadcasterId, first }));
 }
 

@@ -3,7 +3,7 @@
 import { get } from 'svelte/store';
 import { invoke, message, open } from '../../base/hote';
 import { traduire } from '../../base/textes';
-import { mediasIntrouvables, type Chercher } from '../medias/presence';
+import { mediasIntrouvables, type Chercher } from '../medias';
 import { ecranAttenteStore, mettreAJourConfigEcranAttente } from './store';
 import { notifierAttention, notifierErreur, notifierSucces } from '../../base/notifications';
 import { extensionDe, nomDeFichier } from '../../base/utilitaires/fichiers';

@@ -9,7 +9,7 @@ import { invoke } from '../../base/hote';
 import { traduire } from '../../base/textes';
 import { creerDebounce } from '../../base/utilitaires/debounce';
 import { notifierAttention } from '../../base/notifications';
-import { estConnecte } from '../obs/etat';
+import { estConnecte } from '../obs';
 import { ouvrirParametres } from '../../base/parametres-ui';
 
 export const CLE_CONFIG_ECRAN_ATTENTE = 'ecran-attente-config';

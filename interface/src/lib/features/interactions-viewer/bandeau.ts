@@ -2,10 +2,10 @@
 // message on stream, then their welcome clip, both through the overlay queue.
 import { get, writable, type Readable } from 'svelte/store';
 import { soumettreOverlay } from '../../base/file-overlays';
-import { chatMessages, surAvatarRecu, type MessageChat } from '../chat/store';
-import { bandeauPremierDiffusionStore } from '../diffusion/stores';
+import { chatMessages, surAvatarRecu, type MessageChat } from '../chat';
+import { bandeauPremierDiffusionStore } from '../diffusion';
 import { enregistrerParametre, lireParametre } from '../../base/parametres-ui';
-import { configClip, declencherClipPremierMessage } from '../communaute/clips-bienvenue';
+import { configClip, declencherClipPremierMessage } from '../communaute';
 
 export type ConfigBandeau = {
   version: number;

@@ -2,10 +2,15 @@
 // overlay queue, and the chat may get an answer. The bridge keeps the command registry in line with them.
 import { derived, get, writable } from 'svelte/store';
 import { soumettreOverlay } from '../../base/file-overlays';
-import { commandeAffichee } from '../diffusion/interactions';
+import { commandeAffichee } from '../diffusion';
 import { enregistrerParametre, lireParametre } from '../../base/parametres-ui';
-import { MOTS_COMMANDES_INTEGREES } from '../chat/commandes-lecteur';
-import { activerCommande, desactiverMotSansSauver, enregistrerCommande, type AuteurCommande } from '../chat/registre-commandes';
+import {
+  activerCommande,
+  type AuteurCommande,
+  desactiverMotSansSauver,
+  enregistrerCommande,
+  MOTS_COMMANDES_INTEGREES,
+} from '../chat';
 
 export type TypeCommande = 'texte' | 'video' | 'image' | 'titre';
 export type EffetCommande = 'aucun' | 'confettis' | 'etoiles' | 'coeurs' | 'feu' | 'neige';

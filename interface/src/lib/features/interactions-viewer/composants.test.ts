@@ -211,7 +211,7 @@ describe('viewer interactions card', () => {
 
 describe('viewer text is never parsed as markup', () => {
   it.each([
-    'lignes.ts',
+    '../chat/lignes.ts',
     '../../vues/widgets/WidgetChat.svelte',
     '../chat/PanelChatStyle.svelte',
     './PanelInteractionsViewer.svelte',

@@ -9,7 +9,7 @@ import { get, writable } from 'svelte/store';
 import { dispositionDe, etatAvecDispositions, sceneRestauree, scenePreset, type DispositionScene } from './preset';
 import { creerDebounce } from '../../base/utilitaires/debounce';
 import { ouvrirParametres } from '../../base/parametres-ui';
-import { definirPreparationSauvegarde, sceneActive, sceneActiveId, scenes, transformerScene } from '../scenes/store';
+import { definirPreparationSauvegarde, sceneActive, sceneActiveId, scenes, transformerScene } from '../scenes';
 
 export const CLE_JUST_CHATTING = 'just-chatting-config';
 export const TITRE_PAR_DEFAUT = 'Tessaron';

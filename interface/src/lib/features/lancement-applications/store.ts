@@ -3,7 +3,7 @@
 import { derived, get, writable } from 'svelte/store';
 import { invoke, type ApplicationWindows } from '../../base/hote';
 import { notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
-import { scenesStore, type EtatScenes, type Widget } from '../scenes/store';
+import { scenesStore, type EtatScenes, type Widget } from '../scenes';
 
 export type { ApplicationWindows };
 

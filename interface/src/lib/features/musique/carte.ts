@@ -3,10 +3,10 @@
 import { get, writable } from 'svelte/store';
 import { invoke, open } from '../../base/hote';
 import { traduire } from '../../base/textes';
-import { mediasIntrouvables, type Chercher } from '../medias/presence';
+import { mediasIntrouvables, type Chercher } from '../medias';
 import { ajouterPiste, definirSourceAudioObs, playlist, sourceAudioObs, volumeMusique } from './store';
 import { notifier, notifierAttention } from '../../base/notifications';
-import { estConnecte } from '../obs/etat';
+import { estConnecte } from '../obs';
 
 export const EXTENSIONS_AUDIO = ['mp3', 'wav', 'ogg', 'flac', 'm4a', 'aac', 'opus', 'weba'];
 

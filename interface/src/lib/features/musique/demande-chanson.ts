@@ -1,8 +1,8 @@
 // The chat's song request "!rs": a viewer's YouTube address or words become an MP3 appended to the
 // playlist. The handler answers at once and downloads in the background; one viewer may ask once a
 // minute, and everybody once every 30 seconds.
-import type { AuteurCommande, OptionsCommande } from '../chat/registre-commandes';
-import { echoSur } from '../chat/reponses';
+import type { AuteurCommande, OptionsCommande } from '../chat';
+import { echoSur } from '../chat';
 import { invoke } from '../../base/hote';
 import { ajouterPiste } from './store';
 import { enregistrerCooldown, verifierCooldown } from '../../base/file-overlays';

@@ -1,7 +1,7 @@
 // The music player as the chat commands see it.
 import { get } from 'svelte/store';
 import * as M from './store';
-import type { LecteurCommandes } from '../chat/commandes-lecteur';
+import type { LecteurCommandes } from '../chat';
 
 export const lecteurCommandes: LecteurCommandes = {
   pisteCourante: () => get(M.pisteCourante),

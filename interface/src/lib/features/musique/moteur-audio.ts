@@ -2,7 +2,7 @@
 // the overlay server, through ten peaking filters and a gain stage. It follows the store, reports the
 // position, duration and end of each track back into it, and outlives the music card.
 import { get, writable } from 'svelte/store';
-import { construireUrlMedia, urlBaseMedias } from '../medias/store';
+import { construireUrlMedia, urlBaseMedias } from '../medias';
 import {
   FREQUENCES_EQ,
   lecteurMusique,

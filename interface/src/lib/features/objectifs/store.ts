@@ -5,9 +5,9 @@ import { derived, get, writable } from 'svelte/store';
 import { invoke } from '../../base/hote';
 import { configObjectifsParDefaut, creerObjectif, positionEncartParDefaut, typesObjectifs } from '../../modeles/objectifs';
 import type { EtatScenes, Objectif, Objectifs, PositionPourcent, Scene } from '../../modeles/scenes/modele';
-import { nombreViewers, subscriptions, totalFollowers, totalSubscriptions } from '../communaute/store';
+import { nombreViewers, subscriptions, totalFollowers, totalSubscriptions } from '../communaute';
 import { ouvrirParametres } from '../../base/parametres-ui';
-import { flushSauvegardeScenes, onSauvegardeEffectuee, scenesStore } from '../scenes/store';
+import { flushSauvegardeScenes, onSauvegardeEffectuee, scenesStore } from '../scenes';
 import { chargerTokens } from '../twitch';
 
 export type PositionObjectif = PositionPourcent;

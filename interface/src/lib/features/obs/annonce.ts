@@ -2,7 +2,7 @@
 // error text inside the card's error text otherwise.
 import { traduire } from '../../base/textes';
 import { notifierErreur } from '../../base/notifications';
-import type { ResultatAction } from './index';
+import type { ResultatAction } from './production';
 
 /** Awaits the action, then notifies; true when it succeeded. */
 export async function annoncer(

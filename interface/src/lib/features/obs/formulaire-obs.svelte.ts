@@ -4,15 +4,10 @@
 import { invoke } from '../../base/hote';
 import { traduire } from '../../base/textes';
 import { notifierInfo, notifierSucces } from '../../base/notifications';
-import {
-  URL_OBS_DEFAUT,
-  autoConfigurerOBS,
-  autoConnecter,
-  connecterOBSAvecConfig,
-  etatConnexion,
-  recupererMdpOBSAuto,
-  type ConfigObsDetectee,
-} from './index';
+import { autoConnecter, connecterOBSAvecConfig } from './connexion';
+import { recupererMdpOBSAuto, type ConfigObsDetectee } from './connexion-utils';
+import { URL_OBS_DEFAUT, etatConnexion } from './etat';
+import { autoConfigurerOBS } from './scenes';
 import { get } from 'svelte/store';
 
 export class FormulaireObs {

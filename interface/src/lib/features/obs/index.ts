@@ -33,3 +33,30 @@ export {
 } from './scenes';
 export { initialiserEcouteurEvenements, type EvenementConnexion } from './evenements';
 export * from './production';
+export { annoncer } from './annonce';
+export { chargerCompteStreaming, sauvegarderCompteStreaming } from './compte-streaming';
+export { default as BlocEtatOverlay } from './EtatOverlay.svelte';
+export {
+  ajouterTag,
+  congestionArrondie,
+  congestionDetaillee,
+  courbeDebit,
+  dureeCourte,
+  dureeHMS,
+  ETATS_STREAM,
+  libelleEtat,
+  MAX_LONGUEUR_TITRE,
+  MAX_TAGS,
+  niveau,
+  SEUILS,
+  taille,
+} from './format';
+export { FormulaireObs, cleModeObs, detecterEtAnnoncer, rafraichirObsEtDiffusion } from './formulaire-obs.svelte';
+export {
+  debitKbps,
+  demarrerPollingStats,
+  historiqueStats,
+  pctFramesRenduGlobal,
+  pctFramesSortieGlobal,
+  statsActuelles,
+} from './stats';

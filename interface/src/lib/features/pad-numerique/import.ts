@@ -3,7 +3,7 @@
 import { get } from 'svelte/store';
 import { invoke, open } from '../../base/hote';
 import { traduire } from '../../base/textes';
-import { mediasIntrouvables, type Chercher } from '../medias/presence';
+import { mediasIntrouvables, type Chercher } from '../medias';
 import { notifierAttention, notifierErreur, notifierSucces } from '../../base/notifications';
 import {
   EXTENSIONS_PAD,

@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { trouverAction } from '../../orchestration/raccourcis/actions';
+import { trouverAction } from '../raccourcis/actions';
+import { brancherRaccourcis } from '../../orchestration/raccourcis/actions';
 import { actionPave } from './pave-numerique';
 import { PontMemoire, magasinMemoire } from '../../test/pont-memoire';
 import { urlBaseMedias } from '../medias/store';
@@ -45,6 +46,7 @@ function presser(touche: string, etat = 'down'): void {
   if (action?.type === 'plage') changerPlage(action.plage);
   else if (action?.type === 'touche') declencherTouchePad(action.touche, action.plage);
 }
+brancherRaccourcis();
 const raccourci = (id: string) => trouverAction(id)!.executer();
 
 describe('banks', () => {

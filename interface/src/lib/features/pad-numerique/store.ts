@@ -2,8 +2,8 @@
 // under "<key code>_<bank>". A sound plays in the dashboard; a picture or a video goes on stream for the
 // key's own duration, replacing whatever another key put there. Saved whole under "pad-numerique-config".
 import { get, writable } from 'svelte/store';
-import { construireUrlMedia, urlBaseMedias } from '../medias/store';
-import type { MediaPad } from '../diffusion/stores';
+import { construireUrlMedia, urlBaseMedias } from '../medias';
+import type { MediaPad } from '../diffusion';
 import { ouvrirParametres } from '../../base/parametres-ui';
 import { extensionDe } from '../../base/utilitaires/fichiers';
 

@@ -4,9 +4,9 @@
 // and as events end, not only when an event is edited.
 import { derived, get, writable } from 'svelte/store';
 import { estDefini, estDiffusion } from '../../base/role';
-import { mettreAJourConfigEcranAttente } from '../ecran-attente/store';
+import { mettreAJourConfigEcranAttente } from '../ecran-attente';
 import { enregistrerParametre, ouvrirParametres } from '../../base/parametres-ui';
-import { planningDiffusionStore } from '../diffusion/stores';
+import { planningDiffusionStore } from '../diffusion';
 
 export interface EvenementPlanning {
   id: string;

@@ -1,5 +1,5 @@
 // The presentation card's follower search and its number display.
-import type { Follower } from '../communaute/store';
+import type { Follower } from '../communaute';
 import type { StreamerPresente } from './store';
 
 /** Followers not listed yet matching the query, best first (20), or the first 100 with an empty query. */

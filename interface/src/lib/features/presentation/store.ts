@@ -2,14 +2,13 @@
 // the one being presented and the clip playing, the chat presence of every viewer (messages and visits),
 // and the snapshot the broadcast page draws.
 import { derived, get, writable } from 'svelte/store';
-import { parametresGql } from '../twitch/clips-gql';
+import { appelHelixAvecRefresh, chargerTokens, parametresGql } from '../twitch';
 import { estDefini } from '../../base/role';
 import { invoke, listen, type ClipTwitch, type InfosUtilisateur, type PresenceChat } from '../../base/hote';
-import { followers, idsSubs, tiersSubs } from '../communaute/store';
+import { followers, idsSubs, tiersSubs } from '../communaute';
 import { notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
 import { ouvrirParametres } from '../../base/parametres-ui';
-import { presentationDiffusionStore } from '../diffusion/stores';
-import { appelHelixAvecRefresh, chargerTokens } from '../twitch';
+import { presentationDiffusionStore } from '../diffusion';
 
 export type { ClipTwitch, InfosUtilisateur };
 

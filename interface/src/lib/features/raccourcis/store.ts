@@ -6,7 +6,7 @@
 import { derived, get, writable } from 'svelte/store';
 import { invoke, listen, type Desabonnement, type EvenementHote, type RaccourciDeclenche } from '../../base/hote';
 import { traduire } from '../../base/textes';
-import { libelleAction, RACCOURCIS_DEFAUT, trouverAction } from '../../orchestration/raccourcis/actions';
+import { libelleAction, RACCOURCIS_DEFAUT, trouverAction } from './actions';
 import {
   libelleCombinaison,
   memeCombinaison,
@@ -24,7 +24,7 @@ export {
   libelleAction,
   type ActionRaccourci,
   type CategorieRaccourci,
-} from '../../orchestration/raccourcis/actions';
+} from './actions';
 export { CODES_MODIFICATEURS, combinaisonDepuisEvenement, type Combinaison } from '../../modeles/raccourcis';
 
 export const CLE_RACCOURCIS = 'raccourcis-clavier';

@@ -7,7 +7,7 @@ import type { EtatScenes, ReferenceMedia, Scene, Widget } from '../../modeles/sc
 import * as O from '../../modeles/scenes/operations';
 import { creerPersistance, documentDepuisEtat, documentUtilisable, etatDepuisDocument, type DocumentScenes } from './persistance';
 import { declencherTransition, transitionEnCours } from '../transitions';
-import { urlBaseMedias } from '../medias/store';
+import { urlBaseMedias } from '../medias';
 import { ouvrirParametres } from '../../base/parametres-ui';
 
 export * from '../../modeles/scenes/modele';

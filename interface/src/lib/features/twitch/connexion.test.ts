@@ -193,17 +193,17 @@ describe('restoring the sign-in at start', () => {
     const { twitch, notifications, ouvertures } = await chargerStore({ twitch_valider_token: { ...VALIDATION, scopes: undefined } }, coffre);
     expect(await twitch.verifierConnexionTwitch()).toBe(true);
     expect(get(twitch.twitchScopesManquants)).toHaveLength(13);
-    expect(notifications).toEqual([
+    expect(sansChat(notifications)).toEqual([
       'attention: Twitch : 13 permission(s) manquante(s). Reconnectez-vous pour activer la communauté et la modération.',
     ]);
     await twitch.signalSessionExpiree();
     await twitch.signalSessionExpiree('Autre message');
-    expect(notifications.slice(1)).toEqual(['attention: Session Twitch expirée. Reconnectez-vous.']);
+    expect(sansChat(notifications).slice(1)).toEqual(['attention: Session Twitch expirée. Reconnectez-vous.']);
     expect(ouvertures).toEqual(['connexions']);
     twitch.twitchConnecte.set(false);
     twitch.twitchConnecte.set(true);
     await twitch.signalSessionExpiree('Autre message');
-    expect(notifications.slice(2)).toEqual(['attention: Autre message']);
+    expect(sansChat(notifications).slice(2)).toEqual(['attention: Autre message']);
   });
 });
 
@@ -270,10 +270,16 @@ describe('signing out', () => {
     twitch.twitchChannelInfo.set({ title: 'x' } as never);
     await twitch.deconnecterTwitch();
     expect(coffre.texteTokens()).toBeNull();
-    expect(pont.commandes().slice(-3)).toEqual(['plugin:coffre|remove_store_record', 'plugin:coffre|save', 'twitch_revoquer_token']);
-    expect(pont.appels.at(-1)!.args).toEqual({ accessToken: 'acces-ancien' });
+    // The chat that followed the sign-in leaves with it, last.
+    expect(pont.commandes().slice(-4)).toEqual([
+      'plugin:coffre|remove_store_record',
+      'plugin:coffre|save',
+      'twitch_revoquer_token',
+      'chat_deconnecter',
+    ]);
+    expect(pont.appels.find((a) => a.cmd === 'twitch_revoquer_token')!.args).toEqual({ accessToken: 'acces-ancien' });
     expect([get(twitch.twitchConnecte), get(twitch.twitchChannelInfo)]).toEqual([false, null]);
-    expect(notifications).toEqual(['info: Déconnecté de Twitch']);
+    expect(sansChat(notifications)).toEqual(['info: Déconnecté de Twitch']);
   });
 
   it('reports a record that cannot be removed and stays as the file is', async () => {
@@ -283,7 +289,7 @@ describe('signing out', () => {
     await twitch.verifierConnexionTwitch();
     coffre.echecs.save = 'Permission denied';
     await twitch.deconnecterTwitch();
-    expect(notifications).toEqual(['erreur: Déconnexion Twitch impossible : Permission denied']);
+    expect(sansChat(notifications)).toEqual(['erreur: Déconnexion Twitch impossible : Permission denied']);
     expect(get(twitch.twitchConnecte)).toBe(true);
     expect(pont.commandes()).not.toContain('twitch_revoquer_token');
     expect(enregistrement(coffre)).toEqual(Object.entries(TOKENS));

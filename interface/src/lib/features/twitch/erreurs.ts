@@ -1,6 +1,7 @@
 // How the Twitch store reads a failure: by its text, the core's short words compared whole. The store
 // also tells a refusal by Twitch (the token or the refresh token is no good) from Twitch being out of
 // reach (no network, a 5xx, a rate limit), since only a refusal may sign the streamer out.
+import { texteErreur } from '../../base/utilitaires/texte-erreur';
 
 /** The words of a Helix or validation refusal of the access token. */
 const MOTS_TOKEN = new Set(['token_expire', 'token_invalide']);
@@ -8,12 +9,7 @@ const MOTS_TOKEN = new Set(['token_expire', 'token_invalide']);
 export const TEXTE_RATE_LIMITE = 'Twitch limite le nombre de requêtes (quota partagé). Réessayez dans quelques secondes.';
 export const TEXTE_SESSION_EXPIREE = 'Session Twitch expirée. Reconnectez-vous.';
 
-/** The text of any failure: a command's error text as it is, anything else turned into text. */
-export function texteErreur(erreur: unknown): string {
-  if (typeof erreur === 'string') return erreur;
-  if (erreur instanceof Error) return erreur.message;
-  return String(erreur);
-}
+export { texteErreur };
 
 export function estMotToken(texte: string): boolean {
   return MOTS_TOKEN.has(texte);

@@ -64,3 +64,5 @@ export function adresseActivation(uri: string, defaut = PAGE_ACTIVATION_TWITCH):
   }
   return defaut;
 }
+export { default as ClientIdTwitch } from './ClientIdTwitch.svelte';
+export { definirParametresGql, fetchClipMp4Url, parametresGql } from './clips-gql';

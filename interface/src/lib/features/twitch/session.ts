@@ -1,6 +1,8 @@
 // The life of a stored sign-in: the one refresh at a time, its end when Twitch refuses it, the expiry
 // warning, and the chat that follows the sign-in.
 import { invoke, type ReponseToken } from '../../base/hote';
+import { ouvrirCarte } from '../../base/registre-cartes';
+import { connecterChat, deconnecterChat } from '../chat';
 import { notifierAttention } from '../../base/notifications';
 import { effacerTokens, sauverTokens, type TokensTwitch } from '../../base/coffre';
 import { TEXTE_SESSION_EXPIREE } from './erreurs';
@@ -57,7 +59,6 @@ export async function signalSessionExpiree(message?: string): Promise<void> {
   signalEnvoye = true;
   notifierAttention(message ?? TEXTE_SESSION_EXPIREE);
   try {
-    const { ouvrirCarte } = await import('../../base/registre-cartes');
     ouvrirCarte('connexions');
   } catch (erreur) {
     console.warn('[Twitch] Ouverture carte connexions échouée :', erreur);
@@ -66,11 +67,9 @@ export async function signalSessionExpiree(message?: string): Promise<void> {
 
 // The chat follows the sign-in: started after a sign-in or a good token check, stopped at sign-out.
 export async function connecterChatAuto(): Promise<void> {
-  const { connecterChat } = await import('../chat/store');
   await connecterChat('twitch');
 }
 
 export async function deconnecterChatAuto(): Promise<void> {
-  const { deconnecterChat } = await import('../chat/store');
   await deconnecterChat('twitch');
 }

@@ -3,7 +3,7 @@
 import { derived, get, writable } from 'svelte/store';
 import { invoke, type ImageOpenverse } from '../../base/hote';
 import { notifierErreur, notifierSucces } from '../../base/notifications';
-import { mettreAJourWidget, scenesStore, transformerScene, type ReferenceMedia, type Widget } from '../scenes/store';
+import { mettreAJourWidget, scenesStore, transformerScene, type ReferenceMedia, type Widget } from '../scenes';
 
 export type { ImageOpenverse };
 

@@ -36,6 +36,7 @@ import { ouvrirParametres } from '../../base/parametres-ui';
 import { chargerPreferencesUi } from '../../features/preferences/store';
 import { chargerConfigJustChatting, desactiverJustChatting } from '../../features/just-chatting/store';
 import { arreterRaccourcis, chargerRaccourcis } from '../../features/raccourcis/store';
+import { brancherRaccourcis } from '../raccourcis/actions';
 import { arreterReseauSocial, initialiserReseauSocial } from '../../features/reseau-social/store';
 import { chargerEtAppliquerScenes, flushSauvegardeScenes, sceneActive, sceneActiveId } from '../../features/scenes/store';
 import { arreterEcouteSpeedrun, chargerPreferencesSpeedrun, ecouterSpeedrun } from '../../features/speedrun/store';
@@ -225,7 +226,13 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
       },
     },
     { nom: '39 sync overlays', lancer: demarrerSyncOverlays },
-    { nom: '40 raccourcis', lancer: chargerRaccourcis },
+    {
+      nom: '40 raccourcis',
+      lancer: () => {
+        brancherRaccourcis();
+        return chargerRaccourcis();
+      },
+    },
     { nom: '41 écoute speedrun', lancer: ecouterSpeedrun },
     { nom: '42 préférences speedrun', lancer: chargerPreferencesSpeedrun },
     { nom: '43 Twitch', lancer: verifierConnexionTwitch },

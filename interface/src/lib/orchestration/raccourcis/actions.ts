@@ -1,7 +1,7 @@
-// Every dashboard action a global shortcut can run: 36 actions of the features, then one per floating
-// card that opens or closes it. An action's label is the text of its key in the interface language.
+// What the shortcut actions of the features do: each reaches its feature's store. Handed to the shortcut
+// table (features/raccourcis) at start-up, which imports none of the features it drives.
 import { get } from 'svelte/store';
-import { basculerCarte, fermerToutesCartes } from '../../base/registre-cartes';
+import { fermerToutesCartes } from '../../base/registre-cartes';
 import { arreterClip } from '../../features/communaute/clips-bienvenue';
 import { traduire } from '../../base/textes';
 import {
@@ -34,37 +34,7 @@ import { activerTousObjectifs, basculerEncartViewers, desactiverTousObjectifs } 
 import { basculerPartageDiffusion } from '../../features/planning/store';
 import { arreterPresentation, streamerPrecedent, streamerSuivant } from '../../features/presentation/store';
 import { indiceCirculaire } from '../../modeles/raccourcis';
-
-export interface CategorieRaccourci {
-  id: string;
-  cleLibelle: string;
-  couleur: string;
-}
-
-export interface ActionRaccourci {
-  id: string;
-  cleLibelle: string;
-  categorie: string;
-  executer: () => Promise<unknown>;
-}
-
-const categorie = (id: string, couleur: string): CategorieRaccourci => ({ id, cleLibelle: `raccourcis.categories.${id}`, couleur });
-
-export const CATEGORIES_RACCOURCIS: readonly CategorieRaccourci[] = [
-  categorie('stream', 'var(--section-streaming)'),
-  categorie('obs', 'var(--section-obs)'),
-  categorie('scenes', 'var(--section-widgets)'),
-  categorie('overlays', 'var(--section-attente)'),
-  categorie('musique', 'var(--section-musique)'),
-  categorie('widgets', 'var(--section-pad)'),
-  categorie('interface', 'var(--section-transitions)'),
-];
-
-/** "record:pause-toggle" → "raccourcis.actions.record_pause_toggle". */
-export const cleLibelleAction = (id: string): string => `raccourcis.actions.${id.replace(/[:-]/gu, '_')}`;
-
-// ---------------------------------------------------------------------------------------------------
-// What the actions do.
+import { brancherEffetsRaccourcis, type EffetsRaccourcis } from '../../features/raccourcis/actions';
 
 /** False, after telling the user, when OBS is not connected. */
 function exigerObsConnecte(): boolean {
@@ -114,122 +84,50 @@ function lectureOuPause(): void {
   else M.lecture(etat.indexCourant >= 0 ? etat.indexCourant : 0);
 }
 
-type Effet = () => unknown;
-
-const EFFETS: readonly [string, string, Effet][] = [
-  ['stream:toggle', 'stream', () => exigerObsConnecte() && (get(streamActif) ? arreterStream() : demarrerStream())],
-  ['record:toggle', 'stream', () => exigerObsConnecte() && (get(recordActif) ? arreterRecord() : demarrerRecord())],
-  [
-    'record:pause-toggle',
-    'stream',
-    () => {
-      if (!exigerObsConnecte()) return;
-      if (!get(recordActif)) return void notifier(traduire('raccourcis.aucunEnregistrement'), 'attention');
-      return get(recordPause) ? reprendreRecord() : pauseRecord();
-    },
-  ],
-  ['obs:scene-suivante', 'obs', () => sceneObsVoisine(1)],
-  ['obs:scene-precedente', 'obs', () => sceneObsVoisine(-1)],
-  ['obs:rafraichir-scenes', 'obs', () => exigerObsConnecte() && rafraichirScenes()],
-  ['obs:auto-config', 'obs', () => exigerObsConnecte() && autoConfigurerOBS()],
-  ['scenes:suivante', 'scenes', () => sceneProgrammeVoisine(1)],
-  ['scenes:precedente', 'scenes', () => sceneProgrammeVoisine(-1)],
-  ['ecran-attente:toggle', 'overlays', () => (get(ecranAttenteStore).actif ? arreterEcranAttente() : lancerEcranAttente())],
-  ['ecran-attente:pause-toggle', 'overlays', () => togglePauseEcranAttente()],
-  ['just-chatting:toggle', 'overlays', () => toggleJustChatting()],
-  ['planning:toggle-diffusion', 'overlays', () => basculerPartageDiffusion()],
-  ['objectifs:toggle-encart-viewers', 'overlays', () => basculerEncartViewers()],
-  ['objectifs:activer-tous', 'overlays', () => activerTousObjectifs()],
-  ['objectifs:desactiver-tous', 'overlays', () => desactiverTousObjectifs()],
-  ['presentation:streamer-suivant', 'overlays', () => streamerSuivant()],
-  ['presentation:streamer-precedent', 'overlays', () => streamerPrecedent()],
-  ['presentation:arreter', 'overlays', () => arreterPresentation()],
-  ['transitions:declencher', 'overlays', () => declencherTransition()],
-  ['transitions:toggle', 'overlays', () => basculerTransitions(!get(transitionsActivees))],
-  ['clip:arreter', 'overlays', () => arreterClip()],
-  ['musique:play-pause', 'musique', lectureOuPause],
-  ['musique:stop', 'musique', () => M.arreter()],
-  ['musique:suivant', 'musique', () => M.pisteSuivante()],
-  ['musique:precedent', 'musique', () => M.pistePrecedente()],
-  ['musique:volume-plus', 'musique', () => M.definirVolume(volumeApres(get(M.volumeMusique), 0.05))],
-  ['musique:volume-moins', 'musique', () => M.definirVolume(volumeApres(get(M.volumeMusique), -0.05))],
-  ['musique:aleatoire-toggle', 'musique', () => M.basculerModeAleatoire()],
-  ['musique:repetition-toggle', 'musique', () => M.basculerModeRepetition()],
-  ['pad:toggle', 'widgets', () => activerPad(!get(padNumeriqueStore).actif)],
-  ['pad:plage-suivante', 'widgets', () => changerPlage(indiceCirculaire(get(padNumeriqueStore).plageActuelle, 1, 3))],
-  ['pad:plage-precedente', 'widgets', () => changerPlage(indiceCirculaire(get(padNumeriqueStore).plageActuelle, -1, 3))],
-  ['input-viewer:toggle-capture', 'widgets', () => (get(captureInputActive) ? arreterCaptureInput() : demarrerCaptureInput())],
-  ['interface:fermer-toutes-cartes', 'interface', () => fermerToutesCartes()],
-  [
-    'diffusion:toggle-fenetre',
-    'interface',
-    async () => ((await fenetreDiffusionOuverte()) ? fermerFenetreDiffusion() : ouvrirFenetreDiffusion()),
-  ],
-];
-
-/** Card id and label key of each card a shortcut opens or closes, in table order. */
-export const CARTES_RACCOURCIS: readonly [string, string][] = [
-  ['connexions', 'connexions'],
-  ['scenes-obs', 'scenesObs'],
-  ['sources-obs', 'sourcesObs'],
-  ['streaming', 'streaming'],
-  ['enregistrement', 'enregistrement'],
-  ['profils', 'profils'],
-  ['creation-widget', 'creationWidget'],
-  ['gestion-widgets', 'gestionWidgets'],
-  ['galerie-cadres', 'galerieCadres'],
-  ['wallpaper', 'wallpaper'],
-  ['transitions', 'transitions'],
-  ['ecran-attente', 'ecranAttente'],
-  ['lecteur-musique', 'lecteurMusique'],
-  ['communaute', 'communaute'],
-  ['interactions-viewer', 'interactionsViewer'],
-  ['pad-numerique', 'padNumerique'],
-  ['planning', 'planning'],
-  ['presentation', 'presentation'],
-  ['just-chatting', 'justChatting'],
-  ['objectifs', 'objectifs'],
-  ['chat-style', 'chatStyle'],
-  ['raccourcis-clavier', 'raccourcisClavier'],
-  ['stats-stream', 'statsStream'],
-].map(([id, cle]) => [id, `raccourcis.cartes.${cle}`] as [string, string]);
-
-export const ACTIONS_RACCOURCIS: readonly ActionRaccourci[] = [
-  ...EFFETS.map(([id, cat, effet]) => ({ id, cleLibelle: cleLibelleAction(id), categorie: cat, executer: async () => effet() })),
-  ...CARTES_RACCOURCIS.map(([carte, cleLibelle]) => ({
-    id: `carte:${carte}`,
-    cleLibelle,
-    categorie: 'interface',
-    executer: async () => basculerCarte(carte),
-  })),
-];
-
-const PAR_ID = new Map(ACTIONS_RACCOURCIS.map((a) => [a.id, a]));
-
-export function trouverAction(id: string): ActionRaccourci | undefined {
-  return PAR_ID.get(id);
-}
-
-export function listeActionsRaccourcis(): readonly ActionRaccourci[] {
-  return ACTIONS_RACCOURCIS;
-}
-
-/** The action's label in the interface language. */
-export function libelleAction(action: ActionRaccourci): string {
-  return traduire(action.cleLibelle);
-}
-
-/** The 11 default bindings; none uses the Super key. */
-export const RACCOURCIS_DEFAUT: Readonly<Record<string, { code: string; ctrl: boolean; shift: boolean; alt: boolean; meta: boolean }>> = {
-  'stream:toggle': { code: 'KeyS', ctrl: true, shift: true, alt: false, meta: false },
-  'record:toggle': { code: 'KeyR', ctrl: true, shift: true, alt: false, meta: false },
-  'record:pause-toggle': { code: 'KeyP', ctrl: true, shift: true, alt: false, meta: false },
-  'ecran-attente:toggle': { code: 'KeyB', ctrl: true, shift: true, alt: false, meta: false },
-  'just-chatting:toggle': { code: 'KeyJ', ctrl: true, shift: true, alt: false, meta: false },
-  'musique:play-pause': { code: 'Space', ctrl: true, shift: true, alt: false, meta: false },
-  'musique:suivant': { code: 'ArrowRight', ctrl: true, shift: true, alt: false, meta: false },
-  'musique:precedent': { code: 'ArrowLeft', ctrl: true, shift: true, alt: false, meta: false },
-  'obs:scene-suivante': { code: 'ArrowRight', ctrl: true, shift: false, alt: true, meta: false },
-  'obs:scene-precedente': { code: 'ArrowLeft', ctrl: true, shift: false, alt: true, meta: false },
-  'interface:fermer-toutes-cartes': { code: 'KeyW', ctrl: true, shift: true, alt: false, meta: false },
+export const EFFETS_RACCOURCIS: EffetsRaccourcis = {
+  'stream:toggle': () => exigerObsConnecte() && (get(streamActif) ? arreterStream() : demarrerStream()),
+  'record:toggle': () => exigerObsConnecte() && (get(recordActif) ? arreterRecord() : demarrerRecord()),
+  'record:pause-toggle': () => {
+    if (!exigerObsConnecte()) return;
+    if (!get(recordActif)) return void notifier(traduire('raccourcis.aucunEnregistrement'), 'attention');
+    return get(recordPause) ? reprendreRecord() : pauseRecord();
+  },
+  'obs:scene-suivante': () => sceneObsVoisine(1),
+  'obs:scene-precedente': () => sceneObsVoisine(-1),
+  'obs:rafraichir-scenes': () => exigerObsConnecte() && rafraichirScenes(),
+  'obs:auto-config': () => exigerObsConnecte() && autoConfigurerOBS(),
+  'scenes:suivante': () => sceneProgrammeVoisine(1),
+  'scenes:precedente': () => sceneProgrammeVoisine(-1),
+  'ecran-attente:toggle': () => (get(ecranAttenteStore).actif ? arreterEcranAttente() : lancerEcranAttente()),
+  'ecran-attente:pause-toggle': () => togglePauseEcranAttente(),
+  'just-chatting:toggle': () => toggleJustChatting(),
+  'planning:toggle-diffusion': () => basculerPartageDiffusion(),
+  'objectifs:toggle-encart-viewers': () => basculerEncartViewers(),
+  'objectifs:activer-tous': () => activerTousObjectifs(),
+  'objectifs:desactiver-tous': () => desactiverTousObjectifs(),
+  'presentation:streamer-suivant': () => streamerSuivant(),
+  'presentation:streamer-precedent': () => streamerPrecedent(),
+  'presentation:arreter': () => arreterPresentation(),
+  'transitions:declencher': () => declencherTransition(),
+  'transitions:toggle': () => basculerTransitions(!get(transitionsActivees)),
+  'clip:arreter': () => arreterClip(),
+  'musique:play-pause': lectureOuPause,
+  'musique:stop': () => M.arreter(),
+  'musique:suivant': () => M.pisteSuivante(),
+  'musique:precedent': () => M.pistePrecedente(),
+  'musique:volume-plus': () => M.definirVolume(volumeApres(get(M.volumeMusique), 0.05)),
+  'musique:volume-moins': () => M.definirVolume(volumeApres(get(M.volumeMusique), -0.05)),
+  'musique:aleatoire-toggle': () => M.basculerModeAleatoire(),
+  'musique:repetition-toggle': () => M.basculerModeRepetition(),
+  'pad:toggle': () => activerPad(!get(padNumeriqueStore).actif),
+  'pad:plage-suivante': () => changerPlage(indiceCirculaire(get(padNumeriqueStore).plageActuelle, 1, 3)),
+  'pad:plage-precedente': () => changerPlage(indiceCirculaire(get(padNumeriqueStore).plageActuelle, -1, 3)),
+  'input-viewer:toggle-capture': () => (get(captureInputActive) ? arreterCaptureInput() : demarrerCaptureInput()),
+  'interface:fermer-toutes-cartes': () => fermerToutesCartes(),
+  'diffusion:toggle-fenetre': async () => ((await fenetreDiffusionOuverte()) ? fermerFenetreDiffusion() : ouvrirFenetreDiffusion()),
 };
+
+/** Wires the shortcut table to the features' stores. */
+export function brancherRaccourcis(): void {
+  brancherEffetsRaccourcis(EFFETS_RACCOURCIS);
+}

@@ -10,13 +10,15 @@ import { etatConnexion, sceneActive, scenes as scenesObs } from '../../features/
 import { padNumeriqueStore } from '../../features/pad-numerique/store';
 import { ParametresMemoire } from '../../test/parametres-memoire';
 import { PontMemoire } from '../../test/pont-memoire';
-import { ACTIONS_RACCOURCIS, CARTES_RACCOURCIS, RACCOURCIS_DEFAUT, volumeApres } from './actions';
+import { ACTIONS_RACCOURCIS, CARTES_RACCOURCIS, RACCOURCIS_DEFAUT } from '../../features/raccourcis/actions';
+import { brancherRaccourcis, volumeApres } from './actions';
 import { indiceCirculaire, libelleCombinaison, validerCombinaison, type Combinaison } from '../../modeles/raccourcis';
 
 const banc = vi.hoisted(() => ({ fichier: null as unknown as import('../../test/parametres-memoire').ParametresMemoire }));
 vi.mock('../../base/parametres-ui', () => ({ ouvrirParametres: () => banc.fichier.ouvrir() }));
 
 const R = await import('../../features/raccourcis/store');
+brancherRaccourcis();
 
 let pont: PontMemoire;
 beforeEach(() => {
