@@ -9,9 +9,13 @@ export {
   LANGUES,
   LANGUE_DEFAUT,
   estLangue,
+  fusionnerTextes,
+  installerTextes,
   rechercherTexte,
+  type Groupe,
   type Langue,
   type Parametres,
+  type TextesPartie,
   type Traduction,
 } from './recherche';
 

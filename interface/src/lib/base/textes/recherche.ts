@@ -1,6 +1,6 @@
-// Lookup of an interface text by dotted key in the French or English table.
-import { en } from './textes-en';
-import { fr } from './textes-fr';
+// Lookup of an interface text by dotted key in the French or English table. Each part of the page (a
+// feature, a folder of views…) keeps its own texts in both languages; the page's entry installs them all
+// at start (`installerTextes`), merged into one table per language, each top-level group from one part.
 
 export const LANGUES = ['fr', 'en'] as const;
 export type Langue = (typeof LANGUES)[number];
@@ -11,12 +11,38 @@ export const CLE_JOURS_SEMAINE = 'miniCalendrier.joursSemaine';
 
 export type Parametres = Readonly<Record<string, unknown>>;
 
-interface Groupe {
+export interface Groupe {
   readonly [nom: string]: Noeud;
 }
 type Noeud = string | readonly string[] | Groupe;
 
-const TABLES: Readonly<Record<Langue, Groupe>> = { fr, en };
+/** One part's texts: the French table and the English one, of the same shape. */
+export interface TextesPartie {
+  readonly fr: Groupe;
+  readonly en: Groupe;
+}
+
+/** The parts' tables merged, one per language. Two parts giving the same top-level group is a fault
+ * of the page, said at once rather than one part's texts silently hiding the other's. */
+export function fusionnerTextes(parties: readonly TextesPartie[]): Readonly<Record<Langue, Groupe>> {
+  const tables: Record<Langue, Record<string, Noeud>> = { fr: {}, en: {} };
+  for (const partie of parties) {
+    for (const langue of LANGUES) {
+      for (const [groupe, noeud] of Object.entries(partie[langue])) {
+        if (Object.hasOwn(tables[langue], groupe)) throw new Error(`Textes : le groupe « ${groupe} » est donné deux fois`);
+        tables[langue][groupe] = noeud;
+      }
+    }
+  }
+  return tables;
+}
+
+let TABLES: Readonly<Record<Langue, Groupe>> = { fr: {}, en: {} };
+
+/** Gives the lookup every part's texts; until then every key reads as itself. */
+export function installerTextes(parties: readonly TextesPartie[]): void {
+  TABLES = fusionnerTextes(parties);
+}
 
 export function estLangue(valeur: unknown): valeur is Langue {
   return typeof valeur === 'string' && (LANGUES as readonly string[]).includes(valeur);

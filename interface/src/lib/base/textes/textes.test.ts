@@ -2,8 +2,10 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { en } from './textes-en';
-import { fr } from './textes-fr';
+import { fusionnerTextes } from './recherche';
+import { TEXTES } from '../../../textes';
+
+const { fr, en } = fusionnerTextes(TEXTES);
 
 const parametres = vi.hoisted(() => ({
   lireParametre: vi.fn<(cle: string) => Promise<unknown>>(),
@@ -88,6 +90,11 @@ describe('text tables', () => {
     ['galerieCadres.couleursNonModifiables', 'Les couleurs ne sont pas modifiables pour ce cadre.'],
   ])('say %s in French as the card has it', (cle, attendu) => {
     expect(textesFr.get(cle)).toBe(attendu);
+  });
+
+  it('are merged from one part per group: a group a second part gives again is refused', () => {
+    const doublon = { fr: { topbar: { x: 'x' } }, en: { topbar: { x: 'x' } } };
+    expect(() => fusionnerTextes([...TEXTES, doublon])).toThrow('Textes : le groupe « topbar » est donné deux fois');
   });
 
   it('have no empty text and no non-breaking space', () => {

@@ -1,7 +1,8 @@
 // How a goal's title, value and target are written, the same on the dashboard, in its card and on stream.
 import type { Traduction } from '../../base/textes';
-import { en } from '../../base/textes/textes-en';
-import { fr } from '../../base/textes/textes-fr';
+import { textes } from './textes';
+
+const { fr, en } = textes;
 
 export function formaterValeurObjectif(valeur: unknown, type: string | undefined, unite: string | undefined = ''): string {
   const n = Number(valeur);

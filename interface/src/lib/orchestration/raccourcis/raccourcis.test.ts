@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cartesOuvertes, fermerToutesCartes, isCarteOuverte } from '../../base/registre-cartes';
 import { clipConfig, configClipDefaut, declencherClip, evenementCourant } from '../../features/communaute/clips-bienvenue';
 import { traduire } from '../../base/textes';
-import { en as TEXTES_EN } from '../../base/textes/textes-en';
-import { fr as TEXTES_FR } from '../../base/textes/textes-fr';
+import { fusionnerTextes } from '../../base/textes';
+import { TEXTES } from '../../../textes';
 import { notifications } from '../../base/notifications';
 import { etatConnexion, sceneActive, scenes as scenesObs } from '../../features/obs';
 import { padNumeriqueStore } from '../../features/pad-numerique/store';
@@ -120,7 +120,7 @@ describe('action table', () => {
     expect(CARTES_RACCOURCIS.at(-1)).toEqual(['stats-stream', 'raccourcis.cartes.statsStream']);
     const texte = (table: unknown, cle: string) => cle.split('.').reduce<unknown>((o, k) => (o as Record<string, unknown>)?.[k], table);
     for (const a of ACTIONS_RACCOURCIS) {
-      for (const table of [TEXTES_FR, TEXTES_EN]) expect(typeof texte(table, a.cleLibelle), a.cleLibelle).toBe('string');
+      for (const table of Object.values(fusionnerTextes(TEXTES))) expect(typeof texte(table, a.cleLibelle), a.cleLibelle).toBe('string');
     }
     expect(Object.keys(RACCOURCIS_DEFAUT)).toHaveLength(11);
     expect(Object.values(RACCOURCIS_DEFAUT).some((d) => d.meta)).toBe(false);
