@@ -2,7 +2,7 @@
 // first message; the settings, the per-viewer assignments and the firing through the overlay queue.
 import { get, writable } from 'svelte/store';
 import { soumettreOverlay, type ResultatSoumission } from '../../base/file-overlays';
-import { invoke } from '../../base/hote';
+import { invoke, type ClipTwitch } from '../../base/hote';
 import { clipConfig, evenementCourant } from '../diffusion';
 import { enregistrerParametre, lireParametre } from '../../base/parametres-ui';
 import { appelHelixAvecRefresh, definirParametresGql, fetchClipMp4Url } from '../twitch';
@@ -237,16 +237,18 @@ export async function nettoyerConfigsSansClip(plateforme: string): Promise<numbe
 
 const APERCU_MP4 = /-preview-\d+x\d+\.jpg$/;
 
-export function normaliserClipTwitch(clip: Record<string, unknown>, videoUrl: string | null): ClipNormalise {
-  const secondes = [clip.duration, clip.durationSeconds].find((d) => typeof d === 'number') as number | undefined;
-  const miniature = (clip.thumbnail_url ?? clip.thumbnailURL ?? null) as string | null;
-  const apercu = typeof clip.thumbnail_url === 'string' && APERCU_MP4.test(clip.thumbnail_url) ? clip.thumbnail_url.replace(APERCU_MP4, '.mp4') : null;
+/** A clip of Helix's list as a welcome clip keeps it: at most a minute long (10 s when Helix gives no
+ * length), "Clip" when it has no title, and played from the address given, else from the one its thumbnail
+ * names. */
+export function normaliserClipTwitch(clip: ClipTwitch, videoUrl: string | null): ClipNormalise {
+  const secondes = Number.isFinite(clip.duration) && clip.duration > 0 ? clip.duration : 10;
+  const apercu = APERCU_MP4.test(clip.thumbnail_url) ? clip.thumbnail_url.replace(APERCU_MP4, '.mp4') : null;
   return {
-    url: String(clip.id ?? ''),
+    url: clip.id,
     type: 'twitch',
-    duree: Math.min(60000, Math.round((secondes ?? 10) * 1000)),
-    titre: String(clip.title ?? clip.titre ?? 'Clip'),
-    thumbnail: typeof miniature === 'string' ? miniature : null,
+    duree: Math.min(60000, Math.round(secondes * 1000)),
+    titre: clip.title || 'Clip',
+    thumbnail: clip.thumbnail_url || null,
     videoUrl: videoUrl ?? apercu,
   };
 }
@@ -369,17 +371,8 @@ export function deplacerPosition(p: PositionClip, dx: number, dy: number, echell
   return { ...p, largeur: borne(p.largeur + px, 10, 100 - p.x), hauteur: borne(p.hauteur + py, 10, 100 - p.y) };
 }
 
-export interface ClipHelix {
-  id: string;
-  url?: string;
-  title?: string;
-  duration?: number;
-  thumbnail_url?: string;
-  created_at?: string;
-}
-
 /** A channel's clips, asked of Helix with the streamer's token (refreshed once when it expired). */
-export async function clipsDeChaine(broadcasterId: string, first: number): Promise<ClipHelix[]> {
+export async function clipsDeChaine(broadcasterId: string, first: number): Promise<ClipTwitch[]> {
   return appelHelixAvecRefresh((accessToken) => invoke('twitch_get_clips', { accessToken, broadcasterId, first }));
 }
 
@@ -428,7 +421,7 @@ export async function attribuerClipsAutomatiques(
         progression(i + 1, viewers.length, nom);
         continue;
       }
-      const clip = normaliserClipTwitch(clips[0] as unknown as Record<string, unknown>, null);
+      const clip = normaliserClipTwitch(clips[0], null);
       // Kept in memory only: a signed address expires, the slug is resolved again at each firing.
       if (!clip.videoUrl && clip.url) await adresseClip(clip.url, d.resoudre);
       await mettreAJourConfigViewer(plateforme, v.user_id, {

@@ -3,7 +3,6 @@ export { default as BoutonsPlateformes } from './BoutonsPlateformes.svelte';
 export {
   attribuerClipsAutomatiques,
   clipConfig,
-  type ClipHelix,
   clipsDeChaine,
   clipsViewers,
   configClip,

@@ -1,5 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ClipTwitch } from '../../base/hote';
 import { ParametresMemoire } from '../../test/parametres-memoire';
 
 vi.mock('../../base/parametres-ui', async (o) => (await import('../../test/parametres-simules')).simuler(await o()));
@@ -55,14 +56,29 @@ describe('clip settings on load', () => {
   });
 });
 
+// A clip as Helix lists it (the core's record), with what a case changes.
+const clip = (champs: Partial<ClipTwitch>): ClipTwitch => ({
+  id: 'x',
+  url: 'https://clips.twitch.tv/x',
+  title: '',
+  duration: 0,
+  thumbnail_url: '',
+  created_at: '2026-01-01T00:00:00Z',
+  ...champs,
+});
+
 describe('clip normalising', () => {
   it.each([
-    [{ id: 'a', title: 'T' }, null, { url: 'a', duree: 10000, titre: 'T', videoUrl: null }],
-    [{ id: 'b', duration: 75 }, null, { duree: 60000, titre: 'Clip' }],
-    [{ id: 'c', duration: 27.6, thumbnail_url: 'https://clips-media/x-preview-480x272.jpg' }, null, { duree: 27600, videoUrl: 'https://clips-media/x.mp4' }],
-    [{ id: 'd', thumbnail_url: 'https://clips-media/x-social.jpg' }, null, { videoUrl: null }],
-    [{ id: 'e' }, 'https://given.mp4', { videoUrl: 'https://given.mp4' }],
-  ])('%j', (clip, video, attendu) => expect(K.normaliserClipTwitch(clip, video)).toMatchObject(attendu));
+    [clip({ id: 'a', title: 'T' }), null, { url: 'a', duree: 10000, titre: 'T', thumbnail: null, videoUrl: null }],
+    [clip({ id: 'b', duration: 75 }), null, { duree: 60000, titre: 'Clip' }],
+    [
+      clip({ id: 'c', duration: 27.6, thumbnail_url: 'https://clips-media/x-preview-480x272.jpg' }),
+      null,
+      { duree: 27600, thumbnail: 'https://clips-media/x-preview-480x272.jpg', videoUrl: 'https://clips-media/x.mp4' },
+    ],
+    [clip({ id: 'd', thumbnail_url: 'https://clips-media/x-social.jpg' }), null, { videoUrl: null }],
+    [clip({ id: 'e' }), 'https://given.mp4', { videoUrl: 'https://given.mp4' }],
+  ])('%j', (donne, video, attendu) => expect(K.normaliserClipTwitch(donne, video)).toMatchObject(attendu));
 });
 
 function gqlFaux(reponses: Array<{ status: number; corps?: unknown }>) {
@@ -224,7 +240,7 @@ describe('automatic assignment', () => {
       {
         clips: async (id) => {
           if (id === '3') throw new Error('rate_limite');
-          return id === '1' ? [{ id: 'SlugA', title: 'Super', duration: 12 }] : [];
+          return id === '1' ? [clip({ id: 'SlugA', title: 'Super', duration: 12 })] : [];
         },
         resoudre: async () => 'https://v/a.mp4?sig=S&token=T',
         attendre: async () => undefined,
