@@ -11,7 +11,7 @@
 //   base           the host bridge and the generated contract, settings, notifications, the text lookup,
 //                  the page's role, the card registry, small helpers
 //
-// `npm run check` runs it before svelte-check; src/lib/base/couches.test.ts shows that each rule bites.
+// `npm run check` runs it before svelte-check; src/couches.test.ts shows that each rule bites.
 
 const COUCHES = [
   ['base', '^src/lib/(base/|contrat\\.genere\\.ts$)'],

@@ -1,7 +1,7 @@
 // Every part of the page's texts, each kept beside the code that shows it, in the order the text lookup
 // merges them (`installerTextes`, at each document's start and before each test file).
 import type { TextesPartie } from './lib/base/textes';
-import { textes as communs } from './lib/base/textes/communs';
+import { textes as communs } from './lib/base/textes-communs';
 import { textes as preferences } from './lib/features/preferences/textes';
 import { textes as orchestration } from './lib/orchestration/textes';
 import { textes as cadre } from './lib/vues/cadre/textes';

@@ -4,7 +4,7 @@
 // default becomes a guard against a state that never comes, far above what a loaded machine needs; a call
 // that names its own time-out keeps it.
 import { vi } from 'vitest';
-import { installerTextes } from '../base/textes/recherche';
+import { installerTextes } from '../base/recherche-textes';
 import { TEXTES } from '../../textes';
 
 installerTextes(TEXTES);

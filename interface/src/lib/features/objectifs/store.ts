@@ -3,7 +3,7 @@
 // were edited in. The bits total is polled here; the other totals are the community store's.
 import { derived, get, writable } from 'svelte/store';
 import { invoke } from '../../base/hote';
-import { configObjectifsParDefaut, creerObjectif, positionEncartParDefaut, typesObjectifs } from '../../modeles/objectifs';
+import { configObjectifsParDefaut, creerObjectif, positionEncartParDefaut, typesObjectifs } from '../../modeles/objectifs/modele';
 import type { EtatScenes, Objectif, Objectifs, PositionPourcent, Scene } from '../../modeles/scenes/modele';
 import { nombreViewers, subscriptions, totalFollowers, totalSubscriptions } from '../communaute';
 import { ouvrirParametres } from '../../base/parametres-ui';
@@ -54,7 +54,7 @@ export const totalBits = writable(0);
 export const totalGiftSubs = derived(subscriptions, (l) => l.filter((s) => s.is_gift === true).length);
 
 export { formaterValeurObjectif } from './format';
-export { configObjectifsParDefaut, creerObjectif, genererIdObjectif, positionEncartParDefaut, typesObjectifs, type TypeObjectif } from '../../modeles/objectifs';
+export { configObjectifsParDefaut, creerObjectif, genererIdObjectif, positionEncartParDefaut, typesObjectifs, type TypeObjectif } from '../../modeles/objectifs/modele';
 
 // ---------------------------------------------------------------------------------------------------
 // Values and display.

@@ -1,7 +1,7 @@
 // The records of the program's scenes: a background and widgets on the 1920x1080 canvas, with every
 // field's default, the identifiers, and the creation of scenes and widgets. The same shapes live in
 // memory, in the settings file and in the snapshots sent to the broadcast page.
-import { configObjectifsParDefaut, type Objectif, type Objectifs, type PositionPourcent } from '../objectifs';
+import { configObjectifsParDefaut, type Objectif, type Objectifs, type PositionPourcent } from '../objectifs/modele';
 
 export type { Objectif, Objectifs, PositionPourcent };
 

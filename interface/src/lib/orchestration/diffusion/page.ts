@@ -1,6 +1,6 @@
 // The broadcast page's start and stop: the root class always, then (broadcast role only) the visibility
 // watcher, the "/etat" link and the broadcast halves of the nine channels.
-import { arreterCostream, demarrerCostream } from '../../features/reseau-social/costream/diffusion';
+import { arreterCostream, demarrerCostream } from '../../features/reseau-social/costream-diffusion';
 import { canauxDiffusion } from '../sync/canaux';
 import { surveillerVisibilite } from '../../base/visibilite';
 import { arreterConnexionEtat, demarrerConnexionEtat } from './connexion';

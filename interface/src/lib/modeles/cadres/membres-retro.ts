@@ -1,7 +1,7 @@
 // Game, film and comic frames: pixel-retro, megadrive, street-of-rage, film-strip, comic-burst,
 // metal-gear-solid.
-import { assombrir, clignote, contourArrondi, contourOctogone, coins, degrade, eclaircir, etoile, hasard, n, nuances } from '../commun';
-import type { Membre } from '../membre';
+import { assombrir, clignote, contourArrondi, contourOctogone, coins, degrade, eclaircir, etoile, hasard, n, nuances } from './commun';
+import type { Membre } from './membre';
 
 export const pixelRetro: Membre<{ cOrange: string; cRed: string; cDark: string; cLight: string }> = {
   id: 'pixel-retro',

@@ -37,11 +37,15 @@ export function fusionnerTextes(parties: readonly TextesPartie[]): Readonly<Reco
   return tables;
 }
 
-let TABLES: Readonly<Record<Langue, Groupe>> = { fr: {}, en: {} };
+// The installed tables belong to the document, not to one copy of this module: tests that load the page's
+// modules afresh between cases still read the texts installed before the first case.
+const CLE_TABLES = Symbol.for('qiv.textes');
+const porteur = globalThis as { [CLE_TABLES]?: Readonly<Record<Langue, Groupe>> };
+const tables = (): Readonly<Record<Langue, Groupe>> => porteur[CLE_TABLES] ?? { fr: {}, en: {} };
 
 /** Gives the lookup every part's texts; until then every key reads as itself. */
 export function installerTextes(parties: readonly TextesPartie[]): void {
-  TABLES = fusionnerTextes(parties);
+  porteur[CLE_TABLES] = fusionnerTextes(parties);
 }
 
 export function estLangue(valeur: unknown): valeur is Langue {
@@ -78,8 +82,9 @@ export function rechercherTexte(
   parametres?: Parametres,
 ): string | readonly string[] {
   const segments = cle.split('.');
-  const table = estLangue(langue) ? TABLES[langue] : TABLES[LANGUE_DEFAUT];
-  const noeud = parcourir(table, segments) ?? parcourir(TABLES[LANGUE_DEFAUT], segments);
+  const installees = tables();
+  const table = estLangue(langue) ? installees[langue] : installees[LANGUE_DEFAUT];
+  const noeud = parcourir(table, segments) ?? parcourir(installees[LANGUE_DEFAUT], segments);
   if (noeud === undefined || estGroupe(noeud)) return cle;
   if (typeof noeud !== 'string') return noeud;
   return parametres ? remplacerParametres(noeud, parametres) : noeud;

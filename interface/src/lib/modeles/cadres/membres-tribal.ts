@@ -1,7 +1,7 @@
 // Tribal frames, which animate themselves (a light trail, pulsing points, a scrolling pattern) while
 // their `animationBordure` is on: tribal-argent, scorpion-tribal, scorpion-rouge.
-import { clignote, coins, contourEpineux, degrade, lueur, n, parPas } from '../commun';
-import type { Geometrie, Membre } from '../membre';
+import { clignote, coins, contourEpineux, degrade, lueur, n, parPas } from './commun';
+import type { Geometrie, Membre } from './membre';
 
 /** A thorn leaving a corner outwards, curved like a claw. */
 function griffe(x: number, y: number, angle: number, t: number): string {

@@ -2,7 +2,7 @@
 // overlay page and the remote video, driven by the dashboard's card over the "/costream" relay. A page
 // without WebRTC (the program's own broadcast window) announces so, opens no camera and answers nothing.
 import { writable } from 'svelte/store';
-import { SERVEURS_STUN_DEFAUT, TYPES, type MessageCostream } from './messages';
+import { SERVEURS_STUN_DEFAUT, TYPES, type MessageCostream } from './costream-messages';
 
 export type EtatCostream = 'inactif' | 'connexion' | 'actif' | 'erreur';
 

@@ -1,11 +1,11 @@
 // Every generated frame by catalogue id ("arrondis" and "carre" are drawn by the frame itself).
-import type { Membre } from '../membre';
-import { artDecoGold, circuitBoard, diamondCut, dogTag, hexagon, thinLine } from './geometriques';
-import { anniversaire, automnal, biolum, confetti, sakura, snowFlake, storyCadre } from './nature';
-import { cyberpunk, jukeboxNeon, matrixRain, neonPulse, orbitRing, vaporWave } from './neon';
-import { comicBurst, filmStrip, megadrive, metalGearSolid, pixelRetro, streetOfRage } from './retro';
-import { mechaViewport, navalTech } from './scifi';
-import { scorpionRouge, scorpionTribal, tribalArgent } from './tribal';
+import type { Membre } from './membre';
+import { artDecoGold, circuitBoard, diamondCut, dogTag, hexagon, thinLine } from './membres-geometriques';
+import { anniversaire, automnal, biolum, confetti, sakura, snowFlake, storyCadre } from './membres-nature';
+import { cyberpunk, jukeboxNeon, matrixRain, neonPulse, orbitRing, vaporWave } from './membres-neon';
+import { comicBurst, filmStrip, megadrive, metalGearSolid, pixelRetro, streetOfRage } from './membres-retro';
+import { mechaViewport, navalTech } from './membres-scifi';
+import { scorpionRouge, scorpionTribal, tribalArgent } from './membres-tribal';
 
 const TOUS: readonly Membre[] = [
   cyberpunk, metalGearSolid, mechaViewport, pixelRetro, navalTech, automnal, biolum, megadrive, streetOfRage, storyCadre,

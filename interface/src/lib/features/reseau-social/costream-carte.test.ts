@@ -2,8 +2,8 @@
 // invitation with its room, the answer's join, the failures that must close the overlay page's layer.
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { magasinMemoire, PontMemoire, type Reponses } from '../../../test/pont-memoire';
-import { WebSocketFactice } from '../../../test/websocket-factice';
+import { magasinMemoire, PontMemoire, type Reponses } from '../../test/pont-memoire';
+import { WebSocketFactice } from '../../test/websocket-factice';
 
 const BOB = { id: '9', username: 'bob', statut: 'online' };
 
@@ -11,9 +11,9 @@ async function ouvrirCarte(reponses: Reponses = {}) {
   vi.resetModules();
   const magasin = magasinMemoire({ 'costream-serveurs-stun': [] });
   const pont = new PontMemoire({ ...magasin.reponses, port_diffusion: 4321, qiv_salons_en_attente: [], ...reponses }).installer();
-  const rs = await import('../store');
-  const { notifications } = await import('../../../base/notifications');
-  const { default: Panel } = await import('../PanelReseauSocial.svelte');
+  const rs = await import('./store');
+  const { notifications } = await import('../../base/notifications');
+  const { default: Panel } = await import('./PanelReseauSocial.svelte');
   // The runtime of the freshly loaded modules, not a second copy.
   const { flushSync, mount, unmount } = await import('svelte');
   const levees: string[] = [];
@@ -145,8 +145,8 @@ describe('pending rooms', () => {
     vi.resetModules();
     const invitation = { salonId: 's7', createurId: '9', createurUsername: 'bob' };
     new PontMemoire({ qiv_salons_en_attente: [5, 'salon', null, { salonId: 1, createurId: '9' }, invitation] }).installer();
-    (await import('../store')).tokenQiv.set('jeton');
-    const C = await import('./carte');
+    (await import('./store')).tokenQiv.set('jeton');
+    const C = await import('./costream-carte');
     await C.chargerInvitations();
     expect(get(C.invitations)).toEqual([invitation]);
   });

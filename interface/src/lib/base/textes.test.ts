@@ -2,8 +2,8 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { fusionnerTextes } from './recherche';
-import { TEXTES } from '../../../textes';
+import { fusionnerTextes } from './recherche-textes';
+import { TEXTES } from '../../textes';
 
 const { fr, en } = fusionnerTextes(TEXTES);
 
@@ -11,10 +11,10 @@ const parametres = vi.hoisted(() => ({
   lireParametre: vi.fn<(cle: string) => Promise<unknown>>(),
   enregistrerParametre: vi.fn<(cle: string, valeur: unknown) => Promise<void>>(),
 }));
-vi.mock('../parametres-ui', () => parametres);
+vi.mock('./parametres-ui', () => parametres);
 
 const { changerLangue, chargerLangue, langueStore, localeCourante, rechercherTexte, t, traduire } =
-  await import('./index');
+  await import('./textes');
 
 type Arbre = { readonly [nom: string]: string | readonly string[] | Arbre };
 
@@ -108,7 +108,7 @@ describe('text tables', () => {
   });
 
   it('know every literal key that page code looks up', () => {
-    const racine = join(import.meta.dirname, '..', '..', '..');
+    const racine = join(import.meta.dirname, '..', '..');
     const fichiers: string[] = [];
     const parcourir = (dossier: string) => {
       for (const nom of readdirSync(dossier)) {

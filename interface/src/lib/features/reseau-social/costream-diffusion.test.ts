@@ -1,6 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { WebSocketFactice } from '../../../test/websocket-factice';
+import { WebSocketFactice } from '../../test/websocket-factice';
 
 // A peer connection that records what the page does with it; candidates are raised by the test.
 class ConnexionFactice {
@@ -59,7 +59,7 @@ async function charger(webrtc: boolean) {
   const piste1 = piste();
   const getUserMedia = vi.fn(async () => camera);
   Object.defineProperty(navigator, 'mediaDevices', { value: { getUserMedia }, configurable: true });
-  const d = await import('./diffusion');
+  const d = await import('./costream-diffusion');
   d.demarrerCostream();
   const relais = WebSocketFactice.derniere();
   relais.ouvrir();

@@ -1,8 +1,8 @@
 // The interface language: the store, the reactive lookup `t`, the one-shot `traduire`, and the
 // load and change of the "ui-langue" setting.
 import { derived, get, writable } from 'svelte/store';
-import { enregistrerParametre, lireParametre } from '../parametres-ui';
-import { LANGUE_DEFAUT, estLangue, traductionPour, type Langue, type Traduction } from './recherche';
+import { enregistrerParametre, lireParametre } from './parametres-ui';
+import { LANGUE_DEFAUT, estLangue, traductionPour, type Langue, type Traduction } from './recherche-textes';
 
 export {
   CLE_JOURS_SEMAINE,
@@ -17,7 +17,7 @@ export {
   type Parametres,
   type TextesPartie,
   type Traduction,
-} from './recherche';
+} from './recherche-textes';
 
 const CLE_LANGUE = 'ui-langue';
 

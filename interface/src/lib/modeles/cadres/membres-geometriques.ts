@@ -11,8 +11,8 @@ import {
   nuances,
   polygone,
   repartir,
-} from '../commun';
-import type { Geometrie, Membre } from '../membre';
+} from './commun';
+import type { Geometrie, Membre } from './membre';
 
 type Quatre = { principal: string; profond: string; clair: string; accent: string };
 const clip = (id: string, d: string) => `<clipPath id="${id}"><path d="${d}"/></clipPath>`;

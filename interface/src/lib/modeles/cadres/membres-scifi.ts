@@ -1,6 +1,6 @@
 // Machine frames: mecha-viewport, naval-tech.
-import { assombrir, coins, contourArrondi, eclaircir, lueur, n, repartir } from '../commun';
-import type { Membre } from '../membre';
+import { assombrir, coins, contourArrondi, eclaircir, lueur, n, repartir } from './commun';
+import type { Membre } from './membre';
 
 const mecha = (glow: string) => ({ glow, glowClair: eclaircir(glow, 0.55), glowDark: assombrir(glow, 0.6) });
 

@@ -12,8 +12,8 @@ import {
   lueur,
   n,
   repartir,
-} from '../commun';
-import type { Membre } from '../membre';
+} from './commun';
+import type { Membre } from './membre';
 
 type Quatre = { principal: string; profond: string; clair: string; accent: string };
 /** Points along the four edges about every `pas`, corners excluded, with the edge's direction in degrees. */

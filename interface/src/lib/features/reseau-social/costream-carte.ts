@@ -2,10 +2,10 @@
 // overlay page reached over the "/costream" relay. The card only signals: the camera and the WebRTC
 // connection live in the overlay page. This module's state and window listeners outlive the card.
 import { get, writable } from 'svelte/store';
-import { invoke, Magasin } from '../../../base/hote';
-import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from '../../../base/notifications';
-import { apiBaseQiv, envoyerMessageWs, tokenQiv, type ProfilUser } from '../store';
-import { CLE_SERVEURS_STUN, serveursIce, TYPES, type MessageCostream } from './messages';
+import { invoke, Magasin } from '../../base/hote';
+import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
+import { apiBaseQiv, envoyerMessageWs, tokenQiv, type ProfilUser } from './store';
+import { CLE_SERVEURS_STUN, serveursIce, TYPES, type MessageCostream } from './costream-messages';
 
 export interface SalonActif {
   salonId: string;

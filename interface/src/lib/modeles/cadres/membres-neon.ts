@@ -12,8 +12,8 @@ import {
   n,
   nuances,
   repartir,
-} from '../commun';
-import type { Membre } from '../membre';
+} from './commun';
+import type { Membre } from './membre';
 
 type Quatre = { principal: string; profond: string; clair: string; accent: string };
 
