@@ -8,4 +8,4 @@ export function roleEstDiffusion(recherche: string): boolean {
 export const estDiffusion: boolean = roleEstDiffusion(globalThis.location?.search ?? '');
 
 /** "Set": present and not null, false, 0 or an empty string; any object or array is set. */
-export const estDefini = (valeur: unknown): boolean => !!valeur;
+export const estDefini = <T>(valeur: T): valeur is Exclude<T, null | undefined | false | 0 | ''> => !!valeur;

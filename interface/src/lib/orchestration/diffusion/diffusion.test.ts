@@ -218,13 +218,17 @@ describe('"/etat" link', () => {
 });
 
 describe('hydration', () => {
+  // An overlays value as the broadcast page receives it on "/etat": JSON, whatever it holds.
+  const recevoirOverlays = (overlays: unknown) =>
+    distribuerMessage({ __overlays: overlays }, { scenes() {}, vellimo() {}, chat() {}, inputViewer() {}, overlays: hydrerOverlaysDiffusion });
+
   it('overlays: members present even as null are applied, absent ones left, with their own defaults', () => {
     clipDiffusionStore.set({ evenement: { pseudo: 'a' }, config: {} });
     planningDiffusionStore.set({ actif: true, evenements: [] });
     presentationDiffusionStore.set({ actif: true });
     bandeauPremierDiffusionStore.set({ message: { displayName: 'x' }, config: {} });
 
-    hydrerOverlaysDiffusion({ clip: null, planning: null, presentation: 0, objectifs: null, justChatting: {} });
+    recevoirOverlays({ clip: null, planning: null, presentation: 0, objectifs: null, justChatting: {} });
     expect(get(clipDiffusionStore)).toBeNull();
     expect(get(planningDiffusionStore)).toEqual({ actif: true, evenements: [] });
     expect(get(presentationDiffusionStore)).toEqual({ actif: true });
@@ -233,7 +237,7 @@ describe('hydration', () => {
     expect(get(bandeauPremierDiffusionStore)).toEqual({ message: { displayName: 'x' }, config: {} });
 
     const attente = { actif: true, enPause: false, tempsRestant: 12, dureeInitiale: 60, afficherMinuteur: true, configuration: {}, positions: null };
-    hydrerOverlaysDiffusion({
+    recevoirOverlays({
       ecranAttente: attente,
       justChatting: { justChattingActif: true, titrePersonnalise: 'Soirée' },
       planning: { actif: true, modeAffichage: 'semaine', evenements: [] },
@@ -254,12 +258,12 @@ describe('hydration', () => {
   it("interface: the dashboard's language and date format are taken; unknown ones leave what is shown", () => {
     langueStore.set('fr');
     formatDateStore.set('compact');
-    hydrerOverlaysDiffusion({ interface: { langue: 'en', formatDate: 'complet' } });
+    recevoirOverlays({ interface: { langue: 'en', formatDate: 'complet' } });
     expect([get(langueStore), get(formatDateStore), document.documentElement.lang]).toEqual(['en', 'complet', 'en']);
-    hydrerOverlaysDiffusion({ interface: { langue: 'de', formatDate: 'autre' } });
-    hydrerOverlaysDiffusion({ interface: null, clip: null });
+    recevoirOverlays({ interface: { langue: 'de', formatDate: 'autre' } });
+    recevoirOverlays({ interface: null, clip: null });
     expect([get(langueStore), get(formatDateStore)]).toEqual(['en', 'complet']);
-    hydrerOverlaysDiffusion({ interface: { langue: 'fr' } });
+    recevoirOverlays({ interface: { langue: 'fr' } });
     expect([get(langueStore), get(formatDateStore)]).toEqual(['fr', 'complet']);
   });
 

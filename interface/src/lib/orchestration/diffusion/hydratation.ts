@@ -14,7 +14,6 @@ import {
   objectifsVides,
   padNumeriqueDiffusionStore,
   TITRE_JUST_CHATTING_DEFAUT,
-  type SnapshotObjectifs,
 } from '../../features/diffusion/stores';
 import { hydraterPlanningDiffusion } from '../../features/planning/store';
 import { hydraterPresentationDiffusion } from '../../features/presentation/store';
@@ -22,6 +21,7 @@ import { hydraterSpeedrun } from '../../features/speedrun/store';
 import { estLangue, langueStore } from '../../base/textes';
 import { estFormatDate, formatDateStore } from '../../features/preferences/store';
 import { estDefini } from '../../base/role';
+import type { ValeurOverlays } from '../sync/sources';
 
 type Objet = Record<string, unknown>;
 const estObjet = (v: unknown): v is Objet => v !== null && typeof v === 'object' && !Array.isArray(v);
@@ -68,27 +68,6 @@ export function hydrerInputViewerDiffusion(etat: unknown): void {
   for (const [cle, store] of storesInputViewer) if (cle in etat) store.set(etat[cle]);
 }
 
-// Each member: its store and how the received value becomes the stored one (undefined: left as it was).
-const regles: [string, Writable<never>, (v: unknown) => unknown][] = [
-  ['clip', clipDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
-  ['bandeau', bandeauPremierDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
-  ['commande', commandeDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
-  ['pad', padNumeriqueDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : null)],
-  ['ecranAttente', ecranAttenteDiffusionStore as Writable<never>, (v) => v],
-  [
-    'justChatting',
-    justChattingDiffusionStore as Writable<never>,
-    (v) =>
-      estDefini(v)
-        ? {
-            justChattingActif: (v as Objet).justChattingActif ?? false,
-            titrePersonnalise: (v as Objet).titrePersonnalise ?? TITRE_JUST_CHATTING_DEFAUT,
-          }
-        : undefined,
-  ],
-  ['objectifs', objectifsDiffusionStore as Writable<never>, (v) => (estDefini(v) ? v : objectifsVides())],
-];
-
 /** The dashboard's language and date format: the overlay page speaks and dates as the dashboard does. */
 export function hydraterInterfaceDiffusion(valeur: unknown): void {
   if (!estObjet(valeur)) return;
@@ -99,36 +78,34 @@ export function hydraterInterfaceDiffusion(valeur: unknown): void {
   if (estFormatDate(valeur.formatDate)) formatDateStore.set(valeur.formatDate);
 }
 
-// Members handed whole to their feature's own hydration.
-const hydratations: [string, (v: unknown) => void][] = [
-  ['planning', hydraterPlanningDiffusion],
-  ['presentation', hydraterPresentationDiffusion],
-  ['speedrun', hydraterSpeedrun],
-  ['interface', hydraterInterfaceDiffusion],
-];
-
-export function hydrerOverlaysDiffusion(overlays: unknown): void {
-  if (!estDefini(overlays) || !estObjet(overlays)) return;
-  for (const [cle, store, regle] of regles) {
-    if (!(cle in overlays)) continue;
-    const valeur = regle(overlays[cle]);
-    if (valeur !== undefined) store.set(valeur as never);
+/** The overlays value the dashboard built (`construireOverlays`), member by member: a member present (even
+ * as null) is applied, an absent one leaves its store as it was. */
+export function hydrerOverlaysDiffusion(overlays: Partial<ValeurOverlays> | null | undefined): void {
+  if (!estDefini(overlays) || typeof overlays !== 'object' || Array.isArray(overlays)) return;
+  const { clip, bandeau, commande, pad, ecranAttente, planning, presentation, justChatting, objectifs, speedrun } = overlays;
+  if ('clip' in overlays) clipDiffusionStore.set(estDefini(clip) ? clip : null);
+  if ('bandeau' in overlays) bandeauPremierDiffusionStore.set(estDefini(bandeau) ? bandeau : null);
+  if ('commande' in overlays) commandeDiffusionStore.set(estDefini(commande) ? commande : null);
+  if ('pad' in overlays) padNumeriqueDiffusionStore.set(estDefini(pad) ? pad : null);
+  if (ecranAttente !== undefined) ecranAttenteDiffusionStore.set(ecranAttente);
+  if (estDefini(justChatting)) {
+    justChattingDiffusionStore.set({
+      justChattingActif: justChatting.justChattingActif ?? false,
+      titrePersonnalise: justChatting.titrePersonnalise ?? TITRE_JUST_CHATTING_DEFAUT,
+    });
   }
-  for (const [cle, hydrater] of hydratations) if (cle in overlays) hydrater(overlays[cle]);
+  if ('objectifs' in overlays) objectifsDiffusionStore.set(estDefini(objectifs) ? objectifs : objectifsVides());
+  // Members handed whole to their feature's own hydration.
+  if ('planning' in overlays) hydraterPlanningDiffusion(planning);
+  if ('presentation' in overlays) hydraterPresentationDiffusion(presentation);
+  if ('speedrun' in overlays) hydraterSpeedrun(speedrun);
+  if ('interface' in overlays) hydraterInterfaceDiffusion(overlays.interface);
 
-  const o = overlays as {
-    ecranAttente?: { actif?: unknown };
-    planning?: { actif?: unknown };
-    presentation?: { actif?: unknown };
-    justChatting?: { justChattingActif?: unknown };
-    objectifs?: Partial<SnapshotObjectifs> | null;
-    speedrun?: { actif?: unknown };
-  };
-  const objectifs = !!o.objectifs && ((o.objectifs.goals?.length ?? 0) > 0 || estDefini(o.objectifs.encartViewers?.actif));
+  const avecObjectifs = !!objectifs && ((objectifs.goals?.length ?? 0) > 0 || estDefini(objectifs.encartViewers?.actif));
   console.log(
-    `[OverlaysSync] Hydratation diffusion : clip=${estDefini(overlays.clip)}, bandeau=${estDefini(overlays.bandeau)}, ` +
-      `commande=${estDefini(overlays.commande)}, pad=${estDefini(overlays.pad)}, ecranAttente=${o.ecranAttente?.actif}, ` +
-      `planning=${o.planning?.actif}, presentation=${o.presentation?.actif}, justChatting=${o.justChatting?.justChattingActif}, ` +
-      `objectifs=${objectifs}, speedrun=${o.speedrun?.actif}`,
+    `[OverlaysSync] Hydratation diffusion : clip=${estDefini(clip)}, bandeau=${estDefini(bandeau)}, ` +
+      `commande=${estDefini(commande)}, pad=${estDefini(pad)}, ecranAttente=${ecranAttente?.actif}, ` +
+      `planning=${planning?.actif}, presentation=${presentation?.actif}, justChatting=${justChatting?.justChattingActif}, ` +
+      `objectifs=${avecObjectifs}, speedrun=${speedrun?.actif}`,
   );
 }

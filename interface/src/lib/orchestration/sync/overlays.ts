@@ -5,7 +5,7 @@
 import { invoke } from '../../base/hote';
 import { estDiffusion } from '../../base/role';
 import { abonnerTous, creerLimiteur } from '../../base/limiteur';
-import { construireOverlays, sourcesOverlays } from './sources';
+import { construireOverlays, sourcesOverlays, type ValeurOverlays } from './sources';
 
 export const PERIODE_OVERLAYS_MS = 100;
 
@@ -18,7 +18,7 @@ export function pousserOverlays(): void {
     encoreUne = true;
     return;
   }
-  let overlays: Record<string, unknown>;
+  let overlays: ValeurOverlays;
   try {
     overlays = construireOverlays();
   } catch (erreur) {

@@ -11,9 +11,9 @@ import { mediaEnLecturePad } from '../../features/pad-numerique/store';
 import { evenementsStore, horlogePlanning, planningDiffusionConfig, snapshotPlanning } from '../../features/planning/store';
 import { configPresentation, presenceStreamerActif, snapshotPresentation, streamersPresentation } from '../../features/presentation/store';
 import { justChattingStore, snapshotJustChatting } from '../../features/just-chatting/store';
-import { speedrunStore, snapshotSpeedrun } from '../../features/speedrun/store';
-import { langueStore } from '../../base/textes';
-import { formatDateStore } from '../../features/preferences/store';
+import { speedrunStore, snapshotSpeedrun, type SnapshotSpeedrun } from '../../features/speedrun/store';
+import { langueStore, type Langue } from '../../base/textes';
+import { formatDateStore, type FormatDate } from '../../features/preferences/store';
 
 export function valeurEcranAttente(): EtatEcranAttente {
   const { actif, enPause, tempsRestant, dureeInitiale, afficherMinuteur, configuration, positions } = get(ecranAttenteStore);
@@ -70,11 +70,26 @@ export const sourcesOverlays: Readable<unknown>[] = [
 
 /** The dashboard's language and date format, which the overlay page (OBS's browser source has no
  * settings file to read) takes from the overlays value. */
-export function valeurInterface(): { langue: string; formatDate: string } {
+export interface ValeurInterface {
+  langue: Langue;
+  formatDate: FormatDate;
+}
+
+export function valeurInterface(): ValeurInterface {
   return { langue: get(langueStore), formatDate: get(formatDateStore) };
 }
 
-export function construireOverlays(): Record<string, unknown> {
+/** The value of each channel, as its function here builds it. */
+export type ValeursCanaux = { [K in keyof typeof valeurs]: ReturnType<(typeof valeurs)[K]> };
+
+/** The overlays value: every channel's value, the speedrun state and the interface's settings, as built
+ * here and read back by the broadcast page's hydration. */
+export interface ValeurOverlays extends ValeursCanaux {
+  speedrun: SnapshotSpeedrun;
+  interface: ValeurInterface;
+}
+
+export function construireOverlays(): ValeurOverlays {
   return {
     clip: valeurs.clip(),
     bandeau: valeurs.bandeau(),
