@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every suite
 # (C++ tests through CTest inside a session bus and a virtual display, the unit and loopback suites again
-# under a French locale, the page's Vitest tests and svelte-check), then builds the concurrency-heavy
-# loopback suites and the input capture with ThreadSanitizer and runs them, and ends with one line:
+# under a French locale, the page's Vitest tests, the checker of its layers and svelte-check), then builds
+# the concurrency-heavy loopback suites and the input capture with ThreadSanitizer and runs them, and ends
+# with one line:
 # "N passed, N failed, N skipped". Under CI (CI=true) a skipped test counts as failed unless its reason is
 # a limit of the machine (outils/compter_resultats.py).
 source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"

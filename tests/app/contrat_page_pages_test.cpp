@@ -11,7 +11,9 @@
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
 #include "app/contrat.hpp"
+#include "lib/contrat/lu.hpp"
 #include "lib/contrat/typescript.hpp"
+#include "lib/lecture_json.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +25,11 @@ struct ListeProfilsRenommee {
     std::optional<std::string> profilCourant;
 };
 BOOST_DESCRIBE_STRUCT(ListeProfilsRenommee, (), (profils, profilCourant))
+
+// Twitch's clip record (the answer of twitch_get_clips) with its title, length and thumbnail renamed.
+constexpr lecture_json::Champ champs_clip_renommes[] = {
+    {"id"}, {"url"}, {"titre"}, {"duree", lecture_json::Genre::f64}, {"miniature"}, {"created_at"}};
+constexpr lecture_json::Schema ClipTwitchRenomme{"ClipTwitch", champs_clip_renommes};
 
 // The page's sources and settings in `dossier`, its installed packages shared.
 void copier_page(const fs::path& dossier) {
@@ -43,7 +50,48 @@ std::pair<int, std::string> verifier_page(const fs::path& dossier) {
     return {statut.value_or(-1), verification.sortie() + verification.erreurs()};
 }
 
+// svelte-check of the page with the types written from the contract in which `nom`'s answer is `Reponse`.
+template <class Reponse>
+std::pair<int, std::string> verifier_avec_reponse(const char* nom) {
+    const auto& contrat = contrat_page();
+    std::vector<contrat::CommandeDeclaree> commandes(contrat.commandes.begin(), contrat.commandes.end());
+    bool remplacee = false;
+    for (auto& c : commandes) {
+        if (c.nom != nom) continue;
+        c = contrat::commande<Reponse>(c.nom);
+        remplacee = true;
+    }
+    EXPECT_TRUE(remplacee) << nom;
+    const auto types = contrat::typescript({commandes, contrat.evenements}, catalogue_commandes());
+    if (!types) return {-1, types.error()};
+    aides::DossierTemporaire dossier;
+    copier_page(dossier.chemin());
+    aides::ecrire_fichier(dossier / "src/lib/contrat.genere.ts", *types);
+    return verifier_page(dossier.chemin());
+}
+
 }  // namespace
+
+// The welcome clips keep the first clip of a viewer's channel as Helix lists it: with the record's title,
+// length and thumbnail renamed in the core, every welcome clip would show "Clip", 10 s and no picture.
+// The check fails where the page reads them: the clips' normalising and the card's choice of a clip.
+TEST(ContratPage, ClipRenommeDansLeCoeurCasseLesClipsDeBienvenue) {
+    const auto [statut, rapport] = verifier_avec_reponse<contrat::ListeLue<ClipTwitchRenomme>>("twitch_get_clips");
+    EXPECT_NE(statut, 0) << rapport;
+    for (const char* attendu : {"Property 'duration' does not exist on type 'ClipTwitch'",
+                                "Property 'thumbnail_url' does not exist on type 'ClipTwitch'",
+                                "src/lib/features/communaute/clips-bienvenue.ts",
+                                "src/lib/features/interactions-viewer/PanelInteractionsViewer.svelte"}) {
+        EXPECT_NE(rapport.find(attendu), std::string::npos) << attendu << "\n" << rapport;
+    }
+    std::istringstream lignes(rapport);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        if (ligne.find(" ERROR ") == std::string::npos) continue;
+        EXPECT_TRUE(ligne.find("'title'") != std::string::npos || ligne.find("'duration'") != std::string::npos ||
+                    ligne.find("'thumbnail_url'") != std::string::npos)
+            << ligne;
+    }
+}
 
 TEST(ContratPage, ChampRenommeDansLeCoeurCasseLaVerificationDeLaPage) {
     const auto& contrat = contrat_page();
@@ -67,7 +115,7 @@ TEST(ContratPage, ChampRenommeDansLeCoeurCasseLaVerificationDeLaPage) {
     // The page's reading of the old name is what fails, in the store that reads the answer.
     EXPECT_NE(rapport.find("Property 'profilActif' does not exist on type 'ListeProfilsRenommee'"), std::string::npos)
         << rapport;
-    EXPECT_NE(rapport.find("src/lib/stores/obs/production.ts"), std::string::npos) << rapport;
+    EXPECT_NE(rapport.find("src/lib/features/obs/production.ts"), std::string::npos) << rapport;
     // Every error comes from the changed record (its renamed field, or its type's name, which the page's
     // types take from the record): under the contract as the core declares it the same page checks
     // clean, so the failure is the rename's and nothing else's.
