@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "features/auto_config/contrat.hpp"
 #include "features/auto_config/parametres_overlay.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
@@ -424,6 +425,6 @@ asio::awaitable<Resultat<ResultatAutoConfig>> obs_auto_configurer(std::shared_pt
 
 }  // namespace
 
-void enregistrer_commandes(Registre& registre) { registre.tache("obs_auto_configurer", &obs_auto_configurer); }
+void enregistrer_commandes(Registre& registre) { registre.tache<Commandes, "obs_auto_configurer">(&obs_auto_configurer); }
 
 }  // namespace auto_config

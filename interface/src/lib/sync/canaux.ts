@@ -12,11 +12,12 @@ import {
   planningDiffusionStore,
   presentationDiffusionStore,
 } from '../stores/overlays-diffusion';
+import type { CanalSync } from '../hote';
 import { creerSyncDiffusion, type SyncDiffusion } from './canal';
 import { sourcesCanaux, valeurs } from './sources';
 
 const canal = (
-  nom: `${string}:sync`,
+  nom: CanalSync,
   cle: keyof typeof valeurs,
   storeDiffusion: Writable<never>,
   guardPayload: boolean,
