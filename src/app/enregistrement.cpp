@@ -11,7 +11,7 @@
 #include "features/app/commandes.hpp"
 #include "features/auto_config/auto_config.hpp"
 #include "features/camera/commandes.hpp"
-#include "features/chat/manager/commandes.hpp"
+#include "features/chat/commandes.hpp"
 #include "features/diagnostic/commandes.hpp"
 #include "features/ecran_attente/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"

@@ -1,4 +1,4 @@
-#include "features/chat/manager/commandes.hpp"
+#include "features/chat/commandes.hpp"
 
 #include <fmt/format.h>
 
