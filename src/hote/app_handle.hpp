@@ -14,6 +14,7 @@
 #include "lib/contrat/ecriture.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "lib/commandes/etats.hpp"
 
 class Coffres;
 class Magasins;
@@ -64,6 +65,13 @@ public:
     // clean-up: the process goes on under whatever started it (its session bus, keyring, display). The
     // coroutine resumes only when that is impossible, with the reason; the program then runs on.
     virtual asio::awaitable<Resultat<void>> redemarrer() = 0;
+};
+
+// Task commands name it `app` in their error texts, main-thread commands `appHandle`.
+template <>
+struct RoleEtat<AppHandle> {
+    static constexpr std::string_view cle = "app";
+    static constexpr std::string_view cle_fil_principal = "appHandle";
 };
 
 // Sends a declared event with its payload written from its record: the only way features reach the page

@@ -44,6 +44,8 @@ HoteGtk::HoteGtk(PreparationHote& preparation, bool automatisation)
       brin_coffres_(asio::make_strand(preparation.runtime->pool_bloquant().get_executor())) {
     if (auto donnees = dossier_application(DossierApp::donnees)) magasins_ = std::make_shared<Magasins>(*donnees);
     app_ = std::make_shared<AppHandleGtk>(*this, magasins_);
+    // The commands that act on the host receive it as a shared state.
+    preparation_.etats->enregistrer(std::static_pointer_cast<AppHandle>(app_));
 }
 
 HoteGtk::~HoteGtk() {

@@ -135,7 +135,7 @@ gboolean sur_message(WebKitUserContentManager* contenu, JSCValue* valeur, WebKit
             break;
         case capacites::Decision::commande: {
             auto& preparation = hote.preparation();
-            const Environnement environnement{preparation.etats.get(), preparation.runtime->executeur(), hote.app()};
+            const Environnement environnement{preparation.etats.get(), preparation.runtime->executeur()};
             Appel appel{nom, Arguments(std::move(arguments)), std::move(repondre)};
             // A name without a body leaves the call with us: answer not-found.
             if (!gestionnaire_invoke(*preparation.registre, environnement, std::move(appel))) {

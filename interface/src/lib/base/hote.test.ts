@@ -10,6 +10,8 @@ import {
   fenetre,
   hoteDisponible,
   invoke,
+  invoquer,
+  invoquerAvec,
   listen,
   open,
 } from './hote';
@@ -33,6 +35,7 @@ describe('hote', () => {
       'plugin:coffre|get_store_record': [123, 34],
       'plugin:dialog|message': true,
       'plugin:path|resolve_directory': '/home/u/.local/share/com.kestrune.qiv.dashboard',
+      'plugin:window|inner_size': { width: 1280, height: 720 },
     }).installer();
   });
 
@@ -75,6 +78,8 @@ describe('hote', () => {
     await emitTo('diffusion', 'widgets:update');
     await fenetre.focaliser();
     expect(await dossier('AppData')).toContain('com.kestrune.qiv.dashboard');
+    const taille = await fenetre.tailleInterieure('diffusion');
+    expect([taille.width, taille.height]).toEqual([1280, 720]);
 
     expect(pont.appels).toEqual([
       { cmd: 'plugin:store|load', args: { path: 'qiv-config.dat' } },
@@ -93,6 +98,7 @@ describe('hote', () => {
       { cmd: 'plugin:event|emit_to', args: { target: 'diffusion', event: 'widgets:update', payload: null } },
       { cmd: 'plugin:window|set_focus', args: {} },
       { cmd: 'plugin:path|resolve_directory', args: { directory: 'AppData' } },
+      { cmd: 'plugin:window|inner_size', args: { label: 'diffusion' } },
     ]);
   });
 
@@ -103,14 +109,21 @@ describe('hote', () => {
   });
 });
 
-// What the contract makes the compiler refuse: an argument the command does not take, a field its answer
-// lacks, an event the core never sends, a payload of another shape. Never run: svelte-check fails when one
+// What the contract makes the compiler refuse: an argument the command does not take or one it requires
+// left out, a field its answer lacks, an event the core never sends, a payload of another shape, and the
+// same of the host's plugin operations and synchronisation channels. Never run: svelte-check fails when one
 // of these is accepted (an unused expectation of an error is itself an error).
 export async function refuseParLeCompilateur(pont: PontMemoire): Promise<void> {
   // @ts-expect-error the key is `nomScene`
   await invoke('obs_changer_scene', { nomScenee: 'Jeu' });
   // @ts-expect-error a required argument left out
   await invoke('obs_changer_scene');
+  // @ts-expect-error `url` and `motDePasse` are required, also where the command's name is passed on
+  await invoquer('obs_connecter', {});
+  // @ts-expect-error the community commands' own arguments are required beside the session's
+  await invoquerAvec('qiv_rechercher', { apiBase: 'http://a', token: 't' }, {});
+  // @ts-expect-error the session's token is a text
+  await invoquerAvec('qiv_rechercher', { apiBase: 'http://a', token: null }, { q: 'x' });
   // @ts-expect-error the answer has `sceneActive`
   void (await invoke('obs_lister_scenes')).sceneCourante;
   // @ts-expect-error no such command
@@ -123,4 +136,12 @@ export async function refuseParLeCompilateur(pont: PontMemoire): Promise<void> {
   pont.recevoir('chat:connexion', 'connecte');
   // @ts-expect-error a mock cannot answer what the core never sends
   pont.reponses.obs_lister_scenes = { scenes: ['Jeu'] };
+  // @ts-expect-error the host declares `directory` as one of its three folders
+  await dossier('Bureau');
+  // @ts-expect-error the window's size is `width` and `height`
+  void (await fenetre.tailleInterieure()).largeurInterieure;
+  // @ts-expect-error a synchronisation channel the core does not declare
+  await emit('essai:sync', null);
+  // @ts-expect-error a plugin operation's answer as the host declares it
+  pont.reponses['plugin:store|get'] = { valeur: 1, existe: true };
 }

@@ -11,12 +11,19 @@
  * declares (`contrat.genere.ts`, written by the build): a call with a wrong argument, a read of a field
  * the answer lacks, or a listener of an event nobody sends does not compile.
  *
- * Plugin operations are named "plugin:<plugin>|<operation>"; the host refuses those the calling window
+ * Plugin operations are named "plugin:<plugin>|<operation>" and typed by the same declaration (the
+ * host reads their arguments and writes their answers from it); the host refuses those the calling window
  * is not granted with "Command <name> not allowed by ACL".
  */
-import type { Commandes, Evenements as EvenementsCoeur } from '../contrat.genere';
+import type {
+  CanalSync,
+  Commandes,
+  Evenements as EvenementsCoeur,
+  OperationsPlugins,
+} from '../contrat.genere';
 
 export type * from '../contrat.genere';
+export { canauxSync } from '../contrat.genere';
 
 /** An event as listeners receive it. */
 export interface EvenementHote<T = unknown> {
@@ -39,21 +46,24 @@ export type CommandeSansArgument = { [C in NomCommande]: Record<string, never> e
 /**
  * Events between the program's own pages (sent with `emit`), beside those of the core: the dashboard's
  * scene snapshot for the broadcast window and its request, the mascot's animations, and the
- * synchronisation channels of the broadcast stores ("…:sync").
+ * synchronisation channels of the broadcast stores (`CanalSync`, declared by the core with the host's
+ * grants).
  */
 export interface EvenementsPage {
   'widgets:update': unknown;
   'widgets:demande-snapshot': null;
   'vellimo:animation': unknown;
 }
-export type EvenementsSync = { [canal: `${string}:sync`]: unknown };
+export type EvenementsSync = { [C in CanalSync]: unknown };
 export type Evenements = EvenementsCoeur & EvenementsPage & EvenementsSync;
-export type NomEvenement = keyof EvenementsCoeur | keyof EvenementsPage | `${string}:sync`;
+export type NomEvenement = keyof EvenementsCoeur | keyof EvenementsPage | CanalSync;
 export type ChargeDe<E extends NomEvenement> = E extends keyof EvenementsCoeur
   ? EvenementsCoeur[E]
   : E extends keyof EvenementsPage
     ? EvenementsPage[E]
     : unknown;
+/** What a page may send to the pages: its own events and the synchronisation channels. */
+export type EvenementEmis = keyof EvenementsPage | CanalSync;
 
 interface Pont {
   invoke(cmd: string, args?: unknown): Promise<unknown>;
@@ -71,15 +81,43 @@ export function hoteDisponible(): boolean {
   return (globalThis as { __QIV__?: Pont }).__QIV__ !== undefined;
 }
 
-/** Calls a command of the core. Rejects with the error text. */
-export async function invoke<C extends NomCommande>(cmd: C, ...args: ArgumentsOptionnels<ArgumentsDe<C>>): Promise<ReponseDe<C>> {
-  return invoquer(cmd, args[0] ?? {});
+// The core answers what the contract declares: the one place its value is taken as that type.
+async function appeler<C extends NomCommande>(cmd: C, args: unknown): Promise<ReponseDe<C>> {
+  return (await pont().invoke(cmd, args)) as ReponseDe<C>;
 }
 
-/** `invoke` for code that passes the command name on: the arguments are always given. */
-export async function invoquer<C extends NomCommande>(cmd: C, args: ArgumentsDe<C> | Record<string, never>): Promise<ReponseDe<C>> {
-  // The core answers what the contract declares: the one place its value is taken as that type.
-  return (await pont().invoke(cmd, args)) as ReponseDe<C>;
+/** Calls a command of the core. Rejects with the error text. */
+export async function invoke<C extends NomCommande>(cmd: C, ...args: ArgumentsOptionnels<ArgumentsDe<C>>): Promise<ReponseDe<C>> {
+  return appeler(cmd, args[0] ?? {});
+}
+
+/** `invoke` for code that passes the command name on: the arguments are always given, all those declared. */
+export async function invoquer<C extends NomCommande>(cmd: C, args: ArgumentsDe<C>): Promise<ReponseDe<C>> {
+  return appeler(cmd, args);
+}
+
+/**
+ * The commands whose arguments include every value of `Communs`, each of the type declared there: a
+ * family that shares leading arguments (a session's address and token, the signed-in channel).
+ */
+export type CommandesAvec<Communs extends object> = {
+  [C in NomCommande]: keyof Communs extends keyof ArgumentsDe<C>
+    ? Communs extends Pick<ArgumentsDe<C>, keyof Communs & keyof ArgumentsDe<C>>
+      ? C
+      : never
+    : never;
+}[NomCommande];
+
+/**
+ * `invoquer` for one command of such a family: `communs` holds the shared values, `propres` the
+ * command's own arguments, which the contract types for the command given.
+ */
+export async function invoquerAvec<Communs extends object, C extends CommandesAvec<Communs>>(
+  cmd: C,
+  communs: Communs,
+  ...propres: ArgumentsOptionnels<Omit<ArgumentsDe<C>, keyof Communs>>
+): Promise<ReponseDe<C>> {
+  return appeler(cmd, { ...communs, ...propres[0] });
 }
 
 /** Listens to a named event ("obs:connexion"…); returns the function that stops listening. */
@@ -94,12 +132,12 @@ export function listen<E extends NomEvenement>(event: E, handler: (evenement: Ev
 }
 
 /** Sends an event to the pages of every window of the program (this one included). */
-export async function emit<E extends keyof EvenementsPage | `${string}:sync`>(event: E, payload?: ChargeDe<E>): Promise<void> {
+export async function emit<E extends EvenementEmis>(event: E, payload?: ChargeDe<E>): Promise<void> {
   await invokePlugin('plugin:event|emit', { event, payload: payload ?? null });
 }
 
 /** Sends an event to the page of one window, by label ("main", "diffusion"). */
-export async function emitTo<E extends keyof EvenementsPage | `${string}:sync`>(
+export async function emitTo<E extends EvenementEmis>(
   target: string,
   event: E,
   payload?: ChargeDe<E>,
@@ -118,54 +156,18 @@ export function ecouterGlisserDeposer(handler: (evenement: EvenementGlisser) => 
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Plugin operations of the host, with their arguments and answers.
+// Plugin operations of the host, with their arguments and answers as the host declares them.
 
-export interface OperationsPlugins {
-  'plugin:event|emit': { arguments: { event: string; payload: unknown }; reponse: null };
-  'plugin:event|emit_to': { arguments: { target: string; event: string; payload: unknown }; reponse: null };
-  'plugin:store|load': { arguments: { path: string }; reponse: null };
-  'plugin:store|get': { arguments: { path: string; key: string }; reponse: [unknown, boolean] };
-  'plugin:store|set': { arguments: { path: string; key: string; value: unknown }; reponse: null };
-  'plugin:store|has': { arguments: { path: string; key: string }; reponse: boolean };
-  'plugin:store|delete': { arguments: { path: string; key: string }; reponse: boolean };
-  'plugin:store|clear': { arguments: { path: string }; reponse: null };
-  'plugin:store|reset': { arguments: { path: string }; reponse: null };
-  'plugin:store|keys': { arguments: { path: string }; reponse: string[] };
-  'plugin:store|values': { arguments: { path: string }; reponse: unknown[] };
-  'plugin:store|entries': { arguments: { path: string }; reponse: [string, unknown][] };
-  'plugin:store|length': { arguments: { path: string }; reponse: number };
-  'plugin:store|reload': { arguments: { path: string }; reponse: null };
-  'plugin:store|save': { arguments: { path: string }; reponse: null };
-  'plugin:dialog|message': { arguments: { message: string; buttons: 'ok' | 'yesNo' | 'okCancel' } & OptionsQuestion; reponse: boolean };
-  'plugin:dialog|open': { arguments: OptionsOuverture; reponse: string | string[] | null };
-  'plugin:dialog|save': { arguments: Omit<OptionsOuverture, 'multiple' | 'directory'>; reponse: string | null };
-  'plugin:coffre|initialize': { arguments: { snapshotPath: string; password: string }; reponse: null };
-  'plugin:coffre|load_client': { arguments: { snapshotPath: string; client: string }; reponse: null };
-  'plugin:coffre|create_client': { arguments: { snapshotPath: string; client: string }; reponse: null };
-  'plugin:coffre|get_store_record': { arguments: { snapshotPath: string; client: string; key: string }; reponse: number[] | null };
-  'plugin:coffre|save_store_record': {
-    arguments: { snapshotPath: string; client: string; key: string; value: number[] };
-    reponse: null;
-  };
-  'plugin:coffre|remove_store_record': { arguments: { snapshotPath: string; client: string; key: string }; reponse: number[] | null };
-  'plugin:coffre|save': { arguments: { snapshotPath: string }; reponse: null };
-  'plugin:window|title': { arguments: { label?: string }; reponse: string };
-  'plugin:window|inner_size': { arguments: { label?: string }; reponse: Taille };
-  'plugin:window|set_focus': { arguments: { label?: string }; reponse: null };
-  'plugin:window|close': { arguments: { label?: string }; reponse: null };
-  'plugin:window|set_always_on_top': { arguments: { value: boolean; label?: string }; reponse: null };
-  'plugin:path|resolve_directory': { arguments: { directory: Dossier }; reponse: string };
-  'plugin:app|name': { arguments: Record<string, never>; reponse: string };
-  'plugin:app|version': { arguments: Record<string, never>; reponse: string };
-  'plugin:app|identifier': { arguments: Record<string, never>; reponse: string };
-}
 export type NomOperation = keyof OperationsPlugins;
+export type ArgumentsOperation<O extends NomOperation> = OperationsPlugins[O]['arguments'];
+export type ReponseOperation<O extends NomOperation> = OperationsPlugins[O]['reponse'];
 
 async function invokePlugin<O extends NomOperation>(
   operation: O,
-  ...args: ArgumentsOptionnels<OperationsPlugins[O]['arguments']>
-): Promise<OperationsPlugins[O]['reponse']> {
-  return (await pont().invoke(operation, args[0] ?? {})) as OperationsPlugins[O]['reponse'];
+  ...args: ArgumentsOptionnels<ArgumentsOperation<O>>
+): Promise<ReponseOperation<O>> {
+  // The host answers what it declares: the one place its value is taken as that type.
+  return (await pont().invoke(operation, args[0] ?? {})) as ReponseOperation<O>;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -230,25 +232,10 @@ export class Magasin {
 // ---------------------------------------------------------------------------------------------------
 // Native dialogs (GTK). They answer when the user closes them.
 
-export interface OptionsMessage {
-  title?: string;
-  kind?: 'info' | 'warning' | 'error' | 'question';
-}
-export interface OptionsQuestion extends OptionsMessage {
-  okLabel?: string;
-  cancelLabel?: string;
-}
-export interface FiltreFichiers {
-  name: string;
-  extensions: string[];
-}
-export interface OptionsOuverture {
-  title?: string;
-  multiple?: boolean;
-  directory?: boolean;
-  defaultPath?: string;
-  filters?: FiltreFichiers[];
-}
+export type OptionsQuestion = Omit<ArgumentsOperation<'plugin:dialog|message'>, 'message' | 'buttons'>;
+export type OptionsMessage = Pick<OptionsQuestion, 'title' | 'kind'>;
+export type OptionsOuverture = ArgumentsOperation<'plugin:dialog|open'>;
+export type OptionsEnregistrement = ArgumentsOperation<'plugin:dialog|save'>;
 
 export async function message(texte: string, options: OptionsMessage = {}): Promise<void> {
   await invokePlugin('plugin:dialog|message', { message: texte, buttons: 'ok', ...options });
@@ -269,7 +256,7 @@ export function open(options: OptionsOuverture = {}): Promise<string | string[] 
   return invokePlugin('plugin:dialog|open', { ...options });
 }
 
-export function save(options: Omit<OptionsOuverture, 'multiple' | 'directory'> = {}): Promise<string | null> {
+export function save(options: OptionsEnregistrement = {}): Promise<string | null> {
   return invokePlugin('plugin:dialog|save', { ...options });
 }
 
@@ -314,11 +301,6 @@ export class Coffre {
 // ---------------------------------------------------------------------------------------------------
 // Windows, folders and the program's identity.
 
-export interface Taille {
-  width: number;
-  height: number;
-}
-
 /** Operations on a window of the program; without a label, on the calling one. */
 export const fenetre = {
   titre: (label?: string) => invokePlugin('plugin:window|title', label ? { label } : {}),
@@ -334,10 +316,8 @@ export const fenetre = {
   },
 };
 
-export type Dossier = 'AppData' | 'AppLocalData' | 'Resource';
-
 /** The absolute path of one of the program's folders (application data, local data, resources). */
-export function dossier(quel: Dossier): Promise<string> {
+export function dossier(quel: ArgumentsOperation<'plugin:path|resolve_directory'>['directory']): Promise<string> {
   return invokePlugin('plugin:path|resolve_directory', { directory: quel });
 }
 

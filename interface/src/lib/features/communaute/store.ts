@@ -6,6 +6,7 @@ import { attribuerClipsAutomatiques, chargerConfigClip, declencherClip, listerCo
 import {
   invoke,
   invoquer,
+  invoquerAvec,
   type ArgumentsDe,
   type AvatarUtilisateur,
   type Follower,
@@ -471,8 +472,8 @@ async function moderer<C extends CommandeModeration>(
   }
   try {
     // The signed-in channel and the user acted on complete the action's own arguments.
-    const complets = { accessToken: tokens.access_token, broadcasterId: tokens.broadcaster_id, userId, ...arguments_ };
-    await invoquer(commande, complets as ArgumentsDe<C>);
+    const chaine = { accessToken: tokens.access_token, broadcasterId: tokens.broadcaster_id, userId };
+    await invoquerAvec(commande, chaine, arguments_);
   } catch (erreur) {
     notifierErreur(`${prefixeErreur} : ${erreur}`);
     return false;

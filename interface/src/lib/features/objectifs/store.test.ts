@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
+import { streamInfo } from '../../test/enregistrements';
 import { magasinMemoire } from '../../test/pont-memoire';
 import { laisser } from '../../test/store-communaute';
 import { TOKENS, chargerStore, preparerTestsTwitch } from '../../test/store-twitch';
@@ -132,7 +133,7 @@ describe('goals of a scene', () => {
   it('the snapshot carries inactive goals with live values, never the manual value', async () => {
     const { O, C } = await objectifs();
     C.totalFollowers.set(30);
-    C.streamInfo.set({ viewer_count: 9 } as never);
+    C.streamInfo.set(streamInfo({ viewer_count: 9 }));
     O.objectifsStore.set({ goals: [goal('follower', { cible: 120, actif: false }), goal('custom', { valeurManuelle: 4 })] as never, encartViewers: { actif: true, position: O.positionEncartParDefaut() } });
     const snap = O.snapshotObjectifs();
     expect(snap.goals.map((g) => [g.type, g.actif, g.valeurCourante, g.progression])).toEqual([

@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
-import { presenceChat, subscription } from '../../test/enregistrements';
+import { clipTwitch, presenceChat, subscription } from '../../test/enregistrements';
 import { magasinMemoire } from '../../test/pont-memoire';
 import { laisser } from '../../test/store-communaute';
 import { TOKENS, chargerStore, preparerTestsTwitch } from '../../test/store-twitch';
@@ -229,7 +229,7 @@ describe('snapshot and restart', () => {
     P.streamersPresentation.set([entree('a')] as never);
     P.lancerPresentation('a');
     expect(P.snapshotPresentation()).not.toHaveProperty('resolutionClip');
-    P.lancerClip({ id: 'C1', title: 'Le saut', thumbnail_url: '', duration: 20, url: 'https://clips.twitch.tv/C1' } as never);
+    P.lancerClip(clipTwitch({ id: 'C1', title: 'Le saut', thumbnail_url: '', duration: 20, url: 'https://clips.twitch.tv/C1' }));
     expect(P.snapshotPresentation()).toMatchObject({
       clipEnLecture: { id: 'C1' },
       resolutionClip: { adresse: 'https://gql.example/gql', clientId: 'idclient' },

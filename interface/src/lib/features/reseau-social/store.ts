@@ -5,7 +5,7 @@
 import { derived, get, writable } from 'svelte/store';
 import {
   invoke,
-  invoquer,
+  invoquerAvec,
   Magasin,
   type ArgumentsDe,
   type ArgumentsOptionnels,
@@ -137,7 +137,7 @@ function appeler<C extends CommandeSession>(commande: C, ...args: ArgumentsOptio
   const token = get(tokenQiv);
   if (!token) return Promise.reject('Non connecté');
   // The session's address and token complete what the caller gives: the command's own arguments.
-  return invoquer(commande, { apiBase: get(apiBaseQiv), token, ...args[0] } as ArgumentsDe<C>);
+  return invoquerAvec(commande, { apiBase: get(apiBaseQiv), token }, ...args);
 }
 
 const idDe = (r: ReponseAuth) => (r.userId ? r.userId : r.user_id ? r.user_id : null);
@@ -444,9 +444,10 @@ async function actionAmi<C extends CommandeSession>(
   succes: () => void,
   echec: (t: string) => void,
 ): Promise<void> {
-  if (!get(tokenQiv)) return;
+  const token = get(tokenQiv);
+  if (!token) return;
   try {
-    await invoquer(commande, { apiBase: get(apiBaseQiv), token: get(tokenQiv), ...args } as ArgumentsDe<C>);
+    await invoquerAvec(commande, { apiBase: get(apiBaseQiv), token }, args);
   } catch (erreur) {
     echec(texte(erreur));
     return;

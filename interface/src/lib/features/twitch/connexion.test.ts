@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { CoffreMemoire } from '../../test/coffre-memoire';
+import { channelInfo } from '../../test/enregistrements';
 import type { Reponses } from '../../test/pont-memoire';
 import { TOKENS, VALIDATION, chargerStore, enregistrement, refreshRotatif, preparerTestsTwitch } from '../../test/store-twitch';
 import { estMotToken, messageErreurTwitch, refreshRefuse, validationRefusee } from './erreurs';
@@ -267,7 +268,7 @@ describe('signing out', () => {
     coffre.deposerTokens(TOKENS);
     const { pont, twitch, notifications } = await chargerStore({ twitch_valider_token: VALIDATION, twitch_revoquer_token: new Error('500') }, coffre);
     await twitch.verifierConnexionTwitch();
-    twitch.twitchChannelInfo.set({ title: 'x' } as never);
+    twitch.twitchChannelInfo.set(channelInfo({ title: 'x' }));
     await twitch.deconnecterTwitch();
     expect(coffre.texteTokens()).toBeNull();
     // The chat that followed the sign-in leaves with it, last.

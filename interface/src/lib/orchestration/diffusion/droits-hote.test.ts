@@ -1,10 +1,10 @@
 // What the broadcast page asks of the host when it runs with the bridge: the host grants the broadcast
-// window exactly this (src/hote/capacites.cpp), so a page shown on stream can neither call the
-// program's commands nor hear what it does not draw.
+// window exactly this (src/hote/capacites.cpp, with the channels of src/hote/canaux_sync.hpp), so a page
+// shown on stream can neither call the program's commands nor hear what it does not draw.
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, expect, it, vi } from 'vitest';
 import Diffusion from '../../../Diffusion.svelte';
-import type { NomEvenement } from '../../base/hote';
+import { canauxSync, type NomEvenement } from '../../base/hote';
 import { PontMemoire } from '../../test/pont-memoire';
 import { WebSocketFactice } from '../../test/websocket-factice';
 
@@ -12,19 +12,8 @@ import { WebSocketFactice } from '../../test/websocket-factice';
 vi.hoisted(() => history.replaceState(null, '', '/diffusion.html?role=diffusion&wsPort=4321'));
 
 const EMISSIONS = ['plugin:event|emit widgets:demande-snapshot'];
-const ECOUTES: NomEvenement[] = [
-  'widgets:update',
-  'vellimo:animation',
-  'ecran-attente:sync',
-  'clip-bienvenue:sync',
-  'bandeau-premier-message:sync',
-  'commande-overlay:sync',
-  'pad-numerique:sync',
-  'planning:sync',
-  'presentation:sync',
-  'just-chatting:sync',
-  'objectifs:sync',
-];
+// The synchronisation channels are the core's declaration, the one the host grants from.
+const ECOUTES: NomEvenement[] = ['widgets:update', 'vellimo:animation', ...canauxSync];
 
 afterEach(() => {
   PontMemoire.retirer();

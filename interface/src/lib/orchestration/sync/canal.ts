@@ -2,15 +2,15 @@
 // the dashboard half sends the value of its stores at every change (and once more 500 ms after start,
 // for a window that was still loading); the broadcast half writes what it hears into its store.
 import { get, type Readable, type Writable } from 'svelte/store';
-import { emit, listen } from '../../base/hote';
+import { emit, listen, type CanalSync } from '../../base/hote';
 import { estDiffusion as estDiffusionPage } from '../../base/role';
 import { abonnerTous } from '../../base/limiteur';
 
 export const REPETITION_DEMARRAGE_MS = 500;
 
 export interface OptionsSync<T> {
-  /** A page event of its own: "{store}:sync". */
-  canal: `${string}:sync`;
+  /** One of the channels the core declares ("{overlay}:sync"), which the host lets the broadcast window hear. */
+  canal: CanalSync;
   storeDiffusion: Writable<T>;
   storesSource: readonly Readable<unknown>[];
   construireSnapshot?: () => unknown;

@@ -12,11 +12,12 @@ import {
   planningDiffusionStore,
   presentationDiffusionStore,
 } from '../../features/diffusion/stores';
+import type { CanalSync } from '../../base/hote';
 import { creerSyncDiffusion, type SyncDiffusion } from './canal';
 import { sourcesCanaux, valeurs } from './sources';
 
 const canal = (
-  nom: `${string}:sync`,
+  nom: CanalSync,
   cle: keyof typeof valeurs,
   storeDiffusion: Writable<never>,
   guardPayload: boolean,

@@ -215,15 +215,15 @@ describe('chat push', () => {
 describe('channel', () => {
   it('dashboard half: emits at every change and once more 500 ms after start', async () => {
     const source = writable<{ n: number } | null>({ n: 1 });
-    const sync = creerSyncDiffusion({ canal: 'essai:sync', storeDiffusion: writable(null), storesSource: [source], estDiffusion: false });
+    const sync = creerSyncDiffusion({ canal: 'planning:sync', storeDiffusion: writable(null), storesSource: [source], estDiffusion: false });
     await sync.demarrer();
     source.set({ n: 2 });
     vi.advanceTimersByTime(500);
     const emis = appels('plugin:event|emit').map((a) => a.args);
     expect(emis).toEqual([
-      { event: 'essai:sync', payload: { n: 1 } },
-      { event: 'essai:sync', payload: { n: 2 } },
-      { event: 'essai:sync', payload: { n: 2 } },
+      { event: 'planning:sync', payload: { n: 1 } },
+      { event: 'planning:sync', payload: { n: 2 } },
+      { event: 'planning:sync', payload: { n: 2 } },
     ]);
     sync.arreter();
     source.set({ n: 3 });
@@ -235,20 +235,20 @@ describe('channel', () => {
     [false, null],
   ])('broadcast half with guard %s: an event without payload gives %j', async (guardPayload, attendu) => {
     const store = writable<unknown>({ a: 1 });
-    const sync = creerSyncDiffusion({ canal: 'essai:sync', storeDiffusion: store, storesSource: [], guardPayload, estDiffusion: true });
+    const sync = creerSyncDiffusion({ canal: 'planning:sync', storeDiffusion: store, storesSource: [], guardPayload, estDiffusion: true });
     await sync.demarrer();
-    pont.recevoir('essai:sync', null);
+    pont.recevoir('planning:sync', null);
     expect(get(store)).toEqual(attendu);
-    pont.recevoir('essai:sync', { b: 2 });
+    pont.recevoir('planning:sync', { b: 2 });
     expect(get(store)).toEqual({ b: 2 });
     expect(pont.commandes()).toEqual([]);
     sync.arreter();
-    expect(pont.nombreEcouteurs('essai:sync')).toBe(0);
+    expect(pont.nombreEcouteurs('planning:sync')).toBe(0);
   });
 
   it('broadcast half without host events: nothing breaks', async () => {
     PontMemoire.retirer();
-    const sync = creerSyncDiffusion({ canal: 'essai:sync', storeDiffusion: writable(null), storesSource: [], estDiffusion: true });
+    const sync = creerSyncDiffusion({ canal: 'planning:sync', storeDiffusion: writable(null), storesSource: [], estDiffusion: true });
     await expect(sync.demarrer()).resolves.toBeUndefined();
   });
 });

@@ -1,7 +1,8 @@
-#include "features/chat/manager/commandes.hpp"
+#include "features/chat/commandes.hpp"
 
 #include <fmt/format.h>
 
+#include "features/chat/contrat.hpp"
 #include "features/chat/manager/chat_manager.hpp"
 #include "features/chat/twitch/chat_twitch.hpp"
 #include "lib/caracteres/caracteres.hpp"
@@ -77,10 +78,10 @@ Resultat<void> verifier_plateforme_envoi(const std::optional<std::string>& plate
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("chat_connecter", &chat_connecter);
-    registre.tache("chat_deconnecter", &chat_deconnecter);
-    registre.tache("chat_est_connecte", &chat_est_connecte);
-    registre.tache("chat_envoyer_message", &chat_envoyer_message);
+    registre.tache<Commandes, "chat_connecter">(&chat_connecter);
+    registre.tache<Commandes, "chat_deconnecter">(&chat_deconnecter);
+    registre.tache<Commandes, "chat_est_connecte">(&chat_est_connecte);
+    registre.tache<Commandes, "chat_envoyer_message">(&chat_envoyer_message);
 }
 
 }  // namespace chat
