@@ -153,3 +153,33 @@ TEST(ContratPage, ChampRenommeDansLeCoeurCasseLaVerificationDeLaPage) {
             << ligne;
     }
 }
+
+// What the dashboard pushes to the broadcast page is typed from the function that builds it to the
+// overlay that draws it: a field of the waiting screen's value renamed where its type is declared makes
+// the check fail at the builder and at the overlay that reads it, where a blank timer on stream would
+// otherwise be the only sign.
+TEST(ContratPage, ChampRenommeDUneValeurDeDiffusionCasseSesLecteurs) {
+    aides::DossierTemporaire dossier;
+    copier_page(dossier.chemin());
+    const fs::path stores = dossier / "src/lib/features/diffusion/stores.ts";
+    std::string texte = aides::lire_fichier(stores);
+    const std::string champ = "  tempsRestant: number;\n";
+    const auto position = texte.find(champ);
+    ASSERT_NE(position, std::string::npos);
+    texte.replace(position, champ.size(), "  secondesRestantes: number;\n");
+    aides::ecrire_fichier(stores, texte);
+
+    const auto [statut, rapport] = verifier_page(dossier.chemin());
+
+    EXPECT_NE(statut, 0) << rapport;
+    for (const char* attendu : {"src/lib/orchestration/sync/sources.ts", "src/lib/vues/overlays/OverlayEcranAttente.svelte",
+                                "Property 'tempsRestant' does not exist on type 'EtatEcranAttente'"}) {
+        EXPECT_NE(rapport.find(attendu), std::string::npos) << attendu << "\n" << rapport;
+    }
+    std::istringstream lignes(rapport);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        if (ligne.find(" ERROR ") == std::string::npos) continue;
+        EXPECT_TRUE(ligne.find("tempsRestant") != std::string::npos || ligne.find("secondesRestantes") != std::string::npos)
+            << ligne;
+    }
+}
