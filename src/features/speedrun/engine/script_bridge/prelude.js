@@ -825,6 +825,8 @@ __StreamWriterStub.prototype.Close = function () {
   if (ecrire) ecrire(this.__chemin, this.__texte, this.__ajout);
 };
 __StreamWriterStub.prototype.Dispose = __StreamWriterStub.prototype.Close;
+// Scripts name it without its namespace, which the script's compiler imports for them.
+var StreamWriter = __StreamWriterStub;
 
 function MemoryStream(tampon) {
   this.__octets = __semblable_tableau(tampon) ? Array.prototype.slice.call(tampon) : [];
