@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
 #include "aides/jeu_factice.hpp"
@@ -196,6 +198,33 @@ split { return false; }
     const auto debut = speedrun::HorlogeStable::now();
     EXPECT_EQ(speedrun::est_actif(slot), Resultat<bool>(true));
     EXPECT_LT(speedrun::HorlogeStable::now() - debut, 500ms);
+}
+
+// A script written for LiveSplit's asl-help library, which cannot run here: it loads, the streamer is told
+// which helper it needs, on the page and in the log, and told again once the game is found (finding the
+// game clears the page's error); the script's own uses of the helper fail with the same words.
+TEST_F(Parcours, AssistantDotNetAnnonce) {
+    const std::string texte = "Ce script a besoin de l'assistant « asl-help » (Unity), une bibliothèque .NET de LiveSplit "
+                              "(Components/asl-help) que ce programme ne peut pas charger";
+    const auto reglages = speedrun::charger_asl(slot, banc.app, ecrire_script(script(R"(
+startup {
+    Assembly.Load(File.ReadAllBytes("Components/asl-help")).CreateInstance("Unity");
+    vars.Helper.GameName = "Jeu";
+}
+init { vars.Helper.TryLoad = (Func<dynamic, bool>)(mono => true); }
+split { return false; }
+)")));
+    ASSERT_TRUE(reglages) << reglages.error();
+    EXPECT_EQ(attendre("error"), Json({{"type", "error"}, {"message", texte}}));
+    EXPECT_TRUE(journal.contient("[ASL] " + texte));
+    EXPECT_TRUE(speedrun::demarrer(slot, banc.app, 0, true, true, true));
+    ASSERT_FALSE(attendre("connected").is_null());
+    const auto liste = evenements();
+    const auto connecte = static_cast<std::size_t>(
+        std::ranges::find_if(liste, [](const Json& e) { return e["type"] == "connected"; }) - liste.begin());
+    ASSERT_TRUE(aides::attendre_que([&] { return evenements().size() > connecte + 1; }, 10s));
+    EXPECT_EQ(evenements()[connecte + 1], Json({{"type", "error"}, {"message", texte}}));
+    EXPECT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] Init échoué (retry): init: " + texte); }, 10s));
 }
 
 TEST_F(Parcours, JeuAbsentAttendu) {

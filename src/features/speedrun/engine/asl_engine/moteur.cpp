@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -200,6 +201,11 @@ ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path, con
             journal::attention(cible_moteur, "[ASL] Error in startup: {}", resultat.error());
         }
     }
+    moteur.assistant_manquant = assistant_manquant(moteur.bridge);
+    if (moteur.assistant_manquant) {
+        journal::attention(cible_moteur, "[ASL] {}", *moteur.assistant_manquant);
+        moteur.a_emettre.push_back(EvenementSpeedrun{.type = TypeEvenement::error, .message = *moteur.assistant_manquant});
+    }
     return std::vector<ReglageAsl>{{"start", "Start the timer", moteur.settings.start, std::nullopt},
                                    {"split", "Split the timer", moteur.settings.split, std::nullopt},
                                    {"reset", "Reset the timer", moteur.settings.reset, std::nullopt}};
@@ -295,19 +301,28 @@ std::optional<EvenementSpeedrun> appliquer_action(MoteurAsl& moteur, ActionManue
 
 void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandle> app) {
     MoteurAsl moteur = creer_moteur_asl();
+    const auto emettre_en_attente = [&] {
+        for (const auto& e : std::exchange(moteur.a_emettre, {})) ::emettre(*app, evenement_speedrun, charge_evenement(e));
+    };
+    const auto traiter_message = [&](CommandeMoteur& commande) {
+        const Suite suite = traiter(moteur, commande, *app);
+        emettre_en_attente();
+        return suite;
+    };
     for (;;) {
         // Messages first, in order, then one tick, then the pause; a message that arrives during the pause
         // is handled at once and starts a new cycle.
         while (auto commande = recepteur.essayer()) {
-            if (traiter(moteur, *commande, *app) == Suite::finir) return;
+            if (traiter_message(*commande) == Suite::finir) return;
         }
         if (arret_moteurs_demande()) return;
         if (moteur.running) {
             if (const auto e = tick_moteur(moteur)) ::emettre(*app, evenement_speedrun, charge_evenement(*e));
+            emettre_en_attente();
         }
         Reception reception = Reception::delai;
         auto commande = recepteur.attendre_jusqu_a(HorlogeStable::now() + pause_cycle(moteur), &reception);
-        if (commande && traiter(moteur, *commande, *app) == Suite::finir) return;
+        if (commande && traiter_message(*commande) == Suite::finir) return;
         // Nobody can reach the engine any more.
         if (reception == Reception::ferme) return;
     }

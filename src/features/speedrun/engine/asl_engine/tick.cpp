@@ -65,6 +65,9 @@ EvenementSpeedrun attacher_processus(MoteurAsl& moteur, const std::string& candi
     auto connecte = evenement(TypeEvenement::connected);
     connecte.process = process->name();
     connecte.pid = process->pid();
+    if (moteur.assistant_manquant) {
+        moteur.a_emettre.push_back(EvenementSpeedrun{.type = TypeEvenement::error, .message = *moteur.assistant_manquant});
+    }
     return connecte;
 }
 
