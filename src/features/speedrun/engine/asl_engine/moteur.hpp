@@ -88,6 +88,10 @@ void demarrer_moteur(MoteurAsl& moteur, const Demarrer& demande);
 // The game is let go: no process, no watchers, nothing reachable by the natives.
 void detacher(MoteurAsl& moteur);
 
+// Once the script context has passed its memory bound: the script and its context go with everything
+// they hold, a fresh context takes their place, the game is let go and "error" is queued; the engine and
+// its timer go on as they were. The message said, or nothing while the context is within its bound.
+std::optional<std::string> arreter_si_memoire_depassee(MoteurAsl& moteur);
 
 // The source text that defines the compiled method `nom` around its translated block, as the global
 // `prefixe` + `nom`.

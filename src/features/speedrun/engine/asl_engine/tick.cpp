@@ -31,6 +31,8 @@ struct TextesCycle {
 // Runs a block that is compiled; its answer, or nothing after its warning line.
 std::optional<std::string> executer(MoteurAsl& moteur, std::string_view nom, const TextesCycle& textes,
                                     std::string_view ligne_erreur) {
+    // Past its memory bound the script runs no more: the engine stops it once the cycle ends.
+    if (memoire_depassee(moteur.bridge)) return std::nullopt;
     auto reponse = executer_methode(moteur.bridge, nom, textes.timer, textes.old, textes.current,
                                     std::string_view(moteur.texte_jeu), moteur.settings);
     if (!reponse) {

@@ -94,6 +94,12 @@ std::optional<std::string> texte_global(PontScript& pont, std::string_view nom) 
     return contexte.texte(valeur);
 }
 
+std::optional<MemoireDepassee> memoire_depassee(const PontScript& pont) {
+    const auto tas = pont.contexte->memoire_depassee();
+    if (!tas) return std::nullopt;
+    return MemoireDepassee{*tas, pont.contexte->limite_memoire()};
+}
+
 std::optional<std::string> derniere_erreur_script(PontScript& pont) { return texte_global(pont, "__asl_last_error"); }
 
 Resultat<std::string> executer_methode(PontScript& pont, std::string_view nom, std::string_view timer,

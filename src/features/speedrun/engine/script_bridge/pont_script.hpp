@@ -65,6 +65,14 @@ void reinitialiser_globales_script(PontScript& pont);
 std::optional<std::string> texte_global(PontScript& pont, std::string_view nom);
 // The text of the global `__asl_last_error` when it is a string, else nothing.
 std::optional<std::string> derniere_erreur_script(PontScript& pont);
+// Once the context has passed its memory bound (every call then fails at once): its heap at the last
+// measure and the bound, in bytes. Nothing while it is within it.
+struct MemoireDepassee {
+    std::uint64_t tas = 0;
+    std::uint64_t limite = 0;
+};
+std::optional<MemoireDepassee> memoire_depassee(const PontScript& pont);
+
 // What the loaded script was told when it loaded a helper library that cannot run here, else nothing.
 inline std::optional<std::string> assistant_manquant(PontScript& pont) { return texte_global(pont, "__asl_assistant_manquant"); }
 
