@@ -143,8 +143,8 @@ constexpr Definition definitions[] = {
     // What the keyboard layout prints on its keys, for the shortcut labels
     {"clavier_libelles_touches", T, ""},
     // Speedrun timer and auto-splitter runtime (main thread)
-    {"speedrun_charger_asl", P, "@app path"},
-    {"speedrun_charger_lss", P, "path"},
+    {"speedrun_charger_asl", T, "@app path"},
+    {"speedrun_charger_lss", T, "path"},
     {"speedrun_demarrer", P, "@app totalSplits:i32 start:booleen split:booleen reset:booleen"},
     {"speedrun_arreter", P, "@app"},
     {"speedrun_maj_settings", P, "@app start:booleen split:booleen reset:booleen"},

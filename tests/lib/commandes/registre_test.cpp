@@ -90,9 +90,9 @@ TEST(Catalogue, CommandesModesEtRoles) {
         for (const auto& p : c.liste()) ++roles[static_cast<int>(p.genre)];
     }
     // The 140 commands the page always had, the labels of the keyboard layout and where the Twitch
-    // Client-Id comes from.
-    EXPECT_EQ(taches, 130);
-    EXPECT_EQ(principal, 12);
+    // Client-Id comes from; the two speedrun loads read files off the window's thread.
+    EXPECT_EQ(taches, 132);
+    EXPECT_EQ(principal, 10);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::obs)], 44);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::chat)], 4);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::http)], 30);
