@@ -1236,6 +1236,7 @@ export const en = {
     splitsLssLabel: "LiveSplit splits (.lss)",
     changerLss: "Change .lss file",
     chargerLss: "📋 Load an .lss file",
+    chargementEnCours: "Loading…",
     mediaFondLabel: "Background media",
     retirerMediaFond: "Remove background media",
     importerMediaFond: "🖼️ Import a background media",

@@ -1236,6 +1236,7 @@ export const fr: TableTextes = {
     splitsLssLabel: "Splits LiveSplit (.lss)",
     changerLss: "Changer le fichier .lss",
     chargerLss: "📋 Charger un fichier .lss",
+    chargementEnCours: "Chargement en cours…",
     mediaFondLabel: "Média de fond",
     retirerMediaFond: "Retirer le média de fond",
     importerMediaFond: "🖼️ Importer un média de fond",
