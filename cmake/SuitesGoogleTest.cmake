@@ -5,7 +5,11 @@
 # about a second of processor time to start). The test script's closing count reads each case's own line
 # in the suite's output (outils/compter_resultats.py).
 #
-#   qiv_tests_par_suite(<target> [FILTRE <gtest filter>] [DELAI_PAR_CAS <s>] [PROPRIETES <test properties…>])
+#   qiv_tests_par_suite(<target> [PAR_CAS] [FILTRE <gtest filter>] [DELAI_PAR_CAS <s>] [PROPRIETES <test properties…>])
+#
+# PAR_CAS makes one test per case instead, named "Suite.Case [binary]": for suites whose cases need a
+# process each (a process-wide connection that a case's end leaves closed, such as the session bus that a
+# private Secret Service's end takes with it).
 #
 # The suites are listed from the built binary when CTest starts (as gtest_discover_tests' PRE_TEST mode),
 # so a suite added to a source file needs no change here. Each test's time-out is DELAI_PAR_CAS seconds for
@@ -14,14 +18,18 @@
 set(QIV_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
 function(qiv_tests_par_suite cible)
-  cmake_parse_arguments(S "" "FILTRE;DELAI_PAR_CAS" "PROPRIETES" ${ARGN})
+  cmake_parse_arguments(S "PAR_CAS" "FILTRE;DELAI_PAR_CAS" "PROPRIETES" ${ARGN})
   if(NOT S_FILTRE)
     set(S_FILTRE "*")
   endif()
   if(NOT S_DELAI_PAR_CAS)
     set(S_DELAI_PAR_CAS 300)
   endif()
-  string(MD5 cle "${S_FILTRE}")
+  set(mode suite)
+  if(S_PAR_CAS)
+    set(mode cas)
+  endif()
+  string(MD5 cle "${S_FILTRE}${mode}")
   string(REGEX REPLACE "^qiv_tests_" "" binaire ${cible})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${cible}_suites_${cle})
   string(CONCAT contenu
@@ -31,7 +39,7 @@ function(qiv_tests_par_suite cible)
     "     NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include(\"${QIV_SUITES_SCRIPT}\")\n"
     "    qiv_ecrire_tests_par_suite([==[$<TARGET_FILE:${cible}>]==] [==[${S_FILTRE}]==] [==[${base}_tests.cmake]==] ${binaire}\n"
-    "      ${S_DELAI_PAR_CAS} [==[${S_PROPRIETES}]==])\n"
+    "      ${S_DELAI_PAR_CAS} ${mode} [==[${S_PROPRIETES}]==])\n"
     "  endif()\n"
     "  include(\"${base}_tests.cmake\")\n"
     "else()\n"
@@ -42,7 +50,7 @@ function(qiv_tests_par_suite cible)
 endfunction()
 
 # Run by CTest: lists the binary's cases and writes one add_test per suite into `fichier`.
-function(qiv_ecrire_tests_par_suite executable filtre fichier binaire delai_par_cas proprietes)
+function(qiv_ecrire_tests_par_suite executable filtre fichier binaire delai_par_cas mode proprietes)
   execute_process(COMMAND "${executable}" --gtest_list_tests "--gtest_filter=${filtre}"
     OUTPUT_VARIABLE sortie ERROR_VARIABLE erreurs RESULT_VARIABLE code TIMEOUT 120)
   if(NOT code EQUAL 0)
@@ -61,12 +69,22 @@ function(qiv_ecrire_tests_par_suite executable filtre fichier binaire delai_par_
       set(suite "${CMAKE_MATCH_1}")
       list(APPEND suites "${suite}")
       set(cas_${suite} 0)
-    elseif(suite AND ligne MATCHES "^  +[^ ]")
+    elseif(suite AND ligne MATCHES "^  +([^ ]+)")
       math(EXPR cas_${suite} "${cas_${suite}} + 1")
+      list(APPEND noms_${suite} "${CMAKE_MATCH_1}")
     endif()
   endforeach()
   set(texte "")
   foreach(suite IN LISTS suites)
+    if(mode STREQUAL "cas")
+      foreach(nom_cas IN LISTS noms_${suite})
+        set(nom "${suite}.${nom_cas} [${binaire}]")
+        string(APPEND texte
+          "add_test([==[${nom}]==] \"${executable}\" [==[--gtest_filter=${suite}.${nom_cas}]==])\n"
+          "set_tests_properties([==[${nom}]==] PROPERTIES TIMEOUT ${delai_par_cas} ${proprietes})\n")
+      endforeach()
+      continue()
+    endif()
     math(EXPR delai "${delai_par_cas} * ${cas_${suite}}")
     set(nom "${suite}.* [${binaire}]")
     string(APPEND texte

@@ -97,6 +97,12 @@ Resultat<Connexion*> connexion(LecteurX11 quel) {
                quel == LecteurX11::clavier && !XkbQueryExtension(d, &op, &ev, &er, &ma, &mi)) {
         nouvelle->erreur = "extension XKB absente de l'affichage X11";
     }
+    // The connection replaced stays reachable: it is never closed (see the header), and a display that
+    // changes again and again (each test's own server) would otherwise leave one unreachable each time.
+    if (l.connexion) {
+        static auto* remplacees = new std::vector<Connexion*>;
+        remplacees->push_back(l.connexion);
+    }
     l.connexion = nouvelle;
     return l.connexion;
 }
