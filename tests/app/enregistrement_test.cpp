@@ -6,8 +6,9 @@
 #include "lib/commandes/registre.hpp"
 
 // Every name the page may call has its body once every feature is registered (a name left without one
-// would answer "introuvable" to the page), each running where it should: 130 as tasks of the runtime,
-// the 12 input and speedrun commands on the main thread.
+// would answer "introuvable" to the page), each running where it should: 132 as tasks of the runtime,
+// the 10 input and speedrun commands that drive a thread of their own on the main thread; the two
+// speedrun loads read files, off it.
 TEST(Enregistrement, ChaqueCommandeDuContratASonCorps) {
     Registre registre;
     enregistrer_toutes_les_commandes(registre);
@@ -22,9 +23,9 @@ TEST(Enregistrement, ChaqueCommandeDuContratASonCorps) {
     }
     EXPECT_THAT(fil_principal,
                 ::testing::UnorderedElementsAre("input_viewer_demarrer", "input_viewer_arreter", "raccourcis_definir",
-                                                "raccourcis_demarrer", "raccourcis_arreter", "speedrun_charger_asl",
-                                                "speedrun_charger_lss", "speedrun_demarrer", "speedrun_arreter",
+                                                "raccourcis_demarrer", "raccourcis_arreter", "speedrun_demarrer",
+                                                "speedrun_arreter",
                                                 "speedrun_maj_settings", "speedrun_action_manuelle",
                                                 "speedrun_est_actif"));
-    EXPECT_EQ(registre.inscriptions().size() - fil_principal.size(), 130u);
+    EXPECT_EQ(registre.inscriptions().size() - fil_principal.size(), 132u);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iostream>
 #include <ranges>
 
 #include "aides/aides.hpp"
@@ -341,4 +342,75 @@ TEST_F(SpeedrunE2E, FichierDeSplitsSurLesDeuxPages) {
     choisir_par_dialogue(session, bouton_splits, aides::fixtures() / "lss/livesplit1.0.lss");
     EXPECT_TRUE(montre("Pac-Man World 3 — Any%", Json{"1 1 —", "2 2 00:09.387", "3 3 00:13.384", "4 4 00:16.365"})) << vu();
     EXPECT_EQ(e2e::fichier_parametres(session).value("speedrun-chemin-lss", ""), (aides::fixtures() / "lss/livesplit1.0.lss").string());
+}
+
+namespace {
+
+// A split file of a long run's history: `segments` segments with their personal bests, best segments and
+// a few attempts each, some 250 bytes a segment.
+std::string gros_fichier_de_splits(int segments) {
+    std::string texte = R"(<?xml version="1.0" encoding="UTF-8"?><Run version="1.7.0"><GameName>Jeu long</GameName>)"
+                        R"(<CategoryName>100%</CategoryName><Segments>)";
+    texte.reserve(static_cast<std::size_t>(segments) * 260 + 200);
+    for (int i = 0; i < segments; ++i) {
+        const int s = i % 60;
+        texte += fmt::format(
+            R"(<Segment><Name>Segment {0}</Name><SplitTimes><SplitTime name="Personal Best"><RealTime>00:{1:02}:{1:02}.5000000</RealTime>)"
+            R"(</SplitTime></SplitTimes><BestSegmentTime><RealTime>00:00:{1:02}.2500000</RealTime></BestSegmentTime><SegmentHistory>)"
+            R"(<Time id="1"><RealTime>00:00:{1:02}.7500000</RealTime></Time><Time id="2"><RealTime>00:00:{1:02}.1250000</RealTime></Time>)"
+            R"(</SegmentHistory></Segment>)",
+            i, s);
+    }
+    return texte + "</Segments></Run>";
+}
+
+}  // namespace
+
+// A long run's split file, 100,000 segments and 25 MiB, chosen from the splitter's options: the options
+// say a load is under way, and a command the page sends meanwhile is answered while the file is still
+// being read; then the segments show. How long the window kept a driver's call waiting during the load,
+// and how long the load took, are printed.
+TEST_F(SpeedrunE2E, GrosFichierDeSplitsSansFigerLaFenetre) {
+    aides::DossierTemporaire dossier;
+    aides::ecrire_fichier(dossier / "jeu.asl", "startup { }\nsplit { return false; }");
+    const auto splits = dossier / "long.lss";
+    aides::ecrire_fichier(splits, gros_fichier_de_splits(100'000));
+    creer_splitter(session);
+    charger_script(session, dossier / "jeu.asl");
+
+    const auto debut = std::chrono::steady_clock::now();
+    choisir_par_dialogue(session, bouton_splits, splits);
+    // Every call of the driver goes through the window's thread: the longest wait for one is how long the
+    // window stood still.
+    std::chrono::steady_clock::duration plus_longue{};
+    Json etat;
+    const std::string lire_etat =
+        "return [document.querySelector('.section-type .chargement') !== null,"
+        " document.querySelector('.widget-speedrun .progression')?.textContent ?? null]";
+    bool vu_en_cours = false, repondu_pendant = false;
+    aides::attendre_que(
+        [&] {
+            const auto avant = std::chrono::steady_clock::now();
+            etat = session.executer(lire_etat);
+            plus_longue = std::max(plus_longue, std::chrono::steady_clock::now() - avant);
+            if (etat[0] == true && !repondu_pendant) {
+                vu_en_cours = true;
+                // A command sent while the file loads: its answer comes, and the load is still under way.
+                const Json pendant = session.executer(
+                    "return window.__QIV__.invoke('speedrun_est_actif')"
+                    ".then((actif) => [actif, document.querySelector('.section-type .chargement') !== null])");
+                EXPECT_EQ(pendant, Json::array({true, true}));
+                repondu_pendant = pendant == Json::array({true, true});
+            }
+            return etat[1] == "0 / 100000";
+        },
+        180s);
+    const auto fin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(vu_en_cours) << etat.dump();
+    EXPECT_TRUE(repondu_pendant);
+    EXPECT_EQ(etat, Json::array({false, "0 / 100000"})) << session.journal();
+    std::cout << fmt::format("Fichier de splits de 100 000 segments : chargé et montré en {} ms ; appel du pilote le plus long "
+                             "pendant ce temps : {} ms\n",
+                             std::chrono::duration_cast<std::chrono::milliseconds>(fin - debut).count(),
+                             std::chrono::duration_cast<std::chrono::milliseconds>(plus_longue).count());
 }

@@ -5,10 +5,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iostream>
+
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
 #include "aides/jeu_factice.hpp"
 #include "features/speedrun/commands/commandes.hpp"
+#include "aides/memoire_tenue.hpp"
+#include "plateforme/memoire_residente.hpp"
 
 using namespace std::chrono_literals;
 
@@ -196,6 +201,91 @@ split { return false; }
     const auto debut = speedrun::HorlogeStable::now();
     EXPECT_EQ(speedrun::est_actif(slot), Resultat<bool>(true));
     EXPECT_LT(speedrun::HorlogeStable::now() - debut, 500ms);
+}
+
+// A script that piles up memory at every cycle, as a wrong script downloaded by a streamer may: the engine
+// stops it once its context passes its bound, says so on the page and in the log, and gives the memory
+// back; the run's timer still answers, and the next script takes over.
+TEST_F(Parcours, ScriptGourmandArreteALaLimite) {
+    const auto mio = [](std::uint64_t octets) { return static_cast<double>(octets) / (1 << 20); };
+    const std::uint64_t avant = aides::memoire_tenue();
+    const auto residente_avant = plateforme::memoire_residente().value_or(0);
+    ASSERT_TRUE(speedrun::charger_asl(slot, banc.app, ecrire_script(script(R"(
+startup { vars.liste = new List<int[]>(); }
+update { for (int i = 0; i < 20; i++) vars.liste.Add(new int[100000]); return true; }
+)"))));
+    EXPECT_TRUE(speedrun::demarrer(slot, banc.app, 0, true, true, true));
+    ASSERT_FALSE(attendre("connected").is_null());
+    EXPECT_TRUE(speedrun::action_manuelle(slot, banc.app, "start"));
+
+    const auto erreur = attendre("error");
+    ASSERT_FALSE(erreur.is_null()) << journal.texte();
+    const auto arret = evenements().size();
+    const std::string message = erreur["message"];
+    EXPECT_TRUE(message.starts_with("Script arrêté : il a pris plus de mémoire que les 256 Mio permis (")) << message;
+    EXPECT_TRUE(journal.contient("[ASL] " + message));
+    // Stopped at the bound: the heap it was stopped at, past 256 MiB by less than one measuring step and
+    // one cycle's allocations.
+    const int tas = std::stoi(message.substr(message.rfind('(') + 1));
+    EXPECT_GE(tas, 256);
+    EXPECT_LT(tas, 256 + 32 + 32);
+
+    // The memory comes back: within 32 MiB of what the process held before the script.
+    std::uint64_t apres = 0;
+    EXPECT_TRUE(aides::attendre_que(
+        [&] {
+            apres = aides::memoire_tenue();
+            return apres < avant + (32ull << 20);
+        },
+        30s))
+        << mio(apres) << " Mio, " << mio(avant) << " Mio avant";
+    std::cout << fmt::format("Mémoire tenue : {:.0f} Mio avant le script, {:.0f} Mio après son arrêt à {} Mio de tas ; "
+                             "résidente : {:.0f} Mio avant, {:.0f} Mio après\n",
+                             mio(avant), mio(apres), tas, mio(residente_avant),
+                             mio(plateforme::memoire_residente().value_or(0)));
+
+    // The run's timer still answers; the next script, loaded while the engine runs, finds the game again
+    // and splits by itself.
+    EXPECT_TRUE(speedrun::action_manuelle(slot, banc.app, "split"));
+    EXPECT_EQ(attendre("split", arret)["index"], 1);
+    const auto suivant = speedrun::charger_asl(slot, banc.app, ecrire_script(script(R"(
+startup { vars.n = 0; }
+update { vars.n++; }
+split { return vars.n == 3; }
+)")));
+    ASSERT_TRUE(suivant) << suivant.error();
+    EXPECT_FALSE(attendre("connected", arret).is_null()) << journal.texte();
+    const auto splits = [&] {
+        return std::ranges::count_if(depuis(arret), [](const Json& e) { return e["type"] == "split"; });
+    };
+    EXPECT_TRUE(aides::attendre_que([&] { return splits() == 2; }, 10s)) << journal.texte();
+}
+
+// A script written for LiveSplit's asl-help library, which cannot run here: it loads, the streamer is told
+// which helper it needs, on the page and in the log, and told again once the game is found (finding the
+// game clears the page's error); the script's own uses of the helper fail with the same words.
+TEST_F(Parcours, AssistantDotNetAnnonce) {
+    const std::string texte = "Ce script a besoin de l'assistant « asl-help » (Unity), une bibliothèque .NET de LiveSplit "
+                              "(Components/asl-help) que ce programme ne peut pas charger";
+    const auto reglages = speedrun::charger_asl(slot, banc.app, ecrire_script(script(R"(
+startup {
+    Assembly.Load(File.ReadAllBytes("Components/asl-help")).CreateInstance("Unity");
+    vars.Helper.GameName = "Jeu";
+}
+init { vars.Helper.TryLoad = (Func<dynamic, bool>)(mono => true); }
+split { return false; }
+)")));
+    ASSERT_TRUE(reglages) << reglages.error();
+    EXPECT_EQ(attendre("error"), Json({{"type", "error"}, {"message", texte}}));
+    EXPECT_TRUE(journal.contient("[ASL] " + texte));
+    EXPECT_TRUE(speedrun::demarrer(slot, banc.app, 0, true, true, true));
+    ASSERT_FALSE(attendre("connected").is_null());
+    const auto liste = evenements();
+    const auto connecte = static_cast<std::size_t>(
+        std::ranges::find_if(liste, [](const Json& e) { return e["type"] == "connected"; }) - liste.begin());
+    ASSERT_TRUE(aides::attendre_que([&] { return evenements().size() > connecte + 1; }, 10s));
+    EXPECT_EQ(evenements()[connecte + 1], Json({{"type", "error"}, {"message", texte}}));
+    EXPECT_TRUE(aides::attendre_que([&] { return journal.contient("[ASL] Init échoué (retry): init: " + texte); }, 10s));
 }
 
 TEST_F(Parcours, JeuAbsentAttendu) {

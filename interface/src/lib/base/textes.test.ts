@@ -34,10 +34,10 @@ describe('text tables', () => {
   const textesFr = feuilles(fr as Arbre);
   const textesEn = feuilles(en as Arbre);
 
-  it('have the same keys, 69 groups and 1,562 entries, one of them the weekday list', () => {
+  it('have the same keys, 69 groups and 1,563 entries, one of them the weekday list', () => {
     expect([...textesFr.keys()].sort()).toEqual([...textesEn.keys()].sort());
     expect(Object.keys(en)).toHaveLength(69);
-    expect(textesEn.size).toBe(1562);
+    expect(textesEn.size).toBe(1563);
     const listes = [...textesEn].filter(([, v]) => Array.isArray(v)).map(([c]) => c);
     expect(listes).toEqual(['miniCalendrier.joursSemaine']);
   });

@@ -7,6 +7,7 @@
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
+#include "lib/runtime.hpp"
 #include "lib/utf8.hpp"
 #include "plateforme/fichier_atomique.hpp"
 
@@ -36,8 +37,14 @@ Resultat<void> envoyer(PoigneeMoteurAsl& poignee, CommandeMoteur commande) {
     return {};
 }
 
-Resultat<std::vector<ReglageAsl>> speedrun_charger_asl(std::shared_ptr<AppHandle> app, std::string path) {
-    return charger_asl(slot_moteur(), std::move(app), std::move(path));
+// The two loads read and parse a file the streamer chose, which may be large: they run on the blocking
+// pool, never on the window's thread.
+asio::awaitable<Resultat<std::vector<ReglageAsl>>> speedrun_charger_asl(std::shared_ptr<AppHandle> app, std::string path) {
+    co_return co_await executer_bloquant(
+        [app = std::move(app), path = std::move(path)]() mutable { return charger_asl(slot_moteur(), std::move(app), std::move(path)); });
+}
+asio::awaitable<Resultat<RunLss>> speedrun_charger_lss(std::string path) {
+    co_return co_await executer_bloquant([path = std::move(path)]() mutable { return charger_lss(std::move(path)); });
 }
 Resultat<void> speedrun_demarrer(std::shared_ptr<AppHandle> app, std::int32_t total, bool start, bool split,
                                  bool reset) {
@@ -78,28 +85,32 @@ SlotMoteur& slot_moteur() {
 
 Resultat<std::vector<ReglageAsl>> charger_asl(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::string path,
                                               std::chrono::milliseconds delai) {
-    return avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) -> Resultat<std::vector<ReglageAsl>> {
-        auto [reponse, attente] = canal<ReponseChargement>();
-        auto accord = std::make_shared<AccordChargement>();
+    auto accord = std::make_shared<AccordChargement>();
+    // The lock is held to send, not to wait: the engine takes its messages in order, so what other
+    // commands send meanwhile comes after the load, and none of them waits for it.
+    auto attente = avec_moteur(slot, std::move(app), [&](PoigneeMoteurAsl& poignee) -> Resultat<Recepteur<ReponseChargement>> {
+        auto [reponse, recepteur] = canal<ReponseChargement>();
         if (auto envoye = envoyer(poignee, ChargerScript{std::move(reponse), std::move(path), accord}); !envoye) {
             return echec(std::move(envoye.error()));
         }
-        Reception etat = Reception::delai;
-        auto recue = attente.attendre_jusqu_a(HorlogeStable::now() + delai, &etat);
-        // Past the deadline the load is given up, unless the engine has already taken it on: its answer
-        // is then waited for, so that the page is never told of a failure while the new script runs. Only
-        // the startup block is left by then, which the engine stops at its own bound, far below this one.
-        if (!recue && etat == Reception::delai && !accord->abandonner()) {
-            recue = attente.attendre_jusqu_a(HorlogeStable::now() + delai_chargement, &etat);
-        }
-        if (etat == Reception::ferme) return echec(fmt::format("Channel recv: {}", texte_reception_fermee));
-        if (!recue) {
-            return echec(fmt::format("Chargement ASL: délai de {} s dépassé",
-                                     std::chrono::duration_cast<std::chrono::seconds>(delai).count()));
-        }
-        if (!*recue) return echec(std::move(recue->error()));
-        return std::move(**recue);
+        return std::move(recepteur);
     });
+    if (!attente) return echec(std::move(attente.error()));
+    Reception etat = Reception::delai;
+    auto recue = attente->attendre_jusqu_a(HorlogeStable::now() + delai, &etat);
+    // Past the deadline the load is given up, unless the engine has already taken it on: its answer is
+    // then waited for, so that the page is never told of a failure while the new script runs. Only the
+    // startup block is left by then, which the engine stops at its own bound, far below this one.
+    if (!recue && etat == Reception::delai && !accord->abandonner()) {
+        recue = attente->attendre_jusqu_a(HorlogeStable::now() + delai_chargement, &etat);
+    }
+    if (etat == Reception::ferme) return echec(fmt::format("Channel recv: {}", texte_reception_fermee));
+    if (!recue) {
+        return echec(fmt::format("Chargement ASL: délai de {} s dépassé",
+                                 std::chrono::duration_cast<std::chrono::seconds>(delai).count()));
+    }
+    if (!*recue) return echec(std::move(recue->error()));
+    return std::move(**recue);
 }
 
 Resultat<void> demarrer(SlotMoteur& slot, std::shared_ptr<AppHandle> app, std::int32_t total_splits, bool start,
@@ -132,7 +143,7 @@ Resultat<bool> est_actif(SlotMoteur& slot) {
     return slot.poignee.has_value();
 }
 
-Resultat<RunLss> speedrun_charger_lss(std::string path) {
+Resultat<RunLss> charger_lss(std::string path) {
     auto texte = plateforme::lire_fichier_borne(path, taille_max_lss);
     if (!texte) return echec(fmt::format("Lecture fichier .lss: {}", texte.error()));
     if (!utf8_valide(*texte)) return echec("Lecture fichier .lss: contenu qui n'est pas de l'UTF-8 valide");
@@ -142,8 +153,8 @@ Resultat<RunLss> speedrun_charger_lss(std::string path) {
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.fil_principal<Commandes, "speedrun_charger_asl">(&speedrun_charger_asl);
-    registre.fil_principal<Commandes, "speedrun_charger_lss">(&speedrun_charger_lss);
+    registre.tache<Commandes, "speedrun_charger_asl">(&speedrun_charger_asl);
+    registre.tache<Commandes, "speedrun_charger_lss">(&speedrun_charger_lss);
     registre.fil_principal<Commandes, "speedrun_demarrer">(&speedrun_demarrer);
     registre.fil_principal<Commandes, "speedrun_arreter">(&speedrun_arreter);
     registre.fil_principal<Commandes, "speedrun_maj_settings">(&speedrun_maj_settings);

@@ -6,6 +6,7 @@ import { notifications } from '../../base/notifications';
 import {
   appliquerEvenement,
   arreterEcouteSpeedrun,
+  chargementSpeedrun,
   chargerPreferencesSpeedrun,
   chargerScriptAsl,
   chargerSplitsLss,
@@ -22,7 +23,7 @@ import {
 } from './store';
 import { reglageAsl } from '../../test/enregistrements';
 import { magasinMemoire, PontMemoire } from '../../test/pont-memoire';
-import { boutonsSpeedrun, formaterTempsPb, progressionSpeedrun } from './affichage';
+import { boutonsSpeedrun, fenetreSegments, formaterTempsPb, progressionSpeedrun } from './affichage';
 import WidgetSpeedrun from '../../vues/widgets/WidgetSpeedrun.svelte';
 
 type E = EvenementSpeedrun;
@@ -104,6 +105,37 @@ describe('store operations', () => {
     await demarrerSplitter(4);
     expect(pont.appels.at(-1)).toEqual({ cmd: 'speedrun_demarrer', args: { totalSplits: 4, start: true, split: false, reset: true } });
     expect(get(speedrunStore)).toMatchObject({ actif: true, phase: 'NotRunning', indexSplitCourant: -1, totalSplits: 4 });
+  });
+
+  it('show a load while the core works on it, and keep what the engine says of the script meanwhile', async () => {
+    const aide = "Ce script a besoin de l'assistant « asl-help » (Unity), une bibliothèque .NET de LiveSplit (Components/asl-help) que ce programme ne peut pas charger";
+    const fins: { asl?: () => void; lss?: () => void } = {};
+    const pont = new PontMemoire({
+      ...magasinMemoire().reponses,
+      speedrun_charger_asl: () =>
+        new Promise((fin) => {
+          fins.asl = () => fin(['start', 'split', 'reset'].map((id) => reglageAsl({ id })));
+        }),
+      speedrun_charger_lss: () =>
+        new Promise((fin) => {
+          fins.lss = () => fin({ nom_jeu: 'Jeu', nom_categorie: '', segments: [] });
+        }),
+    }).installer();
+    ecouterSpeedrun();
+    speedrunStore.update((s) => ({ ...s, erreur: 'Parse ASL: bloc ouvert' }));
+    const script = chargerScriptAsl('/runs/aide.asl');
+    const splits = chargerSplitsLss('/runs/jeu.lss');
+    await vi.waitFor(() => expect(fins.asl && fins.lss).toBeTruthy());
+    expect(get(chargementSpeedrun)).toBe(true);
+    // The engine says it before its answer comes: the answer leaves it shown.
+    pont.recevoir('speedrun:event', { type: 'error', message: aide });
+    fins.asl?.();
+    await script;
+    expect(get(speedrunStore)).toMatchObject({ nomScript: 'aide.asl', erreur: aide, chargementsEnCours: 1 });
+    expect(get(chargementSpeedrun)).toBe(true);
+    fins.lss?.();
+    await splits;
+    expect(get(chargementSpeedrun)).toBe(false);
   });
 
   it('remember the script, its settings and the splits file; a failure is kept and passed on', async () => {
@@ -220,6 +252,33 @@ describe('display rules', () => {
     [0, 3, '1 / 3'],
     [2, 0, '3 / ?'],
   ])('progress of index %i over %i', (index, total, texte) => expect(progressionSpeedrun(index, total)).toBe(texte));
+
+  it.each<[number, number, [number, number]]>([
+    [13, -1, [0, 13]],
+    [13, 12, [0, 13]],
+    [100_000, -1, [0, 40]],
+    [100_000, 500, [498, 538]],
+    [100_000, 99_999, [99_960, 100_000]],
+  ])('rows drawn of %i segments at index %i', (total, courant, [debut, fin]) =>
+    expect(fenetreSegments(total, courant)).toEqual({ debut, fin }));
+
+  it('draws a long run’s segments a page at a time, the current one among them', () => {
+    speedrunStore.update((s) => ({
+      ...s,
+      actif: true,
+      indexSplitCourant: 70_000,
+      segmentsLss: Array.from({ length: 100_000 }, (_, i) => ({ nom: `S${i + 1}`, pb_real_time: null, pb_game_time: null })),
+    }));
+    const cible = document.createElement('div');
+    document.body.append(cible);
+    const composant = mount(WidgetSpeedrun, { target: cible, props: { contenu: { cheminAsl: '/a.asl' }, readonly: true } });
+    flushSync();
+    expect(cible.querySelectorAll('.segments li')).toHaveLength(40);
+    expect(cible.querySelector('.segments li')?.textContent).toBe('69999S69999—');
+    expect(cible.querySelector('.segments li.courant .nom')?.textContent).toBe('S70001');
+    expect(cible.querySelectorAll('.segments li.fait')).toHaveLength(2);
+    unmount(composant);
+  });
 
   it.each<[string, number, string]>([
     ['NotRunning', -1, 'btnStart+'],

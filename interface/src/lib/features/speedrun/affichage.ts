@@ -14,6 +14,19 @@ export function progressionSpeedrun(index: number, total: number): string {
   return `${index >= 0 ? index + 1 : 0} / ${total === 0 ? '?' : total}`;
 }
 
+/** The most segment rows the widget draws: more than it has room for, a bounded page however long the run. */
+export const SEGMENTS_MONTRES = 40;
+
+/**
+ * The rows of the splits list the widget draws, [debut, fin): every segment of a usual run, and for a long
+ * run's history (split files of tens of thousands of segments) a window that follows the current one, so
+ * that the page never lays out the whole file.
+ */
+export function fenetreSegments(total: number, courant: number, taille = SEGMENTS_MONTRES): { debut: number; fin: number } {
+  const debut = Math.max(0, Math.min(courant - 2, total - taille));
+  return { debut, fin: Math.min(total, debut + taille) };
+}
+
 const deux = (n: number) => String(n).padStart(2, '0');
 
 /** A personal-best time in seconds: "—" when there is none, hours (two digits) only from one hour on. */

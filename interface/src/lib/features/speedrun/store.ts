@@ -48,6 +48,8 @@ export interface EtatSpeedrun {
   nomJeuLss: string | null;
   nomCategorieLss: string | null;
   erreur: string | null;
+  /** Script and split-file loads the core is still working on. */
+  chargementsEnCours: number;
 }
 
 export const TEMPS_VIDE = '00:00.00';
@@ -73,6 +75,7 @@ export function etatInitialSpeedrun(): EtatSpeedrun {
     nomJeuLss: null,
     nomCategorieLss: null,
     erreur: null,
+    chargementsEnCours: 0,
   };
 }
 
@@ -89,6 +92,7 @@ export const segmentsLss = derived(speedrunStore, (s) => s.segmentsLss);
 export const nomJeuLss = derived(speedrunStore, (s) => s.nomJeuLss);
 export const nomCategorieLss = derived(speedrunStore, (s) => s.nomCategorieLss);
 export const erreurSpeedrun = derived(speedrunStore, (s) => s.erreur);
+export const chargementSpeedrun = derived(speedrunStore, (s) => s.chargementsEnCours > 0);
 
 const FICHIER_PARAMETRES = 'qiv-config.dat';
 const CLE_ASL = 'speedrun-chemin-asl';
@@ -123,17 +127,30 @@ async function commande<C extends NomCommande>(nom: C, args: ArgumentsDe<C>): Pr
   }
 }
 
+/** A load of a script or split file, counted in the store while the core works on it. */
+async function pendantChargement<T>(charger: () => Promise<T>): Promise<T> {
+  speedrunStore.update((s) => ({ ...s, chargementsEnCours: s.chargementsEnCours + 1 }));
+  try {
+    return await charger();
+  } finally {
+    speedrunStore.update((s) => ({ ...s, chargementsEnCours: Math.max(0, s.chargementsEnCours - 1) }));
+  }
+}
+
 export async function chargerScriptAsl(chemin: string): Promise<ReglageAsl[]> {
-  const reponse = await commande('speedrun_charger_asl', { path: chemin });
+  // The error of before goes as the load begins, not once it has answered: what the engine says of the
+  // new script meanwhile (a helper library it cannot have) may reach the page before the answer.
+  modifier({ erreur: null });
+  const reponse = await pendantChargement(() => commande('speedrun_charger_asl', { path: chemin }));
   const settings = Array.isArray(reponse) ? reponse : [];
-  modifier({ cheminAsl: chemin, nomScript: nomFichierChemin(chemin), settings, erreur: null });
+  modifier({ cheminAsl: chemin, nomScript: nomFichierChemin(chemin), settings });
   await ecrireParametre(CLE_ASL, chemin, '[Speedrun] Impossible de sauver le chemin ASL:');
   await ecrireParametre(CLE_SETTINGS, settings, '[Speedrun] Impossible de sauver les settings:');
   return settings;
 }
 
 export async function chargerSplitsLss(chemin: string): Promise<RunLss> {
-  const run = await commande('speedrun_charger_lss', { path: chemin });
+  const run = await pendantChargement(() => commande('speedrun_charger_lss', { path: chemin }));
   const segments = Array.isArray(run.segments) ? run.segments : [];
   modifier({
     segmentsLss: segments,
@@ -263,7 +280,7 @@ async function rechargerPreferences(lus: () => void): Promise<void> {
   const problemes: string[] = [];
   if (typeof asl === 'string' && asl) {
     try {
-      const reponse = await invoke('speedrun_charger_asl', { path: asl });
+      const reponse = await pendantChargement(() => invoke('speedrun_charger_asl', { path: asl }));
       const duScript = Array.isArray(reponse) ? reponse : [];
       modifier({ settings: reglagesAvecValeursSauvees(duScript, Array.isArray(settings) ? (settings as ReglageAsl[]) : []) });
     } catch (erreur) {
@@ -273,7 +290,7 @@ async function rechargerPreferences(lus: () => void): Promise<void> {
   }
   if (typeof lss === 'string' && lss) {
     try {
-      const run = await invoke('speedrun_charger_lss', { path: lss });
+      const run = await pendantChargement(() => invoke('speedrun_charger_lss', { path: lss }));
       const segments = Array.isArray(run.segments) ? run.segments : [];
       modifier({ segmentsLss: segments, nomJeuLss: run.nom_jeu ?? null, nomCategorieLss: run.nom_categorie ?? null, totalSplits: segments.length });
     } catch (erreur) {

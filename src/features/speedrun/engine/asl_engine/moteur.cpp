@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -200,6 +202,13 @@ ReponseChargement charger_script(MoteurAsl& moteur, const std::string& path, con
             journal::attention(cible_moteur, "[ASL] Error in startup: {}", resultat.error());
         }
     }
+    // A startup that took more memory than a script may have is not a script loaded: it is stopped.
+    if (auto arret = arreter_si_memoire_depassee(moteur)) return echec(std::move(*arret));
+    moteur.assistant_manquant = assistant_manquant(moteur.bridge);
+    if (moteur.assistant_manquant) {
+        journal::attention(cible_moteur, "[ASL] {}", *moteur.assistant_manquant);
+        moteur.a_emettre.push_back(EvenementSpeedrun{.type = TypeEvenement::error, .message = *moteur.assistant_manquant});
+    }
     return std::vector<ReglageAsl>{{"start", "Start the timer", moteur.settings.start, std::nullopt},
                                    {"split", "Split the timer", moteur.settings.split, std::nullopt},
                                    {"reset", "Reset the timer", moteur.settings.reset, std::nullopt}};
@@ -213,6 +222,26 @@ void detacher(MoteurAsl& moteur) {
     effacer_processus_courant();
     moteur.watchers.clear();
     moteur.tick_count = 0;
+}
+
+std::optional<std::string> arreter_si_memoire_depassee(MoteurAsl& moteur) {
+    const auto depassee = memoire_depassee(moteur.bridge);
+    if (!depassee) return std::nullopt;
+    std::string message = fmt::format("Script arrêté : il a pris plus de mémoire que les {} Mio permis ({} Mio)",
+                                      depassee->limite >> 20, depassee->tas >> 20);
+    journal::erreur(cible_moteur, "[ASL] {}", message);
+    // The engine goes on without a script, its timer as it was, so that the streamer keeps the run's
+    // buttons; the game is let go with the script's watchers, and found again for the next script.
+    detacher(moteur);
+    moteur.script.reset();
+    moteur.assistant_manquant.reset();
+    // The context goes before the new one is made: its heap is given back to the system as it is destroyed.
+    const auto limites = std::pair{moteur.bridge.limite, moteur.bridge.limite_pour_init};
+    moteur.bridge = PontScript();
+    moteur.bridge = creer_contexte_js(prelude_asl());
+    std::tie(moteur.bridge.limite, moteur.bridge.limite_pour_init) = limites;
+    moteur.a_emettre.push_back(EvenementSpeedrun{.type = TypeEvenement::error, .message = message});
+    return message;
 }
 
 void demarrer_moteur(MoteurAsl& moteur, const Demarrer& demande) {
@@ -295,19 +324,29 @@ std::optional<EvenementSpeedrun> appliquer_action(MoteurAsl& moteur, ActionManue
 
 void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandle> app) {
     MoteurAsl moteur = creer_moteur_asl();
+    const auto emettre_en_attente = [&] {
+        for (const auto& e : std::exchange(moteur.a_emettre, {})) ::emettre(*app, evenement_speedrun, charge_evenement(e));
+    };
+    const auto traiter_message = [&](CommandeMoteur& commande) {
+        const Suite suite = traiter(moteur, commande, *app);
+        emettre_en_attente();
+        return suite;
+    };
     for (;;) {
         // Messages first, in order, then one tick, then the pause; a message that arrives during the pause
         // is handled at once and starts a new cycle.
         while (auto commande = recepteur.essayer()) {
-            if (traiter(moteur, *commande, *app) == Suite::finir) return;
+            if (traiter_message(*commande) == Suite::finir) return;
         }
         if (arret_moteurs_demande()) return;
         if (moteur.running) {
             if (const auto e = tick_moteur(moteur)) ::emettre(*app, evenement_speedrun, charge_evenement(*e));
+            arreter_si_memoire_depassee(moteur);
+            emettre_en_attente();
         }
         Reception reception = Reception::delai;
         auto commande = recepteur.attendre_jusqu_a(HorlogeStable::now() + pause_cycle(moteur), &reception);
-        if (commande && traiter(moteur, *commande, *app) == Suite::finir) return;
+        if (commande && traiter_message(*commande) == Suite::finir) return;
         // Nobody can reach the engine any more.
         if (reception == Reception::ferme) return;
     }

@@ -38,6 +38,11 @@ struct MoteurAsl {
     bool running = false;
     // The last process the system refused to let us read: its warning is not repeated every cycle.
     std::optional<std::uint32_t> dernier_refus;
+    // What the loaded script was told when it loaded a helper library that cannot run here: said at the
+    // load and again at every attachment, since the page forgets its error when the game is found.
+    std::optional<std::string> assistant_manquant;
+    // Events beside the one a tick answers, emitted by the engine's loop after it, in order.
+    std::vector<EvenementSpeedrun> a_emettre;
 };
 
 // A new engine state with its script context (prelude and natives in place).
@@ -82,6 +87,11 @@ void demarrer_moteur(MoteurAsl& moteur, const Demarrer& demande);
 
 // The game is let go: no process, no watchers, nothing reachable by the natives.
 void detacher(MoteurAsl& moteur);
+
+// Once the script context has passed its memory bound: the script and its context go with everything
+// they hold, a fresh context takes their place, the game is let go and "error" is queued; the engine and
+// its timer go on as they were. The message said, or nothing while the context is within its bound.
+std::optional<std::string> arreter_si_memoire_depassee(MoteurAsl& moteur);
 
 // The source text that defines the compiled method `nom` around its translated block, as the global
 // `prefixe` + `nom`.

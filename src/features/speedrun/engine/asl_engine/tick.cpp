@@ -31,6 +31,8 @@ struct TextesCycle {
 // Runs a block that is compiled; its answer, or nothing after its warning line.
 std::optional<std::string> executer(MoteurAsl& moteur, std::string_view nom, const TextesCycle& textes,
                                     std::string_view ligne_erreur) {
+    // Past its memory bound the script runs no more: the engine stops it once the cycle ends.
+    if (memoire_depassee(moteur.bridge)) return std::nullopt;
     auto reponse = executer_methode(moteur.bridge, nom, textes.timer, textes.old, textes.current,
                                     std::string_view(moteur.texte_jeu), moteur.settings);
     if (!reponse) {
@@ -65,6 +67,9 @@ EvenementSpeedrun attacher_processus(MoteurAsl& moteur, const std::string& candi
     auto connecte = evenement(TypeEvenement::connected);
     connecte.process = process->name();
     connecte.pid = process->pid();
+    if (moteur.assistant_manquant) {
+        moteur.a_emettre.push_back(EvenementSpeedrun{.type = TypeEvenement::error, .message = *moteur.assistant_manquant});
+    }
     return connecte;
 }
 

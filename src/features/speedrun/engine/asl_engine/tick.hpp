@@ -12,7 +12,8 @@ namespace speedrun {
 std::optional<EvenementSpeedrun> tick_moteur(MoteurAsl& moteur);
 
 // Attaches the game found for the script's process name `candidat`: its watchers from the first state
-// block of that name, the game reachable by the natives, init pending. Answers "connected".
+// block of that name, the game reachable by the natives, init pending. Answers "connected"; a helper
+// library the script cannot have is said again after it (queued as "error").
 EvenementSpeedrun attacher_processus(MoteurAsl& moteur, const std::string& candidat,
                                      std::shared_ptr<MemoireProcessus> process);
 

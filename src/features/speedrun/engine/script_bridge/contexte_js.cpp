@@ -1,9 +1,12 @@
 #include "features/speedrun/engine/script_bridge/contexte_js.hpp"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <jsc/jsc.h>
 
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
+#include "plateforme/memoire_residente.hpp"
 
 // Exported by the library but absent from its public headers.
 extern "C" {
@@ -11,6 +14,7 @@ typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
 JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
                                                    JSShouldTerminateCallback callback, void* context);
 JS_EXPORT void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
+JS_EXPORT JSObjectRef JSGetMemoryUsageStatistics(JSContextRef ctx);
 }
 
 namespace speedrun {
@@ -24,6 +28,8 @@ namespace {
 
 // How often the watchdog looks at a running call.
 constexpr double tranche_surveillance = 0.05;
+// How often, at most, the memory of the context is looked at.
+constexpr std::chrono::milliseconds intervalle_controle_memoire{5};
 
 struct ChaineJs {
     JSStringRef ref;
@@ -33,6 +39,24 @@ struct ChaineJs {
     ChaineJs& operator=(const ChaineJs&) = delete;
 };
 
+// The bytes the context group's heap holds: what its blocks take, in use or not yet collected, and the
+// memory its objects keep outside it (strings, array buffers).
+std::uint64_t taille_tas(JSContextRef ctx) {
+    const JSObjectRef statistiques = JSGetMemoryUsageStatistics(ctx);
+    if (statistiques == nullptr) return 0;
+    double octets = 0;
+    for (const char* nom : {"heapSize", "heapCapacity"}) {
+        const ChaineJs cle(nom);
+        const double valeur = JSValueToNumber(ctx, JSObjectGetProperty(ctx, statistiques, cle.ref, nullptr), nullptr);
+        if (std::isfinite(valeur) && valeur > octets) octets = valeur;
+    }
+    return static_cast<std::uint64_t>(octets);
+}
+
+std::string texte_memoire_depassee(std::uint64_t tas, std::uint64_t limite) {
+    return fmt::format("mémoire du script dépassée ({} Mio, limite {} Mio)", tas >> 20, limite >> 20);
+}
+
 }  // namespace
 
 std::string texte_chaine(JSStringRef chaine) {
@@ -41,7 +65,7 @@ std::string texte_chaine(JSStringRef chaine) {
     return texte;
 }
 
-ContexteJs::ContexteJs() : groupe_(JSContextGroupCreate()) {
+ContexteJs::ContexteJs(GardeMemoire garde) : groupe_(JSContextGroupCreate()), garde_(garde) {
     ctx_ = JSGlobalContextCreateInGroup(groupe_, nullptr);
     armer();
 }
@@ -66,14 +90,32 @@ bool ContexteJs::surveiller(JSContextRef, void* donnees) {
         contexte->expire_ = true;
         return true;
     }
+    // A call that piles up memory is ended within a slice of passing the bound, not at its time bound.
+    if (contexte->controler_memoire()) return true;
     contexte->armer();
     return false;
+}
+
+bool ContexteJs::controler_memoire() {
+    // Calls come by the hundred a second; the memory is looked at every few milliseconds, which is less
+    // than what a script can allocate meanwhile by far.
+    const auto maintenant = HorlogeStable::now();
+    if (memoire_depassee_ || maintenant < prochain_controle_) return memoire_depassee_;
+    prochain_controle_ = maintenant + intervalle_controle_memoire;
+    if (garde_.mesure_due(plateforme::memoire_residente())) memoire_depassee_ = garde_.enregistrer(taille_tas(ctx_));
+    return memoire_depassee_;
+}
+
+std::optional<std::uint64_t> ContexteJs::memoire_depassee() const {
+    if (!memoire_depassee_) return std::nullopt;
+    return garde_.dernier_tas();
 }
 
 Resultat<JSValueRef> ContexteJs::conclure(JSValueRef valeur, JSValueRef exception, std::chrono::milliseconds limite) {
     fixer_echeance_appel(std::nullopt);
     // A call that ended early leaves the slice it was in: the next call starts a fresh one.
     armer();
+    if (controler_memoire()) return echec(texte_memoire_depassee(garde_.dernier_tas(), garde_.limite()));
     if (expire_) {
         if (arret_moteurs_demande()) return echec("arrêt du programme");
         return echec(fmt::format("délai d'exécution dépassé ({} ms)", limite.count()));
@@ -83,6 +125,7 @@ Resultat<JSValueRef> ContexteJs::conclure(JSValueRef valeur, JSValueRef exceptio
 }
 
 Resultat<JSValueRef> ContexteJs::evaluer(std::string_view source, std::chrono::milliseconds limite) {
+    if (memoire_depassee_) return echec(texte_memoire_depassee(garde_.dernier_tas(), garde_.limite()));
     const ChaineJs script(source);
     expire_ = false;
     echeance_ = HorlogeStable::now() + limite;
@@ -94,6 +137,7 @@ Resultat<JSValueRef> ContexteJs::evaluer(std::string_view source, std::chrono::m
 
 Resultat<JSValueRef> ContexteJs::appeler(JSObjectRef fonction, std::span<const JSValueRef> arguments,
                                          std::chrono::milliseconds limite) {
+    if (memoire_depassee_) return echec(texte_memoire_depassee(garde_.dernier_tas(), garde_.limite()));
     expire_ = false;
     echeance_ = HorlogeStable::now() + limite;
     fixer_echeance_appel(echeance_);

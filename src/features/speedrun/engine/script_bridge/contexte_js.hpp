@@ -1,7 +1,9 @@
 #pragma once
 // The JavaScriptCore context of the engine thread, with a run-time bound on every call into it: the
 // engine's watchdog looks in every 50 ms, and a call that has run past its bound (or that runs while
-// the program leaves) is ended with an error. The context is used on the thread that made it only.
+// the program leaves) is ended with an error. Its heap is bounded too, checked after every call and at
+// every look of the watchdog: past the bound the call is ended and the context refuses any other, its
+// owner has to drop it to get the memory back. The context is used on the thread that made it only.
 
 #include <JavaScriptCore/JavaScript.h>
 
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "features/speedrun/engine/script_bridge/garde_memoire.hpp"
 #include "features/speedrun/engine/timer/chrono.hpp"
 #include "lib/resultat.hpp"
 
@@ -20,7 +23,7 @@ namespace speedrun {
 
 class ContexteJs {
 public:
-    ContexteJs();
+    explicit ContexteJs(GardeMemoire garde = GardeMemoire());
     ~ContexteJs();
     ContexteJs(const ContexteJs&) = delete;
     ContexteJs& operator=(const ContexteJs&) = delete;
@@ -46,6 +49,9 @@ public:
 
     // Set by the watchdog when it ended the last call.
     bool dernier_appel_expire() const { return expire_; }
+    // The heap's size in bytes once it has passed its bound; nothing before.
+    std::optional<std::uint64_t> memoire_depassee() const;
+    std::uint64_t limite_memoire() const { return garde_.limite(); }
 
     // A function kept alive for the life of the context (protected from the collector).
     JSObjectRef garder(JSObjectRef fonction);
@@ -56,6 +62,8 @@ public:
 
 private:
     static bool surveiller(JSContextRef ctx, void* donnees);
+    // Measures the heap when the watch asks for it; true once it has passed its bound.
+    bool controler_memoire();
     void armer();
     Resultat<JSValueRef> conclure(JSValueRef valeur, JSValueRef exception, std::chrono::milliseconds limite);
 
@@ -70,6 +78,9 @@ private:
     JSGlobalContextRef ctx_ = nullptr;
     Instant echeance_{};
     bool expire_ = false;
+    GardeMemoire garde_;
+    bool memoire_depassee_ = false;
+    Instant prochain_controle_{};
 };
 
 // The text of a JavaScript string.

@@ -84,14 +84,23 @@ void reinitialiser_globales_script(PontScript& pont) {
     auto& contexte = *pont.contexte;
     contexte.definir_global("__asl_vars", JSObjectMake(contexte.ctx(), nullptr, nullptr));
     contexte.definir_global("__asl_settings", JSValueMakeNull(contexte.ctx()));
+    contexte.definir_global("__asl_assistant_manquant", JSValueMakeNull(contexte.ctx()));
 }
 
-std::optional<std::string> derniere_erreur_script(PontScript& pont) {
+std::optional<std::string> texte_global(PontScript& pont, std::string_view nom) {
     auto& contexte = *pont.contexte;
-    const JSValueRef valeur = contexte.lire_global("__asl_last_error");
+    const JSValueRef valeur = contexte.lire_global(nom);
     if (valeur == nullptr || !JSValueIsString(contexte.ctx(), valeur)) return std::nullopt;
     return contexte.texte(valeur);
 }
+
+std::optional<MemoireDepassee> memoire_depassee(const PontScript& pont) {
+    const auto tas = pont.contexte->memoire_depassee();
+    if (!tas) return std::nullopt;
+    return MemoireDepassee{*tas, pont.contexte->limite_memoire()};
+}
+
+std::optional<std::string> derniere_erreur_script(PontScript& pont) { return texte_global(pont, "__asl_last_error"); }
 
 Resultat<std::string> executer_methode(PontScript& pont, std::string_view nom, std::string_view timer,
                                        std::string_view old, std::string_view current,

@@ -58,10 +58,22 @@ Resultat<std::string> executer_methode(PontScript& pont, std::string_view nom, s
 // Evaluates a statement under the method bound; the engine's error text on failure.
 Resultat<void> evaluer_script(PontScript& pont, std::string_view source);
 
-// `__asl_vars` := {} and `__asl_settings` := null, as at every script load.
+// `__asl_vars` := {} and `__asl_settings` := null, as at every script load; no helper library asked for.
 void reinitialiser_globales_script(PontScript& pont);
 
+// The text of the global `nom` when it is a string, else nothing.
+std::optional<std::string> texte_global(PontScript& pont, std::string_view nom);
 // The text of the global `__asl_last_error` when it is a string, else nothing.
 std::optional<std::string> derniere_erreur_script(PontScript& pont);
+// Once the context has passed its memory bound (every call then fails at once): its heap at the last
+// measure and the bound, in bytes. Nothing while it is within it.
+struct MemoireDepassee {
+    std::uint64_t tas = 0;
+    std::uint64_t limite = 0;
+};
+std::optional<MemoireDepassee> memoire_depassee(const PontScript& pont);
+
+// What the loaded script was told when it loaded a helper library that cannot run here, else nothing.
+inline std::optional<std::string> assistant_manquant(PontScript& pont) { return texte_global(pont, "__asl_assistant_manquant"); }
 
 }  // namespace speedrun

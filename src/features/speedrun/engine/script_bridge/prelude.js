@@ -780,6 +780,59 @@ var File = {
     var lire = __natif('__natif_file_read');
     return lire ? lire(chemin).split('\n') : [];
   },
+  // Scripts read bytes to load a helper library (below); nothing else reads a binary file here.
+  ReadAllBytes: function (chemin) {
+    if (__est_assistant_dotnet(chemin)) return new __OctetsAssistant(chemin);
+    throw new Error('File.ReadAllBytes : lecture de fichier binaire impossible ici (' + chemin + ')');
+  },
+};
+
+// LiveSplit's helper libraries ("asl-help", "emu-help", "UnityASL.bin"…) are .NET code that scripts load
+// from its Components folder, and .NET code cannot run here. The load goes through, so that the rest of the
+// script loads; the script is told which helper it needed, and every use of the helper it got fails with
+// that text. The engine reads the first such text in `__asl_assistant_manquant` to tell the streamer.
+function __est_assistant_dotnet(chemin) {
+  return /(^|[\\\/])Components[\\\/]/i.test(String(chemin)) || /\.(dll|bin)$/i.test(String(chemin));
+}
+function __OctetsAssistant(chemin) { this.__chemin = String(chemin); }
+
+function __assistant_indisponible(chemin, type) {
+  var nom = __nom_fichier(chemin);
+  var message = "Ce script a besoin de l'assistant « " + nom + ' »' + (type ? ' (' + type + ')' : '') +
+    ", une bibliothèque .NET de LiveSplit (" + chemin + ') que ce programme ne peut pas charger';
+  if (typeof globalThis.__asl_assistant_manquant !== 'string') globalThis.__asl_assistant_manquant = message;
+  var echouer = function () { throw new Error(message); };
+  return new Proxy(function () {}, {
+    get: function (cible, cle) {
+      // What the engine and JSON.stringify ask of any value are not the script's uses of the helper.
+      if (cle === 'toJSON' || typeof cle === 'symbol') return undefined;
+      echouer();
+    },
+    set: echouer, apply: echouer, construct: echouer, has: echouer, deleteProperty: echouer,
+  });
+}
+
+function __AssemblageAssistant(chemin) { this.__chemin = chemin; }
+__AssemblageAssistant.prototype.CreateInstance = function (type) {
+  var aide = __assistant_indisponible(this.__chemin, type);
+  // asl-help and emu-help make themselves the script's vars.Helper as they are created.
+  var vars = globalThis.__asl_vars;
+  if (vars && vars.Helper === undefined) vars.Helper = aide;
+  return aide;
+};
+__AssemblageAssistant.prototype.GetType = function (type) { return { __assemblage: this, __type: type }; };
+
+var Assembly = {
+  Load: function (octets) {
+    return new __AssemblageAssistant(octets instanceof __OctetsAssistant ? octets.__chemin : 'assembly');
+  },
+  LoadFrom: function (chemin) { return new __AssemblageAssistant(String(chemin)); },
+};
+var Activator = {
+  CreateInstance: function (type) {
+    if (type && type.__assemblage) return type.__assemblage.CreateInstance(type.__type);
+    throw new Error('Activator.CreateInstance : type inconnu');
+  },
 };
 
 function __nom_fichier(p) {
@@ -825,6 +878,8 @@ __StreamWriterStub.prototype.Close = function () {
   if (ecrire) ecrire(this.__chemin, this.__texte, this.__ajout);
 };
 __StreamWriterStub.prototype.Dispose = __StreamWriterStub.prototype.Close;
+// Scripts name it without its namespace, which the script's compiler imports for them.
+var StreamWriter = __StreamWriterStub;
 
 function MemoryStream(tampon) {
   this.__octets = __semblable_tableau(tampon) ? Array.prototype.slice.call(tampon) : [];

@@ -20,7 +20,7 @@ struct ReglageAsl {
 };
 BOOST_DESCRIBE_STRUCT(ReglageAsl, (), (id, label, value, parent))
 
-// "gameTime", "error", "settings-list" and "loaded" belong to the type though nothing emits them.
+// "gameTime", "settings-list" and "loaded" belong to the type though nothing emits them.
 enum class TypeEvenement : std::uint8_t {
     started, split, reset, ended, gameTime, time, connected, disconnected, error, settings_list, stopped,
     loaded, paused, resumed, splitSkipped, splitUndone

@@ -65,18 +65,23 @@ std::optional<std::pair<std::string, std::size_t>> surveillant(std::string_view 
     return std::pair{fmt::format("new MemoryWatcher({}, '{}')", arguments, type), *fermant + 1};
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-// g++ 12 takes `*debut` for a read of an empty optional once inlined; it is read only when engaged.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-// The «{ k, v }» entries of a dictionary body, as "m.set(k, v)" calls.
+// A dictionary entry's key or value as code: its comments go («"b" // note» would swallow the call's ")").
+std::string partie_entree(std::string_view texte) { return std::string(rogner(strip_line_comments(rogner(texte)))); }
+
+// The «{ k, v }» entries of a dictionary body, as "m.set(k, v)" calls. Literals and comments are skipped
+// whole: a brace or a comma in «"a}"» or in «// it's {odd}» is no entry's.
 std::vector<std::string> entrees_dictionnaire(std::string_view corps) {
     std::vector<std::string> entrees;
     int crochets = 0;
     int accolades = 0;
-    std::optional<std::size_t> debut;
-    for (std::size_t i = 0; i < corps.size(); ++i) {
+    std::size_t debut = 0;
+    std::size_t i = 0;
+    while (i < corps.size()) {
+        if (const std::size_t fin = fin_litteral(corps, i); fin != i) {
+            depenser(fin - i);
+            i = fin;
+            continue;
+        }
         const char c = corps[i];
         if (c == '[') {
             ++crochets;
@@ -85,27 +90,22 @@ std::vector<std::string> entrees_dictionnaire(std::string_view corps) {
         } else if (c == '{') {
             if (accolades == 0 && crochets == 0) debut = i + 1;
             ++accolades;
-        } else if (c == '}') {
-            if (accolades == 1 && crochets == 0 && debut) {
-                const auto entree = rogner(corps.substr(*debut, i - *debut));
-                const auto virgule = find_top_level_comma(entree);
-                if (virgule.trouvee) {
-                    entrees.push_back(fmt::format("m.set({}, {})", rogner(entree.substr(0, virgule.pos)),
-                                                  rogner(entree.substr(virgule.pos + 1))));
-                }
-                debut.reset();
-                accolades = 0;
-                crochets = 0;
-            } else {
-                accolades = std::max(0, accolades - 1);
+        } else if (c == '}' && accolades == 1 && crochets == 0) {
+            const auto morceaux = split_top_level_commas(corps.substr(debut, i - debut));
+            if (morceaux.size() >= 2) {
+                const std::size_t apres_cle = debut + morceaux.front().size() + 1;
+                entrees.push_back(fmt::format("m.set({}, {})", partie_entree(morceaux.front()),
+                                              partie_entree(corps.substr(apres_cle, i - apres_cle))));
             }
+            accolades = 0;
+            crochets = 0;
+        } else if (c == '}') {
+            accolades = std::max(0, accolades - 1);
         }
+        ++i;
     }
     return entrees;
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace
 
@@ -128,7 +128,7 @@ std::string transpile_dictionary_initializers(std::string_view texte) {
     return reecrire_occurrences(texte, tete, [&](std::string_view reste) -> Decision {
         const std::size_t i = accolade_initialiseur(reste, apres_generiques(reste, tete.size()));
         if (i >= reste.size()) return Remplacer{4, "__DICTSKIP__"};
-        const std::size_t fin = fermant_simple(reste, i + 1, '{', '}').value_or(reste.size());
+        const std::size_t fin = fermant_avec_chaines(reste, i + 1, '{', '}').value_or(reste.size());
         const auto entrees = entrees_dictionnaire(transpile_list_initializer(reste.substr(i + 1, fin - i - 1)));
         if (entrees.empty()) return Remplacer{std::min(fin + 1, reste.size()), "new Map()"};
         return Remplacer{std::min(fin + 1, reste.size()),

@@ -17,22 +17,27 @@ bool commence_par(std::string_view texte, std::size_t pos, std::string_view mot)
     return texte.substr(pos).starts_with(mot);
 }
 
+// The ")" that closes a cast after its generic arguments end at `fin` (their ">"): blanks may stand
+// between them, as in «(Func<int, Tuple<int, int>> )».
+std::optional<std::size_t> fin_cast(std::string_view texte, std::optional<std::size_t> fin) {
+    if (!fin) return std::nullopt;
+    const std::size_t fermant = sauter_espaces_unicode(texte, *fin + 1);
+    if (fermant < texte.size() && texte[fermant] == ')') return fermant;
+    return std::nullopt;
+}
+
 // After "(": a generic type name closed by ")", as in "(Func<int, bool>)" or "(List<int>)"; the
 // position of that ")" when it is one.
 std::optional<std::size_t> cast_generique(std::string_view texte, std::size_t ouvrant) {
     if (commence_par(texte, ouvrant, "(Func<") || commence_par(texte, ouvrant, "(Action<")) {
         const std::size_t chevron = texte.find('<', ouvrant);
-        const auto fin = fermant_simple(texte, chevron + 1, '<', '>');
-        if (fin && *fin + 1 < texte.size() && texte[*fin + 1] == ')') return *fin + 1;
-        return std::nullopt;
+        return fin_cast(texte, fermant_simple(texte, chevron + 1, '<', '>'));
     }
     std::size_t i = sauter_espaces_unicode(texte, ouvrant + 1);
     if (!est_lettre_ou_souligne(caractere(texte, i))) return std::nullopt;
     i = lire_tant_que(texte, i, est_caractere_nom_pointe);
     if (i + 1 >= texte.size() || texte[i] != '<') return std::nullopt;
-    const auto fin = fermant_simple(texte, i + 1, '<', '>');
-    if (fin && *fin + 1 < texte.size() && texte[*fin + 1] == ')') return *fin + 1;
-    return std::nullopt;
+    return fin_cast(texte, fermant_simple(texte, i + 1, '<', '>'));
 }
 
 // What passes 4 and 5 leave when a type and a variable name are not followed by "=": a declaration
@@ -192,61 +197,41 @@ std::string strip_generic_call_args(std::string_view texte) {
 std::string strip_named_arguments(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size());
-    int parentheses = 0;
-    int accolades = 0;
-    // Per open parenthesis, the "?" of conditional expressions still waiting for their ":": in
-    // "(a ? b: c)" the "b:" is the conditional's, not a named argument.
-    std::vector<int> conditions_ouvertes;
-    const CarteCode carte(texte);
+    // The brackets open around the scan: a named argument stands directly inside a parenthesis, whatever
+    // braces enclose the call («if (x) { f(a, append: true); }», a lambda's body), never directly inside
+    // braces («{ Key: v }») or brackets.
+    std::vector<char> ouverts;
+    // The scan stands where an argument begins: after "(" or "," and blanks or comments. Only there is
+    // «name:» a named argument; elsewhere the ":" is a conditional's («f(a ? b: c)») or a label's.
+    bool debut_argument = false;
     std::size_t i = 0;
     while (i < texte.size()) {
-        // Literals and comments are copied as they are: "Found: x" keeps its words.
-        if (!carte.code(i)) {
-            sortie += texte[i++];
-            continue;
-        }
-        const auto c = caracteres::lire(texte, i);
-        const bool dans_arguments = parentheses > 0 && accolades == 0;
-        const auto attente = [&]() -> int* {
-            return dans_arguments && !conditions_ouvertes.empty() ? &conditions_ouvertes.back() : nullptr;
-        };
-        if (c.valeur == '(') {
-            ++parentheses;
-            conditions_ouvertes.push_back(0);
-        } else if (c.valeur == ')') {
-            --parentheses;
-            if (!conditions_ouvertes.empty()) conditions_ouvertes.pop_back();
-        } else if (c.valeur == '{') {
-            ++accolades;
-        } else if (c.valeur == '}') {
-            accolades = std::max(0, accolades - 1);
-        } else if (c.valeur == '?' && attente()) {
-            // "?." "?[" and "??" are null-conditional operators, not conditions.
-            const char suivant = i + 1 < texte.size() ? texte[i + 1] : '\0';
-            const char precedent = i > 0 ? texte[i - 1] : '\0';
-            if (suivant != '.' && suivant != '?' && suivant != '[' && precedent != '?') ++*attente();
-        } else if (c.valeur == ':' && attente() && *attente() > 0) {
-            --*attente();
-        } else if (dans_arguments && est_lettre_ou_souligne(c.valeur)) {
-            const std::size_t fin = lire_tant_que(texte, i, est_caractere_nom_pointe);
-            if (fin >= texte.size()) {
-                sortie.append(texte.substr(i));
-                break;
-            }
-            const bool etiquette = texte[fin] == ':' && (fin + 1 >= texte.size() || texte[fin + 1] != ':');
-            if (etiquette && attente() && *attente() > 0) {
-                sortie.append(texte.substr(i, fin - i));
-                i = fin;
-                continue;
-            }
-            if (etiquette) {
-                i = sauter_espaces_unicode(texte, fin + 1);
-                continue;
-            }
+        if (const std::size_t fin = fin_litteral(texte, i); fin != i) {
+            // A comment keeps the argument's start; a literal is the argument.
+            if (texte[i] != '/') debut_argument = false;
             sortie.append(texte.substr(i, fin - i));
             i = fin;
             continue;
         }
+        const auto c = caracteres::lire(texte, i);
+        const bool dans_parentheses = !ouverts.empty() && ouverts.back() == '(';
+        if (debut_argument && dans_parentheses && est_lettre_ou_souligne(c.valeur)) {
+            const std::size_t fin = lire_tant_que(texte, i, est_caractere_nom_pointe);
+            const std::size_t deux_points = sauter_espaces_unicode(texte, fin);
+            const bool nomme = deux_points < texte.size() && texte[deux_points] == ':' &&
+                               (deux_points + 1 >= texte.size() || texte[deux_points + 1] != ':');
+            if (!nomme) sortie.append(texte.substr(i, fin - i));
+            i = nomme ? sauter_espaces_unicode(texte, deux_points + 1) : fin;
+            debut_argument = false;
+            continue;
+        }
+        if (c.valeur == '(' || c.valeur == '[' || c.valeur == '{') {
+            ouverts.push_back(static_cast<char>(c.valeur));
+        } else if ((c.valeur == ')' || c.valeur == ']' || c.valeur == '}') && !ouverts.empty()) {
+            ouverts.pop_back();
+        }
+        if (c.valeur == '(' || c.valeur == ',') debut_argument = true;
+        else if (!caracteres::est_espace_unicode(c.valeur)) debut_argument = false;
         sortie.append(texte.substr(i, c.taille));
         i += c.taille;
     }

@@ -281,24 +281,24 @@ TEST(MoteurCommandes, PageEtMoteurDAccordSurUnChargementLent) {
 }
 
 TEST(MoteurCommandes, FichierDeSplits) {
-    const auto lu = speedrun_charger_lss((aides::fixtures() / "lss/livesplit1.6_gametime.lss").string());
+    const auto lu = charger_lss((aides::fixtures() / "lss/livesplit1.6_gametime.lss").string());
     ASSERT_TRUE(lu) << lu.error();
     const Json run = contrat::json_de(*lu);
     EXPECT_EQ(
         std::vector<std::string>({"nom_jeu", "nom_categorie", "segments"}),
         (std::vector<std::string>{run.begin().key(), std::next(run.begin()).key(), std::next(run.begin(), 2).key()}));
     EXPECT_FALSE(run["segments"].empty());
-    const auto absent = speedrun_charger_lss("/nulle/part.lss");
+    const auto absent = charger_lss("/nulle/part.lss");
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.error(), "Lecture fichier .lss: No such file or directory");
     aides::DossierTemporaire dossier;
     aides::ecrire_fichier(dossier / "vide.lss", "<Run><Segments></Segments></Run>");
-    const auto vide = speedrun_charger_lss((dossier / "vide.lss").string());
+    const auto vide = charger_lss((dossier / "vide.lss").string());
     ASSERT_FALSE(vide);
     EXPECT_TRUE(vide.error().starts_with("LSS: ")) << vide.error();
     aides::ecrire_fichier(dossier / "sans_pb.lss",
                           "<Run><GameName>Jeu</GameName><Segments><Segment><Name>Un</Name></Segment></Segments></Run>");
-    const auto sans_pb = speedrun_charger_lss((dossier / "sans_pb.lss").string());
+    const auto sans_pb = charger_lss((dossier / "sans_pb.lss").string());
     ASSERT_TRUE(sans_pb) << sans_pb.error();
     EXPECT_EQ(
         contrat::json_de(*sans_pb),

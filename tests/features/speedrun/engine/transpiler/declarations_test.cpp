@@ -17,8 +17,10 @@ TEST(TranspilerDeclarations, CastsDeDelegues) {
                                        {"(Func<int>>)x", "(Func<int>>)x"},
                                        {"(Foo)x", "(Foo)x"},
                                        {"(int)x", "(int)x"},
-                                       {"( Bar<T> ) y", "( Bar<T> ) y"},
+                                       // blanks before the ")" still close a cast
+                                       {"( Bar<T> ) y", "y"},
                                        {"( Bar<T>) y", "y"},
+                                       {"(Func<string, Tuple<string, string>> )(f)", "(f)"},
                                        {"(a < b)", "(a < b)"},
                                        {"(a<b)", "(a<b)"},
                                        {"(a<b>)(c)", "(c)"},
@@ -117,6 +119,13 @@ TEST(TranspilerDeclarations, ArgumentsGeneriquesEtNommes) {
                                         {"(a ? (b ? c: d): e)", "(a ? (b ? c: d): e)"},
                                         {"f(\"a: b\", n: 1)", "f(\"a: b\", 1)"},
                                         {"f(x?.y, n: 1)", "f(x?.y, 1)"},
+                                        // a call inside a block or a lambda's body takes named arguments too
+                                        {"if (a) { w = new StreamWriter(p, append: true); }", "if (a) { w = new StreamWriter(p, true); }"},
+                                        {"l = (x => { return f(x, ignoreCase : true); });", "l = (x => { return f(x, true); });"},
+                                        {"f(a, // the mode\n  mode: 2)", "f(a, // the mode\n  2)"},
+                                        // only at an argument's start: a label or a member elsewhere stays
+                                        {"f(a, b ? c: d)", "f(a, b ? c: d)"},
+                                        {"f(new[] { x: 1 })", "f(new[] { x: 1 })"},
                                     });
 }
 
