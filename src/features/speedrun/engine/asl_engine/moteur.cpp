@@ -306,7 +306,7 @@ void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandl
             if (const auto e = tick_moteur(moteur)) ::emettre(*app, evenement_speedrun, charge_evenement(*e));
         }
         Reception reception = Reception::delai;
-        auto commande = recepteur.attendre_jusqu_a(HorlogeStable::now() + pause_cycle(moteur), &reception);
+        auto commande = recepteur.attendre_pendant(pause_cycle(moteur), &reception);
         if (commande && traiter(moteur, *commande, *app) == Suite::finir) return;
         // Nobody can reach the engine any more.
         if (reception == Reception::ferme) return;

@@ -1,4 +1,4 @@
-// The chat's channels: a value sent right after a cancelled wait is kept, and the wake-up that ended the
+// The unbounded channel: a value sent right after a cancelled wait is kept, and the wake-up that ended the
 // wait never reaches the receiver as a value.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "features/chat/manager/canaux.hpp"
+#include "lib/canal.hpp"
 
 namespace {
 
@@ -21,9 +21,9 @@ struct Attente {
     std::optional<std::optional<int>> recu;
     std::optional<std::exception_ptr> fin;
 
-    void lancer(asio::io_context& contexte, chat::RecepteurCanal<int>& recepteur) {
+    void lancer(asio::io_context& contexte, RecepteurCanal<int>& recepteur) {
         asio::co_spawn(contexte,
-                       [](chat::RecepteurCanal<int>& r, Attente& a) -> asio::awaitable<void> {
+                       [](RecepteurCanal<int>& r, Attente& a) -> asio::awaitable<void> {
                            a.recu = co_await r.recevoir();
                        }(recepteur, *this),
                        asio::bind_cancellation_slot(signal.slot(), [this](std::exception_ptr e) { fin = e; }));
@@ -41,9 +41,9 @@ bool annulee(const std::exception_ptr& e) {
 
 }  // namespace
 
-TEST(CanauxChat, ValeurEnvoyeeApresUneAttenteAnnuleeGardee) {
+TEST(Canal, ValeurEnvoyeeApresUneAttenteAnnuleeGardee) {
     asio::io_context contexte;
-    chat::RecepteurCanal<int> recepteur;
+    RecepteurCanal<int> recepteur;
     auto emetteur = recepteur.emetteur();
 
     Attente attente;
@@ -66,10 +66,10 @@ TEST(CanauxChat, ValeurEnvoyeeApresUneAttenteAnnuleeGardee) {
     EXPECT_EQ(suivante.recu, std::optional<std::optional<int>>(2));
 }
 
-TEST(CanauxChat, ReveilDUneAttenteDejaServieIgnore) {
+TEST(Canal, ReveilDUneAttenteDejaServieIgnore) {
     asio::io_context contexte;
-    chat::RecepteurCanal<int> recepteur;
-    std::optional<chat::EmetteurCanal<int>> emetteur(recepteur.emetteur());
+    RecepteurCanal<int> recepteur;
+    std::optional<EmetteurCanal<int>> emetteur(recepteur.emetteur());
 
     // The value completes the wait, then the cancellation comes before the waiter runs: the value is its
     // answer, and the wake-up the cancellation left behind is no value.
