@@ -263,7 +263,7 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
     if (capture_gardee) {
         overlay = Overlay::capture;
         journal::info(cible, "[OBS] Auto-config : mise à jour capture de fenêtre '{}' (OBS sans browser_source)", source);
-        auto recherche = cible_fenetre_diffusion(app, serveur, largeur, hauteur);
+        auto recherche = cible_fenetre_diffusion(app, serveur, largeur, hauteur, client.horloge());
         const CibleFenetre fenetre = co_await std::move(recherche);
         auto envoi = requete(client, "SetInputSettings", objet_source({{"inputSettings", fenetre.parametres}, {"overlay", true}}));
         auto maj = co_await std::move(envoi);
@@ -336,7 +336,7 @@ asio::awaitable<Resultat<ResultatAutoConfig>> executer_auto_config(ObsClient& cl
         if (essayer_capture) {
             // The broadcast window is opened and found first: a capture of a window that is not there
             // would be reported created while showing nothing.
-            auto recherche = cible_fenetre_diffusion(app, serveur, largeur, hauteur);
+            auto recherche = cible_fenetre_diffusion(app, serveur, largeur, hauteur, client.horloge());
             const CibleFenetre fenetre = co_await std::move(recherche);
             auto envoi_capture = requete(client, "CreateInput",
                                          objet_source({{"sceneName", scene},
