@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks the layers of the core: which folder of src/ may include which, and where the libraries that
 are slow to compile or tied to the desktop may be included; and, in src/ and the tests, the rules of
-concurrency that a compiler does not see: no detached thread, no fixed sleep.
+concurrency that a compiler does not see: no detached thread, no fixed sleep. The page's tests and the
+window journeys' scripts are read for fixed waits too.
 
-    verifier_couches.py <src folder> [<tests folder>]
+    verifier_couches.py <src folder> [<tests folder> [<page sources folder>]]
     verifier_couches.py --essai     (checks that planted faults of every kind are reported)
 
 Prints one line per fault and exits with 1 when there is one.
@@ -17,6 +18,13 @@ clock), tests for the state they check. Two kinds of line may still sleep, each 
 "// temps physique : …" where the time itself is what is simulated (a key held down as a finger holds it,
 a fake game's own clock), and "// sondage : …" for the pause between two looks of the one helper that
 waits, bounded, for a state only visible from outside (a process, a file).
+
+In the scripts of the window journeys (tests/e2e/*.mjs, *.js) and the page's tests (*.test.ts), a fixed wait
+is Playwright's `waitForTimeout`, a promise that only a timer settles (`new Promise((r) => setTimeout(r,
+20))`) or an awaited timer (`await setTimeout(20)` of node:timers/promises); their only exception is a line
+marked "// temps physique : …" as above. A test that installs Vitest's fake timers (itself or through a test
+helper it imports) moves them itself: its timers are no waits. A timer that settles a promise something
+else settles first (a deadline) is no wait, nor is a timer of no delay (one turn of the event loop).
 """
 import re
 import sys
@@ -123,6 +131,53 @@ def fautes_de_concurrence(racine: Path):
                     yield f"{relatif}:{numero}: attente d'une durée fixe (attendre l'état voulu)"
 
 
+ATTENTE_JS = re.compile(
+    r"\bwaitForTimeout\s*\("
+    r"|\bnew\s+Promise\s*(?:<[^>]*>)?\s*\(\s*\(?\s*(\w+)\s*\)?\s*=>\s*\{?\s*setTimeout\s*\(\s*(?:\1\s*[,)]|\(\s*\)\s*=>\s*\1\s*\()"
+    r"|\bawait\s+setTimeout\s*\(")
+HORLOGE_SIMULEE = re.compile(r"\bvi\.useFakeTimers\s*\(")
+IMPORT_LOCAL = re.compile(r"""from\s+['"](\.{1,2}/[^'"]+)['"]""")
+# A timer of no delay lets the tasks already queued run: one turn of the event loop, not a time.
+TOUR_DE_BOUCLE = re.compile(r"setTimeout\s*\(\s*\w+\s*,\s*0\s*\)")
+
+
+def horloge_simulee(fichier: Path, texte: str) -> bool:
+    """Whether the file, or a helper of the tests it imports, installs Vitest's fake timers."""
+    if HORLOGE_SIMULEE.search(texte):
+        return True
+    for chemin in IMPORT_LOCAL.findall(texte):
+        for candidat in (fichier.parent / (chemin + ".ts"), fichier.parent / chemin):
+            if candidat.is_file() and HORLOGE_SIMULEE.search(candidat.read_text(encoding="utf-8", errors="replace")):
+                return True
+    return False
+
+
+def scripts_de_test(racine: Path):
+    for fichier in sorted(racine.rglob("*")):
+        nom = fichier.name
+        if "node_modules" in fichier.parts:
+            continue
+        if nom.endswith((".test.ts", ".test.js")) or (fichier.parent.name == "e2e" and fichier.suffix in (".mjs", ".js")):
+            yield fichier
+
+
+def attentes_fixes_js(racine: Path):
+    for fichier in scripts_de_test(racine):
+        relatif = fichier.relative_to(racine).as_posix()
+        texte = fichier.read_text(encoding="utf-8", errors="replace")
+        simulee = horloge_simulee(fichier, texte)
+        for numero, ligne in enumerate(texte.splitlines(), 1):
+            if ligne.lstrip().startswith(("//", "/*", "*")) or EXCEPTIONS_SOMMEIL[0] in ligne:
+                continue
+            code = ligne.split(" // ", 1)[0]
+            m = ATTENTE_JS.search(code)
+            if not m or TOUR_DE_BOUCLE.search(code):
+                continue
+            if simulee and "waitForTimeout" not in m.group(0):
+                continue
+            yield f"{relatif}:{numero}: attente d'une durée fixe (attendre l'état voulu)"
+
+
 # A tree of one-line files, each with one include: True when it must be reported.
 ESSAI = {
     "lib/a.hpp": ('#include "app/demarrage.hpp"', True),
@@ -179,6 +234,27 @@ ESSAI_CONCURRENCE = {
 }
 
 
+# The same for the page's tests and the journeys' scripts; "vi.useFakeTimers()" makes a file's timers the
+# test's own clock. Only the files named like tests are read.
+ESSAI_JS = {
+    "lib/a.test.ts": ("const attendreRoutage = () => new Promise((r) => setTimeout(r, 20));", True),
+    "lib/b.test.ts": ("await new Promise<void>((fin) => setTimeout(() => fin(), 20));", True),
+    "lib/c.test.ts": ("vi.useFakeTimers(); const apres = new Promise((fin) => setTimeout(() => fin(1), 50));", False),
+    "lib/d.test.ts": ("await vi.waitFor(() => expect(pont.commandes()).toHaveLength(2));", False),
+    "lib/e.ts": ("await new Promise((r) => setTimeout(r, 20));", False),
+    "lib/f.test.ts": ("const tour = () => new Promise((r) => setTimeout(r, 0));", False),
+    "lib/g.test.ts": ("import { preparer } from './horloge'; const apres = new Promise((r) => setTimeout(r, 50));", False),
+    "lib/horloge.ts": ("export const preparer = () => vi.useFakeTimers();", False),
+    "e2e/a.mjs": ("  await page.waitForTimeout(600); // the banner's entrance slide", True),
+    "e2e/b.mjs": ("    await page.waitForTimeout(50);", True),
+    "e2e/c.mjs": ("import { setTimeout } from 'node:timers/promises'; await setTimeout(50);", True),
+    "e2e/d.mjs": ("  setTimeout(() => resoudre('délai'), delai);", False),
+    "e2e/e.mjs": ("  await page.waitForFunction(() => document.getAnimations().length === 0);", False),
+    "e2e/f.js": ("  await new Promise((r) => setTimeout(r, 120)); // temps physique : a key held as a finger holds it", False),
+    "e2e/g.mjs": ("  // await page.waitForTimeout(600) was here", False),
+}
+
+
 def essai_de(arbre, verification, quoi: str) -> bool:
     with tempfile.TemporaryDirectory() as dossier:
         racine = Path(dossier)
@@ -200,13 +276,14 @@ def essai_de(arbre, verification, quoi: str) -> bool:
 def essai() -> int:
     couches = essai_de(ESSAI, violations, "inclusions permises")
     concurrence = essai_de(ESSAI_CONCURRENCE, fautes_de_concurrence, "lignes permises")
-    return 0 if couches and concurrence else 1
+    pages = essai_de(ESSAI_JS, attentes_fixes_js, "lignes de test permises")
+    return 0 if couches and concurrence and pages else 1
 
 
 def main() -> int:
     if sys.argv[1:] == ["--essai"]:
         return essai()
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         print(__doc__, file=sys.stderr)
         return 2
     trouvees = list(violations(Path(sys.argv[1])))
@@ -215,6 +292,7 @@ def main() -> int:
     fautes = []
     for dossier in sys.argv[1:]:
         fautes += [f"{Path(dossier).name}/{ligne}" for ligne in fautes_de_concurrence(Path(dossier))]
+        fautes += [f"{Path(dossier).name}/{ligne}" for ligne in attentes_fixes_js(Path(dossier))]
     for ligne in fautes:
         print(ligne)
     if trouvees:
