@@ -14,6 +14,8 @@
 // receive starts: a value sent in between was dropped (a viewer's picture never asked, a chat command
 // lost while the session was changing). So a cancelled wait is never cancelled in the channel: it is woken
 // by an empty element sent by the cancellation itself, and empty elements are skipped everywhere else.
+// Its `close` also drops what is queued: the last sender does not close it, it sends an empty element
+// behind its values, and the receiver that finds every sender gone takes what is left before it ends.
 
 #include <atomic>
 #include <cstddef>
@@ -54,8 +56,8 @@ public:
         return *this;
     }
     ~EmetteurCanal() {
-        // The receiver takes what is queued, then learns that nothing more will come.
-        if (etat_ && --etat_->emetteurs == 0) etat_->canal.close();
+        // Behind every value sent: the receiver takes them, then learns that nothing more will come.
+        if (etat_ && --etat_->emetteurs == 0) etat_->canal.try_send(boost::system::error_code{}, std::optional<T>{});
     }
 
     // Never waits. False when the receiver is gone (the value is dropped).
@@ -116,10 +118,17 @@ public:
             if (ec == asio::experimental::error::channel_closed) co_return std::nullopt;
             if (ec) throw boost::system::system_error(ec);
             if (valeur) co_return std::move(valeur);
-            // A wake-up: this wait's own when it was cancelled, else one left by an earlier cancelled wait
-            // that a value had already completed.
+            // A wake-up: this wait's own when it was cancelled, the last sender's, or one left by an
+            // earlier cancelled wait that a value had already completed.
             if (annulation.cancelled() != asio::cancellation_type::none) {
                 throw boost::system::system_error(asio::error::operation_aborted);
+            }
+            // Every sender gone: nothing more comes, and what they sent is queued already. Once that is
+            // taken, the channel is closed: a later wait ends at once.
+            if (abandonne()) {
+                auto reste = essayer();
+                if (!reste) etat_->canal.close();
+                co_return reste;
             }
         }
     }

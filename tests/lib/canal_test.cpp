@@ -1,5 +1,6 @@
-// The unbounded channel: a value sent right after a cancelled wait is kept, and the wake-up that ended the
-// wait never reaches the receiver as a value.
+// The unbounded channel: a value sent right after a cancelled wait is kept, the wake-up that ended the
+// wait never reaches the receiver as a value, and what is queued when the last sender goes is received
+// before the end.
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,34 @@ TEST(Canal, ReveilDUneAttenteDejaServieIgnore) {
     contexte.poll();
     ASSERT_TRUE(derniere.recu);
     EXPECT_EQ(*derniere.recu, std::nullopt);
+}
+
+TEST(Canal, CeQuiAttendQuandLeDernierEmetteurPartEstRecuAvantLaFin) {
+    asio::io_context contexte;
+    RecepteurCanal<int> recepteur;
+    std::optional<EmetteurCanal<int>> emetteur(recepteur.emetteur());
+    auto copie = std::make_optional(*emetteur);
+    EXPECT_TRUE(emetteur->envoyer(1));
+    EXPECT_TRUE(copie->envoyer(2));
+    EXPECT_TRUE(emetteur->envoyer(3));
+    emetteur.reset();
+    copie.reset();
+
+    // Nobody was waiting: the values are queued, in order, and then the end.
+    EXPECT_EQ(recepteur.essayer(), 1);
+    for (const std::optional<int> attendue : {std::optional<int>(2), std::optional<int>(3), std::optional<int>()}) {
+        Attente attente;
+        attente.lancer(contexte, recepteur);
+        contexte.restart();
+        contexte.poll();
+        ASSERT_TRUE(attente.recu);
+        EXPECT_EQ(*attente.recu, attendue);
+    }
+    // Ended: a later wait ends at once too.
+    Attente apres;
+    apres.lancer(contexte, recepteur);
+    contexte.restart();
+    contexte.poll();
+    ASSERT_TRUE(apres.recu);
+    EXPECT_EQ(*apres.recu, std::nullopt);
 }
