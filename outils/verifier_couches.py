@@ -25,6 +25,10 @@ is Playwright's `waitForTimeout`, a promise that only a timer settles (`new Prom
 marked "// temps physique : …" as above. A test that installs Vitest's fake timers (itself or through a test
 helper it imports) moves them itself: its timers are no waits. A timer that settles a promise something
 else settles first (a deadline) is no wait, nor is a timer of no delay (one turn of the event loop).
+
+Every unit or loopback test file whose tests start a thread (themselves, through a test helper they
+include, or by starting one of the program's threads) carries the line "// CTest labels: tsan": the tests
+of those files are the ones ThreadSanitizer runs (tests/CMakeLists.txt, scripts/tester.sh).
 """
 import re
 import sys
@@ -178,6 +182,52 @@ def attentes_fixes_js(racine: Path):
             yield f"{relatif}:{numero}: attente d'une durée fixe (attendre l'état voulu)"
 
 
+ETIQUETTE_TSAN = "// CTest labels: tsan"
+# What starts a thread: the standard and Asio's own, and the program's pieces that own one (the runtime's
+# pools, the HTTP engine, the OBS client, the speedrun engine, the keyboard engine and input capture, the
+# keyring's worker, a thread with a stack of its choosing).
+DEMARRE_UN_FIL = re.compile(
+    r"\bstd::(?:j?thread|async)\b|\bFilPossede\b|\bthread_pool\b|\bRuntime\b|\bexecuter_sur_fil\b"
+    r"|\bObsClient::nouveau\b|\bClientHttp::creer\b|\bHttpClientPartage::nouveau\b|\bcreer_moteur\b"
+    r"|\bslot_moteur\b|\benregistrer_subscriber\b|\binput_viewer_demarrer\b|\bdemarrer_capture\b"
+    r"|\bfil_trousseau\b")
+INCLUSION_LOCALE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+def sans_commentaires(texte: str) -> str:
+    return "\n".join(l.split("//", 1)[0] for l in texte.splitlines())
+
+
+def demarre_des_fils(fichier: Path, racine: Path, vus: set) -> bool:
+    """Whether the file, or a file of the tests it includes (and the source of a helper's header), names
+    something that starts a thread."""
+    if fichier in vus or not fichier.is_file():
+        return False
+    vus.add(fichier)
+    texte = fichier.read_text(encoding="utf-8", errors="replace")
+    if DEMARRE_UN_FIL.search(sans_commentaires(texte)):
+        return True
+    suivants = []
+    for inclus in INCLUSION_LOCALE.findall(texte):
+        for candidat in (racine / inclus, fichier.parent / inclus):
+            if candidat.is_file():
+                suivants.append(candidat)
+                if candidat.suffix == ".hpp":
+                    suivants.append(candidat.with_suffix(".cpp"))
+    return any(demarre_des_fils(f, racine, vus) for f in suivants)
+
+
+def fils_sans_etiquette(racine: Path):
+    for fichier in sorted(racine.rglob("*_test.cpp")):
+        if re.search(r"_(gui|peer|pages)_test\.cpp$", fichier.name):
+            continue
+        texte = fichier.read_text(encoding="utf-8", errors="replace")
+        if ETIQUETTE_TSAN in texte or not demarre_des_fils(fichier, racine, set()):
+            continue
+        relatif = fichier.relative_to(racine).as_posix()
+        yield f"{relatif}:1: des fils démarrés sans l'étiquette tsan (« {ETIQUETTE_TSAN} »)"
+
+
 # A tree of one-line files, each with one include: True when it must be reported.
 ESSAI = {
     "lib/a.hpp": ('#include "app/demarrage.hpp"', True),
@@ -255,6 +305,20 @@ ESSAI_JS = {
 }
 
 
+# The same for the label of the tests that start threads.
+ESSAI_FILS = {
+    "lib/a_test.cpp": ("    std::thread lecteur([&] { lot.prendre(); });", True),
+    "lib/b_test.cpp": ('#include "aides/banc.hpp"', True),
+    "aides/banc.hpp": ("struct Banc;", False),
+    "aides/banc.cpp": ("    Runtime runtime{1, 2};", False),
+    "lib/c_test.cpp": ("    auto moteur = speedrun::creer_moteur(app);  " + ETIQUETTE_TSAN, False),
+    "lib/d_test.cpp": ("    EXPECT_EQ(base64(\"a\"), \"YQ==\");", False),
+    "lib/e_net_test.cpp": ("    auto client = ObsClient::nouveau(reglages);", True),
+    "lib/f_gui_test.cpp": ("    std::thread lecteur([&] {});", False),
+    "lib/g_test.cpp": ("    // no std::thread here", False),
+}
+
+
 def essai_de(arbre, verification, quoi: str) -> bool:
     with tempfile.TemporaryDirectory() as dossier:
         racine = Path(dossier)
@@ -277,7 +341,8 @@ def essai() -> int:
     couches = essai_de(ESSAI, violations, "inclusions permises")
     concurrence = essai_de(ESSAI_CONCURRENCE, fautes_de_concurrence, "lignes permises")
     pages = essai_de(ESSAI_JS, attentes_fixes_js, "lignes de test permises")
-    return 0 if couches and concurrence and pages else 1
+    fils = essai_de(ESSAI_FILS, fils_sans_etiquette, "fichiers de test permis")
+    return 0 if couches and concurrence and pages and fils else 1
 
 
 def main() -> int:
@@ -293,6 +358,7 @@ def main() -> int:
     for dossier in sys.argv[1:]:
         fautes += [f"{Path(dossier).name}/{ligne}" for ligne in fautes_de_concurrence(Path(dossier))]
         fautes += [f"{Path(dossier).name}/{ligne}" for ligne in attentes_fixes_js(Path(dossier))]
+        fautes += [f"{Path(dossier).name}/{ligne}" for ligne in fils_sans_etiquette(Path(dossier))]
     for ligne in fautes:
         print(ligne)
     if trouvees:
