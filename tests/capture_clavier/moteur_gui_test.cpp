@@ -10,7 +10,7 @@
 #include "aides/capture_journal.hpp"
 #include "aides/horloge_manuelle.hpp"
 #include "capture_clavier/moteur.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 
 using namespace std::chrono_literals;
 using capture_clavier::Modificateurs;

@@ -74,6 +74,13 @@ TEST(Magasins, ErreursEtCheminsRefuses) {
     ASSERT_FALSE(r);
     EXPECT_THAT(r.error(), HasSubstr("JSON invalide"));
     EXPECT_EQ(aides::lire_fichier(dossier / "donnees/abime.dat"), "{\"a\":");
+    // So is a file nested deeper than any JSON the program reads, kept as it was.
+    const std::string profond = R"({"a":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}";
+    aides::ecrire_fichier(dossier / "donnees/profond.dat", profond);
+    const auto p = m.executer("load", args(R"({"path":"profond.dat"})"));
+    ASSERT_FALSE(p);
+    EXPECT_THAT(p.error(), HasSubstr("JSON invalide"));
+    EXPECT_EQ(aides::lire_fichier(dossier / "donnees/profond.dat"), profond);
 }
 
 TEST(Magasins, ViderFermerPuisBloquerLesSauvegardes) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "features/twitch/contrat.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
@@ -41,8 +42,8 @@ asio::awaitable<Resultat<void>> twitch_reinitialiser_stronghold(AppHandle& app) 
 }  // namespace
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("twitch_obtenir_cle_coffre", &twitch_obtenir_cle_coffre);
-    registre.tache("twitch_reinitialiser_stronghold", &twitch_reinitialiser_stronghold);
+    registre.tache<twitch::Commandes, "twitch_obtenir_cle_coffre">(&twitch_obtenir_cle_coffre);
+    registre.tache<twitch::Commandes, "twitch_reinitialiser_stronghold">(&twitch_reinitialiser_stronghold);
 }
 
 }  // namespace twitch_coffre

@@ -20,8 +20,8 @@ class Magasins {
 public:
     explicit Magasins(std::filesystem::path dossier_base);
 
-    // Runs one store operation of the page ("load", "get", "set", "save"…) with its JSON arguments
-    // ({path, key?, value?}); answers its JSON value or an error text.
+    // Runs one store operation of the page ("load", "get", "set", "save"…) with its JSON arguments, as
+    // the operation declares them ({path, key?, value?}); answers its JSON value or an error text.
     Resultat<Json> executer(std::string_view operation, const Json& arguments);
 
     // Empties the open copy of `chemin`, writes it, and forgets it, so a later load reads the file anew.
@@ -39,13 +39,18 @@ public:
     // The absolute file of a page path; refused when it leaves the data folder.
     Resultat<std::filesystem::path> resoudre(std::string_view chemin) const;
 
+    // The functions of the declared operations (hote/plugins/operations.hpp).
+    struct Operations;
+
 private:
     struct Magasin {
         std::filesystem::path fichier;
         Json valeurs = Json::object();
     };
 
-    Resultat<Json> charger(const std::filesystem::path& fichier);
+    Resultat<void> charger(const std::filesystem::path& fichier);
+    // The open copy of a page path, under the mutex.
+    Resultat<Magasin*> ouvert(std::string_view chemin);
     Resultat<void> sauvegarder(const Magasin& magasin);
     static Resultat<Json> lire(const std::filesystem::path& fichier);
 

@@ -6,11 +6,11 @@
 
 #include <boost/asio/use_future.hpp>
 
+#include "aides/app_handle_memoire.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/horloge_manuelle.hpp"
 #include "aides/processus.hpp"
 #include "features/auto_config/parametres_overlay.hpp"
-#include "hote/app_handle_memoire.hpp"
 #include "lib/runtime.hpp"
 #include "serveur/fenetre_diffusion.hpp"
 

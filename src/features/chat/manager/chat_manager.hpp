@@ -18,6 +18,7 @@
 #include "lib/asio.hpp"
 #include "lib/horloge.hpp"
 #include "lib/mutex_async.hpp"
+#include "lib/commandes/etats.hpp"
 #include "features/chat/manager/canaux.hpp"
 #include "features/chat/manager/serie.hpp"
 
@@ -68,4 +69,9 @@ public:
     // One start or stop at a time, the exit's included: two starts that overlap could otherwise leave a
     // loop and a fetcher that no stop reaches, and a start still under way at the exit would outlive it.
     chat::SerieChat serie;
+};
+
+template <>
+struct RoleEtat<ChatManager> {
+    static constexpr std::string_view cle = "state";
 };
