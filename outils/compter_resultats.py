@@ -5,7 +5,8 @@
     compter_resultats.py --essai     (checks the counting on made-up reports)
 
 --ctest: a CTest JUnit report, NOM naming the run in the messages (a run under another locale, under
-ThreadSanitizer…); a missing or unreadable report counts as one failure. --vitest: Vitest's JSON report.
+ThreadSanitizer…); a missing or unreadable report counts as one failure, and so does a report of no test
+(a run whose selection, a label say, picked nothing). --vitest: Vitest's JSON report.
 --check: svelte-check's exit status (0 passed, anything else failed).
 
 A CTest test that runs a GoogleTest suite ("Suite.* [binary]", one process for its cases) counts each of its cases
@@ -127,7 +128,10 @@ def lire_ctest(bilan: Bilan, nom: str, chemin: Path, ci: bool) -> None:
     except (OSError, ET.ParseError) as erreur:
         bilan.echecs.append(f"{prefixe}rapport CTest illisible ({chemin}) : {erreur}")
         return
-    for cas in racine.iter("testcase"):
+    cas_lus = list(racine.iter("testcase"))
+    if not cas_lus:
+        bilan.echecs.append(f"{prefixe}aucun test choisi ({chemin})")
+    for cas in cas_lus:
         test = prefixe + (cas.get("name") or "?")
         statut = cas.get("status")
         saut = cas.find("skipped")
@@ -281,11 +285,17 @@ def essai() -> int:
         _, texte = compter(["--ci", "--ctest", f"fr_FR={Path(dossier) / 'absent.xml'}"])
         if not texte.splitlines()[-1].startswith("0 passed, 1 failed"):
             fautes.append(f"rapport absent non compté : {texte}")
+        # What CTest writes when its selection picks nothing (ctest -L '^tsan$' with no such test).
+        vide = Path(dossier) / "vide.xml"
+        vide.write_text('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)" tests="0" failures="0"/>')
+        _, texte = compter(["--ci", "--ctest", f"TSan={vide}"])
+        if not texte.splitlines()[-1].startswith("0 passed, 1 failed") or "ÉCHEC  [TSan] aucun test choisi" not in texte:
+            fautes.append(f"sélection vide non comptée : {texte}")
     for faute in fautes:
         print(faute)
     if fautes:
         return 1
-    print(f"{len(ESSAIS) + 1} comptages attendus obtenus")
+    print(f"{len(ESSAIS) + 2} comptages attendus obtenus")
     return 0
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks the layers of the core: which folder of src/ may include which, and where the libraries that
 are slow to compile or tied to the desktop may be included; and, in src/ and the tests, the rules of
-concurrency that a compiler does not see: no detached thread, no fixed sleep.
+concurrency that a compiler does not see: no detached thread, no fixed sleep. The page's tests and the
+window journeys' scripts are read for fixed waits too.
 
-    verifier_couches.py <src folder> [<tests folder>]
+    verifier_couches.py <src folder> [<tests folder> [<page sources folder>]]
     verifier_couches.py --essai     (checks that planted faults of every kind are reported)
 
 Prints one line per fault and exits with 1 when there is one.
@@ -19,6 +20,17 @@ clock), tests for the state they check. Two kinds of line may still sleep, each 
 "// temps physique : …" where the time itself is what is simulated (a key held down as a finger holds it,
 a fake game's own clock), and "// sondage : …" for the pause between two looks of the one helper that
 waits, bounded, for a state only visible from outside (a process, a file).
+
+In the scripts of the window journeys (tests/e2e/*.mjs, *.js) and the page's tests (*.test.ts), a fixed wait
+is Playwright's `waitForTimeout`, a promise that only a timer settles (`new Promise((r) => setTimeout(r,
+20))`) or an awaited timer (`await setTimeout(20)` of node:timers/promises); their only exception is a line
+marked "// temps physique : …" as above. A test that installs Vitest's fake timers (itself or through a test
+helper it imports) moves them itself: its timers are no waits. A timer that settles a promise something
+else settles first (a deadline) is no wait, nor is a timer of no delay (one turn of the event loop).
+
+Every unit or loopback test file whose tests start a thread (themselves, through a test helper they
+include, or by starting one of the program's threads) carries the line "// CTest labels: tsan": the tests
+of those files are the ones ThreadSanitizer runs (tests/CMakeLists.txt, scripts/tester.sh).
 """
 import re
 import sys
@@ -199,6 +211,95 @@ def fautes_de_concurrence(racine: Path):
                     yield f"{relatif}:{numero}: attente d'une durée fixe (attendre l'état voulu)"
 
 
+ATTENTE_JS = re.compile(
+    r"\bwaitForTimeout\s*\("
+    r"|\bnew\s+Promise\s*(?:<[^>]*>)?\s*\(\s*\(?\s*(\w+)\s*\)?\s*=>\s*\{?\s*setTimeout\s*\(\s*(?:\1\s*[,)]|\(\s*\)\s*=>\s*\1\s*\()"
+    r"|\bawait\s+setTimeout\s*\(")
+HORLOGE_SIMULEE = re.compile(r"\bvi\.useFakeTimers\s*\(")
+IMPORT_LOCAL = re.compile(r"""from\s+['"](\.{1,2}/[^'"]+)['"]""")
+# A timer of no delay lets the tasks already queued run: one turn of the event loop, not a time.
+TOUR_DE_BOUCLE = re.compile(r"setTimeout\s*\(\s*\w+\s*,\s*0\s*\)")
+
+
+def horloge_simulee(fichier: Path, texte: str) -> bool:
+    """Whether the file, or a helper of the tests it imports, installs Vitest's fake timers."""
+    if HORLOGE_SIMULEE.search(texte):
+        return True
+    for chemin in IMPORT_LOCAL.findall(texte):
+        for candidat in (fichier.parent / (chemin + ".ts"), fichier.parent / chemin):
+            if candidat.is_file() and HORLOGE_SIMULEE.search(candidat.read_text(encoding="utf-8", errors="replace")):
+                return True
+    return False
+
+
+def scripts_de_test(racine: Path):
+    for fichier in sorted(racine.rglob("*")):
+        nom = fichier.name
+        if "node_modules" in fichier.parts:
+            continue
+        if nom.endswith((".test.ts", ".test.js")) or (fichier.parent.name == "e2e" and fichier.suffix in (".mjs", ".js")):
+            yield fichier
+
+
+def attentes_fixes_js(racine: Path):
+    for fichier in scripts_de_test(racine):
+        relatif = fichier.relative_to(racine).as_posix()
+        texte = fichier.read_text(encoding="utf-8", errors="replace")
+        simulee = horloge_simulee(fichier, texte)
+        for numero, ligne in enumerate(texte.splitlines(), 1):
+            if ligne.lstrip().startswith(("//", "/*", "*")) or EXCEPTIONS_SOMMEIL[0] in ligne:
+                continue
+            code = ligne.split(" // ", 1)[0]
+            m = ATTENTE_JS.search(code)
+            if not m or TOUR_DE_BOUCLE.search(code):
+                continue
+            if simulee and "waitForTimeout" not in m.group(0):
+                continue
+            yield f"{relatif}:{numero}: attente d'une durée fixe (attendre l'état voulu)"
+
+
+ETIQUETTE_TSAN = "// CTest labels: tsan"
+# What starts a thread: the standard and Asio's own, and the program's pieces that own one (the runtime's
+# pools, the HTTP engine, the OBS client, the speedrun engine, the keyboard engine and input capture, the
+# keyring's worker, a thread with a stack of its choosing).
+DEMARRE_UN_FIL = re.compile(
+    r"\bstd::(?:j?thread|async)\b|\bFilPossede\b|\bthread_pool\b|\bRuntime\b|\bexecuter_sur_fil\b"
+    r"|\bObsClient::nouveau\b|\bClientHttp::creer\b|\bHttpClientPartage::nouveau\b|\bcreer_moteur\b"
+    r"|\bslot_moteur\b|\benregistrer_subscriber\b|\binput_viewer_demarrer\b|\bdemarrer_capture\b"
+    r"|\bfil_trousseau\b")
+INCLUSION_LOCALE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+def demarre_des_fils(fichier: Path, racine: Path, vus: set) -> bool:
+    """Whether the file, or a file of the tests it includes (and the source of a helper's header), names
+    something that starts a thread."""
+    if fichier in vus or not fichier.is_file():
+        return False
+    vus.add(fichier)
+    texte = fichier.read_text(encoding="utf-8", errors="replace")
+    if DEMARRE_UN_FIL.search(sans_commentaires(texte)):
+        return True
+    suivants = []
+    for inclus in INCLUSION_LOCALE.findall(texte):
+        for candidat in (racine / inclus, fichier.parent / inclus):
+            if candidat.is_file():
+                suivants.append(candidat)
+                if candidat.suffix == ".hpp":
+                    suivants.append(candidat.with_suffix(".cpp"))
+    return any(demarre_des_fils(f, racine, vus) for f in suivants)
+
+
+def fils_sans_etiquette(racine: Path):
+    for fichier in sorted(racine.rglob("*_test.cpp")):
+        if re.search(r"_(gui|peer|pages)_test\.cpp$", fichier.name):
+            continue
+        texte = fichier.read_text(encoding="utf-8", errors="replace")
+        if ETIQUETTE_TSAN in texte or not demarre_des_fils(fichier, racine, set()):
+            continue
+        relatif = fichier.relative_to(racine).as_posix()
+        yield f"{relatif}:1: des fils démarrés sans l'étiquette tsan (« {ETIQUETTE_TSAN} »)"
+
+
 # A tree of one-line files, each with one include: True when it must be reported.
 ESSAI = {
     "lib/a.hpp": ('#include "app/demarrage.hpp"', True),
@@ -275,6 +376,41 @@ ESSAI_CONCURRENCE = {
 }
 
 
+# The same for the page's tests and the journeys' scripts; "vi.useFakeTimers()" makes a file's timers the
+# test's own clock. Only the files named like tests are read.
+ESSAI_JS = {
+    "lib/a.test.ts": ("const attendreRoutage = () => new Promise((r) => setTimeout(r, 20));", True),
+    "lib/b.test.ts": ("await new Promise<void>((fin) => setTimeout(() => fin(), 20));", True),
+    "lib/c.test.ts": ("vi.useFakeTimers(); const apres = new Promise((fin) => setTimeout(() => fin(1), 50));", False),
+    "lib/d.test.ts": ("await vi.waitFor(() => expect(pont.commandes()).toHaveLength(2));", False),
+    "lib/e.ts": ("await new Promise((r) => setTimeout(r, 20));", False),
+    "lib/f.test.ts": ("const tour = () => new Promise((r) => setTimeout(r, 0));", False),
+    "lib/g.test.ts": ("import { preparer } from './horloge'; const apres = new Promise((r) => setTimeout(r, 50));", False),
+    "lib/horloge.ts": ("export const preparer = () => vi.useFakeTimers();", False),
+    "e2e/a.mjs": ("  await page.waitForTimeout(600); // the banner's entrance slide", True),
+    "e2e/b.mjs": ("    await page.waitForTimeout(50);", True),
+    "e2e/c.mjs": ("import { setTimeout } from 'node:timers/promises'; await setTimeout(50);", True),
+    "e2e/d.mjs": ("  setTimeout(() => resoudre('délai'), delai);", False),
+    "e2e/e.mjs": ("  await page.waitForFunction(() => document.getAnimations().length === 0);", False),
+    "e2e/f.js": ("  await new Promise((r) => setTimeout(r, 120)); // temps physique : a key held as a finger holds it", False),
+    "e2e/g.mjs": ("  // await page.waitForTimeout(600) was here", False),
+}
+
+
+# The same for the label of the tests that start threads.
+ESSAI_FILS = {
+    "lib/a_test.cpp": ("    std::thread lecteur([&] { lot.prendre(); });", True),
+    "lib/b_test.cpp": ('#include "aides/banc.hpp"', True),
+    "aides/banc.hpp": ("struct Banc;", False),
+    "aides/banc.cpp": ("    Runtime runtime{1, 2};", False),
+    "lib/c_test.cpp": ("    auto moteur = speedrun::creer_moteur(app);  " + ETIQUETTE_TSAN, False),
+    "lib/d_test.cpp": ("    EXPECT_EQ(base64(\"a\"), \"YQ==\");", False),
+    "lib/e_net_test.cpp": ("    auto client = ObsClient::nouveau(reglages);", True),
+    "lib/f_gui_test.cpp": ("    std::thread lecteur([&] {});", False),
+    "lib/g_test.cpp": ("    // no std::thread here", False),
+}
+
+
 def essai_de(arbre, verification, quoi: str) -> bool:
     with tempfile.TemporaryDirectory() as dossier:
         racine = Path(dossier)
@@ -298,13 +434,15 @@ def essai() -> int:
     noms = essai_de(ESSAI_NOMS, noms_hors_base, "noms permis acceptés")
     cycles = essai_de(ESSAI_CYCLES, cycles_de_dossiers, "inclusions sans cycle acceptées")
     concurrence = essai_de(ESSAI_CONCURRENCE, fautes_de_concurrence, "lignes permises acceptées")
-    return 0 if couches and noms and cycles and concurrence else 1
+    pages = essai_de(ESSAI_JS, attentes_fixes_js, "lignes de test permises acceptées")
+    fils = essai_de(ESSAI_FILS, fils_sans_etiquette, "fichiers de test permis acceptés")
+    return 0 if couches and noms and cycles and concurrence and pages and fils else 1
 
 
 def main() -> int:
     if sys.argv[1:] == ["--essai"]:
         return essai()
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         print(__doc__, file=sys.stderr)
         return 2
     trouvees = list(violations(Path(sys.argv[1])))
@@ -315,6 +453,8 @@ def main() -> int:
     fautes = []
     for dossier in sys.argv[1:]:
         fautes += [f"{Path(dossier).name}/{ligne}" for ligne in fautes_de_concurrence(Path(dossier))]
+        fautes += [f"{Path(dossier).name}/{ligne}" for ligne in attentes_fixes_js(Path(dossier))]
+        fautes += [f"{Path(dossier).name}/{ligne}" for ligne in fils_sans_etiquette(Path(dossier))]
     for ligne in fautes:
         print(ligne)
     if trouvees:

@@ -2,8 +2,7 @@
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every suite
 # (C++ tests through CTest inside a session bus and a virtual display, the unit and loopback suites again
 # under a French locale, the page's Vitest tests, the checker of its layers and svelte-check), then builds
-# the concurrency-heavy loopback suites and the input capture with ThreadSanitizer and runs them, and ends
-# with one line:
+# every test that starts a thread with ThreadSanitizer and runs them, and ends with one line:
 # "N passed, N failed, N skipped". Under CI (CI=true) a skipped test counts as failed unless its reason is
 # a limit of the machine (outils/compter_resultats.py).
 source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
@@ -65,17 +64,16 @@ phase "svelte-check"
 CHECK=$?
 set -e
 
-# Data races: the suites where several threads meet (the OBS client, the overlay server and its relay, the
-# chat session, the HTTP engine, input capture), built apart with ThreadSanitizer, which no other sanitizer
-# goes with.
+# Data races: every test that starts a thread (its file carries "// CTest labels: tsan"), built apart with
+# ThreadSanitizer, which no other sanitizer goes with, and picked by that label. A label that picks no test
+# fails the run rather than passing it empty.
 TSAN="$RACINE/build-tsan"
 phase "Construction (ThreadSanitizer)"
-construire "$TSAN" Debug -DQIV_TSAN=ON -DQIV_FUZZ=OFF "${OPTIONS_CONSTRUCTION[@]}" -- qiv_tests_net qiv_tests_capture
+construire "$TSAN" Debug -DQIV_TSAN=ON -DQIV_FUZZ=OFF "${OPTIONS_CONSTRUCTION[@]}" -- qiv_tests_tsan
 set +e
 phase "CTest (ThreadSanitizer)"
 TSAN_OPTIONS="suppressions=$RACINE/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
-  ctest_sous_affichage "$TSAN" "$RAPPORTS/ctest-tsan.xml" -L '^(net|capture)$' \
-    -R '^(ClientObs|RequetesEnVol|DureeDeVie|ServeurLocal|DemarrageServeur|Protection|LiberationPort|CommandesDiffusion|ChatTwitch|AvatarsChat|ClientHttpLocal|ClientWebSocket|MoteurClavier|InputViewer|Manettes)\.'
+  ctest_sous_affichage "$TSAN" "$RAPPORTS/ctest-tsan.xml" -L '^tsan$' --no-tests=error
 set -e
 
 ARGUMENTS=(--ctest "=$RAPPORTS/ctest.xml" --ctest "fr_FR=$RAPPORTS/ctest-fr.xml" --ctest "TSan=$RAPPORTS/ctest-tsan.xml"

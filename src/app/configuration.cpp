@@ -3,12 +3,12 @@
 #include <charconv>
 #include <chrono>
 
-#include <boost/asio/use_future.hpp>
 #include <fmt/format.h>
 
 #include "hote/app_handle.hpp"
 #include "hote/plugins/coffres.hpp"
 #include "hote/plugins/magasins.hpp"
+#include "lib/attente_fil.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/environnement.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -37,12 +37,12 @@ OptionsDemarrage options_demarrage() {
 // Blocks the main thread until the server listens (or failed to), at most `attente_serveur`; the server
 // keeps running afterwards.
 Resultat<std::uint16_t> demarrer_serveur(ServeurDiffusion& serveur, Runtime& runtime) {
-    auto futur = asio::co_spawn(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant(), options_demarrage()), asio::use_future);
-    if (futur.wait_for(attente_serveur) != std::future_status::ready) {
-        return echec(fmt::format("pas de réponse en {} s", attente_serveur.count()));
-    }
+    auto& horloge = *horloge_systeme();
     try {
-        return futur.get();
+        auto demarre = attendre_au_plus(runtime.executeur(), serveur.demarrer(runtime.pool_bloquant(), options_demarrage()),
+                                        horloge, horloge.maintenant() + attente_serveur);
+        if (!demarre) return echec(fmt::format("pas de réponse en {} s", attente_serveur.count()));
+        return std::move(*demarre);
     } catch (const std::exception& e) {
         return echec(e.what());
     }

@@ -1,9 +1,8 @@
 #include "app/sortie.hpp"
 
-#include <boost/asio/use_future.hpp>
-
 #include "features/chat/manager/chat_manager.hpp"
 #include "features/chat/twitch/chat_twitch.hpp"
+#include "lib/attente_fil.hpp"
 #include "lib/journal.hpp"
 #include "obs/client/obs_client.hpp"
 #include "serveur/serveur_diffusion.hpp"
@@ -13,9 +12,12 @@ namespace {
 // Each stop gets a bounded wait: a task stuck on a lock must not keep the process from ending.
 constexpr auto attente_max = std::chrono::seconds(5);
 
-void attendre_sur(Runtime& runtime, asio::awaitable<void> operation, std::string_view quoi) {
-    auto futur = asio::co_spawn(runtime.executeur(), std::move(operation), asio::use_future);
-    if (futur.wait_for(attente_max) != std::future_status::ready) {
+// The stops own what they stop: one that outlasts its wait still finds it.
+asio::awaitable<void> deconnecter_obs(std::shared_ptr<ObsClient> obs) { co_await deconnecter(*obs); }
+asio::awaitable<void> arreter_chat(std::shared_ptr<ChatManager> manager) { co_await chat::arreter_chat_twitch(*manager); }
+
+void attendre_sur(Runtime& runtime, Horloge& horloge, asio::awaitable<void> operation, std::string_view quoi) {
+    if (!attendre_au_plus(runtime.executeur(), std::move(operation), horloge, horloge.maintenant() + attente_max)) {
         journal::attention(journal::cible_racine, "[App] {} : pas terminé après {} s, sortie quand même", quoi,
                            attente_max.count());
     }
@@ -23,14 +25,11 @@ void attendre_sur(Runtime& runtime, asio::awaitable<void> operation, std::string
 
 }  // namespace
 
-void gerer_evenement_run(AppHandle&, const Etats& etats, Runtime& runtime, EvenementRun evenement) {
+void gerer_evenement_run(AppHandle&, const Etats& etats, Runtime& runtime, EvenementRun evenement, Horloge& horloge) {
     if (evenement != EvenementRun::sortie_demandee) return;
     journal::info(journal::cible_racine, "[App] ExitRequested — nettoyage en cours");
-    if (auto obs = etats.obtenir<ObsClient>()) {
-        attendre_sur(runtime, deconnecter(*obs), "Déconnexion OBS");
-    }
-    if (auto manager = etats.obtenir<ChatManager>()) {
-        attendre_sur(runtime, chat::arreter_chat_twitch(*manager), "Arrêt du chat");
-    }
+    if (auto obs = etats.obtenir<ObsClient>()) attendre_sur(runtime, horloge, deconnecter_obs(std::move(obs)), "Déconnexion OBS");
+    // After any start of the chat still under way: it goes through the chat's series too.
+    if (auto manager = etats.obtenir<ChatManager>()) attendre_sur(runtime, horloge, arreter_chat(std::move(manager)), "Arrêt du chat");
     if (auto serveur = etats.obtenir<ServeurDiffusion>()) serveur->arreter();
 }

@@ -4,17 +4,15 @@
 #include "lib/json.hpp"
 
 bool LotEvenements::ajouter(EvenementPage evenement) {
-    std::lock_guard verrou(mutex_);
-    attente_.push_back(std::move(evenement));
-    if (planifie_) return false;
-    planifie_ = true;
-    return true;
+    emetteur_.envoyer(std::move(evenement));
+    return !planifie_.exchange(true);
 }
 
 std::vector<EvenementPage> LotEvenements::prendre() {
-    std::lock_guard verrou(mutex_);
     planifie_ = false;
-    return std::exchange(attente_, {});
+    std::vector<EvenementPage> lot;
+    while (auto evenement = attente_.essayer()) lot.push_back(std::move(*evenement));
+    return lot;
 }
 
 std::string script_livraison(const std::vector<EvenementPage>& lot, std::string_view label) {

@@ -7,10 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <poll.h>
 #include <string>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace plateforme {
@@ -55,7 +52,6 @@ struct Connexion {
 struct Lecteur {
     std::timed_mutex pret;  // held by the borrower
     Connexion* connexion = nullptr;  // under creation()
-    int reveil = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 };
 
 Lecteur& lecteur(LecteurX11 quel) {
@@ -177,11 +173,6 @@ Resultat<PretX11> PretX11::emprunter(LecteurX11 quel, std::span<const int> evene
     return PretX11(std::make_unique<Pret>(quel, std::move(exclusivite), *c));
 }
 
-void PretX11::reveiller(LecteurX11 quel) {
-    const std::uint64_t un = 1;
-    [[maybe_unused]] const auto ecrit = ::write(lecteur(quel).reveil, &un, sizeof un);
-}
-
 PretX11::PretX11(std::unique_ptr<Pret> pret) : pret_(std::move(pret)) {}
 PretX11::PretX11(PretX11&&) noexcept = default;
 PretX11& PretX11::operator=(PretX11&&) noexcept = default;
@@ -192,17 +183,11 @@ int PretX11::operation_xi() const { return pret_->connexion->operation_xi; }
 bool PretX11::xinput() const { return pret_->connexion->xinput; }
 bool PretX11::perdu() const { return pret_->connexion->affichage->perdu(); }
 
-void PretX11::attendre(std::chrono::milliseconds delai) {
+void PretX11::attendre(AttenteFil& attente, Horloge::time_point echeance) {
     Display* d = affichage();
+    // Events Xlib has already read from the connection no longer show on it.
     if (perdu() || XPending(d) > 0) return;
-    const int reveil = lecteur(pret_->lecteur).reveil;
-    pollfd attente[2] = {{.fd = ConnectionNumber(d), .events = POLLIN, .revents = 0},
-                         {.fd = reveil, .events = POLLIN, .revents = 0}};
-    ::poll(attente, 2, static_cast<int>(std::max<std::chrono::milliseconds::rep>(delai.count(), 0)));
-    if (attente[1].revents & POLLIN) {
-        std::uint64_t valeur = 0;
-        [[maybe_unused]] const auto lu = ::read(reveil, &valeur, sizeof valeur);
-    }
+    attente.attendre_jusqua(echeance, ConnectionNumber(d));
 }
 
 }  // namespace plateforme

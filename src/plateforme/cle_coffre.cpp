@@ -1,8 +1,11 @@
 #include "plateforme/cle_coffre.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include <boost/asio/thread_pool.hpp>
 #include <libsecret/secret.h>
@@ -35,6 +38,36 @@ asio::thread_pool& fil_trousseau() {
     static auto* pool = new asio::thread_pool(1);
     return *pool;
 }
+
+// The keyring's thread serves every runtime and outlives them all. Its results go back to the callers of
+// one context through that context's service here, under its lock, and the context's shutdown takes that
+// lock and drops the callers still waiting, as it drops its own pending work: a result is handed over
+// wholly before the context goes, or not at all once it has gone. Without it the hand-over could still be
+// waking the context's thread (Asio signals after releasing its own lock) while the context was destroyed.
+class RemisesTrousseau final : public asio::execution_context::service {
+public:
+    static inline asio::execution_context::id id;
+
+    struct Etat {
+        std::mutex verrou;
+        std::uint64_t prochain = 0;
+        // The callers waiting for a result, each with its handler and the work it keeps on its context.
+        std::map<std::uint64_t, std::shared_ptr<void>> attentes;
+    };
+
+    explicit RemisesTrousseau(asio::execution_context& contexte) : asio::execution_context::service(contexte) {}
+
+    const std::shared_ptr<Etat>& etat() const { return etat_; }
+
+private:
+    void shutdown() override {
+        std::map<std::uint64_t, std::shared_ptr<void>> abandonnees;  // destroyed here, after the lock
+        std::lock_guard v(etat_->verrou);
+        abandonnees.swap(etat_->attentes);
+    }
+
+    std::shared_ptr<Etat> etat_ = std::make_shared<Etat>();
+};
 
 struct ErreurGlib {
     GError* erreur = nullptr;
@@ -75,7 +108,38 @@ asio::awaitable<Resultat<T>> sur_fil_trousseau(std::function<Resultat<T>()> trav
             return echec(std::string("Keyring : thread échoué : ") + e.what());
         }
     };
-    co_return co_await executer_bloquant(fil_trousseau(), std::move(protege));
+    const auto executeur = co_await asio::this_coro::executor;
+    auto remises = asio::use_service<RemisesTrousseau>(asio::query(executeur, asio::execution::context)).etat();
+    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(Resultat<T>)>(
+        [remises](auto gestionnaire, std::function<Resultat<T>()> f) {
+            using Gestionnaire = decltype(gestionnaire);
+            struct Attente {
+                Gestionnaire gestionnaire;
+                asio::executor_work_guard<asio::associated_executor_t<Gestionnaire>> travail;
+            };
+            auto travail = asio::make_work_guard(asio::get_associated_executor(gestionnaire));
+            std::uint64_t numero = 0;
+            {
+                std::lock_guard v(remises->verrou);
+                numero = remises->prochain++;
+                remises->attentes.emplace(
+                    numero, std::make_shared<Attente>(Attente{std::move(gestionnaire), std::move(travail)}));
+            }
+            asio::post(fil_trousseau(), [remises, numero, f = std::move(f)]() mutable {
+                Resultat<T> resultat = f();
+                std::lock_guard v(remises->verrou);
+                const auto it = remises->attentes.find(numero);
+                if (it == remises->attentes.end()) return;  // its context went, and the caller with it
+                auto attente = std::static_pointer_cast<Attente>(std::move(it->second));
+                remises->attentes.erase(it);
+                const auto ex = attente->travail.get_executor();
+                // The work ends on the caller's executor, with the caller's handler.
+                asio::post(ex, [attente = std::move(attente), r = std::move(resultat)]() mutable {
+                    std::move(attente->gestionnaire)(std::move(r));
+                });
+            });
+        },
+        asio::use_awaitable, std::move(protege));
 }
 
 }  // namespace

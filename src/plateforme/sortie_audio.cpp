@@ -6,26 +6,34 @@
 #include <pulse/mainloop.h>
 #include <pulse/proplist.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <fmt/format.h>
 
 namespace plateforme {
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
-
 // How long the server gets to answer each step: a server that hangs must not hold the start.
 constexpr auto delai_serveur = std::chrono::seconds(3);
 
-// One synchronous conversation with the server, on a main loop of its own.
+// One synchronous conversation with the server, on a main loop of its own. The loop's waits go through
+// Asio on an io_context of the conversation's (its sockets as descriptor waits, its own timers as a timer
+// of the steady clock, which is the clock the library reads), beside the deadline of each step, a timer of
+// the injected clock.
 class ConnexionSon {
 public:
-    ConnexionSon() : boucle_(pa_mainloop_new()) {
+    explicit ConnexionSon(Horloge& horloge)
+        : horloge_(horloge), echeance_(horloge.minuterie(contexte_asio_.get_executor())), boucle_(pa_mainloop_new()) {
+        pa_mainloop_set_poll_func(boucle_, &ConnexionSon::sonder_boucle, this);
         pa_proplist* proprietes = pa_proplist_new();
         pa_proplist_sets(proprietes, PA_PROP_APPLICATION_NAME, "QIV Dashboard");
         contexte_ = pa_context_new_with_proplist(pa_mainloop_get_api(boucle_), "QIV Dashboard", proprietes);
@@ -128,17 +136,73 @@ private:
 
     // Runs the loop until `fait` or the deadline.
     bool attendre(const std::function<bool()>& fait) {
-        const auto fin = Horloge::now() + delai_serveur;
+        echu_ = false;
+        echeance_->expirer_a(horloge_.maintenant() + delai_serveur);
+        echeance_en_cours_ = true;
+        echeance_->async_wait([this](boost::system::error_code ec) {
+            echeance_en_cours_ = false;
+            if (!ec) echu_ = true;
+        });
+        bool pret = true;
         while (!fait()) {
-            const auto reste = std::chrono::duration_cast<std::chrono::microseconds>(fin - Horloge::now());
-            if (reste.count() <= 0) return false;
-            if (pa_mainloop_prepare(boucle_, static_cast<int>(reste.count())) < 0 || pa_mainloop_poll(boucle_) < 0 ||
-                pa_mainloop_dispatch(boucle_) < 0) {
-                return false;
+            if (echu_ || pa_mainloop_iterate(boucle_, 1, nullptr) < 0 || echu_) {
+                pret = false;
+                break;
             }
-            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(contexte_))) return fait();
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(contexte_))) {
+                pret = fait();
+                break;
+            }
         }
-        return true;
+        echeance_->annuler();
+        contexte_asio_.restart();
+        while (echeance_en_cours_ && contexte_asio_.run_one() > 0) {
+        }
+        return pret;
+    }
+
+    static int sonder_boucle(pollfd* descripteurs, unsigned long nombre, int delai_ms, void* moi) {
+        return static_cast<ConnexionSon*>(moi)->sonder(descripteurs, nombre, delai_ms);
+    }
+
+    // The loop's poll: until a descriptor is ready, the loop's own timeout (`delai_ms`, -1 for none) or the
+    // step's deadline.
+    int sonder(pollfd* descripteurs, unsigned long nombre, int delai_ms) {
+        if (const int prets = ::poll(descripteurs, nombre, 0); prets != 0 || delai_ms == 0 || echu_) return prets;
+        contexte_asio_.restart();
+        bool fini = false;
+        int en_cours = 0;
+        const auto fin = [&](boost::system::error_code) {
+            --en_cours;
+            fini = true;
+        };
+        std::vector<std::unique_ptr<asio::posix::stream_descriptor>> flux;
+        for (unsigned long i = 0; i < nombre; ++i) {
+            auto& f = *flux.emplace_back(std::make_unique<asio::posix::stream_descriptor>(contexte_asio_, descripteurs[i].fd));
+            if (descripteurs[i].events & POLLIN) {
+                ++en_cours;
+                f.async_wait(asio::posix::stream_descriptor::wait_read, fin);
+            }
+            if (descripteurs[i].events & POLLOUT) {
+                ++en_cours;
+                f.async_wait(asio::posix::stream_descriptor::wait_write, fin);
+            }
+        }
+        asio::steady_timer minuterie(contexte_asio_);
+        if (delai_ms > 0) {
+            ++en_cours;
+            minuterie.expires_after(std::chrono::milliseconds(delai_ms));
+            minuterie.async_wait(fin);
+        }
+        while (!fini && !echu_ && contexte_asio_.run_one() > 0) {
+        }
+        for (auto& f : flux) f->cancel();
+        minuterie.cancel();
+        while (en_cours > 0 && contexte_asio_.run_one() > 0) {
+        }
+        // The descriptors stay the library's.
+        for (auto& f : flux) f->release();
+        return ::poll(descripteurs, nombre, 0);
     }
 
     bool terminer(pa_operation* operation, const std::function<bool()>& fait) {
@@ -149,6 +213,11 @@ private:
         return ok;
     }
 
+    Horloge& horloge_;
+    asio::io_context contexte_asio_;
+    std::unique_ptr<Minuterie> echeance_;
+    bool echeance_en_cours_ = false;
+    bool echu_ = false;
     pa_mainloop* boucle_;
     pa_context* contexte_ = nullptr;
 };
@@ -165,8 +234,8 @@ Moniteur& moniteur() {
 
 }  // namespace
 
-Resultat<SortieAudio> preparer_sortie_audio(std::optional<std::string> sortie_utilisateur) {
-    ConnexionSon son;
+Resultat<SortieAudio> preparer_sortie_audio(std::optional<std::string> sortie_utilisateur, Horloge& horloge) {
+    ConnexionSon son(horloge);
     if (auto connexion = son.connecter(); !connexion) return echec(std::move(connexion.error()));
     SortieAudio sortie{std::string(nom_sortie_audio), std::string(nom_sortie_audio) + ".monitor", {}};
 
@@ -203,9 +272,9 @@ Resultat<SortieAudio> preparer_sortie_audio(std::optional<std::string> sortie_ut
     return sortie;
 }
 
-void retirer_sortie_audio(const SortieAudio& sortie) {
+void retirer_sortie_audio(const SortieAudio& sortie, Horloge& horloge) {
     if (sortie.modules.empty()) return;
-    ConnexionSon son;
+    ConnexionSon son(horloge);
     if (!son.connecter()) return;
     // The loop first, then the sink it reads.
     for (auto it = sortie.modules.rbegin(); it != sortie.modules.rend(); ++it) son.decharger(*it);

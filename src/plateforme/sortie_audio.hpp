@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/horloge.hpp"
 #include "lib/resultat.hpp"
 
 namespace plateforme {
@@ -27,12 +28,14 @@ struct SortieAudio {
 };
 
 // Connects to the user's sound server (never starts one) and makes sure the sink and its loop back to
-// `sortie_utilisateur` (the server's default output when none) are there. Blocks for at most a few seconds.
-// Errors: the server's or the connection's own text.
-Resultat<SortieAudio> preparer_sortie_audio(std::optional<std::string> sortie_utilisateur = std::nullopt);
+// `sortie_utilisateur` (the server's default output when none) are there. Blocks for at most 3 s by
+// `horloge` for each answer of the server: "le serveur de son ne répond pas" past it. Other errors: the
+// server's or the connection's own text.
+Resultat<SortieAudio> preparer_sortie_audio(std::optional<std::string> sortie_utilisateur = std::nullopt,
+                                            Horloge& horloge = *horloge_systeme());
 
 // Unloads the modules; what is already gone is no error.
-void retirer_sortie_audio(const SortieAudio& sortie);
+void retirer_sortie_audio(const SortieAudio& sortie, Horloge& horloge = *horloge_systeme());
 
 // The monitor OBS should capture for the program's sound: set once at start when the sink exists.
 void definir_moniteur_programme(std::optional<std::string> moniteur);

@@ -17,17 +17,15 @@ Resultat<SourisX11> SourisX11::ouvrir() {
     return SourisX11(std::make_unique<Connexion>(std::move(*pret)));
 }
 
-void SourisX11::reveiller() { PretX11::reveiller(LecteurX11::souris); }
-
 SourisX11::SourisX11(std::unique_ptr<Connexion> connexion) : connexion_(std::move(connexion)) {}
 SourisX11::SourisX11(SourisX11&&) noexcept = default;
 SourisX11& SourisX11::operator=(SourisX11&&) noexcept = default;
 SourisX11::~SourisX11() = default;
 
-SourisX11::Lecture SourisX11::attendre(std::chrono::milliseconds delai) {
+SourisX11::Lecture SourisX11::attendre(AttenteFil& attente, Horloge::time_point echeance) {
     auto& pret = connexion_->pret;
     Display* d = pret.affichage();
-    pret.attendre(delai);
+    pret.attendre(attente, echeance);
     Lecture lecture;
     while (!pret.perdu() && XPending(d) > 0) {
         XEvent evenement;

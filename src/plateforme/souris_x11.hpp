@@ -4,11 +4,11 @@
 // and 9), and so does the news that the mouse moved; the pointer position is read on demand. One reader
 // at a time: opening waits (bounded) until the previous reader is closed (see affichage_x11.hpp).
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lib/attente_fil.hpp"
 #include "lib/resultat.hpp"
 
 namespace plateforme {
@@ -32,8 +32,6 @@ class SourisX11 {
 public:
     // Fails without a display, or when the server lacks XInput 2.2 (or the generic events it rides on).
     static Resultat<SourisX11> ouvrir();
-    // Ends the current reader's `attendre` at once.
-    static void reveiller();
 
     SourisX11(SourisX11&&) noexcept;
     SourisX11& operator=(SourisX11&&) noexcept;
@@ -43,8 +41,9 @@ public:
         std::vector<BoutonSourisX11> boutons;  // in order
         bool mouvement = false;                 // the device moved (the pointer may have)
     };
-    // What arrives within `delai`; returns as soon as something is there.
-    Lecture attendre(std::chrono::milliseconds delai);
+    // What arrives until `echeance` by the clock of `attente`; returns as soon as something is there, or
+    // at a wake-up or stop of `attente`.
+    Lecture attendre(AttenteFil& attente, Horloge::time_point echeance);
     Resultat<PointeurX11> pointeur();
     bool perdue() const;
 

@@ -4,15 +4,14 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <iconv.h>
 #include <map>
-#include <mutex>
 
 #include <sys/socket.h>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <curl/curl.h>
 
 #include "lib/fil_possede.hpp"
@@ -124,6 +123,8 @@ struct Transfert {
     bool corps_laisse = false;  // an expected end: the body was not wanted, or was cut at the cap
     char erreur[CURL_ERROR_SIZE] = {};
     Completion completion;
+    // Set by the caller's cancellation, which may come before the transfer reaches the engine's thread.
+    std::shared_ptr<std::atomic<bool>> annulation;
 
     bool succes() const { return tete_finale && statut_courant >= 200 && statut_courant < 300; }
 
@@ -243,6 +244,10 @@ void terminer(std::unique_ptr<Transfert> t, ResultatHttp resultat) {
 
 }  // namespace
 
+// libcurl's transfers, driven by Asio on a thread of their own: the thread runs an io_context that owns
+// every transfer, waits on curl's sockets as descriptor waits and on curl's own time-outs as a timer.
+// Submissions and cancellations from other threads are posted to it; nothing else touches a transfer.
+// curl's time-outs are curl's own clock, which it reads itself: that timer only tells curl to look.
 class MoteurHttp {
 public:
     static Resultat<std::shared_ptr<MoteurHttp>> creer() {
@@ -251,7 +256,7 @@ public:
         CURLM* multi = curl_multi_init();
         if (multi == nullptr) return echec("curl_multi_init a échoué");
         auto moteur = std::shared_ptr<MoteurHttp>(new MoteurHttp(multi));
-        auto fil = FilPossede::lancer("qiv-http", [m = moteur.get()] { m->boucle(); });
+        auto fil = FilPossede::lancer("qiv-http", [m = moteur.get()] { m->contexte_.run(); });
         if (!fil) return echec(std::move(fil.error()));
         moteur->fil_ = std::move(*fil);
         return moteur;
@@ -259,11 +264,7 @@ public:
 
     // Never on the pool's own thread: nothing of a caller's is released there (see `terminer`).
     ~MoteurHttp() {
-        {
-            std::lock_guard verrou(mutex_);
-            arret_ = true;
-        }
-        curl_multi_wakeup(multi_);
+        asio::post(contexte_, [this] { arreter(); });
         fil_.joindre();
         curl_multi_cleanup(multi_);
     }
@@ -271,89 +272,143 @@ public:
     std::uint64_t nouvel_id() { return ++dernier_id_; }
 
     void soumettre(std::unique_ptr<Transfert> transfert) {
-        {
-            std::lock_guard verrou(mutex_);
-            nouveaux_.push_back(std::move(transfert));
-        }
-        curl_multi_wakeup(multi_);
+        asio::post(contexte_, [this, t = std::move(transfert)]() mutable { ajouter(std::move(t)); });
     }
 
     void annuler(std::uint64_t id) {
-        {
-            std::lock_guard verrou(mutex_);
-            annulations_.push_back(id);
-        }
-        curl_multi_wakeup(multi_);
+        asio::post(contexte_, [this, id] { retirer(id); });
     }
 
 private:
-    explicit MoteurHttp(CURLM* multi) : multi_(multi) {}
+    // One socket curl uses, and the waits it asked for. Kept alive by its waits: a wait that ends after curl
+    // dropped the socket finds it no longer watched.
+    struct Surveillance {
+        Surveillance(asio::io_context& contexte, curl_socket_t s) : flux(contexte, s), socket(s) {}
+        asio::posix::stream_descriptor flux;
+        curl_socket_t socket;
+        int voulu = 0;  // CURL_POLL_IN, CURL_POLL_OUT or both
+        bool lecture = false, ecriture = false;  // waits under way
+        bool surveillee = true;
+    };
 
-    void boucle() {
-        std::map<CURL*, std::unique_ptr<Transfert>> actifs;
-        for (;;) {
-            std::deque<std::unique_ptr<Transfert>> nouveaux;
-            std::deque<std::uint64_t> annulations;
-            {
-                std::lock_guard verrou(mutex_);
-                if (arret_) break;
-                nouveaux.swap(nouveaux_);
-                annulations.swap(annulations_);
-            }
-            for (auto& t : nouveaux) {
-                CURL* facile = t->facile;
-                if (curl_multi_add_handle(multi_, facile) != CURLM_OK) {
-                    terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::autre, "curl_multi_add_handle"}));
-                    continue;
-                }
-                actifs.emplace(facile, std::move(t));
-            }
-            for (const auto id : annulations) {
-                const auto it = std::ranges::find_if(actifs, [id](const auto& e) { return e.second->id == id; });
-                if (it == actifs.end()) {
-                    // Not started yet: it may still wait among the new ones of the next turn.
-                    std::lock_guard verrou(mutex_);
-                    const auto attente = std::ranges::find_if(nouveaux_, [id](const auto& t) { return t->id == id; });
-                    if (attente != nouveaux_.end()) {
-                        auto t = std::move(*attente);
-                        nouveaux_.erase(attente);
-                        terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "requête annulée"}));
-                    }
-                    continue;
-                }
-                curl_multi_remove_handle(multi_, it->first);
-                auto t = std::move(it->second);
-                actifs.erase(it);
-                terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "requête annulée"}));
-            }
-            int en_cours = 0;
-            curl_multi_perform(multi_, &en_cours);
-            int restants = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &restants)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                CURL* facile = message->easy_handle;
-                const CURLcode code = message->data.result;
-                curl_multi_remove_handle(multi_, facile);
-                const auto it = actifs.find(facile);
-                if (it == actifs.end()) continue;
-                auto t = std::move(it->second);
-                actifs.erase(it);
-                conclure(std::move(t), code);
-            }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    explicit MoteurHttp(CURLM* multi) : multi_(multi), travail_(asio::make_work_guard(contexte_)), minuterie_(contexte_) {
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &MoteurHttp::sur_socket);
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &MoteurHttp::sur_minuterie);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    }
+
+    void ajouter(std::unique_ptr<Transfert> t) {
+        if (arrete_) return terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "client HTTP arrêté"}));
+        if (t->annulation && t->annulation->load()) {
+            return terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "requête annulée"}));
         }
-        std::deque<std::unique_ptr<Transfert>> restants;
-        {
-            std::lock_guard verrou(mutex_);
-            restants.swap(nouveaux_);
+        CURL* facile = t->facile;
+        if (curl_multi_add_handle(multi_, facile) != CURLM_OK) {
+            return terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::autre, "curl_multi_add_handle"}));
         }
-        for (auto& [facile, t] : actifs) {
+        actifs_.emplace(facile, std::move(t));
+    }
+
+    // A transfer not added yet is cancelled by its flag when it comes (`ajouter`).
+    void retirer(std::uint64_t id) {
+        const auto it = std::ranges::find_if(actifs_, [id](const auto& e) { return e.second->id == id; });
+        if (it == actifs_.end()) return;
+        curl_multi_remove_handle(multi_, it->first);
+        auto t = std::move(it->second);
+        actifs_.erase(it);
+        terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "requête annulée"}));
+    }
+
+    void arreter() {
+        arrete_ = true;
+        for (auto& [facile, t] : std::exchange(actifs_, {})) {
             curl_multi_remove_handle(multi_, facile);
-            restants.push_back(std::move(t));
-        }
-        for (auto& t : restants) {
             terminer(std::move(t), std::unexpected(ErreurHttp{GenreErreurHttp::annulee, "client HTTP arrêté"}));
         }
+        for (auto& [socket, s] : std::exchange(surveilles_, {})) {
+            s->surveillee = false;
+            s->flux.release();
+        }
+        minuterie_.cancel();
+        travail_.reset();
+    }
+
+    // Once stopped (curl closes its cached connections in `curl_multi_cleanup`) nothing is watched any more.
+    static int sur_socket(CURL*, curl_socket_t socket, int quoi, void* moteur, void*) {
+        auto* m = static_cast<MoteurHttp*>(moteur);
+        if (!m->arrete_) m->surveiller(socket, quoi);
+        return 0;
+    }
+
+    static int sur_minuterie(CURLM*, long ms, void* moteur) {
+        auto* m = static_cast<MoteurHttp*>(moteur);
+        if (!m->arrete_) m->programmer(ms);
+        return 0;
+    }
+
+    void surveiller(curl_socket_t socket, int quoi) {
+        auto it = surveilles_.find(socket);
+        if (quoi == CURL_POLL_REMOVE) {
+            if (it == surveilles_.end()) return;
+            // The socket stays curl's: let go, never closed, before curl closes it.
+            it->second->surveillee = false;
+            it->second->flux.release();
+            surveilles_.erase(it);
+            return;
+        }
+        if (it == surveilles_.end()) it = surveilles_.emplace(socket, std::make_shared<Surveillance>(contexte_, socket)).first;
+        it->second->voulu = quoi;
+        armer(it->second);
+    }
+
+    void armer(const std::shared_ptr<Surveillance>& s) {
+        if ((s->voulu & CURL_POLL_IN) && !s->lecture) {
+            s->lecture = true;
+            s->flux.async_wait(asio::posix::stream_descriptor::wait_read, [this, s](boost::system::error_code ec) {
+                s->lecture = false;
+                if (!ec && s->surveillee) agir(s, CURL_CSELECT_IN);
+            });
+        }
+        if ((s->voulu & CURL_POLL_OUT) && !s->ecriture) {
+            s->ecriture = true;
+            s->flux.async_wait(asio::posix::stream_descriptor::wait_write, [this, s](boost::system::error_code ec) {
+                s->ecriture = false;
+                if (!ec && s->surveillee) agir(s, CURL_CSELECT_OUT);
+            });
+        }
+    }
+
+    // curl asks to be called back after `ms` (at once for 0), or no more (-1).
+    void programmer(long ms) {
+        if (ms < 0) {
+            minuterie_.cancel();
+            return;
+        }
+        minuterie_.expires_after(std::chrono::milliseconds(ms));
+        minuterie_.async_wait([this](boost::system::error_code ec) {
+            if (!ec) agir(nullptr, 0);
+        });
+    }
+
+    // Tells curl what happened on a socket (or that its time came), then concludes the transfers it ended.
+    void agir(const std::shared_ptr<Surveillance>& s, int evenements) {
+        int en_cours = 0;
+        curl_multi_socket_action(multi_, s ? s->socket : CURL_SOCKET_TIMEOUT, evenements, &en_cours);
+        int restants = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &restants)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* facile = message->easy_handle;
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi_, facile);
+            const auto it = actifs_.find(facile);
+            if (it == actifs_.end()) continue;
+            auto t = std::move(it->second);
+            actifs_.erase(it);
+            conclure(std::move(t), code);
+        }
+        // The socket is still watched for what curl wants of it: the wait that just ended starts again.
+        if (s && s->surveillee) armer(s);
     }
 
     static void conclure(std::unique_ptr<Transfert> t, CURLcode code) {
@@ -384,12 +439,14 @@ private:
     }
 
     CURLM* multi_;
-    FilPossede fil_;
-    std::mutex mutex_;
-    bool arret_ = false;
-    std::deque<std::unique_ptr<Transfert>> nouveaux_;
-    std::deque<std::uint64_t> annulations_;
+    asio::io_context contexte_;
+    asio::executor_work_guard<asio::io_context::executor_type> travail_;
+    asio::steady_timer minuterie_;
+    std::map<CURL*, std::unique_ptr<Transfert>> actifs_;
+    std::map<curl_socket_t, std::shared_ptr<Surveillance>> surveilles_;
+    bool arrete_ = false;
     std::atomic<std::uint64_t> dernier_id_{0};
+    FilPossede fil_;  // last: joined before the rest goes
 };
 
 namespace {
@@ -514,7 +571,10 @@ void ClientHttp::lancer(RequeteHttp requete, Completion completion, asio::cancel
     transfert->completion = std::move(completion);
     transfert->id = moteur_->nouvel_id();
     if (slot.is_connected()) {
-        slot.assign([moteur = std::weak_ptr<MoteurHttp>(moteur_), id = transfert->id](asio::cancellation_type) {
+        transfert->annulation = std::make_shared<std::atomic<bool>>(false);
+        slot.assign([moteur = std::weak_ptr<MoteurHttp>(moteur_), id = transfert->id,
+                     annulation = transfert->annulation](asio::cancellation_type) {
+            *annulation = true;
             if (auto m = moteur.lock()) m->annuler(id);
         });
     }

@@ -24,6 +24,11 @@ struct HorlogeManuelle::Etat {
     };
 
     mutable std::mutex mutex;
+    // Held, before `mutex`, from taking a wait out to handing it to its executor, and by a context's
+    // shutdown while it drops its waits: a context never goes while a wait is being handed to it (Asio
+    // wakes the context's thread after releasing its own lock, so the hand-over could otherwise still be
+    // signalling a context its thread had already destroyed).
+    std::mutex remise;
     Horloge::time_point maintenant{std::chrono::hours(1)};  // any fixed origin will do
     std::uint64_t prochain = 1;
     std::map<std::uint64_t, Attente> attentes;
@@ -66,6 +71,7 @@ private:
             if (!etat) continue;
             std::vector<HorlogeManuelle::Etat::Attente> abandonnees;
             {
+                std::lock_guard r(etat->remise);
                 std::lock_guard v(etat->mutex);
                 for (auto it = etat->attentes.begin(); it != etat->attentes.end();) {
                     if (&asio::query(it->second.executeur, asio::execution::context) != &context()) {
@@ -102,6 +108,7 @@ public:
 
     void annuler() override {
         std::vector<HorlogeManuelle::Etat::Attente> annulees;
+        std::lock_guard r(etat_->remise);
         {
             std::lock_guard v(etat_->mutex);
             for (auto it = etat_->attentes.begin(); it != etat_->attentes.end();) {
@@ -121,6 +128,7 @@ private:
         std::unique_lock v(etat_->mutex);
         if (echeance_ <= etat_->maintenant) {
             v.unlock();
+            std::lock_guard r(etat_->remise);
             HorlogeManuelle::Etat::achever({echeance_, id_, std::move(executeur), std::move(gestionnaire)}, {});
             return;
         }
@@ -132,6 +140,7 @@ private:
             slot.assign([faible = std::weak_ptr(etat_), numero](asio::cancellation_type) {
                 auto etat = faible.lock();
                 if (!etat) return;
+                std::lock_guard r(etat->remise);
                 std::unique_lock v(etat->mutex);
                 auto it = etat->attentes.find(numero);
                 if (it == etat->attentes.end()) return;
@@ -169,6 +178,7 @@ void HorlogeManuelle::avancer(duration duree) {
     // Earliest deadline first. A multimap rather than a sort: Asio's type-erased handlers cannot be
     // move-assigned in this version.
     std::multimap<time_point, Etat::Attente> dues;
+    std::lock_guard r(etat_->remise);
     {
         std::lock_guard v(etat_->mutex);
         etat_->maintenant += duree;

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The keyboard engine against a real X server (a private Xvfb) driven by xdotool.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "aides/affichage_virtuel.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/horloge_manuelle.hpp"
 #include "capture_clavier/moteur.hpp"
 #include "aides/app_handle_memoire.hpp"
 
@@ -149,4 +151,24 @@ TEST(MoteurClavier, ArretsEtDemarragesRapidesUnSeulFil) {
     ASSERT_TRUE(affichage.outil({"xdotool", "keyup", "b"}));
     ASSERT_TRUE(capture_clavier::desenregistrer_subscriber(s));
     EXPECT_TRUE(aucun_fil_clavier());
+}
+
+TEST(MoteurClavier, CycleSurLHorlogeInjectee) {
+    aides::AffichageVirtuel affichage;
+    auto horloge = std::make_shared<aides::HorlogeManuelle>();
+    auto app = std::make_shared<AppHandleMemoire>();
+    auto tout = std::make_shared<Enregistreur>();
+    ASSERT_TRUE(capture_clavier::enregistrer_subscriber(app, tout, horloge));
+    // The poll thread has read the keyboard once, and waits for keys on the clock of the registration that
+    // started it.
+    ASSERT_TRUE(aides::attendre_que([&] { return horloge->attentes() == 1; }, 10s));
+    // A key that comes within the cycle of the last reading is read once the clock has moved a cycle on.
+    for (const auto& [geste, enfoncee] : {std::pair{"keydown", true}, {"keyup", false}}) {
+        ASSERT_TRUE(affichage.outil({"xdotool", geste, "a"}));
+        horloge->avancer(8ms);
+        ASSERT_TRUE(tout->attendre(touche_a, enfoncee)) << geste;
+    }
+    ASSERT_TRUE(capture_clavier::desenregistrer_subscriber(tout));
+    EXPECT_TRUE(aucun_fil_clavier());
+    EXPECT_EQ(horloge->attentes(), 0u);
 }

@@ -1,9 +1,10 @@
 // What the scripts that look at pages in headless Chromium share: the browser as they start it (no
 // network of its own, autoplay allowed, as OBS's browser source plays media), and the pixels of a
 // screenshot, decoded by the browser itself.
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync, watch } from 'node:fs';
 import { createRequire } from 'node:module';
 import { availableParallelism } from 'node:os';
+import { basename, dirname } from 'node:path';
 
 const require = createRequire(new URL('../../interface/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
@@ -83,4 +84,42 @@ export function lecteurPixels(navigateur) {
       return pts.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data]);
     }, [png, points]);
   };
+}
+
+/** Settles once the file `chemin` exists (whoever drives the script creates it to end it), or after `max` ms. */
+function finDemandee(chemin, max) {
+  return new Promise((fin) => {
+    const surveillance = watch(dirname(chemin), (_, nom) => {
+      if (nom === basename(chemin) && existsSync(chemin)) terminer();
+    });
+    const delai = setTimeout(() => terminer(), max);
+    function terminer() {
+      surveillance.close();
+      clearTimeout(delai);
+      fin();
+    }
+    if (existsSync(chemin)) terminer();
+  });
+}
+
+/**
+ * Calls `montrer(état)` with what `lire` (run in the page, its result compared as JSON) gives at first and
+ * at each of its changes, until the file `arret` exists or `max` ms have passed. Each change is waited for
+ * in the page, at its frames, never by a pause of the script.
+ */
+export async function suivreChangements(page, lire, montrer, arret, max) {
+  const fin = finDemandee(arret, Number(max)).then(() => null);
+  let dernier = '';
+  for (;;) {
+    const change = page
+      .waitForFunction(`(() => { const etat = JSON.stringify((${lire})()); return etat !== ${JSON.stringify(dernier)} && etat; })()`,
+        null, { polling: 'raf', timeout: 0 })
+      .then((poignee) => poignee.jsonValue());
+    // Left waiting when the end comes first: the browser's close ends it.
+    change.catch(() => {});
+    const etat = await Promise.race([change, fin]);
+    if (etat === null) return;
+    dernier = etat;
+    await montrer(JSON.parse(etat));
+  }
 }

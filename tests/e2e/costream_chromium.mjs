@@ -14,7 +14,7 @@
 //   node tests/e2e/costream_chromium.mjs <A's overlay server base> <B's overlay server base>
 // Exits 0 when every step passed; screenshots go to QIV_ARTEFACTS when set.
 import { readdirSync, readFileSync } from 'node:fs';
-import { attendreQue, Echeance, lancerChromium } from './chromium.mjs';
+import { attendreQue, delaiCharge, lancerChromium } from './chromium.mjs';
 
 const [baseA, baseB] = process.argv.slice(2);
 const adresse = (base) => `${base}/diffusion.html?role=diffusion&wsPort=${new URL(base).port}`;
@@ -83,11 +83,14 @@ try {
 
   await attendreQue(pageB, imageDistante, null, { delai: 90000, polling: 'raf' });
   console.log(`image B ${Date.now()}`);
+  // The state the page last logged, or the next one it logs.
+  const connecte = (etat) => etat === 'connected' || etat === 'completed';
   const iceConnecte = async (page) => {
-    for (const echeance = new Echeance(DELAI); !echeance.depassee(); await new Promise((r) => setTimeout(r, 50))) {
-      if (page.__ice === 'connected' || page.__ice === 'completed') return;
-    }
-    throw new Error(`ICE ${page.__ice ?? 'absent'}`);
+    if (connecte(page.__ice)) return;
+    const annonce = (m) => m.text().startsWith('[CostreamDiff] ICE state:') && connecte(m.text().slice(26));
+    await page.waitForEvent('console', { predicate: annonce, timeout: delaiCharge(DELAI) }).catch(() => {
+      throw new Error(`ICE ${page.__ice ?? 'absent'}`);
+    });
   };
   await Promise.all([iceConnecte(pageA), iceConnecte(pageB)]);
   console.log('ok - ice');

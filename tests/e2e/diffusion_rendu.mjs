@@ -11,7 +11,7 @@
 //
 // Prints one line per check and exits 0 when all passed.
 
-import { attendreQue, Echeance, lancerChromium, lecteurPixels } from './chromium.mjs';
+import { attendreQue, delaiCharge, lancerChromium, lecteurPixels } from './chromium.mjs';
 
 const [mode, base, ...reste] = process.argv.slice(2);
 if (!['verifier', 'widget'].includes(mode) || !base) {
@@ -126,7 +126,9 @@ async function verifierTout(controle) {
   const bandeau = { message: { displayName: 'Zoé', message: 'premier message !' }, config: { actif: true, afficherVellimo: false } };
   await envoyer('/overlays', { ecranAttente: attente, bandeau, clip: null, commande: null, pad: null });
   await attendreQue(page, () => document.querySelector('.bandeau') && document.querySelector('.minuteur .temps')?.textContent === '10:00', null, { delai: 30000 });
-  await page.waitForTimeout(600); // the banner's entrance slide
+  // Once the banner's entrance slide has ended.
+  await attendreQue(page, () => document.querySelector('.bandeau').getAnimations().every((a) => a.playState === 'finished'), null,
+    { delai: 30000, polling: 'raf' });
   const haut = await page.evaluate(() => document.querySelector('.bandeau').getBoundingClientRect().top);
   await capturer(page, 'attente-et-bandeau');
   const [sousAttente, bordure, fondBandeau] = await pixels(page, [[300, 200], [960, haut + 1], [20, haut + 60]]);
@@ -183,10 +185,9 @@ async function verifierTout(controle) {
   const journal = [];
   page.on('console', (m) => journal.push(m.text()));
   await envoyer('/couper');
-  await page.waitForFunction(() => true);
-  const echeance = new Echeance(10000);
-  while (!journal.some((l) => l.startsWith('[Diffusion] Reconnexion WebSocket /etat dans 2000ms (tentative 1/10)')) && !echeance.depassee()) {
-    await page.waitForTimeout(50);
+  const annonce = (l) => l.startsWith('[Diffusion] Reconnexion WebSocket /etat dans 2000ms (tentative 1/10)');
+  if (!journal.some(annonce)) {
+    await page.waitForEvent('console', { predicate: (m) => annonce(m.text()), timeout: delaiCharge(10000) }).catch(() => {});
   }
   verifier(journal.some((l) => l.includes('(tentative 1/10)')), 'serveur coupé : reconnexion annoncée dans 2 s', journal.join(' | '));
   await envoyer('/relancer', scene(1500, 800, 2));

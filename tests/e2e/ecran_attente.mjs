@@ -4,16 +4,17 @@
 //
 //   node tests/e2e/ecran_attente.mjs observer <server base> <stop file> <max ms>
 //       Prints "PRET" once the page is connected, then "ETAT <ms since PRET> <json>" at every change
-//       (polled every 50 ms) and a screenshot per change in QIV_ARTEFACTS; ends when the stop file
-//       exists or after <max ms>.
+//       (looked for at each frame of the page) and a screenshot per change in QIV_ARTEFACTS; ends when
+//       the stop file exists or after <max ms>.
 //   node tests/e2e/ecran_attente.mjs cpu <server base> <ms>
 //       Prints "CPU video page <%> navigateur <%>" once the waiting screen's background video plays,
 //       then "PHASE2", then the same for "video+presentation" once the presentation shows: the page's
 //       main-thread busy time (Chromium's own task accounting) and the CPU time of all the browser's
-//       processes (decoding and compositing included), over <ms> of wall time, in percent of one core.
+//       processes (decoding and compositing included), over the frames the page draws in about <ms> (60
+//       a second), in percent of one core of the wall time they took.
 
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { attendreQue, lancerChromium } from './chromium.mjs';
+import { readdirSync, readFileSync } from 'node:fs';
+import { attendreQue, lancerChromium, suivreChangements } from './chromium.mjs';
 
 const [mode, base, ...reste] = process.argv.slice(2);
 if (!['observer', 'cpu'].includes(mode) || !base) {
@@ -52,17 +53,11 @@ if (mode === 'observer') {
   const [stop, max] = reste;
   const debut = Date.now();
   console.log('PRET');
-  let dernier = '';
   let n = 0;
-  while (!existsSync(stop) && Date.now() - debut < Number(max)) {
-    const etat = JSON.stringify(await page.evaluate(lireEtat));
-    if (etat !== dernier) {
-      dernier = etat;
-      console.log(`ETAT ${Date.now() - debut} ${etat}`);
-      if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/attente-chromium-${String(++n).padStart(3, '0')}.png` });
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
+  await suivreChangements(page, lireEtat, async (etat) => {
+    console.log(`ETAT ${Date.now() - debut} ${JSON.stringify(etat)}`);
+    if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/attente-chromium-${String(++n).padStart(3, '0')}.png` });
+  }, stop, max);
 } else {
   // Two phases: the countdown over its playing background video, then with the presentation on stage.
   const [duree] = reste;
@@ -100,7 +95,11 @@ if (mode === 'observer') {
     const avant = await occupe();
     const ticksAvant = ticksArbre();
     const t0 = Date.now();
-    await new Promise((r) => setTimeout(r, Number(duree)));
+    // Over as many frames as the page draws in <ms> at 60 a second: a span of the page's own work.
+    await page.evaluate((images) => new Promise((fin) => {
+      const suivante = () => (--images <= 0 ? fin() : requestAnimationFrame(suivante));
+      requestAnimationFrame(suivante);
+    }), Math.max(1, Math.round((Number(duree) * 60) / 1000)));
     const apres = await occupe();
     const ecoule = Date.now() - t0;
     const navigateurPct = ((ticksArbre() - ticksAvant) * 10 * 100) / ecoule;

@@ -4,10 +4,9 @@
 //
 //   node tests/e2e/langue_diffusion.mjs <server base> <stop file> <max ms>
 //       Prints "PRET" once the page is drawn, then "ETAT <json>" at every change of {lang, attente,
-//       objectifs} (polled every 50 ms); ends when the stop file exists or after <max ms>.
+//       objectifs} (looked for at each frame of the page); ends when the stop file exists or after <max ms>.
 
-import { existsSync } from 'node:fs';
-import { lancerChromium } from './chromium.mjs';
+import { lancerChromium, suivreChangements } from './chromium.mjs';
 
 const [base, stop, max] = process.argv.slice(2);
 if (!base || !stop || !max) {
@@ -30,14 +29,8 @@ const lire = () => {
 };
 
 const debut = Date.now();
-let dernier = '';
-while (!existsSync(stop) && Date.now() - debut < Number(max)) {
-  const etat = JSON.stringify(await page.evaluate(lire));
-  if (etat !== dernier) {
-    dernier = etat;
-    console.log(`ETAT ${etat}`);
-    if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/langue-diffusion-${Date.now() - debut}.png` });
-  }
-  await new Promise((r) => setTimeout(r, 50));
-}
+await suivreChangements(page, lire, async (etat) => {
+  console.log(`ETAT ${JSON.stringify(etat)}`);
+  if (process.env.QIV_ARTEFACTS) await page.screenshot({ path: `${process.env.QIV_ARTEFACTS}/langue-diffusion-${Date.now() - debut}.png` });
+}, stop, max);
 await navigateur.close();

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 #include <gtest/gtest.h>
 
 #include "hote/capacites.hpp"

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Events gathered for the pages between two deliveries: order, windows, and nothing lost while several
 // threads emit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The asynchronous mutex of the cells: a free cell is taken without a round trip through the executor,
 // waiters are served in arrival order, each on its own executor and never inside the releaser's call.
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 #include <gtest/gtest.h>
 
 #include <boost/asio/use_future.hpp>

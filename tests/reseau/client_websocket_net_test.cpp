@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The WebSocket client against the loopback obs-websocket fake (a plain WebSocket server for this):
 // batches of texts, and frames taken without waiting.
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The push and address commands as the page calls them, before and after the server has a port.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Freeing the preferred port: only an older instance of this program is ended. The holders are real
 // processes: a copy of the Python interpreter, named like our executable (an instance of ours) or not.
 

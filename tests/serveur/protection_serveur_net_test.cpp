@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The overlay server against hostile pages and crowded machines: requests for another host name (DNS
 // rebinding) and writes from foreign origins, idle connections by the thousand under a low descriptor
 // limit, a client that stops reading, a hundred "/etat" readers that stop reading while large states are

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The overlay server on loopback, driven by raw HTTP and WebSocket clients.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The overlay server's state without a network: addresses, stores and publications.
 
 #include <gtest/gtest.h>

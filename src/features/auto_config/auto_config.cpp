@@ -254,7 +254,7 @@ asio::awaitable<bool> recreer_si_autre_taille(Execution& e) {
 // 9. A window capture kept on an OBS without browser source: aimed again at the broadcast window.
 asio::awaitable<Overlay> mettre_a_jour_capture(Execution& e) {
     journal::info(cible, "[OBS] Auto-config : mise à jour capture de fenêtre '{}' (OBS sans browser_source)", source);
-    auto recherche = cible_fenetre_diffusion(e.app, e.serveur, e.largeur, e.hauteur);
+    auto recherche = cible_fenetre_diffusion(e.app, e.serveur, e.largeur, e.hauteur, e.client.horloge());
     const CibleFenetre fenetre = co_await std::move(recherche);
     auto envoi = requete(e.client, "SetInputSettings", objet_source({{"inputSettings", fenetre.parametres}, {"overlay", true}}));
     auto maj = co_await std::move(envoi);
@@ -285,7 +285,7 @@ asio::awaitable<Overlay> mettre_a_jour_navigateur(Execution& e, const Json& para
 // 9. A new capture of the broadcast window, opened and found first: a capture of a window that is not
 // there would be reported created while showing nothing.
 asio::awaitable<Overlay> creer_capture(Execution& e) {
-    auto recherche = cible_fenetre_diffusion(e.app, e.serveur, e.largeur, e.hauteur);
+    auto recherche = cible_fenetre_diffusion(e.app, e.serveur, e.largeur, e.hauteur, e.client.horloge());
     const CibleFenetre fenetre = co_await std::move(recherche);
     auto envoi = requete(e.client, "CreateInput",
                          objet_source({{"sceneName", scene},

@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include <boost/asio/steady_timer.hpp>
-
 #include "hote/app_handle.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/fenetres_x11.hpp"
@@ -46,7 +44,7 @@ Json rafraichissement_overlay(const std::string& url) {
 }
 
 asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur,
-                                                      std::uint32_t largeur, std::uint32_t hauteur,
+                                                      std::uint32_t largeur, std::uint32_t hauteur, Horloge& horloge,
                                                       std::chrono::milliseconds delai) {
     auto preparation = serveur_diffusion::preparer_fenetre_capture(app, serveur, static_cast<int>(largeur),
                                                                    static_cast<int>(hauteur));
@@ -56,12 +54,12 @@ asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::share
     auto existe = app.fenetre_existe(label);
     const bool affichee = co_await std::move(existe);
     auto trouvee = fenetre_diffusion_affichee();
-    asio::steady_timer minuterie(co_await asio::this_coro::executor);
-    // The window maps a moment after it is opened; one that could not be opened is not waited for.
-    const auto fin = std::chrono::steady_clock::now() + (affichee ? delai : std::chrono::milliseconds(0));
-    while (!trouvee && std::chrono::steady_clock::now() < fin) {
-        minuterie.expires_after(std::chrono::milliseconds(100));
-        co_await minuterie.async_wait(asio::use_awaitable);
+    // The window maps a moment after it is opened; one that could not be opened is not waited for. The
+    // X server tells no one of a new window: it is looked for every 100 ms.
+    auto minuterie = horloge.minuterie(co_await asio::this_coro::executor);
+    const auto fin = horloge.maintenant() + (affichee ? delai : std::chrono::milliseconds(0));
+    while (!trouvee && horloge.maintenant() < fin) {
+        co_await attendre_jusqua(*minuterie, std::min(fin, horloge.maintenant() + std::chrono::milliseconds(100)));
         trouvee = fenetre_diffusion_affichee();
     }
     plateforme::FenetreX11 fenetre;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lib/asio.hpp"
+#include "lib/horloge.hpp"
 #include "lib/json.hpp"
 
 class AppHandle;
@@ -31,10 +32,10 @@ struct CibleFenetre {
 
 // The window capture of the broadcast window. The window is opened first when it is not (in the
 // background, at the canvas's size) or given the canvas's size, then looked for on the X display (our own
-// process, its title) for at most `delai`: a capture created without it would show nothing. Never fails:
-// without the window, the target names its title and class only.
+// process, its title) for at most `delai` by `horloge`: a capture created without it would show nothing.
+// Never fails: without the window, the target names its title and class only.
 asio::awaitable<CibleFenetre> cible_fenetre_diffusion(AppHandle& app, std::shared_ptr<ServeurDiffusion> serveur,
-                                                      std::uint32_t largeur, std::uint32_t hauteur,
+                                                      std::uint32_t largeur, std::uint32_t hauteur, Horloge& horloge,
                                                       std::chrono::milliseconds delai = std::chrono::seconds(5));
 
 }  // namespace auto_config

@@ -28,10 +28,7 @@ asio::awaitable<Resultat<void>> chat_connecter(std::shared_ptr<ChatManager> stat
 
 asio::awaitable<Resultat<void>> chat_deconnecter(std::shared_ptr<ChatManager> state,
                                                  std::optional<std::string> plateforme) {
-    if (plateforme_choisie(plateforme) == Plateforme::twitch) {
-        auto serie = co_await state->serie.verrouiller();
-        co_await arreter_chat_twitch(*state);
-    }
+    if (plateforme_choisie(plateforme) == Plateforme::twitch) co_await arreter_chat_twitch(*state);
     co_return Resultat<void>{};
 }
 

@@ -1,7 +1,5 @@
 #include "features/input_viewer/capture.hpp"
 
-#include <atomic>
-#include <condition_variable>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -27,17 +25,13 @@ constexpr auto periode_position = std::chrono::milliseconds(16);
 constexpr auto periode_secours = std::chrono::milliseconds(100);
 
 struct EtatViewer {
-    std::mutex mutex;  // the handle, the subscriber, the start and stop of a capture
+    std::mutex mutex;  // the handle, the subscriber, the running capture, its start and stop
     std::shared_ptr<AppHandle> app;
     std::shared_ptr<SubscriberInputViewer> subscriber;
-    std::uint64_t derniere_generation = 0;
-    std::atomic<std::uint64_t> generation{0};  // of the running capture; 0 while inactive
+    std::shared_ptr<Capture> courante;  // null while inactive
 
     std::mutex mutex_boutons;
     BoutonsSouris boutons;  // last known state of the three buttons
-
-    std::mutex mutex_reveil;
-    std::condition_variable reveil;  // a capture stopped: its threads stop waiting
 
     // The threads of the running capture and of stopped ones not joined yet (under `mutex`): whoever
     // stops or starts a capture joins them, outside the lock (they take it), and so does the exit.
@@ -50,12 +44,12 @@ EtatViewer& etat() {
     return *e;
 }
 
-// The threads of a capture that is no longer the running one stop waiting and end.
-void reveiller_threads() {
-    plateforme::SourisX11::reveiller();
-    auto& e = etat();
-    std::lock_guard verrou(e.mutex_reveil);
-    e.reveil.notify_all();
+// Under the lock: the running capture is no longer the running one, and its threads' waits end at once.
+void arreter_courante(EtatViewer& e) {
+    const auto capture = std::exchange(e.courante, nullptr);
+    if (!capture) return;
+    capture->souris.arreter();
+    capture->manettes.arreter();
 }
 
 // Joins the threads of stopped captures (never the calling one, left for the next call).
@@ -64,7 +58,7 @@ void joindre_threads_arretes() {
     std::vector<FilPossede> fils;
     {
         std::lock_guard verrou(e.mutex);
-        if (e.generation.load() != 0) return;
+        if (e.courante) return;
         fils = std::move(e.fils);
     }
     joindre_autres(fils);
@@ -76,9 +70,8 @@ void arreter_a_la_sortie() {
     {
         auto& e = etat();
         std::lock_guard verrou(e.mutex);
-        e.generation = 0;
+        arreter_courante(e);
     }
-    reveiller_threads();
     joindre_threads_arretes();
 }
 
@@ -103,7 +96,9 @@ void appliquer(BoutonsSouris& boutons, const plateforme::BoutonSourisX11& evenem
     }
 }
 
-void thread_hook_souris(std::uint64_t generation) {
+void thread_hook_souris(const std::shared_ptr<Capture>& capture) {
+    auto& attente = capture->souris;
+    const Horloge& horloge = attente.horloge();
     auto souris = plateforme::SourisX11::ouvrir();
     if (!souris) {
         journal::erreur(cible, "[InputViewer] Échec installation hook souris X11");
@@ -119,19 +114,17 @@ void thread_hook_souris(std::uint64_t generation) {
     }
     const auto emettre = [&](const BoutonsSouris& boutons) {
         const EtatSouris etat_souris{boutons, pointeur ? pointeur->x : 0, pointeur ? pointeur->y : 0};
-        emettre_si_courant(generation, evenement_souris, etat_souris);
+        emettre_si_courant(*capture, evenement_souris, etat_souris);
     };
-    using HorlogeStable = std::chrono::steady_clock;
-    auto derniere_lecture = HorlogeStable::now();
+    auto derniere_lecture = horloge.maintenant();
     bool bouge = false;
-    while (capture_courante(generation) && !souris->perdue()) {
+    while (!attente.arrete() && !souris->perdue()) {
         const auto echeance = derniere_lecture + (bouge ? periode_position : periode_secours);
         // While the mouse moves its device sends hundreds of events a second: they are collected once a
         // frame rather than waking the thread for each (a click then waits at most that frame).
-        if (bouge && !attendre_pendant_capture(generation, std::chrono::ceil<std::chrono::milliseconds>(echeance - HorlogeStable::now()))) {
-            break;
-        }
-        const auto lecture = souris->attendre(std::chrono::ceil<std::chrono::milliseconds>(echeance - HorlogeStable::now()));
+        if (bouge && attente.attendre_jusqua(echeance) == AttenteFil::Issue::arret) break;
+        const auto lecture = souris->attendre(attente, echeance);
+        if (attente.arrete()) break;
         for (const auto& evenement : lecture.boutons) {
             // One notch of the wheel is one press and one release: one event.
             if (evenement.bouton >= 4 && evenement.bouton <= 7 && !evenement.enfonce) continue;
@@ -142,8 +135,8 @@ void thread_hook_souris(std::uint64_t generation) {
             ecrire_boutons(boutons);
         }
         bouge = bouge || lecture.mouvement;
-        if (HorlogeStable::now() < derniere_lecture + (bouge ? periode_position : periode_secours)) continue;
-        derniere_lecture = HorlogeStable::now();
+        if (horloge.maintenant() < derniere_lecture + (bouge ? periode_position : periode_secours)) continue;
+        derniere_lecture = horloge.maintenant();
         bouge = false;
         if (auto lu = souris->pointeur(); lu && (!pointeur || lu->x != pointeur->x || lu->y != pointeur->y)) {
             pointeur = *lu;
@@ -156,42 +149,34 @@ void thread_hook_souris(std::uint64_t generation) {
 
 }  // namespace
 
-bool capture_courante(std::uint64_t generation) { return generation != 0 && etat().generation.load() == generation; }
-
-bool attendre_pendant_capture(std::uint64_t generation, std::chrono::milliseconds delai) {
-    auto& e = etat();
-    std::unique_lock verrou(e.mutex_reveil);
-    return !e.reveil.wait_for(verrou, delai, [&] { return !capture_courante(generation); });
-}
-
-void emettre_si_courant(std::uint64_t generation, std::string_view evenement, const Json& charge) {
+void emettre_si_courant(const Capture& capture, std::string_view evenement, const Json& charge) {
     auto& e = etat();
     // Under the lock: once a stop has returned, no thread of the stopped capture emits any more.
     std::lock_guard verrou(e.mutex);
-    if (e.app && e.generation.load() == generation) e.app->emettre(evenement, charge);
+    if (e.app && e.courante.get() == &capture) e.app->emettre(evenement, charge);
 }
 
-Resultat<void> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
+Resultat<void> input_viewer_demarrer(std::shared_ptr<AppHandle> app) { return demarrer_capture(std::move(app), horloge_systeme()); }
+
+Resultat<void> demarrer_capture(std::shared_ptr<AppHandle> app, std::shared_ptr<Horloge> horloge) {
     auto& e = etat();
     // The threads of the capture stopped last end before a new one reads the devices.
     joindre_threads_arretes();
-    std::uint64_t generation = 0;
+    auto capture = std::make_shared<Capture>(horloge);
     {
         std::lock_guard verrou(e.mutex);
-        if (e.generation.load() != 0) return {};
-        generation = ++e.derniere_generation;
+        if (e.courante) return {};
         e.app = app;
-        e.generation = generation;
+        e.courante = capture;
     }
     journal::info(cible, "[InputViewer] Démarrage capture globale");
-    auto subscriber = std::make_shared<SubscriberInputViewer>(generation);
-    if (auto enregistre = capture_clavier::enregistrer_subscriber(app, subscriber); !enregistre) {
+    auto subscriber = std::make_shared<SubscriberInputViewer>(capture);
+    if (auto enregistre = capture_clavier::enregistrer_subscriber(app, subscriber, horloge); !enregistre) {
         {
             std::lock_guard verrou(e.mutex);
-            e.generation = 0;
+            arreter_courante(e);
             e.app.reset();
         }
-        reveiller_threads();
         return echec(std::move(enregistre.error()));
     }
     {
@@ -201,7 +186,7 @@ Resultat<void> input_viewer_demarrer(std::shared_ptr<AppHandle> app) {
     journal::info(cible, "[InputViewer] Subscriber clavier enregistré auprès du moteur capture_clavier");
     joindre_a_la_sortie(&arreter_a_la_sortie);
     for (const auto& [nom, corps] : {std::pair{"qiv-souris", &thread_hook_souris}, {"qiv-manettes", &thread_manettes}}) {
-        auto lance = FilPossede::lancer(nom, [corps, generation] { corps(generation); });
+        auto lance = FilPossede::lancer(nom, [corps, capture] { corps(capture); });
         if (!lance) {
             input_viewer_arreter();
             return echec("Capture : création du thread " + std::string(nom) + " impossible : " + lance.error());
@@ -217,11 +202,10 @@ Resultat<void> input_viewer_arreter() {
     std::shared_ptr<SubscriberInputViewer> subscriber;
     {
         std::lock_guard verrou(e.mutex);
-        if (e.generation.load() == 0) return {};
-        e.generation = 0;
+        if (!e.courante) return {};
+        arreter_courante(e);
         subscriber = std::move(e.subscriber);
     }
-    reveiller_threads();
     journal::info(cible, "[InputViewer] Arrêt capture globale");
     if (subscriber) {
         (void)capture_clavier::desenregistrer_subscriber(subscriber);

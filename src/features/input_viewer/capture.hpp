@@ -1,15 +1,16 @@
 #pragma once
 // The input viewer's global capture: keyboard (a subscriber on the keyboard engine), mouse and gamepad
-// (a thread each), started and stopped by the page. Every capture has a generation number; threads
-// and subscribers of an earlier capture end by themselves and never speak for a later one, so a quick
-// stop and start leaves exactly one set of threads and one subscriber.
+// (a thread each), started and stopped by the page. Each start makes a capture of its own, which its
+// threads wait through and its subscriber speaks for; its stop ends their waits at once, and nothing of
+// an earlier capture ever speaks for a later one, so a quick stop and start leaves exactly one set of
+// threads and one subscriber.
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "lib/attente_fil.hpp"
 #include "lib/contrat/ecriture.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
@@ -46,21 +47,26 @@ BOOST_DESCRIBE_STRUCT(EvenementTouche, (), (touche, etat))
 inline constexpr contrat::Evenement<EvenementTouche> evenement_clavier{"input-viewer:clavier"};
 inline constexpr contrat::Evenement<EtatSouris> evenement_souris{"input-viewer:souris"};
 
+// One capture, from its start to its stop: the waits of its two threads, which its stop ends.
+struct Capture {
+    explicit Capture(const std::shared_ptr<Horloge>& horloge) : souris(horloge), manettes(horloge) {}
+    AttenteFil souris;
+    AttenteFil manettes;
+};
+
 // Starts the capture unless it runs (null then, with nothing logged). Fails with the keyboard
 // engine's text (no display) or when a thread cannot be started; nothing stays started then.
 Resultat<void> input_viewer_demarrer(std::shared_ptr<AppHandle> app);
+// The same, with the clock whose time every wait of the capture reads.
+Resultat<void> demarrer_capture(std::shared_ptr<AppHandle> app, std::shared_ptr<Horloge> horloge);
 // Stops the capture; null also when it was not running.
 Resultat<void> input_viewer_arreter();
 
-// True while `generation` is the running capture.
-bool capture_courante(std::uint64_t generation);
-// Waits `delai`, or less when that capture stops; true when it still runs.
-bool attendre_pendant_capture(std::uint64_t generation, std::chrono::milliseconds delai);
-// Emits to every window when `generation` is still the running capture; nothing otherwise.
-void emettre_si_courant(std::uint64_t generation, std::string_view evenement, const Json& charge);
+// Emits to every window while `capture` is the running one; nothing once it has been stopped.
+void emettre_si_courant(const Capture& capture, std::string_view evenement, const Json& charge);
 template <class Charge>
-void emettre_si_courant(std::uint64_t generation, const contrat::Evenement<Charge>& evenement, const Charge& charge) {
-    emettre_si_courant(generation, evenement.nom, contrat::json_de(charge));
+void emettre_si_courant(const Capture& capture, const contrat::Evenement<Charge>& evenement, const Charge& charge) {
+    emettre_si_courant(capture, evenement.nom, contrat::json_de(charge));
 }
 
 }  // namespace input_viewer

@@ -139,7 +139,7 @@ EtatManette construire_etat(const plateforme::LectureManette& l) {
     return etat_manette;
 }
 
-void thread_manettes(std::uint64_t generation) {
+void thread_manettes(const std::shared_ptr<Capture>& capture) {
     auto manettes = plateforme::ManettesSdl::ouvrir();
     if (!manettes) {
         journal::erreur(cible, "[InputViewer] Impossible d'initialiser la bibliothèque de manettes : {}", manettes.error());
@@ -148,11 +148,11 @@ void thread_manettes(std::uint64_t generation) {
     std::set<std::int32_t> manettes_vues;
     std::map<std::int32_t, EtatManette> derniers_etats;
     std::uint64_t compteur_cycles = 0;
-    const auto emettre = [&](const EtatManette& e) { emettre_si_courant(generation, evenement_manette, e); };
+    const auto emettre = [&](const EtatManette& e) { emettre_si_courant(*capture, evenement_manette, e); };
 
     bool manette_presente = false;
-    for (bool encore = capture_courante(generation); encore;
-         encore = attendre_pendant_capture(generation, manette_presente ? periode : periode_sans_manette)) {
+    auto& attente = capture->manettes;
+    for (; !attente.arrete(); attente.attendre_pendant(manette_presente ? periode : periode_sans_manette)) {
         while (auto evenement = manettes->prochain_evenement()) {
             using Genre = plateforme::EvenementManette::Genre;
             switch (evenement->genre) {

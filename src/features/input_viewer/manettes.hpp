@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,8 @@ bool meme_etat(const EtatManette& a, const EtatManette& b);
 // D-pad (the stick then reads as centred).
 EtatManette construire_etat(const plateforme::LectureManette& lecture);
 
-// The body of the gamepad thread of capture `generation`: it ends by itself once that capture stops.
-void thread_manettes(std::uint64_t generation);
+struct Capture;
+// The body of the gamepad thread of `capture`: it ends once that capture stops.
+void thread_manettes(const std::shared_ptr<Capture>& capture);
 
 }  // namespace input_viewer

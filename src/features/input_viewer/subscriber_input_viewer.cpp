@@ -30,7 +30,7 @@ void SubscriberInputViewer::touche_changee(AppHandle&, std::uint32_t code, bool,
     // Keystrokes stay out of the log unless tracing is asked for: it would hold typed passwords.
     journal::trace(cible, "[InputViewer] Clavier usage=0x{:02X} → {} ({})", code, *nom,
                    contrat::texte_enumeration(etat));
-    emettre_si_courant(generation_, evenement_clavier, EvenementTouche{*nom, etat});
+    emettre_si_courant(*capture_, evenement_clavier, EvenementTouche{*nom, etat});
 }
 
 }  // namespace input_viewer

@@ -1,6 +1,5 @@
 #include "features/lancement_applications/commandes.hpp"
 
-#include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
 #include "features/lancement_applications/applications.hpp"
@@ -32,21 +31,21 @@ std::optional<plateforme::FenetreX11> fenetre_de(pid_t pid) {
     return std::nullopt;
 }
 
-// The target of the capture: the window of the application launched last, once it shows; empty when no
-// launch is pending or its window does not come.
-asio::awaitable<std::string> cible_application(const std::string& nom_source) {
+// The target of the capture: the window of the application launched last, once it shows (looked for every
+// 100 ms by `horloge`: the X server tells no one of a new window); empty when no launch is pending or its
+// window does not come.
+asio::awaitable<std::string> cible_application(Horloge& horloge, const std::string& nom_source) {
     const auto lancement = prendre_dernier_lancement();
     if (!lancement) co_return std::string();
-    asio::steady_timer minuterie(co_await asio::this_coro::executor);
-    const auto fin = std::chrono::steady_clock::now() + delai_fenetre;
+    auto minuterie = horloge.minuterie(co_await asio::this_coro::executor);
+    const auto fin = horloge.maintenant() + delai_fenetre;
     // Each look asks the X server for every window and reads /proc: on the blocking pool, the workers
     // keep serving the other commands for the whole wait.
     const pid_t pid = lancement->pid;
     const auto chercher = [pid] { return fenetre_de(pid); };
     auto fenetre = co_await executer_bloquant(chercher);
-    while (!fenetre && std::chrono::steady_clock::now() < fin) {
-        minuterie.expires_after(std::chrono::milliseconds(100));
-        co_await minuterie.async_wait(asio::use_awaitable);
+    while (!fenetre && horloge.maintenant() < fin) {
+        co_await attendre_jusqua(*minuterie, std::min(fin, horloge.maintenant() + std::chrono::milliseconds(100)));
         fenetre = co_await executer_bloquant(chercher);
     }
     if (!fenetre) {
@@ -66,7 +65,7 @@ asio::awaitable<Resultat<std::vector<ApplicationWindows>>> lister_applications_w
 }
 
 asio::awaitable<Resultat<bool>> lancer_application(std::string chemin_ou_exe) {
-    auto pid = lancer(chemin_ou_exe);
+    auto pid = lancer(chemin_ou_exe, horloge_systeme());
     if (!pid) co_return echec(std::move(pid.error()));
     journal::info(cible, "[LancementApps] Application lancée : {}", chemin_ou_exe);
     co_return true;
@@ -104,7 +103,7 @@ asio::awaitable<Resultat<CaptureCreee>> creer_capture_pour_widget(std::shared_pt
     }
     journal::info(cible, "[LancementApps] Création capture '{}' ({}) à ({}, {}) {}x{}", nom_source, type_capture, x, y,
                   largeur, hauteur);
-    auto recherche = cible_application(nom_source);
+    auto recherche = cible_application(client->horloge(), nom_source);
     const std::string fenetre = co_await std::move(recherche);
     Json parametres = Json{{"capture_window", fenetre}, {"show_cursor", false}};
     auto envoi = requete(*client, "CreateInput",

@@ -30,7 +30,7 @@ void autoriser_applications(const std::vector<ApplicationWindows>& liste) {
     for (const auto& a : liste) e.autorisees.insert(a.chemin);
 }
 
-Resultat<pid_t> lancer(const std::string& chemin) {
+Resultat<pid_t> lancer(const std::string& chemin, std::shared_ptr<Horloge> horloge) {
     {
         auto& e = etat();
         std::lock_guard verrou(e.mutex);
@@ -42,7 +42,8 @@ Resultat<pid_t> lancer(const std::string& chemin) {
     if (!pid) return echec(fmt::format("Impossible de lancer '{}' : {}", chemin, pid.error()));
     auto& e = etat();
     std::lock_guard verrou(e.mutex);
-    e.dernier = Lancement{*pid, std::chrono::steady_clock::now()};
+    const auto instant = horloge->maintenant();
+    e.dernier = Lancement{*pid, std::move(horloge), instant};
     return *pid;
 }
 
@@ -50,7 +51,7 @@ std::optional<Lancement> prendre_dernier_lancement(std::chrono::seconds age_max)
     auto& e = etat();
     std::lock_guard verrou(e.mutex);
     auto dernier = std::exchange(e.dernier, std::nullopt);
-    if (dernier && std::chrono::steady_clock::now() - dernier->instant > age_max) return std::nullopt;
+    if (dernier && dernier->horloge->maintenant() - dernier->instant > age_max) return std::nullopt;
     return dernier;
 }
 

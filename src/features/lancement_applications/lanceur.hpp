@@ -6,11 +6,13 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "features/lancement_applications/applications.hpp"
+#include "lib/horloge.hpp"
 #include "lib/resultat.hpp"
 
 namespace lancement_applications {
@@ -18,14 +20,15 @@ namespace lancement_applications {
 // Adds the listed entries to those that may be started.
 void autoriser_applications(const std::vector<ApplicationWindows>& liste);
 
-// Starts the desktop entry (its Exec, field codes handled, no shell) and answers the process started.
-// Errors: "Impossible de lancer '{}' : application absente de la liste", "Impossible de lancer '{}' : {}"
-// with the system's reason.
-Resultat<pid_t> lancer(const std::string& chemin);
+// Starts the desktop entry (its Exec, field codes handled, no shell) and answers the process started; the
+// launch's age is counted by `horloge`. Errors: "Impossible de lancer '{}' : application absente de la
+// liste", "Impossible de lancer '{}' : {}" with the system's reason.
+Resultat<pid_t> lancer(const std::string& chemin, std::shared_ptr<Horloge> horloge);
 
 struct Lancement {
     pid_t pid = 0;
-    std::chrono::steady_clock::time_point instant;
+    std::shared_ptr<Horloge> horloge;  // the launch's, which its age reads
+    Horloge::time_point instant;
 };
 
 // The last launch not yet taken, when it is younger than `age_max`; taken by this call.

@@ -1,6 +1,8 @@
 #pragma once
 // AppHandle on the GTK host. Callable from any thread: each operation is queued on the GTK main loop and
-// never waits for it; window operations resume the calling coroutine on its own executor.
+// never waits for it; window operations resume the calling coroutine on its own executor. The handle
+// outlives the host (features keep it): an operation that reaches the main loop after the host is gone
+// finds it gone and answers so, instead of reaching freed memory.
 
 #include <mutex>
 
@@ -10,7 +12,7 @@ namespace hote_gtk {
 class HoteGtk;
 }
 
-class AppHandleGtk final : public AppHandle {
+class AppHandleGtk final : public AppHandle, public std::enable_shared_from_this<AppHandleGtk> {
 public:
     AppHandleGtk(hote_gtk::HoteGtk& hote, std::shared_ptr<Magasins> magasins);
 
@@ -27,15 +29,20 @@ public:
     void quitter(int code) override;
     asio::awaitable<Resultat<void>> redemarrer() override;
 
-    // Called by the host as it goes. The threads of the features (the speedrun engine, the input capture)
-    // hold this handle until the process exit joins them, after the host is gone: what they emit from then
-    // on is dropped instead of reaching a host that no longer exists.
+    // Called by the host as it goes, on the main thread. The threads of the features (the speedrun engine,
+    // the input capture) hold this handle until the process exit joins them, after the host is gone: what
+    // they emit from then on is dropped instead of reaching a host that no longer exists, and window
+    // operations still queued on the main loop answer "programme en cours de fermeture".
     void detacher_hote();
 
 private:
-    hote_gtk::HoteGtk& hote_;  // outlives every call that reaches the main loop (it ends with the loop)
+    // On the main thread: the host, or null once it is gone.
+    hote_gtk::HoteGtk* hote_sur_le_fil() const;
+    template <class T>
+    asio::awaitable<T> avec_hote(std::move_only_function<T(hote_gtk::HoteGtk&)> travail, T sans_hote);
+
     mutable std::mutex mutex_hote_;
-    bool hote_present_ = true;  // under `mutex_hote_`
+    hote_gtk::HoteGtk* hote_;  // under `mutex_hote_`; cleared on the main thread only, by `detacher_hote`
     std::shared_ptr<Magasins> magasins_;
 };
 

@@ -1,13 +1,11 @@
 // The main window's size, place and maximised state, followed while the program runs and given back at
 // the next start (see hote/geometrie_fenetre.hpp).
 #include <chrono>
-#include <future>
-
-#include <boost/asio/post.hpp>
 
 #include "hote/gtk/app_handle_gtk.hpp"
 #include "hote/gtk/hote_gtk.hpp"
 #include "hote/geometrie_fenetre.hpp"
+#include "lib/attente_fil.hpp"
 #include "lib/journal.hpp"
 
 namespace hote_gtk {
@@ -21,6 +19,13 @@ std::optional<std::filesystem::path> fichier_geometrie() {
     auto dossier = dossier_application(DossierApp::donnees_locales);
     if (!dossier) return std::nullopt;
     return *dossier / fichier_geometrie_fenetre;
+}
+
+asio::awaitable<void> ecrire_geometrie(std::filesystem::path fichier, GeometrieFenetre geometrie) {
+    if (auto r = ecrire_geometrie_fenetre(fichier, geometrie); !r) {
+        journal::attention(cible, "[App] Géométrie de la fenêtre non enregistrée : {}", r.error());
+    }
+    co_return;
 }
 
 std::vector<RectangleEcran> ecrans(GtkWindow* fenetre) {
@@ -106,15 +111,9 @@ void HoteGtk::sauver_geometrie_maintenant() {
     if (!fichier || !geometrie_) return;
     // Through the same strand as the planned writes, after them, and awaited: the process may end or
     // be replaced right after this.
-    auto fin = std::make_shared<std::promise<void>>();
-    auto ecrite = fin->get_future();
-    asio::post(brin_magasins_, [fin, fichier = *fichier, g = *geometrie_] {
-        if (auto r = ecrire_geometrie_fenetre(fichier, g); !r) {
-            journal::attention(cible, "[App] Géométrie de la fenêtre non enregistrée : {}", r.error());
-        }
-        fin->set_value();
-    });
-    ecrite.wait_for(std::chrono::seconds(5));
+    auto& horloge = *horloge_systeme();
+    attendre_au_plus(brin_magasins_, ecrire_geometrie(*fichier, *geometrie_), horloge,
+                     horloge.maintenant() + std::chrono::seconds(5));
 }
 
 }  // namespace hote_gtk

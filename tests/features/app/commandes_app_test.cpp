@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The application commands on the in-memory host: the full reset deletes exactly its list, the quit and
 // restart requests reach the host and the broadcast refresh never sends a broken address.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The broadcast refresh against the loopback OBS: the exact request that reloads the browser source,
 // its success line, and the warnings when OBS refuses it or is not there (the answer stays null): the
 // guess "OBS non connecté ?" only when OBS is not connected, OBS's own reason otherwise.

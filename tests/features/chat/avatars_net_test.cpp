@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The chat's avatar fetcher against the loopback fake of Twitch Helix: batches, the cache, failures.
 
 #include <gtest/gtest.h>

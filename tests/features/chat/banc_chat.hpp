@@ -102,10 +102,18 @@ struct BancChat : BancCommandes {
     void demarrer() { demarrer(serveur.token_accepte()); }
 
     asio::awaitable<void> demarrage(std::string token, std::string login) {
-        auto serie = co_await manager->serie.verrouiller();
-        co_await chat::arreter_chat_twitch(*manager);
-        co_await chat::installer_chat_twitch(app, etats.obtenir<HttpClientPartage>(), *manager,
-                                             chat::TokensTwitch(std::move(token), std::move(login)));
+        auto operation = manager->serie.executer(
+            [app = app, http = etats.obtenir<HttpClientPartage>(), m = manager,
+             tokens = chat::TokensTwitch(std::move(token), std::move(login))]() mutable {
+                return redemarrer(std::move(app), std::move(http), std::move(m), std::move(tokens));
+            });
+        co_await std::move(operation);
+    }
+
+    static asio::awaitable<void> redemarrer(std::shared_ptr<AppHandle> app, std::shared_ptr<HttpClientPartage> http,
+                                            std::shared_ptr<ChatManager> m, chat::TokensTwitch tokens) {
+        co_await chat::arreter_taches_chat(*m);
+        co_await chat::installer_chat_twitch(std::move(app), std::move(http), *m, std::move(tokens));
     }
 
     Resultat<Json> appeler(std::string nom, Json arguments = Json::object()) {

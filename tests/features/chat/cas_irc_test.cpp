@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Golden cases of IRC lines: those the handler's rules quote, and real Twitch chat lines of the shared
 // fixtures (read in place, by name). Each file of tests/cas/chat_irc gives a line (or the fixture's name)
 // and what the handler must do with it: the reply, the refused login, the events in order.

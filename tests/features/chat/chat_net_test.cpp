@@ -1,11 +1,14 @@
+// CTest labels: tsan
 // The Twitch chat against the loopback fake of its WebSocket interface: the login, the lines the server
 // sends and the events they become, the texts the streamer sends, and every way a connection ends.
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <future>
 
 #include "aides/capture_journal.hpp"
+#include "aides/horloge_manuelle.hpp"
 #include "app/sortie.hpp"
 #include "features/chat/banc_chat.hpp"
 
@@ -339,4 +342,71 @@ TEST(ChatTwitch, SortieDuProgrammeArreteLeChat) {
     EXPECT_EQ(banc.envoyer("x"), Resultat<Json>(echec("Chat non connecté")));
     EXPECT_TRUE(bientot([&] { return banc.serveur.sessions_ouvertes() == 0; }));
     EXPECT_FALSE(journal.contient("Arrêt du chat : pas terminé"));
+}
+
+namespace {
+
+// An operation of the chat's series that holds it until the test sends a value through `porte`.
+asio::awaitable<void> attendre_porte(std::shared_ptr<RecepteurCanal<int>> porte) { co_await porte->recevoir(); }
+
+}  // namespace
+
+TEST(ChatTwitch, SortieApresUnDemarrageEnCours) {
+    aides::CaptureJournal journal;
+    aides::BancChat banc;
+    auto horloge = std::make_shared<aides::HorlogeManuelle>();
+    auto porte = std::make_shared<RecepteurCanal<int>>();
+    auto ouvrir = porte->emetteur();
+    auto tenue = asio::co_spawn(banc.runtime.executeur(), banc.manager->serie.executer([porte] { return attendre_porte(porte); }),
+                                asio::use_future);
+    ASSERT_TRUE(bientot([&] { return banc.manager->serie.en_cours() == 1; }));
+    auto demarrage = asio::co_spawn(banc.runtime.executeur(), banc.demarrage(banc.serveur.token_accepte(), "streameuse"),
+                                    asio::use_future);
+    ASSERT_TRUE(bientot([&] { return banc.manager->serie.en_cours() == 2; }));
+
+    // The exit's stop takes its turn after the start asked before it, whatever the start still has to do.
+    auto sortie = std::async(std::launch::async, [&] {
+        gerer_evenement_run(*banc.app, banc.etats, banc.runtime, EvenementRun::sortie_demandee, *horloge);
+    });
+    ASSERT_TRUE(bientot([&] { return banc.manager->serie.en_cours() == 3; }));
+    ouvrir.envoyer(1);
+    sortie.get();
+    tenue.get();
+    demarrage.get();
+    EXPECT_FALSE(banc.connecte());
+    EXPECT_EQ(banc.envoyer("x"), Resultat<Json>(echec("Chat non connecté")));
+    EXPECT_TRUE(bientot([&] { return banc.serveur.sessions_ouvertes() == 0; }));
+    EXPECT_FALSE(journal.contient("pas terminé"));
+}
+
+TEST(ChatTwitch, ArretDeSortieQuiDepasseSonAttenteGardeLeChat) {
+    aides::CaptureJournal journal;
+    Runtime runtime{2, 2};
+    auto horloge = std::make_shared<aides::HorlogeManuelle>();
+    auto porte = std::make_shared<RecepteurCanal<int>>();
+    auto ouvrir = porte->emetteur();
+    std::weak_ptr<ChatManager> chat;
+    std::future<void> tenue;
+    {
+        AppHandleMemoire app;
+        Etats etats;
+        auto manager = ChatManager::nouveau();
+        chat = manager;
+        etats.enregistrer(manager);
+        tenue = asio::co_spawn(runtime.executeur(), manager->serie.executer([porte] { return attendre_porte(porte); }),
+                               asio::use_future);
+        ASSERT_TRUE(bientot([&] { return manager->serie.en_cours() == 1; }));
+        auto sortie = std::async(std::launch::async,
+                                 [&] { gerer_evenement_run(app, etats, runtime, EvenementRun::sortie_demandee, *horloge); });
+        ASSERT_TRUE(bientot([&] { return manager->serie.en_cours() == 2 && horloge->attentes() == 1; }));
+        horloge->avancer(5s);
+        sortie.get();
+        EXPECT_TRUE(journal.contient("Arrêt du chat : pas terminé après 5 s"));
+    }
+    // Nothing of the program holds the chat any more but its stop, still to run: it keeps it.
+    EXPECT_FALSE(chat.expired());
+    ouvrir.envoyer(1);
+    tenue.get();
+    EXPECT_TRUE(bientot([&] { return chat.expired(); }));
+    runtime.arreter();
 }

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The chat commands as the page calls them, without a running chat: the platform each one accepts and
 // what a stopped chat answers.
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The line handler around the parsing: what it logs, what it asks of the avatar fetcher, and the
 // picture it puts into a message.
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The diagnostics as the diagnostic card calls them: HTTP tests against loopback servers (statuses,
 // time-out, refused connection, bodies and charsets), the processes listening on exactly a port, the
 // machine, the kind of an OBS input through the loopback OBS fake, and the overlay server's addresses.

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The broadcast window commands against the in-memory host, with and without a server port.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The input viewer's capture against a real X server (a private Xvfb driven by xdotool) and SDL's
 // virtual game controllers, through the two commands as the page calls them.
 #include <gmock/gmock.h>
@@ -8,6 +9,8 @@
 #include "aides/affichage_virtuel.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/horloge_manuelle.hpp"
+#include "features/input_viewer/capture.hpp"
 #include "features/input_viewer/commandes.hpp"
 
 using namespace std::chrono_literals;
@@ -254,4 +257,20 @@ TEST(InputViewer, Manettes) {
         ASSERT_TRUE(fils_de_capture(0));
     }
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+TEST(InputViewer, AttentesSurLHorlogeInjectee) {
+    AffichageVirtuel affichage;
+    BancViewer banc;
+    auto horloge = std::make_shared<aides::HorlogeManuelle>();
+    ASSERT_TRUE(input_viewer::demarrer_capture(banc.app, horloge));
+    // The keyboard's, the mouse's and the gamepads' threads all wait on the clock given.
+    ASSERT_TRUE(aides::attendre_que([&] { return horloge->attentes() == 3; }, 10s));
+    ASSERT_TRUE(affichage.outil({"xdotool", "mousemove", "120", "130"}));
+    // The pointer is looked at once a frame while it moves, and every 100 ms by the clock in any case.
+    horloge->avancer(100ms);
+    ASSERT_TRUE(banc.attendre("input-viewer:souris", souris(false, false, false, 120, 130)));
+    banc.arreter();
+    EXPECT_TRUE(fils_de_capture(0));
+    EXPECT_EQ(horloge->attentes(), 0u);
 }

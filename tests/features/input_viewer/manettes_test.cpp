@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The gamepad state shown by the input viewer, from a pad as read.
 #include <gtest/gtest.h>
 

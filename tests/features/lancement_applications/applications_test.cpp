@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The desktop's application list from a tree of desktop entries (the user's folder, then the system's),
 // the program name read from Exec, and the launcher, which starts only what the list returned.
 
@@ -8,9 +9,11 @@
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
+#include "aides/horloge_manuelle.hpp"
 #include "aides/processus.hpp"
 #include "features/lancement_applications/applications.hpp"
 #include "features/lancement_applications/commandes.hpp"
+#include "features/lancement_applications/lanceur.hpp"
 #include "lib/contrat/ecriture.hpp"
 
 namespace fs = std::filesystem;
@@ -120,4 +123,20 @@ TEST(Lanceur, SeuleUneApplicationListeeSeLanceSansShell) {
     EXPECT_EQ(**lance, Json(true));
     EXPECT_TRUE(aides::attendre_que([&] { return fs::exists(marque); }, 10s));
     EXPECT_TRUE(journal.contient("[LancementApps] Application lancée : " + chemin));
+}
+
+TEST(Lanceur, AgeDuLancementSurLHorlogeDuLancement) {
+    aides::DossierTemporaire dossier;
+    const fs::path entree = dossier / "donnees/applications/vrai.desktop";
+    aides::ecrire_fichier(entree, "[Desktop Entry]\nType=Application\nName=Vrai\nExec=true\n");
+    autoriser_applications({{"Vrai", entree.string(), "true"}});
+    auto horloge = std::make_shared<aides::HorlogeManuelle>();
+    for (const auto& [age, gardee] : {std::pair{60s, true}, {61s, false}}) {
+        SCOPED_TRACE(age.count());
+        ASSERT_TRUE(lancer(entree.string(), horloge));
+        horloge->avancer(age);
+        // Taken by the first look, when it is young enough.
+        EXPECT_EQ(prendre_dernier_lancement().has_value(), gardee);
+        EXPECT_FALSE(prendre_dernier_lancement());
+    }
 }

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Work that may block (reading every desktop entry, asking every video node, waiting for a launched
 // program's window on the X server) runs on the blocking pool: a runtime with a single worker keeps
 // answering the other commands meanwhile.
@@ -168,7 +169,7 @@ TEST(TravailBloquant, AttenteDeLaFenetreSansBloquerLesCommandes) {
     aides::ecrire_fichier(donnees / "attente.desktop", "[Desktop Entry]\nType=Application\nName=Attente\nExec=sleep 60\n");
     const auto chemin = (donnees / "attente.desktop").string();
     lancement_applications::autoriser_applications({{"Attente", chemin, "sleep"}});
-    const auto pid = lancement_applications::lancer(chemin);
+    const auto pid = lancement_applications::lancer(chemin, horloge_systeme());
     ASSERT_TRUE(pid) << pid.error();
     // Then the display stalls (set after the launch, which may look for a session bus on it).
     XMuet x;

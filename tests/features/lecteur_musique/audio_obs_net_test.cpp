@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The music's and the waiting screen's OBS audio commands against the loopback obs-websocket fake playing
 // a small OBS (obs_modele.hpp): the exact requests, an input left by an earlier run taken back, the
 // desktop-audio items switched off and on again, and the refusals that end a command.

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Importing a local audio file into the media folder: the audio types, the 200 MiB bound, the name the
 // copy gets and the result the page reads.
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The YouTube download without the network: what a request becomes (and what is refused before any
 // process starts), where the tools are found, yt-dlp's arguments, and the command's handling of a
 // stand-in yt-dlp (a shell script in the resources folder) that plays each outcome: a title or none, an

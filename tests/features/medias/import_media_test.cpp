@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Importing a local file into the media folder: the checks in their order, with their texts, and the copy.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The wallpaper card's Openverse commands against a loopback Openverse served over TLS under the test's
 // own authority: search with pages, the thumbnail proxy, the download into the media folder, and every
 // picture the commands must refuse (a result pointing at this machine or a private network, a redirect

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The production commands (profiles, recording, streaming, sources) against the loopback obs-websocket
 // fake: the exact request data they send, the replies a real OBS does not give (no data, wrong types,
 // fractions, negatives), refusals, silence, a dropped connection, and what reaches the log.

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The shortcut table and the capture commands without a display.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

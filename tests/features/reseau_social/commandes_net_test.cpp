@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Each command of the community service client on its main path against the loopback fake, with the
 // request it sends as the service receives it.
 #include <gmock/gmock.h>

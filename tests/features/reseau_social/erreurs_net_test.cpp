@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Every command of the community service client through every family of failure: the service out of
 // reach or cutting the connection, each kind of refusal, a 2xx answer that is not JSON or empty, an answer
 // of the wrong shape, and arguments or addresses refused before anything is sent.

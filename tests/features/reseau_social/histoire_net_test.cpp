@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Two streamers meet through the community service and set up a co-stream room, every step through the
 // page's commands; the log of the whole story holds neither password nor token.
 #include <gmock/gmock.h>

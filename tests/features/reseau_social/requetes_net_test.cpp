@@ -1,9 +1,12 @@
+// CTest labels: tsan
 // The request frame over loopback with a shortened time-out: where the time-out strikes decides whether
 // the call failed to go out or got an answer whose body counts as empty.
 #include <mutex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "aides/banc_commandes.hpp"
 #include "fakes/serveur_http_factice.hpp"
@@ -17,6 +20,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The answer the server gives, changed by the test while the server's thread may still be reading it for a
+// request whose client already gave up.
+class ReponseReglee {
+public:
+    ReponseReglee& operator=(ReponseFactice reponse) {
+        std::lock_guard v(verrou_);
+        reponse_ = std::move(reponse);
+        return *this;
+    }
+    ReponseFactice lire() const {
+        std::lock_guard v(verrou_);
+        return reponse_;
+    }
+
+private:
+    mutable std::mutex verrou_;
+    ReponseFactice reponse_;
+};
+
 Resultat<ReponseService> envoyer(aides::BancCommandes& banc, const aides::ServeurHttpFactice& serveur,
                                  std::chrono::milliseconds delai = 300ms) {
     const auto client = reseau_social::client_avec_token("jeton", delai).value();
@@ -29,8 +51,8 @@ Resultat<ReponseService> envoyer(aides::BancCommandes& banc, const aides::Serveu
 
 TEST(RequetesCommunaute, DelaiAvantOuPendantLaReponse) {
     aides::BancCommandes banc;
-    ReponseFactice reponse;
-    aides::ServeurHttpFactice serveur([&](const RequeteFactice&) { return reponse; });
+    ReponseReglee reponse;
+    aides::ServeurHttpFactice serveur([&](const RequeteFactice&) { return reponse.lire(); });
 
     // No status before the time-out: the request got no answer.
     reponse = ReponseFactice{200, R"({"friends":[]})", {}, 5s};

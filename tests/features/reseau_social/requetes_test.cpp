@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The request frame of the community service client, without a network: query encoding, addresses and
 // what is refused, JSON bodies, and the texts of refused answers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The program's OBS scene against the loopback fake playing a small OBS (obs_modele.hpp): the
 // auto-configuration built, repaired and re-run, the camera sources and the widget captures with the
 // exact requests they send, their geometry, and what they answer when OBS refuses or is not there.

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // A streamer's run against the fake game, through the page's commands: the script loaded, the engine
 // started, the game found, the run started, split and held on loading screens by the game's memory, the
 // streamer's own actions, then the game closed.

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The pure parts of the Twitch frame: settings, scopes, the Authorization value, Helix entry reading,
 // the pagination helpers and the bits sum.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Users, avatars, followers, subscriptions, bits, clips and moderation against the loopback fake.
 #include <atomic>
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The Helix frame as every command goes through it: headers, the reply check and its three families of
 // error text, the header byte check, and the log: failures once each, no secret.
 #include <set>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Device-code sign-in, validation, refresh and revocation against the loopback fake of Twitch's OAuth.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

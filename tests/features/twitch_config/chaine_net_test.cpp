@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Channel settings, live status and category search against the loopback fake of Helix.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

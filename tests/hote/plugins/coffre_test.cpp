@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The vault file: a round trip with the right password; a wrong password or a damaged file is refused
 // with "BadFileKey" and the file is left as it was; the salt file is created once.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // How the OBS connection ends, against the loopback fake and on a clock the test moves: a disconnect that
 // OBS never answers, an OBS that goes silent, the program's exit. Nothing here sleeps: time moves when
 // the test says so, and every wait is for an event, with a bound.

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The OBS client, session and supervisor against the loopback obs-websocket fake: the paths a real OBS
 // cannot be made to take (silence, malformed replies, odd closes, handshakes that never complete).
 

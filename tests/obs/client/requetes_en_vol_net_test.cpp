@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // Many requests in flight at once against the loopback obs-websocket fake: their texts leave in batches,
 // their replies come back in any order, and each request ends once, with its own reply or its own
 // deadline.

@@ -2,7 +2,7 @@
 // The live chat's one piece of shared state. Six cells, each its own reference-counted object behind its
 // own asynchronous mutex, so that a task can be given one cell without the others; no code holds two at
 // once. The chat's tasks get only `connecte`, `cache_avatars` and `demandes_avatars`; the commands and
-// the stop keep the senders and the task handles.
+// the stop keep the senders and the task handles. Starts and stops run one at a time through `serie`.
 //
 // Started chat: `commandes` holds the sender of the command channel whose receiver is the reconnect loop,
 // whether or not a connection is up. Connected chat: `connecte` is true from the moment a connection has
@@ -20,6 +20,7 @@
 #include "lib/mutex_async.hpp"
 #include "lib/commandes/etats.hpp"
 #include "features/chat/manager/canaux.hpp"
+#include "features/chat/manager/serie.hpp"
 
 namespace chat {
 
@@ -52,7 +53,7 @@ struct ReglagesChat {
 
 }  // namespace chat
 
-class ChatManager {
+class ChatManager : public std::enable_shared_from_this<ChatManager> {
 public:
     static std::shared_ptr<ChatManager> nouveau(chat::ReglagesChat reglages = {});
 
@@ -65,9 +66,9 @@ public:
 
     chat::ReglagesChat reglages;
 
-    // One start or stop at a time: two starts that overlap could otherwise leave a loop and a fetcher
-    // that no stop reaches.
-    MutexAsync serie;
+    // One start or stop at a time, the exit's included: two starts that overlap could otherwise leave a
+    // loop and a fetcher that no stop reaches, and a start still under way at the exit would outlive it.
+    chat::SerieChat serie;
 };
 
 template <>

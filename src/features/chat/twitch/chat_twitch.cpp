@@ -5,14 +5,38 @@
 
 namespace chat {
 
+namespace {
+
+// The start, in the series: it owns what it uses, its caller may be gone before it runs.
+asio::awaitable<void> demarrer_en_serie(std::shared_ptr<AppHandle> app, std::shared_ptr<HttpClientPartage> http,
+                                        std::shared_ptr<ChatManager> manager, std::shared_ptr<Resultat<void>> issue) {
+    co_await arreter_taches_chat(*manager);
+    auto tokens = co_await lire_tokens_twitch(*app);
+    if (!tokens) {
+        *issue = echec(std::move(tokens.error()));
+        co_return;
+    }
+    co_await installer_chat_twitch(std::move(app), std::move(http), *manager, std::move(*tokens));
+}
+
+asio::awaitable<void> arreter_en_serie(std::shared_ptr<ChatManager> manager) { co_await arreter_taches_chat(*manager); }
+
+}  // namespace
+
 asio::awaitable<Resultat<void>> demarrer_chat_twitch(std::shared_ptr<AppHandle> app, std::shared_ptr<HttpClientPartage> http,
                                                      ChatManager& manager) {
-    auto serie = co_await manager.serie.verrouiller();
-    co_await arreter_chat_twitch(manager);
-    auto tokens = co_await lire_tokens_twitch(*app);
-    if (!tokens) co_return echec(std::move(tokens.error()));
-    co_await installer_chat_twitch(std::move(app), std::move(http), manager, std::move(*tokens));
-    co_return Resultat<void>{};
+    auto issue = std::make_shared<Resultat<void>>();
+    auto operation = manager.serie.executer(
+        [app = std::move(app), http = std::move(http), m = manager.shared_from_this(), issue]() mutable {
+            return demarrer_en_serie(std::move(app), std::move(http), std::move(m), issue);
+        });
+    co_await std::move(operation);
+    co_return std::move(*issue);
+}
+
+asio::awaitable<void> arreter_chat_twitch(ChatManager& manager) {
+    auto operation = manager.serie.executer([m = manager.shared_from_this()] { return arreter_en_serie(m); });
+    co_await std::move(operation);
 }
 
 asio::awaitable<void> installer_chat_twitch(std::shared_ptr<AppHandle> app, std::shared_ptr<HttpClientPartage> http,
@@ -46,7 +70,7 @@ asio::awaitable<void> installer_chat_twitch(std::shared_ptr<AppHandle> app, std:
     }
 }
 
-asio::awaitable<void> arreter_chat_twitch(ChatManager& manager) {
+asio::awaitable<void> arreter_taches_chat(ChatManager& manager) {
     {
         auto commandes = co_await manager.commandes->verrouiller();
         if (*commandes) (*commandes)->envoyer(Deconnecter{});

@@ -21,14 +21,17 @@ inline constexpr std::string_view erreur_canal_ferme = "Canal chat fermé";
 asio::awaitable<Resultat<void>> demarrer_chat_twitch(std::shared_ptr<AppHandle> app, std::shared_ptr<HttpClientPartage> http,
                                                      ChatManager& manager);
 
-// The start once the credentials are read: channels, fetcher, loop. The caller holds `serie` and has
-// stopped the chat.
+// The start once the credentials are read: channels, fetcher, loop. For an operation of the manager's
+// `serie` that has stopped the chat.
 asio::awaitable<void> installer_chat_twitch(std::shared_ptr<AppHandle> app, std::shared_ptr<HttpClientPartage> http,
                                             ChatManager& manager, TokensTwitch tokens);
 
-// Asks the connection to close, aborts both tasks without waiting for them, empties the senders and
-// clears `connecte`. Never fails; on a stopped chat it finds nothing to do. Sends no event.
+// Asks the connection to close, aborts both tasks, empties the senders and clears `connecte`, in the
+// manager's `serie`, after any start or stop asked before. Never fails; on a stopped chat it finds nothing
+// to do. Sends no event.
 asio::awaitable<void> arreter_chat_twitch(ChatManager& manager);
+// The same stop, for an operation already running in the manager's `serie`.
+asio::awaitable<void> arreter_taches_chat(ChatManager& manager);
 
 // Queues a text for the connection (sent once logged in). "Chat non connecté" without a started chat,
 // "Canal chat fermé" when its loop has ended by itself.

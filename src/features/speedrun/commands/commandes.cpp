@@ -97,12 +97,12 @@ Resultat<std::vector<ReglageAsl>> charger_asl(SlotMoteur& slot, std::shared_ptr<
     });
     if (!attente) return echec(std::move(attente.error()));
     Reception etat = Reception::delai;
-    auto recue = attente->attendre_jusqu_a(HorlogeStable::now() + delai, &etat);
+    auto recue = attente->attendre_pendant(delai, &etat);
     // Past the deadline the load is given up, unless the engine has already taken it on: its answer is
     // then waited for, so that the page is never told of a failure while the new script runs. Only the
     // startup block is left by then, which the engine stops at its own bound, far below this one.
     if (!recue && etat == Reception::delai && !accord->abandonner()) {
-        recue = attente->attendre_jusqu_a(HorlogeStable::now() + delai_chargement, &etat);
+        recue = attente->attendre_pendant(delai_chargement, &etat);
     }
     if (etat == Reception::ferme) return echec(fmt::format("Channel recv: {}", texte_reception_fermee));
     if (!recue) {

@@ -16,7 +16,6 @@ let pont: PontMemoire;
 let retirer: (() => void) | null = null;
 const message = (n: number, champs: Partial<MessageChat> = {}) =>
   messageChat({ id: `m${n}`, user_id: `u${n}`, login: `viewer${n}`, display_name: `Viewer${n}`, texte: `message ${n}`, ...champs });
-const attendreRoutage = () => new Promise((r) => setTimeout(r, 20));
 
 beforeEach(() => {
   banc.fichier = new ParametresMemoire();
@@ -56,7 +55,10 @@ describe('chat events', () => {
     pont.recevoir('chat:message', message(3, { texte: '!song', badges: [{ type: 'founder', version: '0' }] }));
     pont.recevoir('chat:message', message(4, { texte: '!song', badges: [{ type: 'subscriber', version: '3' }] }));
     await vi.waitFor(() => expect(pont.commandes().filter((c) => c === 'chat_envoyer_message')).toHaveLength(2));
-    await attendreRoutage();
+    // A routing sends within the same turn of the event loop as its handler's answer: once the last handler
+    // has answered and that turn has ended, every send there was to make has been made.
+    await vi.waitFor(() => expect(vus).toHaveLength(3));
+    await new Promise((r) => setTimeout(r, 0));
     expect(vus.map((a) => [a.login, a.estMod, a.estSub])).toEqual([
       ['viewer1', true, false],
       ['viewer3', false, false],

@@ -1,32 +1,22 @@
 #pragma once
-// An unbounded channel between threads, first in first out, with many senders and one receiver. The
-// receiver learns when every sender is gone; a sender learns when the receiver is.
+// A channel between threads, first in first out, with many senders and one receiver on a plain thread
+// (the engine's, or a command's waiting for the engine): Asio's own unbounded channel (lib/canal.hpp),
+// whose receiver waits through an io_context of its own and the injected clock. The receiver learns when
+// every sender is gone; a sender learns when the receiver is.
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "features/speedrun/engine/timer/chrono.hpp"
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
+#include "lib/attente_fil.hpp"
+#include "lib/canal.hpp"
+#include "lib/horloge.hpp"
 #include "lib/resultat.hpp"
 
 namespace speedrun {
-
-namespace detail_canal {
-
-template <class T>
-struct Etat {
-    std::mutex mutex;
-    std::condition_variable arrivee;
-    std::deque<T> file;
-    std::size_t emetteurs = 0;
-    bool recepteur_parti = false;
-};
-
-}  // namespace detail_canal
 
 inline constexpr std::string_view texte_envoi_ferme = "sending on a closed channel";
 inline constexpr std::string_view texte_reception_fermee = "receiving on a closed channel";
@@ -34,36 +24,15 @@ inline constexpr std::string_view texte_reception_fermee = "receiving on a close
 template <class T>
 class Emetteur {
 public:
-    explicit Emetteur(std::shared_ptr<detail_canal::Etat<T>> etat) : etat_(std::move(etat)) { compter(+1); }
-    Emetteur(const Emetteur& autre) : etat_(autre.etat_) { compter(+1); }
-    Emetteur(Emetteur&& autre) noexcept = default;
-    Emetteur& operator=(Emetteur autre) noexcept {
-        std::swap(etat_, autre.etat_);
-        return *this;
-    }
-    ~Emetteur() { compter(-1); }
+    explicit Emetteur(EmetteurCanal<T> canal) : canal_(std::move(canal)) {}
 
     Resultat<void> envoyer(T message) {
-        {
-            std::lock_guard verrou(etat_->mutex);
-            if (etat_->recepteur_parti) return echec(std::string(texte_envoi_ferme));
-            etat_->file.push_back(std::move(message));
-        }
-        etat_->arrivee.notify_one();
+        if (!canal_.envoyer(std::move(message))) return echec(std::string(texte_envoi_ferme));
         return {};
     }
 
 private:
-    void compter(int pas) {
-        if (!etat_) return;
-        {
-            std::lock_guard verrou(etat_->mutex);
-            etat_->emetteurs += static_cast<std::size_t>(pas);
-        }
-        if (pas < 0) etat_->arrivee.notify_all();
-    }
-
-    std::shared_ptr<detail_canal::Etat<T>> etat_;
+    EmetteurCanal<T> canal_;
 };
 
 enum class Reception { message, delai, ferme };
@@ -71,48 +40,47 @@ enum class Reception { message, delai, ferme };
 template <class T>
 class Recepteur {
 public:
-    explicit Recepteur(std::shared_ptr<detail_canal::Etat<T>> etat) : etat_(std::move(etat)) {}
+    explicit Recepteur(std::shared_ptr<Horloge> horloge)
+        : horloge_(std::move(horloge)),
+          contexte_(std::make_unique<asio::io_context>()),
+          minuterie_(horloge_->minuterie(contexte_->get_executor())) {}
     Recepteur(Recepteur&&) noexcept = default;
     Recepteur& operator=(Recepteur&&) noexcept = default;
-    ~Recepteur() {
-        if (!etat_) return;
-        std::deque<T> restants;
-        std::lock_guard verrou(etat_->mutex);
-        etat_->recepteur_parti = true;
-        restants.swap(etat_->file);
-    }
+
+    Emetteur<T> emetteur() const { return Emetteur<T>(canal_->emetteur()); }
 
     // The next message without waiting.
-    std::optional<T> essayer() {
-        std::lock_guard verrou(etat_->mutex);
-        return prendre();
-    }
+    std::optional<T> essayer() { return canal_->essayer(); }
 
-    // The next message, waiting at most until `echeance`; nothing at the deadline or once every sender is
-    // gone (`etat` says which).
-    std::optional<T> attendre_jusqu_a(Instant echeance, Reception* etat = nullptr) {
-        std::unique_lock verrou(etat_->mutex);
-        etat_->arrivee.wait_until(verrou, echeance, [&] { return !etat_->file.empty() || etat_->emetteurs == 0; });
-        auto message = prendre();
-        if (etat != nullptr) *etat = message ? Reception::message : etat_->emetteurs == 0 ? Reception::ferme : Reception::delai;
-        return message;
+    // The next message, waiting at most `delai` by the clock; nothing at the deadline or once every
+    // sender is gone (`etat` says which).
+    std::optional<T> attendre_pendant(Horloge::duration delai, Reception* etat = nullptr) {
+        auto issue = executer_sur_ce_fil(*contexte_, recevoir_avant(horloge_->maintenant() + delai));
+        if (etat != nullptr) *etat = issue.first;
+        return std::move(issue.second);
     }
 
 private:
-    std::optional<T> prendre() {
-        if (etat_->file.empty()) return std::nullopt;
-        std::optional<T> message(std::move(etat_->file.front()));
-        etat_->file.pop_front();
-        return message;
+    asio::awaitable<std::pair<Reception, std::optional<T>>> recevoir_avant(Horloge::time_point echeance) {
+        using namespace asio::experimental::awaitable_operators;
+        auto fin = co_await (canal_->recevoir() || ::attendre_jusqua(*minuterie_, echeance));
+        if (fin.index() == 1) co_return std::pair{Reception::delai, std::optional<T>()};
+        auto message = std::move(std::get<0>(fin));
+        const auto etat = message ? Reception::message : Reception::ferme;
+        co_return std::pair{etat, std::move(message)};
     }
 
-    std::shared_ptr<detail_canal::Etat<T>> etat_;
+    std::shared_ptr<Horloge> horloge_;
+    std::unique_ptr<RecepteurCanal<T>> canal_ = std::make_unique<RecepteurCanal<T>>();
+    std::unique_ptr<asio::io_context> contexte_;
+    std::unique_ptr<Minuterie> minuterie_;
 };
 
 template <class T>
-std::pair<Emetteur<T>, Recepteur<T>> canal() {
-    auto etat = std::make_shared<detail_canal::Etat<T>>();
-    return {Emetteur<T>(etat), Recepteur<T>(etat)};
+std::pair<Emetteur<T>, Recepteur<T>> canal(std::shared_ptr<Horloge> horloge = horloge_systeme()) {
+    Recepteur<T> recepteur(std::move(horloge));
+    auto emetteur = recepteur.emetteur();
+    return {std::move(emetteur), std::move(recepteur)};
 }
 
 }  // namespace speedrun

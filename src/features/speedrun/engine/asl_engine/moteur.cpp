@@ -345,7 +345,7 @@ void boucle_moteur(Recepteur<CommandeMoteur> recepteur, std::shared_ptr<AppHandl
             emettre_en_attente();
         }
         Reception reception = Reception::delai;
-        auto commande = recepteur.attendre_jusqu_a(HorlogeStable::now() + pause_cycle(moteur), &reception);
+        auto commande = recepteur.attendre_pendant(pause_cycle(moteur), &reception);
         if (commande && traiter_message(*commande) == Suite::finir) return;
         // Nobody can reach the engine any more.
         if (reception == Reception::ferme) return;

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The engine without a game: manual timer actions, script loads, and the commands that reach it.
 #include <gtest/gtest.h>
 
@@ -276,7 +277,8 @@ TEST(MoteurCommandes, PageEtMoteurDAccordSurUnChargementLent) {
     EXPECT_EQ(script_en_cours(), pendant_startup ? "JeuC" : "JeuA") << (pendant_startup ? "" : pendant_startup.error());
 
     // The next load, waited for as usual, replaces the script.
-    ASSERT_TRUE(charger("d.asl", "state(\"JeuD\") {}", delai_chargement));
+    const auto suivant = charger("d.asl", "state(\"JeuD\") {}", delai_chargement);
+    ASSERT_TRUE(suivant) << suivant.error();
     EXPECT_EQ(script_en_cours(), "JeuD");
 }
 

@@ -1,3 +1,4 @@
+// CTest labels: tsan
 // The compatibility prelude in the engine's own script context: each family of C# helpers, case by case,
 // as JSON texts of what a script gets.
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The chat's channels: a value sent right after a cancelled wait is kept, and the wake-up that ended the
-// wait never reaches the receiver as a value.
+// The unbounded channel: a value sent right after a cancelled wait is kept, the wake-up that ended the
+// wait never reaches the receiver as a value, and what is queued when the last sender goes is received
+// before the end.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "features/chat/manager/canaux.hpp"
+#include "lib/canal.hpp"
 
 namespace {
 
@@ -21,9 +22,9 @@ struct Attente {
     std::optional<std::optional<int>> recu;
     std::optional<std::exception_ptr> fin;
 
-    void lancer(asio::io_context& contexte, chat::RecepteurCanal<int>& recepteur) {
+    void lancer(asio::io_context& contexte, RecepteurCanal<int>& recepteur) {
         asio::co_spawn(contexte,
-                       [](chat::RecepteurCanal<int>& r, Attente& a) -> asio::awaitable<void> {
+                       [](RecepteurCanal<int>& r, Attente& a) -> asio::awaitable<void> {
                            a.recu = co_await r.recevoir();
                        }(recepteur, *this),
                        asio::bind_cancellation_slot(signal.slot(), [this](std::exception_ptr e) { fin = e; }));
@@ -41,9 +42,9 @@ bool annulee(const std::exception_ptr& e) {
 
 }  // namespace
 
-TEST(CanauxChat, ValeurEnvoyeeApresUneAttenteAnnuleeGardee) {
+TEST(Canal, ValeurEnvoyeeApresUneAttenteAnnuleeGardee) {
     asio::io_context contexte;
-    chat::RecepteurCanal<int> recepteur;
+    RecepteurCanal<int> recepteur;
     auto emetteur = recepteur.emetteur();
 
     Attente attente;
@@ -66,10 +67,10 @@ TEST(CanauxChat, ValeurEnvoyeeApresUneAttenteAnnuleeGardee) {
     EXPECT_EQ(suivante.recu, std::optional<std::optional<int>>(2));
 }
 
-TEST(CanauxChat, ReveilDUneAttenteDejaServieIgnore) {
+TEST(Canal, ReveilDUneAttenteDejaServieIgnore) {
     asio::io_context contexte;
-    chat::RecepteurCanal<int> recepteur;
-    std::optional<chat::EmetteurCanal<int>> emetteur(recepteur.emetteur());
+    RecepteurCanal<int> recepteur;
+    std::optional<EmetteurCanal<int>> emetteur(recepteur.emetteur());
 
     // The value completes the wait, then the cancellation comes before the waiter runs: the value is its
     // answer, and the wake-up the cancellation left behind is no value.
@@ -101,4 +102,34 @@ TEST(CanauxChat, ReveilDUneAttenteDejaServieIgnore) {
     contexte.poll();
     ASSERT_TRUE(derniere.recu);
     EXPECT_EQ(*derniere.recu, std::nullopt);
+}
+
+TEST(Canal, CeQuiAttendQuandLeDernierEmetteurPartEstRecuAvantLaFin) {
+    asio::io_context contexte;
+    RecepteurCanal<int> recepteur;
+    std::optional<EmetteurCanal<int>> emetteur(recepteur.emetteur());
+    auto copie = std::make_optional(*emetteur);
+    EXPECT_TRUE(emetteur->envoyer(1));
+    EXPECT_TRUE(copie->envoyer(2));
+    EXPECT_TRUE(emetteur->envoyer(3));
+    emetteur.reset();
+    copie.reset();
+
+    // Nobody was waiting: the values are queued, in order, and then the end.
+    EXPECT_EQ(recepteur.essayer(), 1);
+    for (const std::optional<int> attendue : {std::optional<int>(2), std::optional<int>(3), std::optional<int>()}) {
+        Attente attente;
+        attente.lancer(contexte, recepteur);
+        contexte.restart();
+        contexte.poll();
+        ASSERT_TRUE(attente.recu);
+        EXPECT_EQ(*attente.recu, attendue);
+    }
+    // Ended: a later wait ends at once too.
+    Attente apres;
+    apres.lancer(contexte, recepteur);
+    contexte.restart();
+    contexte.poll();
+    ASSERT_TRUE(apres.recu);
+    EXPECT_EQ(*apres.recu, std::nullopt);
 }
