@@ -141,7 +141,7 @@ constexpr contrat::CommandeDeclaree commandes[] = {
     commande<vector<string>>("twitch_scopes_manquants"),
     commande<twitch::SourceClientId>("twitch_origine_client_id"),
     commande<string>("twitch_obtenir_cle_coffre"),
-    commande<void>("twitch_reinitialiser_stronghold"),
+    commande<optional<string>>("twitch_reinitialiser_stronghold"),
     // Twitch channel and community
     commande<Lu<twitch_config::ChannelInfo>>("twitch_get_channel_info"),
     commande<void>("twitch_modify_channel_info"),

@@ -120,10 +120,16 @@ export function ecouterGlisserDeposer(handler: (evenement: EvenementGlisser) => 
 // ---------------------------------------------------------------------------------------------------
 // Plugin operations of the host, with their arguments and answers.
 
+/** A settings file the host could not use: moved aside and kept (the new path), and why. */
+export interface FichierMisDeCote {
+  misDeCote: string;
+  raison: string;
+}
+
 export interface OperationsPlugins {
   'plugin:event|emit': { arguments: { event: string; payload: unknown }; reponse: null };
   'plugin:event|emit_to': { arguments: { target: string; event: string; payload: unknown }; reponse: null };
-  'plugin:store|load': { arguments: { path: string }; reponse: null };
+  'plugin:store|load': { arguments: { path: string }; reponse: FichierMisDeCote | null };
   'plugin:store|get': { arguments: { path: string; key: string }; reponse: [unknown, boolean] };
   'plugin:store|set': { arguments: { path: string; key: string; value: unknown }; reponse: null };
   'plugin:store|has': { arguments: { path: string; key: string }; reponse: boolean };
@@ -174,12 +180,16 @@ async function invokePlugin<O extends NomOperation>(
 // atomically.
 
 export class Magasin {
-  private constructor(readonly chemin: string) {}
+  private constructor(
+    readonly chemin: string,
+    /** The file was unusable: the host moved it aside and opened the store empty. */
+    readonly misDeCote: FichierMisDeCote | null = null,
+  ) {}
 
   /** Opens (or joins the already open copy of) the store at `chemin`, relative to the data folder. */
   static async charger(chemin: string): Promise<Magasin> {
-    await invokePlugin('plugin:store|load', { path: chemin });
-    return new Magasin(chemin);
+    const misDeCote = await invokePlugin('plugin:store|load', { path: chemin });
+    return new Magasin(chemin, misDeCote ?? null);
   }
 
   /**

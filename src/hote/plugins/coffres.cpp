@@ -28,8 +28,8 @@ Resultat<coffre::OctetsSecrets> depuis_json(const Json& arguments) {
 
 }  // namespace
 
-Coffres::Coffres(fs::path fichier_sel, fs::path dossier_autorise, coffre::ParametresDerivation parametres)
-    : fichier_sel_(std::move(fichier_sel)), dossier_autorise_(std::move(dossier_autorise)), parametres_(parametres) {}
+Coffres::Coffres(fs::path ancien_sel, fs::path dossier_autorise, coffre::ParametresDerivation parametres)
+    : ancien_sel_(std::move(ancien_sel)), dossier_autorise_(std::move(dossier_autorise)), parametres_(parametres) {}
 
 void Coffres::fermer_et_bloquer() {
     std::lock_guard verrou(mutex_);
@@ -66,7 +66,7 @@ Resultat<Json> Coffres::executer(std::string_view operation, const Json& argumen
         auto mot_de_passe = plugins::texte_argument(arguments, "password");
         if (!mot_de_passe) return echec(mot_de_passe.error());
         if (bloque()) return echec(std::string(texte_bloque));
-        auto sel = coffre::lire_ou_creer_sel(fichier_sel_);
+        auto sel = coffre::sel_du_coffre(*chemin, ancien_sel_);
         if (!sel) return echec(sel.error());
         auto ouvert = coffre::Coffre::ouvrir(*chemin, *mot_de_passe, *sel, parametres_);
         plateforme::effacer_texte(*mot_de_passe);

@@ -107,7 +107,7 @@ constexpr Definition definitions[] = {
     {"twitch_scopes_manquants", T, "scopesToken:textes"},
     // Where the Client-Id comes from, for the Twitch card
     {"twitch_origine_client_id", T, ""},
-    {"twitch_obtenir_cle_coffre", T, ""},
+    {"twitch_obtenir_cle_coffre", T, "@app"},
     {"twitch_reinitialiser_stronghold", T, "@app"},
     // Twitch channel and community
     {"twitch_get_channel_info", T, "@http accessToken broadcasterId"},

@@ -90,14 +90,15 @@ TEST(Catalogue, CommandesModesEtRoles) {
         for (const auto& p : c.liste()) ++roles[static_cast<int>(p.genre)];
     }
     // The 140 commands the page always had, the labels of the keyboard layout and where the Twitch
-    // Client-Id comes from.
+    // Client-Id comes from. The vault password's command looks at the data folder (a vault without its
+    // password is said, not given a new one).
     EXPECT_EQ(taches, 130);
     EXPECT_EQ(principal, 12);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::obs)], 44);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::chat)], 4);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::http)], 30);
     EXPECT_EQ(roles[static_cast<int>(GenreParametre::serveur)], 17);
-    EXPECT_EQ(roles[static_cast<int>(GenreParametre::app)], 19);
+    EXPECT_EQ(roles[static_cast<int>(GenreParametre::app)], 20);
 }
 
 TEST_F(Dispatch, SelectionParNomExact) {

@@ -127,6 +127,18 @@ export const en = {
     erreurImportMedia: "Error importing media",
     fermer: "Close",
   },
+  stockage: {
+    reglagesMisDeCote: "Your settings file could not be read ({raison}). It is kept as {chemin}, and the settings start again from their defaults: what you change from now on is saved.",
+    reglagesIllisibles: "Your settings could not be opened ({erreur}): the defaults are in use and nothing you change will be saved. The file is left as it is.",
+    sauvegardeEchouee: "Your settings could not be saved ({erreur}). Your changes stay on screen but are not kept while saving fails.",
+    widgetsInconnus: "{n} widget(s) of a kind this version does not know ({types}) cannot be shown. They stay in your scenes as they are.",
+    coffreCleAbsente: "The key of the secrets vault is missing from the system keyring: the OBS password, the stream key, the Twitch connection and the Social Network session cannot be read. The vault is kept as it is ({chemin}). If you restore the keyring, restart QIV Dashboard to get them back; otherwise reconnect Twitch or enter the OBS password again, and the old vault will then be set aside.",
+    coffreRemplace: "A new secrets vault is started. The old one, whose key is missing from the keyring, is kept as {chemin}.",
+    coffreMisDeCote: "The secrets vault could no longer be opened ({raison}). It is kept as {chemin}. Enter the OBS password and the stream key again, then reconnect Twitch and the Social Network.",
+    raisonSelAbsent: "the salt.txt file that went with it is gone",
+    raisonCle: "it no longer matches the key in the keyring, or it was changed",
+    raisonEndommage: "the file is damaged",
+  },
   modaleBienvenue: {
     titre: "Welcome to Tessaron",
     sousTitre: "Your all-in-one streaming dashboard",
@@ -455,7 +467,6 @@ export const en = {
     notifObsNonDetecte: "OBS not detected. Enter the Server Secret manually.",
     notifConfigObsTrouvee: "OBS config found ({mode}) ✓",
     notifConfigObsSansAuth: "OBS config found, but no authentication is enabled.",
-    notifCoffreReinitialise: "The secrets vault could not be read (key lost) and was reset: the Twitch connection, the OBS password, the stream key and the Social Network session were erased. Reconnect to Twitch and the Social Network, then enter the OBS password and the stream key again.",
   },
   panelProfils: {
     titre: "OBS Profiles ({n})",

@@ -127,6 +127,18 @@ export const fr: TableTextes = {
     erreurImportMedia: "Erreur lors de l'import du média",
     fermer: "Fermer",
   },
+  stockage: {
+    reglagesMisDeCote: "Le fichier de réglages ne pouvait pas être lu ({raison}). Il est gardé sous {chemin} et les réglages repartent des valeurs par défaut : ce que vous changez désormais est enregistré.",
+    reglagesIllisibles: "Les réglages n'ont pas pu être ouverts ({erreur}) : les valeurs par défaut sont utilisées et rien de ce que vous changez ne sera enregistré. Le fichier reste tel quel.",
+    sauvegardeEchouee: "Vos réglages n'ont pas pu être enregistrés ({erreur}). Vos changements restent affichés mais ne sont pas gardés tant que l'enregistrement échoue.",
+    widgetsInconnus: "{n} widget(s) d'un type que cette version ne connaît pas ({types}) ne peuvent pas être affichés. Ils restent tels quels dans vos scènes.",
+    coffreCleAbsente: "La clé du coffre des secrets manque dans le trousseau du système : le mot de passe OBS, la clé de stream, la connexion Twitch et la session du Réseau Social ne peuvent pas être lus. Le coffre reste tel quel ({chemin}). Si vous restaurez le trousseau, redémarrez QIV Dashboard pour les retrouver ; sinon, reconnectez Twitch ou saisissez de nouveau le mot de passe OBS : l'ancien coffre sera alors mis de côté.",
+    coffreRemplace: "Un nouveau coffre des secrets est créé. L'ancien, dont la clé manque dans le trousseau, est gardé sous {chemin}.",
+    coffreMisDeCote: "Le coffre des secrets ne s'ouvrait plus ({raison}). Il est gardé sous {chemin}. Saisissez de nouveau le mot de passe OBS et la clé de stream, puis reconnectez-vous à Twitch et au Réseau Social.",
+    raisonSelAbsent: "le fichier salt.txt qui l'accompagnait a disparu",
+    raisonCle: "il ne correspond plus à la clé du trousseau, ou il a été modifié",
+    raisonEndommage: "le fichier est endommagé",
+  },
   modaleBienvenue: {
     titre: "Bienvenue sur Tessaron",
     sousTitre: "Votre dashboard de streaming tout-en-un",
@@ -455,7 +467,6 @@ export const fr: TableTextes = {
     notifObsNonDetecte: "OBS non détecté. Saisissez le Server Secret manuellement.",
     notifConfigObsTrouvee: "Config OBS trouvée ({mode}) ✓",
     notifConfigObsSansAuth: "Config OBS trouvée, mais aucune authentification n'est activée.",
-    notifCoffreReinitialise: "Le coffre des secrets était illisible (clé perdue) et a été réinitialisé : la connexion Twitch, le mot de passe OBS, la clé de stream et la session du Réseau Social sont effacés. Reconnectez-vous à Twitch et au Réseau Social, puis saisissez de nouveau le mot de passe OBS et la clé de stream.",
   },
   panelProfils: {
     titre: "Profils OBS ({n})",

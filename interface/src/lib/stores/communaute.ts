@@ -16,6 +16,7 @@ import {
   type UtilisateurBanni,
   type Vip,
 } from '../hote';
+import { creerDebounce } from '../utilitaires/debounce';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { enregistrerParametre, ouvrirParametres } from './parametres-ui';
 import {
@@ -85,7 +86,6 @@ export const scopeSubsAccorde = () => !get(twitchScopesManquants).includes('chan
 
 let minuteriePolling: ReturnType<typeof setInterval> | null = null;
 let attributionLancee = false;
-let minuterieConfig: ReturnType<typeof setTimeout> | null = null;
 let desabonnerConnexion: (() => void) | null = null;
 /** The reading started for the current sign-in: its account, and whether its follower list came. A sign-in
  * of another account, or one after a reading that failed (a stale token at start), reads again. */
@@ -335,12 +335,13 @@ export async function attribuerClipsFollowers(): Promise<void> {
 // ---------------------------------------------------------------------------------------------------
 // Settings, polling and the life of the store.
 
+const sauvegardeConfig = creerDebounce<void>(
+  () => ecrire(CLE_CONFIG_COMMUNAUTE, get(configCommunaute), '[Communaute] Persistance config échouée :'),
+  DELAI_SAUVEGARDE_CONFIG_MS,
+);
+
 export function sauverConfigCommunaute(): void {
-  if (minuterieConfig !== null) clearTimeout(minuterieConfig);
-  minuterieConfig = setTimeout(() => {
-    minuterieConfig = null;
-    void ecrire(CLE_CONFIG_COMMUNAUTE, get(configCommunaute), '[Communaute] Persistance config échouée :');
-  }, DELAI_SAUVEGARDE_CONFIG_MS);
+  sauvegardeConfig.planifier();
 }
 
 export function majConfigCommunaute(patch: Partial<ConfigCommunaute>): void {

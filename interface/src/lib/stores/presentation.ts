@@ -6,6 +6,7 @@ import { parametresGql } from '../chat/clips-gql';
 import { estDefini } from '../diffusion/role';
 import { invoke, listen, type ClipTwitch, type InfosUtilisateur, type PresenceChat } from '../hote';
 import { followers, idsSubs, tiersSubs } from './communaute';
+import { creerDebounce } from '../utilitaires/debounce';
 import { notifierErreur, notifierInfo, notifierSucces } from './notifications';
 import { ouvrirParametres } from './parametres-ui';
 import { presentationDiffusionStore } from './overlays-diffusion';
@@ -122,22 +123,17 @@ export async function ouvrirLien(url: string): Promise<void> {
 // ---------------------------------------------------------------------------------------------------
 // Saving.
 
-let minuterieSauvegarde: ReturnType<typeof setTimeout> | null = null;
-
-function planifierSauvegarde(): void {
-  if (minuterieSauvegarde !== null) clearTimeout(minuterieSauvegarde);
-  minuterieSauvegarde = setTimeout(async () => {
-    minuterieSauvegarde = null;
-    try {
-      const fichier = await ouvrirParametres();
-      await fichier.set(CLE_STREAMERS, get(streamersPresentation));
-      await fichier.set(CLE_CONFIG_PRESENTATION, get(configPresentation));
-      await fichier.save();
-    } catch {
-      // A failed save is retried with the next change.
-    }
-  }, DELAI_SAUVEGARDE_PRESENTATION_MS);
-}
+const sauvegarde = creerDebounce<void>(async () => {
+  try {
+    const fichier = await ouvrirParametres();
+    await fichier.set(CLE_STREAMERS, get(streamersPresentation));
+    await fichier.set(CLE_CONFIG_PRESENTATION, get(configPresentation));
+    await fichier.save();
+  } catch {
+    // A failed save is retried with the next change.
+  }
+}, DELAI_SAUVEGARDE_PRESENTATION_MS);
+const planifierSauvegarde = () => sauvegarde.planifier();
 
 function changerListe(f: (l: StreamerPresente[]) => StreamerPresente[]): void {
   streamersPresentation.update(f);

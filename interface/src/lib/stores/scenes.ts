@@ -7,7 +7,9 @@ import type { EtatScenes, ReferenceMedia, Scene, Widget } from '../scenes/modele
 import * as O from '../scenes/operations';
 import { creerPersistance, documentDepuisEtat, documentUtilisable, etatDepuisDocument, type DocumentScenes } from '../scenes/persistance';
 import { declencherTransition, transitionEnCours } from '../transitions';
+import { traduire } from '../i18n';
 import { urlBaseMedias } from './medias';
+import { notifierAttention } from './notifications';
 import { ouvrirParametres } from './parametres-ui';
 
 export * from '../scenes/modele';
@@ -124,6 +126,7 @@ const persistance = creerPersistance({
     avertir: (...v) => console.warn(...v),
     erreur: (...v) => console.error(...v),
   },
+  signalerWidgetsInconnus: (n, types) => void notifierAttention(traduire('stockage.widgetsInconnus', { n, types: types.join(', ') }), 0),
 });
 scenesStore.subscribe((etat) => persistance.changement(etat));
 
