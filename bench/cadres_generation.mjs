@@ -9,8 +9,8 @@ import { chargerModulesPage } from '../tests/e2e/modules-page.mjs';
 
 const tours = Number(process.argv[2] ?? 15);
 const [{ CATALOGUE_CADRES }, { markupCadre, viderMemo, decoupeCadre }] = await chargerModulesPage(
-  '/src/lib/cadres/catalogue.ts',
-  '/src/lib/cadres/dessin.ts',
+  '/src/lib/modeles/cadres/catalogue.ts',
+  '/src/lib/modeles/cadres/dessin.ts',
 );
 
 const widgets = Array.from({ length: 30 }, (_, i) => ({ largeur: 240 + ((i * 97) % 900), hauteur: 135 + ((i * 53) % 500), id: `w-w_${i}` }));

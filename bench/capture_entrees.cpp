@@ -24,7 +24,7 @@
 #include "aides/aides.hpp"
 #include "features/input_viewer/capture.hpp"
 #include "features/raccourcis_clavier/raccourcis.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

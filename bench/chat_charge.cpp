@@ -10,6 +10,7 @@
 //   handler's start, one click a second;
 // - images_par_seconde, image_p95_ms: frames the broadcast page drew and the time between two;
 // - rss_*_mo: resident memory of the program and of its web process at the start, after 60 s and at the end;
+//   rss_web_*_mo: the web process's alone (its course goes to standard error every 10 s);
 // - retard_tableau_s: once sending stopped, how long the dashboard's page took to answer the driver (its
 //   backlog);
 // - perdus_tableau, perdus_diffusion: messages sent that never reached the dashboard's page (its chat events)
@@ -44,6 +45,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using aides::memoire_residente_mio;
 using std::chrono::steady_clock;
 const std::filesystem::path sources = QIV_SOURCES;
 
@@ -68,16 +70,6 @@ double temps_processeur(const std::string& chemin) {
         reste.remove_prefix(espace + 1);
     }
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double rss_mo(pid_t pid) {
-    const std::string texte = lire("/proc/" + std::to_string(pid) + "/status");
-    auto p = texte.find("VmRSS:");
-    if (p == std::string::npos) return 0;
-    p = texte.find_first_not_of(" \t", p + 6);
-    double ko = 0;
-    std::from_chars(texte.data() + p, texte.data() + texte.size(), ko);
-    return ko / 1024.0;
 }
 
 pid_t processus_web(const e2e::Session& session) {
@@ -206,8 +198,10 @@ void BM_ChatCharge(benchmark::State& etat) {
             e2e::cliquer(session, "[data-groupe=connexions]");
         }
         e2e::cliquer(session, ".entree[data-carte=connexions-twitch]");
-        session.executer("window.__recus = new Set(); window.__clics = [];"
-                         "window.__QIV__.ecouter('chat:message', e => window.__recus.add(e.payload && e.payload.id));"
+        // Messages are counted, not kept: a set of their ids kept one string per message (150,000 in a 300-s run
+        // at 500 a second) in the very web process whose memory is measured.
+        session.executer("window.__recus = 0; window.__clics = [];"
+                         "window.__QIV__.ecouter('chat:message', () => { window.__recus += 1; });"
                          "window.addEventListener('mousedown', () => window.__clics.push(performance.timeOrigin + performance.now()), true);");
         const Json point = session.executer(point_inerte);
         const auto fenetre = e2e::attendre_fenetre(session, "QIV Dashboard");
@@ -232,7 +226,8 @@ void BM_ChatCharge(benchmark::State& etat) {
         const pid_t programme = e2e::pid_programme(session);
         const pid_t web = processus_web(session);
         const std::string fil_principal = fmt::format("{}/task/{}", programme, programme);
-        const double rss_debut = rss_mo(programme) + rss_mo(web);
+        const double rss_debut = memoire_residente_mio(programme) + memoire_residente_mio(web);
+        const double rss_web_debut = memoire_residente_mio(web);
         const double principal_avant = temps_processeur(fil_principal);
         const double web_avant = temps_processeur(std::to_string(web));
 
@@ -242,6 +237,8 @@ void BM_ChatCharge(benchmark::State& etat) {
         std::uint64_t envoyes = 0;
         std::vector<double> clics;
         double rss_60s = 0;
+        double rss_web_60s = 0;
+        auto prochain_releve = steady_clock::now() + 10s;
         const auto debut = steady_clock::now();
         const auto fin = debut + std::chrono::seconds(secondes);
         auto prochain_clic = debut + 500ms;
@@ -257,12 +254,21 @@ void BM_ChatCharge(benchmark::State& etat) {
                 clics.push_back(souris.cliquer());
                 prochain_clic += 1s;
             }
-            if (rss_60s == 0 && maintenant - debut >= 60s) rss_60s = rss_mo(programme) + rss_mo(web);
+            if (rss_60s == 0 && maintenant - debut >= 60s) {
+                rss_web_60s = memoire_residente_mio(web);
+                rss_60s = memoire_residente_mio(programme) + rss_web_60s;
+            }
+            if (maintenant >= prochain_releve) {
+                fmt::print(stderr, "[banc] {:.0f} s : web {:.0f} Mo, programme {:.0f} Mo\n",
+                           std::chrono::duration<double>(maintenant - debut).count(), memoire_residente_mio(web), memoire_residente_mio(programme));
+                prochain_releve += 10s;
+            }
             std::this_thread::sleep_for(2ms);
         }
         const double principal = 100 * (temps_processeur(fil_principal) - principal_avant) / secondes;
         const double web_pct = 100 * (temps_processeur(std::to_string(web)) - web_avant) / secondes;
-        const double rss_fin = rss_mo(programme) + rss_mo(web);
+        const double rss_web_fin = memoire_residente_mio(web);
+        const double rss_fin = memoire_residente_mio(programme) + rss_web_fin;
 
         if (node.attendre(120s) != 0) {
             etat.SkipWithError(("Chromium : " + node.sortie() + node.erreurs()).c_str());
@@ -276,7 +282,7 @@ void BM_ChatCharge(benchmark::State& etat) {
         std::optional<Json> premiere_reponse;
         for (int essai = 0; essai < 10 && !premiere_reponse; ++essai) {
             try {
-                premiere_reponse = session.executer("return window.__recus.size");
+                premiere_reponse = session.executer("return window.__recus");
             } catch (const std::runtime_error&) {
             }
         }
@@ -287,7 +293,7 @@ void BM_ChatCharge(benchmark::State& etat) {
         const double retard_tableau = std::chrono::duration<double>(steady_clock::now() - fin_envoi).count();
         std::size_t recus = premiere_reponse->get<std::size_t>();
         aides::attendre_que([&] {
-            const auto n = session.executer("return window.__recus.size").get<std::size_t>();
+            const auto n = session.executer("return window.__recus").get<std::size_t>();
             const bool stable = n == recus;
             recus = n;
             return stable && n > 0;
@@ -311,6 +317,9 @@ void BM_ChatCharge(benchmark::State& etat) {
         etat.counters["rss_debut_mo"] = rss_debut;
         etat.counters["rss_60s_mo"] = rss_60s;
         etat.counters["rss_fin_mo"] = rss_fin;
+        etat.counters["rss_web_debut_mo"] = rss_web_debut;
+        etat.counters["rss_web_60s_mo"] = rss_web_60s;
+        etat.counters["rss_web_fin_mo"] = rss_web_fin;
         etat.counters["perdus_tableau"] = static_cast<double>(envoyes) - static_cast<double>(recus);
         etat.counters["perdus_diffusion"] = static_cast<double>(envoyes) - diffusion["ids"].get<double>();
         session.fermer_session();

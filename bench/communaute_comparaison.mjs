@@ -7,7 +7,7 @@
 import { chargerModulesPage } from '../tests/e2e/modules-page.mjs';
 
 const tours = Number(process.argv[2] ?? 50);
-const [{ comparerFollowers, unfollowsDansFenetre, MAX_HISTORIQUE }] = await chargerModulesPage('/src/lib/stores/communaute.ts');
+const [{ comparerFollowers, unfollowsDansFenetre, MAX_HISTORIQUE }] = await chargerModulesPage('/src/lib/features/communaute/store.ts');
 
 const follower = (n) => ({ user_id: `${100000 + n}`, user_login: `viewer_${n}`, user_name: `Viewer_${n}`, followed_at: new Date(Date.UTC(2025, 0, 1) - n * 60000).toISOString() });
 const precedents = Array.from({ length: 2000 }, (_, i) => follower(i + 10));

@@ -24,7 +24,7 @@
 #include "aides/processus.hpp"
 #include "fakes/serveur_obs_factice.hpp"
 #include "features/obs_connexion/commandes.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/runtime.hpp"
 #include "obs/client/obs_client.hpp"
 #include "reseau/client_websocket.hpp"

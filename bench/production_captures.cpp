@@ -18,7 +18,7 @@
 #include "aides/processus.hpp"
 #include "features/obs_connexion/commandes.hpp"
 #include "features/sources/commandes.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/runtime.hpp"
 #include "obs/client/obs_client.hpp"
 

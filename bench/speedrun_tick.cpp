@@ -67,9 +67,11 @@ public:
     asio::awaitable<Resultat<void>> focaliser_fenetre(std::string) override { co_return echec("sans fenêtre"); }
     asio::awaitable<Resultat<void>> fermer_fenetre(std::string) override { co_return echec("sans fenêtre"); }
     asio::awaitable<Resultat<void>> recharger_fenetre(std::string) override { co_return echec("sans fenêtre"); }
+    asio::awaitable<Resultat<void>> dimensionner_fenetre(std::string, int, int) override { co_return echec("sans fenêtre"); }
     std::shared_ptr<Magasins> magasins() const override { return nullptr; }
+    std::shared_ptr<Coffres> coffres() const override { return nullptr; }
     void quitter(int) override {}
-    void redemarrer() override {}
+    asio::awaitable<Resultat<void>> redemarrer() override { co_return echec("sans redémarrage"); }
 };
 
 void BM_cycle(benchmark::State& state) {

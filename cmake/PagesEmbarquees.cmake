@@ -17,20 +17,8 @@ list(APPEND QIV_SOURCES_PAGE
   ${CMAKE_SOURCE_DIR}/interface/vite.config.ts
   ${CMAKE_SOURCE_DIR}/interface/package.json)
 
-# The page's types of the contract with the core, written before anything of the page is checked or built
-# (a file of the page's sources that git ignores; rewritten only when it changes).
-set(QIV_CONTRAT_TS ${CMAKE_SOURCE_DIR}/interface/src/lib/contrat.genere.ts)
-add_executable(generer_contrat ${CMAKE_SOURCE_DIR}/outils/generer_contrat.cpp)
-target_link_libraries(generer_contrat PRIVATE qiv_contrat)
-add_custom_command(
-  OUTPUT ${QIV_DOSSIER_GENERE}/contrat.stamp
-  BYPRODUCTS ${QIV_CONTRAT_TS}
-  COMMAND generer_contrat ${QIV_CONTRAT_TS}
-  COMMAND ${CMAKE_COMMAND} -E touch ${QIV_DOSSIER_GENERE}/contrat.stamp
-  DEPENDS generer_contrat
-  COMMENT "Types du contrat de la page"
-  VERBATIM)
-add_custom_target(contrat_page ALL DEPENDS ${QIV_DOSSIER_GENERE}/contrat.stamp)
+# The page's types of the contract with the core (cmake/Contrat.cmake), written before anything of the
+# page is checked or built.
 list(REMOVE_ITEM QIV_SOURCES_PAGE ${QIV_CONTRAT_TS})
 
 find_program(NPM npm)
@@ -43,7 +31,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env QIV_DIST=${QIV_DIST} ${NPM} run --silent build
   COMMAND ${CMAKE_COMMAND} -E touch ${QIV_DOSSIER_GENERE}/dist.stamp
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/interface
-  DEPENDS ${QIV_SOURCES_PAGE} ${QIV_DOSSIER_GENERE}/contrat.stamp
+  DEPENDS ${QIV_SOURCES_PAGE} ${CMAKE_BINARY_DIR}/genere/contrat.stamp
   COMMENT "Construction des pages (vite build)"
   VERBATIM)
 

@@ -2,7 +2,7 @@
 // reader. Its reference is the tree: the text parsed whole by nlohmann-json, then the same record read
 // from that tree. Wherever the tree parse accepts the text, the reader must give the same record or the
 // same refusal of its fields; wherever the parse refuses it, so must the reader. Seeded with frames a
-// real OBS sent.
+// real OBS sent, and with frames nested at, past and far past the readers' depth bound.
 
 #include <cmath>
 #include <cstddef>
@@ -118,6 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
         if (valeur.has_value() != !arbre.is_discarded()) std::abort();
         if (valeur && *valeur != arbre) std::abort();
     }
+    // The program's tree parse with its depth bound: the tree's value wherever the text nests less deep
+    // than the bound, and the one-pass reader's refusal wherever it nests deeper.
+    const auto borne = analyser_json(texte);
+    if (trop_profond(valeur) && borne) std::abort();
+    if (arbre.is_discarded() && borne) std::abort();
+    if (!arbre.is_discarded() && !trop_profond(valeur) && (!borne || *borne != arbre)) std::abort();
+
     if (reference || arbre.is_discarded()) {
         comparer(texte, reference, enveloppe_brute);
         comparer(texte, reference, enveloppe);

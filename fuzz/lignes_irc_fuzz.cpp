@@ -29,11 +29,11 @@ void lire_ligne(std::string_view ligne) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
     chat::TamponLignes texte;
-    texte.ajouter_texte(octets);
+    texte.ajouter_texte(std::string(octets));
     while (auto ligne = texte.suivante()) lire_ligne(*ligne);
     if (utf8_valide(octets)) {
         chat::TamponLignes binaire;
-        binaire.ajouter_binaire(octets);
+        binaire.ajouter_binaire(std::string(octets));
         while (auto ligne = binaire.suivante()) lire_ligne(*ligne);
     }
     chat::preparer_texte_chat(octets);

@@ -1,7 +1,7 @@
 import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { resolve } from 'node:path';
-import { polices } from './src/lib/styles/plugin-polices.ts';
+import { polices } from './src/lib/base/styles/plugin-polices.ts';
 
 const ici = import.meta.dirname;
 

@@ -8,6 +8,11 @@
 ThreadSanitizer…); a missing or unreadable report counts as one failure. --vitest: Vitest's JSON report.
 --check: svelte-check's exit status (0 passed, anything else failed).
 
+A CTest test that runs a GoogleTest suite ("Suite.* [binary]", one process for its cases) counts each of its cases
+from the suite's output: a case passed, failed or skipped on its own result line, a case that began and
+never ended failed, and a suite whose process failed with every case that ended passing fails once more
+(a sanitizer's report at exit, a time-out, a crash between two cases).
+
 A skipped test says why; with --ci (the CI run) a skip is a failure unless its reason starts with
 RAISON_MACHINE, which a test writes for a limit of the machine that no run can lift (a kernel feature, a
 hard limit set above it). A peer that the scripts install and that does not start is no such limit: its
@@ -16,6 +21,7 @@ Prints one line per failed or skipped test with its reason, then the closing lin
 failed.
 """
 import json
+import re
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
@@ -51,7 +57,7 @@ def raison_echec(sortie: str) -> str:
     sanitizer's report; empty when the output names none."""
     lignes = sortie.splitlines()
     for i, ligne in enumerate(lignes):
-        if "ThreadSanitizer:" in ligne or "AddressSanitizer:" in ligne or "runtime error:" in ligne:
+        if any(m in ligne for m in ("ThreadSanitizer:", "AddressSanitizer:", "LeakSanitizer:", "runtime error:")):
             return ligne.strip()[:200]
         if ligne.rstrip().endswith(": Failure"):
             for autre in lignes[i + 1:]:
@@ -61,6 +67,57 @@ def raison_echec(sortie: str) -> str:
         if "C++ exception with description" in ligne:
             return ligne.strip()[:200]
     return ""
+
+
+def compter_saut(bilan: Bilan, test: str, raison: str, ci: bool) -> None:
+    if ci and not raison.startswith(RAISON_MACHINE):
+        bilan.echecs.append(f"{test} : sauté, refusé en CI ({raison})")
+    else:
+        bilan.sautes.append(f"{test} : {raison}")
+
+
+# A CTest test that runs a whole suite (cmake/SuitesGoogleTest.cmake).
+SUITE = re.compile(r"^\S+\.\* \[\w+\]$")
+# GoogleTest's lines: a case begins, a case ends with its result and its time (a failed case of a
+# parameterized suite also names its parameter).
+DEBUT_CAS = re.compile(r"^\[ RUN      \] (\S+)$")
+FIN_CAS = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+?)(?:, where .*)? \(\d+ ms\)$")
+
+
+def lire_suite(bilan: Bilan, prefixe: str, nom_test: str, sortie: str, reussi: bool, ci: bool) -> None:
+    """The cases of a suite run in one process, from their lines in its output."""
+    en_cours, lignes_cas, echecs_avant, lus = None, [], len(bilan.echecs), 0
+    for ligne in sortie.splitlines():
+        ligne_nue = ligne.rstrip()
+        if (debut := DEBUT_CAS.match(ligne_nue)) is not None:
+            if en_cours is not None:
+                bilan.echecs.append(f"{prefixe}{en_cours} : sans ligne de résultat")
+            en_cours, lignes_cas = debut.group(1), []
+            continue
+        if en_cours is None:
+            continue
+        fin = FIN_CAS.match(ligne_nue)
+        if fin is None or fin.group(2) != en_cours:
+            lignes_cas.append(ligne)
+            continue
+        test, texte = prefixe + en_cours, "\n".join(lignes_cas + [ligne])
+        lus += 1
+        if fin.group(1) == "OK":
+            bilan.passes += 1
+        elif fin.group(1) == "SKIPPED":
+            compter_saut(bilan, test, raison_saut(texte), ci)
+        else:
+            raison = raison_echec(texte)
+            bilan.echecs.append(f"{test} : {raison}" if raison else test)
+        en_cours = None
+    if en_cours is not None:
+        raison = raison_echec("\n".join(lignes_cas))
+        bilan.echecs.append(f"{prefixe}{en_cours} : interrompu" + (f" ({raison})" if raison else ""))
+    elif not reussi and len(bilan.echecs) == echecs_avant:
+        raison = raison_echec(sortie)
+        bilan.echecs.append(f"{prefixe}{nom_test} : en échec hors de ses cas" + (f" ({raison})" if raison else ""))
+    elif lus == 0:
+        bilan.echecs.append(f"{prefixe}{nom_test} : aucun cas dans sa sortie")
 
 
 def lire_ctest(bilan: Bilan, nom: str, chemin: Path, ci: bool) -> None:
@@ -75,14 +132,13 @@ def lire_ctest(bilan: Bilan, nom: str, chemin: Path, ci: bool) -> None:
         statut = cas.get("status")
         saut = cas.find("skipped")
         sortie = cas.findtext("system-out") or ""
-        if statut == "run" and cas.find("failure") is None:
+        if SUITE.match(cas.get("name") or "") and statut in ("run", "fail"):
+            lire_suite(bilan, prefixe, cas.get("name"), sortie, statut == "run" and cas.find("failure") is None, ci)
+        elif statut == "run" and cas.find("failure") is None:
             bilan.passes += 1
         elif statut == "notrun" and saut is not None and saut.get("message") in ("SKIP_REGULAR_EXPRESSION_MATCHED", "Disabled"):
             raison = raison_saut(sortie) if saut.get("message") != "Disabled" else "désactivé"
-            if ci and not raison.startswith(RAISON_MACHINE):
-                bilan.echecs.append(f"{test} : sauté, refusé en CI ({raison})")
-            else:
-                bilan.sautes.append(f"{test} : {raison}")
+            compter_saut(bilan, test, raison, ci)
         elif statut == "notrun":
             message = saut.get("message") if saut is not None else "non lancé"
             bilan.echecs.append(f"{test} : non lancé ({message})")
@@ -158,6 +214,33 @@ hors de portée de la machine : seccomp indisponible ici
   <testcase name="Fenetre.Lourde" status="notrun"><skipped message="Insufficient resources"/>
     <system-out>Insufficient resources for test Fenetre.Lourde</system-out></testcase>
   <testcase name="Reseau.Passe" status="run"><system-out>ok</system-out></testcase>
+  <testcase name="Parcours.* [gui]" status="fail"><failure message=""/>
+    <system-out>[==========] Running 4 tests from 1 test suite.
+[ RUN      ] Parcours.Premier
+[       OK ] Parcours.Premier (812 ms)
+[ RUN      ] Parcours.Deuxieme
+parcours_gui_test.cpp:12: Failure
+la carte ne s'ouvre pas
+[  FAILED  ] Parcours.Deuxieme (90 ms)
+[ RUN      ] Parcours.Taille/1920x1080
+parcours_gui_test.cpp:20: Failure
+texte coupé
+[  FAILED  ] Parcours.Taille/1920x1080, where GetParam() = (1920, 1080) (362893 ms)
+[ RUN      ] Parcours.Troisieme
+parcours_gui_test.cpp:30: Skipped
+sans OBS
+[  SKIPPED ] Parcours.Troisieme (0 ms)
+[ RUN      ] Parcours.Quatrieme
+==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602</system-out></testcase>
+  <testcase name="Unites.* [unit]" status="run"><system-out>[ RUN      ] Unites.A
+[       OK ] Unites.A (1 ms)
+[ RUN      ] Unites.B
+[       OK ] Unites.B (0 ms)
+[  PASSED  ] 2 tests.</system-out></testcase>
+  <testcase name="Fuites.* [unit]" status="fail"><failure message=""/><system-out>[ RUN      ] Fuites.A
+[       OK ] Fuites.A (1 ms)
+==9==ERROR: LeakSanitizer: detected memory leaks</system-out></testcase>
+  <testcase name="Vide.* [net]" status="run"><system-out>[==========] 0 tests from 0 test suites ran.</system-out></testcase>
 </testsuite>
 """
 VITEST_ESSAI = {
@@ -167,13 +250,18 @@ VITEST_ESSAI = {
 }
 ESSAIS = [
     # (options, closing line, lines that must appear)
-    ([], "4 passed, 2 failed, 3 skipped",
-     ["SAUTÉ  Audio.AvecObs : obs absent", "ÉCHEC  Fenetre.Lourde : non lancé (Insufficient resources)"]),
-    (["--ci"], "4 passed, 4 failed, 1 skipped",
+    ([], "8 passed, 7 failed, 4 skipped",
+     ["SAUTÉ  Audio.AvecObs : obs absent", "ÉCHEC  Fenetre.Lourde : non lancé (Insufficient resources)",
+      "ÉCHEC  Parcours.Deuxieme : la carte ne s'ouvre pas", "ÉCHEC  Parcours.Taille/1920x1080 : texte coupé",
+      "SAUTÉ  Parcours.Troisieme : sans OBS",
+      "ÉCHEC  Parcours.Quatrieme : interrompu (==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602)",
+      "ÉCHEC  Fuites.* [unit] : en échec hors de ses cas (==9==ERROR: LeakSanitizer: detected memory leaks)", "ÉCHEC  Vide.* [net] : aucun cas dans sa sortie"]),
+    (["--ci"], "8 passed, 10 failed, 1 skipped",
      ["ÉCHEC  ObsPair.ConnexionReelle : OBS ne démarre pas : OBS introuvable : /bin/absent",
       "ÉCHEC  Audio.AvecObs : sauté, refusé en CI (obs absent)",
       "SAUTÉ  Fichier.Seccomp : hors de portée de la machine : seccomp indisponible ici",
-      "ÉCHEC  [vitest] a.test.ts › a attend : skipped, refusé en CI"]),
+      "ÉCHEC  [vitest] a.test.ts › a attend : skipped, refusé en CI",
+      "ÉCHEC  Parcours.Troisieme : sauté, refusé en CI (sans OBS)"]),
 ]
 
 

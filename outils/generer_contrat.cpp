@@ -2,7 +2,7 @@
 // (app/contrat.hpp), so the page's calls and listeners are checked against what the core really sends.
 //   generer_contrat <file.ts>
 // The file is rewritten only when its content changes, so an unchanged contract rebuilds no page. A
-// contract that disagrees with the command catalogue fails the build with the differences.
+// contract that declares a name twice fails the build with the names.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/contrat.hpp"
-#include "lib/commandes/catalogue.hpp"
 #include "lib/contrat/typescript.hpp"
 
 namespace fs = std::filesystem;
@@ -22,7 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path sortie = argv[1];
-    const auto texte = contrat::typescript(contrat_page(), catalogue_commandes());
+    const auto texte = contrat::typescript(contrat_page());
     if (!texte) {
         std::fprintf(stderr, "Contrat de la page invalide :\n%s\n", texte.error().c_str());
         return 1;

@@ -9,7 +9,9 @@ concurrency that a compiler does not see: no detached thread, no fixed sleep.
 Prints one line per fault and exits with 1 when there is one.
 
 Dependencies point down: app knows everyone and nobody knows app; a feature folder includes only itself
-and the layers below it; src/lib, the base, includes nothing of the program above it.
+and the layers below it; src/lib, the base, includes nothing of the program above it, and names no type
+defined above it (not even declared ahead: what the base needs of an upper type, it takes through a type
+of its own that the upper layer fills in). No two folders include each other, even through others.
 
 Every thread has an owner that stops and joins it: nothing detaches one. Nothing sleeps a fixed time to
 let something happen: code waits for the state it needs (an event, a channel, a timer of the injected
@@ -104,6 +106,80 @@ def violations(racine: Path):
                     yield f"{relatif}:{numero}: <sodium.h> dans un en-tête"
 
 
+DEFINITION = re.compile(r"^\s*(?:class|struct|enum\s+class|enum|union)\s+([A-Z]\w*)\s*(?:final\s*)?(?:[:{]|$)")
+PARAMETRE = re.compile(r"\b(?:class|typename)\s*(?:\.\.\.)?\s*([A-Z]\w*)\s*(?=[,>=])")
+IDENTIFIANT = re.compile(r"\b[A-Z]\w*\b")
+
+
+def sans_commentaires(texte: str) -> str:
+    """The code alone: comments and the contents of text literals removed, lines kept in place."""
+    texte = re.sub(r"//[^\n]*", "", texte)
+    texte = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), texte, flags=re.S)
+    return re.sub(r'"(?:\\.|[^"\\\n])*"', '""', texte)
+
+
+def sources(racine: Path):
+    for fichier in sorted(racine.rglob("*")):
+        if fichier.suffix in (".cpp", ".hpp", ".h", ".c"):
+            yield fichier, fichier.relative_to(racine).as_posix()
+
+
+def noms_hors_base(racine: Path):
+    """Where the base names a type the layers above it define."""
+    definis_base, definis_haut = set(), {}
+    for fichier, relatif in sources(racine):
+        for ligne in sans_commentaires(fichier.read_text(encoding="utf-8", errors="replace")).splitlines():
+            m = DEFINITION.match(ligne)
+            if not m:
+                continue
+            if couche(relatif) == "lib":
+                definis_base.add(m.group(1))
+            else:
+                definis_haut.setdefault(m.group(1), relatif)
+    for fichier, relatif in sources(racine):
+        if couche(relatif) != "lib":
+            continue
+        code = sans_commentaires(fichier.read_text(encoding="utf-8", errors="replace"))
+        locaux = definis_base | set(PARAMETRE.findall(code))
+        for numero, ligne in enumerate(code.splitlines(), 1):
+            for nom in dict.fromkeys(IDENTIFIANT.findall(ligne)):
+                if nom in definis_haut and nom not in locaux:
+                    yield f"{relatif}:{numero}: la base nomme {nom} ({definis_haut[nom]})"
+
+
+def cycles_de_dossiers(racine: Path):
+    """Every include that closes a circle of folders (a folder that reaches itself through others)."""
+    aretes = {}
+    for fichier, relatif in sources(racine):
+        dossier = str(Path(relatif).parent)
+        for numero, ligne in enumerate(fichier.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            m = INCLUSION.match(ligne)
+            if not m or m.group(1) != '"' or "/" not in m.group(2) or not (racine / m.group(2)).is_file():
+                continue
+            vers = str(Path(m.group(2)).parent)
+            if vers != dossier:
+                aretes.setdefault((dossier, vers), []).append(f"{relatif}:{numero}")
+    suivants = {}
+    for de, vers in aretes:
+        suivants.setdefault(de, set()).add(vers)
+
+    def atteint(depart: str, but: str) -> bool:
+        vus, pile = set(), [depart]
+        while pile:
+            d = pile.pop()
+            if d == but:
+                return True
+            if d not in vus:
+                vus.add(d)
+                pile.extend(suivants.get(d, ()))
+        return False
+
+    for (de, vers), lieux in sorted(aretes.items()):
+        if atteint(vers, de):
+            for lieu in lieux:
+                yield f"{lieu}: cycle de dossiers ({de} → {vers} → … → {de})"
+
+
 SOMMEIL = re.compile(r"\b(sleep_for|sleep_until|usleep|nanosleep|clock_nanosleep)\s*\(|(^|[^\w.:])sleep\s*\(|\btime\.sleep\s*\(")
 DETACHE = re.compile(r"\.detach\s*\(\s*\)|\bpthread_detach\s*\(")
 EXCEPTIONS_SOMMEIL = ("// temps physique :", "// sondage :")
@@ -159,6 +235,26 @@ ESSAI = {
     "main.cpp": ('#include "app/demarrage.hpp"', False),
 }
 
+# The same for the base's names and the folders' circles.
+ESSAI_NOMS = {
+    "obs/client.hpp": ("class ObsClient {", False),
+    "hote/app.hpp": ("class AppHandle : public Base {", False),
+    "lib/a.hpp": ("class ObsClient;", True),
+    "lib/b.hpp": ("    std::shared_ptr<AppHandle> app;", True),
+    "lib/c.hpp": ("// what an ObsClient answers", False),
+    "lib/d.hpp": ("template <class AppHandle> void f(AppHandle& a);", False),
+    "lib/e.hpp": ("struct Registre { int n; };", False),
+    "lib/f.hpp": ('    auto texte = "ObsClient";', False),
+}
+ESSAI_CYCLES = {
+    "lib/commandes/a.hpp": ('#include "lib/contrat/b.hpp"', True),
+    "lib/contrat/b.hpp": ('#include "lib/json/c.hpp"', True),
+    "lib/json/c.hpp": ('#include "lib/commandes/d.hpp"', True),
+    "lib/commandes/d.hpp": ("", False),
+    "lib/json/e.hpp": ('#include "lib/base/f.hpp"', False),
+    "lib/base/f.hpp": ("", False),
+}
+
 # The same for the concurrency rules, over src/ and the tests.
 ESSAI_CONCURRENCE = {
     "lib/a.cpp": ("    fil.detach();", True),
@@ -193,14 +289,16 @@ def essai_de(arbre, verification, quoi: str) -> bool:
         print(f"signalé à tort : {relatif} ({arbre[relatif][0]})")
     if signales != attendus:
         return False
-    print(f"{len(attendus)} fautes plantées signalées, {len(arbre) - len(attendus)} {quoi} acceptées")
+    print(f"{len(attendus)} fautes plantées signalées, {len(arbre) - len(attendus)} {quoi}")
     return True
 
 
 def essai() -> int:
-    couches = essai_de(ESSAI, violations, "inclusions permises")
-    concurrence = essai_de(ESSAI_CONCURRENCE, fautes_de_concurrence, "lignes permises")
-    return 0 if couches and concurrence else 1
+    couches = essai_de(ESSAI, violations, "inclusions permises acceptées")
+    noms = essai_de(ESSAI_NOMS, noms_hors_base, "noms permis acceptés")
+    cycles = essai_de(ESSAI_CYCLES, cycles_de_dossiers, "inclusions sans cycle acceptées")
+    concurrence = essai_de(ESSAI_CONCURRENCE, fautes_de_concurrence, "lignes permises acceptées")
+    return 0 if couches and noms and cycles and concurrence else 1
 
 
 def main() -> int:
@@ -210,6 +308,8 @@ def main() -> int:
         print(__doc__, file=sys.stderr)
         return 2
     trouvees = list(violations(Path(sys.argv[1])))
+    trouvees += list(noms_hors_base(Path(sys.argv[1])))
+    trouvees += list(cycles_de_dossiers(Path(sys.argv[1])))
     for ligne in trouvees:
         print(ligne)
     fautes = []
@@ -218,7 +318,7 @@ def main() -> int:
     for ligne in fautes:
         print(ligne)
     if trouvees:
-        print(f"{len(trouvees)} inclusion(s) hors de leur couche")
+        print(f"{len(trouvees)} inclusion(s) ou nom(s) hors de leur couche")
     if fautes:
         print(f"{len(fautes)} faute(s) de concurrence")
     if trouvees or fautes:

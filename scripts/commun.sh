@@ -70,3 +70,36 @@ construire() {
   cmake -S "$RACINE" -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}" >/dev/null
   ninja -C "$dossier" "$@"
 }
+
+# Wall time of a script's phases: `phase NAME` ends the phase running (printing its time) and begins NAME;
+# `bilan_phases` ends the last one and prints them all, one line each, with their sum.
+PHASES=()
+PHASE_NOM=""
+PHASE_DEBUT=""
+duree_lisible() {
+  local s=$1
+  if [ "$s" -ge 60 ]; then printf '%d min %02d s' $((s / 60)) $((s % 60)); else printf '%d s' "$s"; fi
+}
+phase() {
+  local maintenant=${EPOCHREALTIME%.*}
+  if [ -n "$PHASE_NOM" ]; then
+    local duree=$((maintenant - PHASE_DEBUT))
+    PHASES+=("$PHASE_NOM"$'\t'"$duree")
+    echo "== $PHASE_NOM : $(duree_lisible "$duree")"
+  fi
+  PHASE_NOM="$*"
+  PHASE_DEBUT=$maintenant
+  [ -z "$PHASE_NOM" ] || echo "== $PHASE_NOM"
+}
+bilan_phases() {
+  phase ""
+  local total=0 ligne nom duree
+  echo "Durée de chaque phase :"
+  for ligne in "${PHASES[@]}"; do
+    nom=${ligne%%$'\t'*}
+    duree=${ligne#*$'\t'}
+    total=$((total + duree))
+    printf '  %-44s %s\n' "$nom" "$(duree_lisible "$duree")"
+  done
+  printf '  %-44s %s\n' "total" "$(duree_lisible "$total")"
+}

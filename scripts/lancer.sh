@@ -5,7 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 
 installer_paquets
 installer_page
-construire "$RACINE/build" RelWithDebInfo -DQIV_TESTS=OFF -DQIV_BENCH=OFF -DQIV_FUZZ=OFF
+# Precompiled headers: a first build compiles every unit, and they halve what most units cost.
+construire "$RACINE/build" RelWithDebInfo -DQIV_TESTS=OFF -DQIV_BENCH=OFF -DQIV_FUZZ=OFF -DQIV_PCH=ON
 
 PROGRAMME="$RACINE/build/src/qiv-deck-2026"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -1,9 +1,9 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App.svelte';
-import { fermerToutesCartes } from './lib/cartes/registre';
-import { changerLangue } from './lib/i18n';
-import { modalBienvenueOuverte, onboardingCharge, onboardingVu } from './lib/stores/onboarding';
+import { fermerToutesCartes } from './lib/base/registre-cartes';
+import { changerLangue } from './lib/base/textes';
+import { modalBienvenueOuverte, onboardingCharge, onboardingVu } from './lib/features/bienvenue/store';
 import { PontMemoire, magasinMemoire } from './lib/test/pont-memoire';
 import { configWebsocketIntrouvable } from './lib/test/enregistrements';
 
@@ -148,7 +148,7 @@ describe('file dropped on the window', () => {
     ($$('.drag-drop-choix .choix button')[0] as HTMLButtonElement).click();
     flushSync();
     expect($('.drag-drop-choix')).toBeNull();
-    const { widgetsActifs } = await import('./lib/stores/scenes');
+    const { widgetsActifs } = await import('./lib/features/scenes/store');
     const { get } = await import('svelte/store');
     expect(get(widgetsActifs).at(-1)).toMatchObject({
       type: 'media',

@@ -1,6 +1,10 @@
 import { mount } from 'svelte';
 import Diffusion from './Diffusion.svelte';
-import './lib/styles';
+import './lib/base/styles';
+import { installerTextes } from './lib/base/textes';
+import { TEXTES } from './textes';
+
+installerTextes(TEXTES);
 
 const cible = document.getElementById('app');
 if (!cible) throw new Error('#app introuvable');

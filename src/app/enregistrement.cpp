@@ -1,5 +1,6 @@
 #include "app/enregistrement.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +11,7 @@
 #include "features/app/commandes.hpp"
 #include "features/auto_config/auto_config.hpp"
 #include "features/camera/commandes.hpp"
-#include "features/chat/manager/commandes.hpp"
+#include "features/chat/commandes.hpp"
 #include "features/diagnostic/commandes.hpp"
 #include "features/ecran_attente/commandes.hpp"
 #include "features/fenetre_diffusion/commandes.hpp"
@@ -68,15 +69,14 @@ void enregistrer_toutes_les_commandes(Registre& registre) {
 
 std::string ecarts_registre(const Registre& registre) {
     std::string ecarts;
-    const auto catalogue = catalogue_commandes();
-    for (const auto& declaree : contrat_page().commandes) {
-        const auto indice = indice_commande(declaree.nom);
-        if (!indice) continue;  // the catalogue's own check says so
-        const Registre::Inscription* inscription = registre.inscription(*indice);
-        if (inscription && inscription->reponse != declaree.reponse) {
-            ecarts += fmt::format("{} : le corps répond un autre type que le contrat\n", catalogue[*indice].nom);
+    const auto declarees = contrat_page().commandes;
+    for (const auto& declaree : declarees) {
+        if (!registre.est_enregistree(declaree.nom)) ecarts += fmt::format("{} : déclarée sans corps\n", declaree.nom);
+    }
+    for (const auto& inscription : registre.inscriptions()) {
+        if (std::ranges::none_of(declarees, [&](const auto& d) { return d.nom == inscription.nom; })) {
+            ecarts += fmt::format("{} : enregistrée hors du contrat\n", inscription.nom);
         }
     }
     return ecarts;
 }
-

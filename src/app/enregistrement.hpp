@@ -4,11 +4,11 @@
 
 class Registre;
 
-// Registers the bodies of every feature's commands, and stops the program when one of them answers
-// another type than the contract with the page declares (a programming fault, found by the first test
-// that registers them).
+// Registers the bodies of every feature's commands (the compiler has checked each against its
+// declaration), and stops the program when a declared command has no body or a registered one is not in
+// the contract with the page (a programming fault, found by the first test that registers them).
 void enregistrer_toutes_les_commandes(Registre& registre);
 
-// Where the registered bodies answer another type than the contract declares, one line per command;
-// empty when they agree. A command without a body is not a difference.
+// The declared commands without a body and the registered ones the contract lacks, one line each; empty
+// when the registry and the contract hold the same commands.
 std::string ecarts_registre(const Registre& registre);

@@ -1,6 +1,7 @@
 #pragma once
 // What the host gives the core: events to the page, the application's windows and folders, exit and
-// restart. Commands receive it as `AppHandle&`; the GTK host implements it, tests use `AppHandleMemoire`.
+// restart. Commands receive it as `AppHandle&`; the GTK host implements it, tests use `AppHandleMemoire`
+// (tests/aides).
 // Every operation may be called from any thread and never blocks on the GTK main loop: events are
 // posted to it, window operations complete asynchronously on the caller's executor.
 
@@ -13,6 +14,7 @@
 #include "lib/contrat/ecriture.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "lib/commandes/etats.hpp"
 
 class Coffres;
 class Magasins;
@@ -63,6 +65,13 @@ public:
     // clean-up: the process goes on under whatever started it (its session bus, keyring, display). The
     // coroutine resumes only when that is impossible, with the reason; the program then runs on.
     virtual asio::awaitable<Resultat<void>> redemarrer() = 0;
+};
+
+// Task commands name it `app` in their error texts, main-thread commands `appHandle`.
+template <>
+struct RoleEtat<AppHandle> {
+    static constexpr std::string_view cle = "app";
+    static constexpr std::string_view cle_fil_principal = "appHandle";
 };
 
 // Sends a declared event with its payload written from its record: the only way features reach the page

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "hote/canaux_sync.hpp"
+
 namespace capacites {
 namespace {
 
@@ -77,14 +79,10 @@ constexpr std::string_view fenetre_diffusion = "diffusion";
 
 // The broadcast window shows on stream whatever its page draws, so it gets exactly what the broadcast page
 // uses when it runs with the bridge: it asks the dashboard for its snapshot, and hears the snapshot, the
-// nine overlay channels and the mascot. No command of the program (chat, OBS, Twitch, input capture…), no
-// setting, no vault, and no event it could send to the dashboard's own listeners.
+// overlay channels (hote/canaux_sync.hpp) and the mascot. No command of the program (chat, OBS, Twitch,
+// input capture…), no setting, no vault, and no event it could send to the dashboard's own listeners.
 constexpr std::string_view emissions_diffusion[] = {"widgets:demande-snapshot"};
-constexpr std::string_view evenements_diffusion[] = {
-    "widgets:update",        "vellimo:animation",  "ecran-attente:sync", "clip-bienvenue:sync",
-    "bandeau-premier-message:sync", "commande-overlay:sync", "pad-numerique:sync",
-    "planning:sync",         "presentation:sync",  "just-chatting:sync", "objectifs:sync",
-};
+constexpr std::string_view evenements_diffusion[] = {"widgets:update", "vellimo:animation"};
 
 bool parmi(std::string_view nom, std::span<const std::string_view> noms) { return std::ranges::find(noms, nom) != noms.end(); }
 
@@ -111,7 +109,8 @@ Decision decider(std::string_view nom, std::string_view label_fenetre, bool page
 }
 
 bool evenement_permis(std::string_view evenement, std::string_view label_fenetre) {
-    return label_fenetre != fenetre_diffusion || parmi(evenement, evenements_diffusion);
+    return label_fenetre != fenetre_diffusion || parmi(evenement, evenements_diffusion) ||
+           parmi(evenement, canaux_synchronisation);
 }
 
 std::string texte_refus(std::string_view nom) { return fmt::format("Command {} not allowed by ACL", nom); }

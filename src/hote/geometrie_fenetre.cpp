@@ -27,7 +27,7 @@ std::optional<GeometrieFenetre> geometrie_depuis_json(const Json& json) {
 std::optional<GeometrieFenetre> lire_geometrie_fenetre(const std::filesystem::path& fichier) {
     auto texte = plateforme::lire_fichier_borne(fichier, 4096);
     if (!texte) return std::nullopt;
-    return geometrie_depuis_json(Json::parse(*texte, nullptr, false));
+    return geometrie_depuis_json(lire_json(*texte));
 }
 
 Resultat<void> ecrire_geometrie_fenetre(const std::filesystem::path& fichier, const GeometrieFenetre& geometrie) {

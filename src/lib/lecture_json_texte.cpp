@@ -17,8 +17,6 @@
 namespace lecture_json {
 namespace {
 
-constexpr std::size_t profondeur_max = 128;
-
 struct Nombre {
     std::string_view texte;  // as written
     bool flottant = false;   // has a fraction or an exponent
@@ -93,7 +91,7 @@ private:
 
     Resultat<void> ouvrir() {
         avancer();
-        if (++profondeur_ >= profondeur_max) return faute("recursion limit exceeded");
+        if (++profondeur_ >= profondeur_json_max) return faute(texte_profondeur_excessive);
         return {};
     }
     void fermer() {

@@ -84,11 +84,11 @@ asio::awaitable<Resultat<double>> regler_volume(ObsClient& client, std::string n
     co_return borne;
 }
 
-asio::awaitable<Resultat<std::vector<Json>>> entrees_du_genre(ObsClient& client, std::string genre) {
+asio::awaitable<Resultat<std::vector<EntreeListee>>> entrees_du_genre(ObsClient& client, std::string genre) {
     auto envoi = envoyer_requete(client, "GetInputList", Json::object());
     auto reponse = co_await std::move(envoi);
     if (!reponse) co_return echec(std::move(reponse.error()));
-    std::vector<Json> gardees;
+    std::vector<EntreeListee> gardees;
     const Json* entrees = liste_entrees(*reponse);
     if (!entrees) co_return gardees;
     for (const auto& entree : *entrees) {
@@ -96,7 +96,7 @@ asio::awaitable<Resultat<std::vector<Json>>> entrees_du_genre(ObsClient& client,
         const auto genre_entree = entree.find("inputKind");
         if (genre_entree != entree.end() && genre_entree->is_string() &&
             genre_entree->get_ref<const std::string&>() == genre) {
-            gardees.push_back(entree);
+            gardees.push_back(EntreeListee{entree});
         }
     }
     co_return gardees;

@@ -10,6 +10,7 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/entree_obs.hpp"
 
 namespace obs {
 
@@ -42,6 +43,6 @@ asio::awaitable<Resultat<double>> regler_volume(ObsClient& client, std::string n
 
 // The elements of GetInputList's `inputs` whose `inputKind` is the text `genre`, in OBS's order and as OBS
 // wrote them; a missing or non-array `inputs` gives an empty array. A failed request fails with its text.
-asio::awaitable<Resultat<std::vector<Json>>> entrees_du_genre(ObsClient& client, std::string genre);
+asio::awaitable<Resultat<std::vector<EntreeListee>>> entrees_du_genre(ObsClient& client, std::string genre);
 
 }  // namespace obs

@@ -13,6 +13,7 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/rectangle.hpp"
 
 namespace scene_programme {
 
@@ -28,14 +29,6 @@ inline constexpr std::string_view KIND_CAMERA = "v4l2_input";
 inline constexpr double LARGEUR_REFERENCE = 1920;
 inline constexpr double HAUTEUR_REFERENCE = 1080;
 
-struct Rectangle {
-    double x = 0;
-    double y = 0;
-    double largeur = 0;
-    double hauteur = 0;
-};
-BOOST_DESCRIBE_STRUCT(Rectangle, (), (x, y, largeur, hauteur))
-
 // `envoyer_requete` with its arguments made before the wait: nothing built for the call outlives it.
 asio::awaitable<Resultat<DonneesReponseRequete>> requete(ObsClient& client, std::string_view type, Json donnees);
 
@@ -47,7 +40,6 @@ std::int64_t id_item(const Json& valeur);
 
 // The `sceneItemId` of an object (a creation reply's data, a scene item), 0 when it has none.
 std::int64_t id_item_reponse(const Json& donnees);
-
 
 // The id of the first entry of `sceneItems` whose `sourceName` is `nom` and whose id is such an integer.
 std::optional<std::int64_t> item_de_source(const Json& items, std::string_view nom);

@@ -21,6 +21,13 @@ Destination destination(std::string_view adresse) {
     return {*url->hote, fmt::format("{}:{}", *url->hote, port)};
 }
 
+// "64 Kio", "2 Mio": the caps are whole numbers of either.
+std::string taille_lisible(std::uint64_t octets) {
+    if (octets >= 1024 * 1024 && octets % (1024 * 1024) == 0) return fmt::format("{} Mio", octets / (1024 * 1024));
+    if (octets >= 1024 && octets % 1024 == 0) return fmt::format("{} Kio", octets / 1024);
+    return fmt::format("{} octets", octets);
+}
+
 }  // namespace
 
 std::string cause_echec(const ErreurHttp& erreur, std::string_view adresse) {
@@ -37,6 +44,9 @@ std::string cause_echec(const ErreurHttp& erreur, std::string_view adresse) {
             return fmt::format("{} n'a pas répondu à temps (délai dépassé)", d.hote);
         case GenreErreurHttp::tls:
             return fmt::format("la connexion sécurisée avec {} a échoué (certificat ou chiffrement refusé)", d.hote);
+        case GenreErreurHttp::corps_trop_grand:
+        case GenreErreurHttp::longueur_trop_grande:
+            return fmt::format("la réponse de {} dépasse {}, la taille permise : refusée", d.hote, taille_lisible(erreur.taille_max));
         default:
             return erreur.message;
     }

@@ -365,8 +365,10 @@ private:
         ErreurHttp erreur{genre_de(code), t->erreur[0] ? t->erreur : curl_easy_strerror(code)};
         if (t->trop_grand) {
             erreur = {GenreErreurHttp::corps_trop_grand, "corps de réponse trop grand", 0, t->recus};
+            erreur.taille_max = t->taille_max;
         } else if (t->longueur_refusee) {
             erreur = {GenreErreurHttp::longueur_trop_grande, "longueur annoncée trop grande", 0, *t->longueur_refusee};
+            erreur.taille_max = t->taille_max;
         } else if (t->arret) {
             erreur = {GenreErreurHttp::arret_demande, std::move(*t->arret)};
         } else if (!t->adresse_refusee.empty() && code == CURLE_COULDNT_CONNECT) {

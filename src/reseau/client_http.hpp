@@ -114,6 +114,7 @@ struct ErreurHttp {
     long statut_recu = 0;
     std::uint64_t taille = 0;  // longueur_trop_grande: the length announced; corps_trop_grand: bytes received
     int erreur_systeme = 0;    // the system's error number of the failed connection (ECONNREFUSED…), 0 when none
+    std::uint64_t taille_max = 0;  // the two size failures: the cap that was passed
 };
 
 using ResultatHttp = std::expected<ReponseHttp, ErreurHttp>;

@@ -3,6 +3,7 @@
 // reused across commands: one for everything that talks to Twitch, one for the other outside services.
 
 #include "lib/resultat.hpp"
+#include "lib/commandes/etats.hpp"
 #include "reseau/client_http.hpp"
 
 struct HttpClientPartage {
@@ -12,4 +13,10 @@ struct HttpClientPartage {
 
     // Errors: "Client HTTP Twitch : {}" or "Client HTTP général : {}".
     static Resultat<HttpClientPartage> nouveau();
+};
+
+// Commands receive it as their `http` state.
+template <>
+struct RoleEtat<HttpClientPartage> {
+    static constexpr std::string_view cle = "http";
 };

@@ -1,6 +1,7 @@
 #include "serveur/commandes.hpp"
 
 #include "lib/commandes/registre.hpp"
+#include "serveur/contrat.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 namespace serveur_diffusion {
@@ -56,14 +57,14 @@ asio::awaitable<Resultat<std::string>> url_diffusion(std::shared_ptr<ServeurDiff
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("pousser_snapshot_diffusion", &pousser_snapshot_diffusion);
-    registre.tache("pousser_overlays_diffusion", &pousser_overlays_diffusion);
-    registre.tache("pousser_chat_diffusion", &pousser_chat_diffusion);
-    registre.tache("pousser_input_viewer_diffusion", &pousser_input_viewer_diffusion);
-    registre.tache("pousser_animation_vellimo", &pousser_animation_vellimo);
-    registre.tache("url_medias", &url_medias);
-    registre.tache("port_diffusion", &port_diffusion);
-    registre.tache("url_diffusion", &url_diffusion);
+    registre.tache<Commandes, "pousser_snapshot_diffusion">(&pousser_snapshot_diffusion);
+    registre.tache<Commandes, "pousser_overlays_diffusion">(&pousser_overlays_diffusion);
+    registre.tache<Commandes, "pousser_chat_diffusion">(&pousser_chat_diffusion);
+    registre.tache<Commandes, "pousser_input_viewer_diffusion">(&pousser_input_viewer_diffusion);
+    registre.tache<Commandes, "pousser_animation_vellimo">(&pousser_animation_vellimo);
+    registre.tache<Commandes, "url_medias">(&url_medias);
+    registre.tache<Commandes, "port_diffusion">(&port_diffusion);
+    registre.tache<Commandes, "url_diffusion">(&url_diffusion);
 }
 
 }  // namespace serveur_diffusion

@@ -62,8 +62,12 @@ struct Envoi {
 // One connection, on its strand. Its socket's write side has one owner, `ecrire`: a state machine that
 // every event calls (a publication, a frame read, a ping due, the end of a write) and that alone decides
 // what goes out and when. It writes at once without waiting, as a single-threaded server would (one hop
-// from the publisher: most writes end there), and hands what the socket did not take to one asynchronous
-// write, whose end calls it again.
+// from the publisher: most writes end there), and hands what the socket did not take to asynchronous
+// writes, whose end calls it again.
+//
+// What a connection holds beyond the ring is the one pass it is writing, at most `octets_par_passe` (or
+// a single larger value); a client that takes nothing of it for `delai_ecriture` is cut off, which lets
+// it go.
 struct SessionWs {
     SessionWs(beast::tcp_stream f, std::shared_ptr<ServeurDiffusion> e, GenreRelais g, ParametresRelais p)
         : flux(std::move(f)),
@@ -72,7 +76,7 @@ struct SessionWs {
           parametres(std::move(p)),
           minuterie_ping(parametres.horloge->minuterie(flux.get_executor())),
           minuterie_fin(parametres.horloge->minuterie(flux.get_executor())),
-          minuterie_limite(parametres.horloge->minuterie(flux.get_executor())) {}
+          minuterie_ecriture(parametres.horloge->minuterie(flux.get_executor())) {}
 
     enum class Ecriture {
         libre,     // nothing under way: the next event writes at once
@@ -85,13 +89,14 @@ struct SessionWs {
     const GenreRelais genre;
     const ParametresRelais parametres;
     std::unique_ptr<Minuterie> minuterie_ping;
-    std::unique_ptr<Minuterie> minuterie_fin;     // the relay waits on it for the end of the writing, then the reader's
-    std::unique_ptr<Minuterie> minuterie_limite;  // a co-stream client that does not take its close frame
+    std::unique_ptr<Minuterie> minuterie_fin;       // the relay waits on it for the end of the writing, then the reader's
+    std::unique_ptr<Minuterie> minuterie_ecriture;  // a client that takes nothing of what waits for it
     // Publishers set it from their own threads: one wake-up in flight per connection.
     std::atomic<bool> signale{false};
 
     // Owned by the strand.
     Ecriture ecriture = Ecriture::libre;
+    Horloge::time_point progression;  // while a write waits: when the socket last took something
     bool lecture_finie = false;
     bool ping_du = false;
     bool fermeture_envoyee = false;  // our close frame (a co-stream client that fell behind) went out
@@ -103,16 +108,22 @@ struct SessionWs {
     std::unique_ptr<RegistreConnexions::Inscription> inscription;
 };
 
+// One pass of the writer takes values up to this size, and at least one whatever its size: the ring's
+// cursor keeps the rest, at no cost, for the next pass.
+constexpr std::size_t octets_par_passe = 256 * 1024;
+
 // What "/etat" has for this client: every value in order, or, for a client that fell behind the ring,
 // the current state at once (snapshot, overlays, chat) in place of the values it missed.
 void prendre_etat(SessionWs& s, std::vector<TexteDiffuse>& valeurs) {
-    for (std::size_t i = 0; i < CanalDiffusion::capacite; ++i) {
+    std::size_t octets = 0;
+    for (std::size_t i = 0; i < CanalDiffusion::capacite && octets < octets_par_passe; ++i) {
         auto prise = s.abonnement->prendre();
         if (prise.perdus > 0) {
             valeurs = s.etat->rattraper_etat(*s.abonnement);
             return;
         }
         if (!prise.valeur) return;
+        octets += prise.valeur->size();
         valeurs.push_back(std::move(prise.valeur));
     }
 }
@@ -131,6 +142,7 @@ void finir_ecriture(SessionWs& s) {
     s.envoi.vider();
     s.minuterie_ping->annuler();
     s.minuterie_fin->annuler();
+    s.minuterie_ecriture->annuler();
 }
 
 // Gathers what is due into `envoi`: control frames first, then the values in publication order, a ping
@@ -152,10 +164,20 @@ void rassembler(SessionWs& s) {
     if (std::exchange(s.ping_du, false)) envoi.controles.push_back(trame_controle(trames_ws::Opcode::ping, {}));
 }
 
-// A client that does not even take its close frame is cut off.
-asio::awaitable<void> limiter_fermeture(std::shared_ptr<SessionWs> s) {
-    const auto echeance = s->parametres.horloge->maintenant() + s->parametres.delai_ecriture;
-    if (co_await attendre_jusqua(*s->minuterie_limite, echeance)) s->flux.close();
+void ecrire(const std::shared_ptr<SessionWs>& s);
+
+// What the socket did not take at once goes out as it takes it; every part it takes is progress.
+void ecrire_reste(const std::shared_ptr<SessionWs>& s) {
+    s->flux.async_write_some(s->envoi.tampons, [s](boost::system::error_code ec, std::size_t n) {
+        if (s->ecriture != SessionWs::Ecriture::en_cours) return s->envoi.vider();
+        if (ec) return finir_ecriture(*s);
+        s->progression = s->parametres.horloge->maintenant();
+        s->envoi.consommer(n);
+        if (!s->envoi.tampons.empty()) return ecrire_reste(s);
+        s->envoi.vider();
+        s->ecriture = SessionWs::Ecriture::libre;
+        ecrire(s);
+    });
 }
 
 // The writer: on the strand, after any event. Does nothing while a write is under way (its end calls it
@@ -172,7 +194,6 @@ void ecrire(const std::shared_ptr<SessionWs>& s) {
             if (s->lecture_finie) finir_ecriture(*s);
             return;
         }
-        if (s->fermeture_envoyee) asio::co_spawn(s->flux.get_executor(), limiter_fermeture(s), asio::detached);
         s->envoi.preparer();
         boost::system::error_code ec;
         while (!s->envoi.tampons.empty()) {
@@ -183,14 +204,9 @@ void ecrire(const std::shared_ptr<SessionWs>& s) {
         if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return finir_ecriture(*s);
         if (!s->envoi.tampons.empty()) {
             s->ecriture = en_cours;
-            asio::async_write(s->flux, s->envoi.tampons, [s](boost::system::error_code ec, std::size_t) {
-                s->envoi.vider();
-                if (s->ecriture != en_cours) return;
-                s->ecriture = libre;
-                if (ec) return finir_ecriture(*s);
-                ecrire(s);
-            });
-            return;
+            s->progression = s->parametres.horloge->maintenant();
+            s->minuterie_ecriture->annuler();  // the watch starts counting
+            return ecrire_reste(s);
         }
         s->envoi.vider();
     }
@@ -270,6 +286,23 @@ asio::awaitable<void> lire(std::shared_ptr<SessionWs> s, GenreRelais genre) {
     ecrire(s);
 }
 
+// A client that takes nothing of what waits for it for `delai_ecriture` is cut off: a reader that stopped
+// reading would otherwise hold what it was sent (values the ring has let go of, our close frame) for as
+// long as it stays connected. A client that reads, however slowly, and one with nothing waiting for it
+// are left alone.
+asio::awaitable<void> surveiller_ecriture(std::shared_ptr<SessionWs> s, std::string_view route) {
+    using enum SessionWs::Ecriture;
+    const auto delai = s->parametres.delai_ecriture;
+    while (s->ecriture != finie) {
+        const auto echeance = s->ecriture == en_cours ? s->progression + delai : Minuterie::time_point::max();
+        if (!co_await attendre_jusqua(*s->minuterie_ecriture, echeance)) continue;
+        if (s->ecriture != en_cours || s->parametres.horloge->maintenant() < s->progression + delai) continue;
+        journal::attention(cible, "[Serveur] Client WebSocket {} : rien lu en {} ms, déconnecté", route, delai.count());
+        s->flux.close();
+        co_return;
+    }
+}
+
 // Pings go out on a fixed schedule (30 s), whatever the client sends; a tick missed while a write was
 // stuck goes out with the next pass.
 asio::awaitable<void> pinger(std::shared_ptr<SessionWs> s) {
@@ -334,6 +367,7 @@ asio::awaitable<void> relais(std::shared_ptr<SessionWs> s, http::request<http::s
     const auto executeur = s->flux.get_executor();
     asio::co_spawn(executeur, lire(s, s->genre), asio::detached);
     asio::co_spawn(executeur, pinger(s), asio::detached);
+    asio::co_spawn(executeur, surveiller_ecriture(s, route), asio::detached);
     ecrire(s);
     while (s->ecriture != SessionWs::Ecriture::finie) {
         co_await attendre_jusqua(*s->minuterie_fin, Minuterie::time_point::max());
@@ -349,7 +383,6 @@ asio::awaitable<void> relais(std::shared_ptr<SessionWs> s, http::request<http::s
         const auto attente = std::min<std::chrono::milliseconds>(s->parametres.delai_ecriture, std::chrono::seconds(5));
         co_await attendre_jusqua(*s->minuterie_fin, s->parametres.horloge->maintenant() + attente);
     }
-    s->minuterie_limite->annuler();
     s->flux.close();
 }
 

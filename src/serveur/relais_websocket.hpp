@@ -16,8 +16,8 @@ enum class GenreRelais { etat, costream };
 
 struct ParametresRelais {
     std::chrono::milliseconds periode_ping{30'000};
-    // How long a "/costream" client that fell behind gets to take its close frame before its connection
-    // is cut.
+    // How long a client may take nothing of what waits for it (values, pings, our close frame) before its
+    // connection is cut.
     std::chrono::milliseconds delai_ecriture{30'000};
     std::shared_ptr<Horloge> horloge;  // the system's when none is given
 };

@@ -24,6 +24,7 @@
 #include "lib/asio.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "lib/commandes/etats.hpp"
 #include "serveur/canal_costream.hpp"
 #include "serveur/connexions.hpp"
 #include "serveur/canal_diffusion.hpp"
@@ -148,6 +149,11 @@ private:
     std::shared_ptr<RegistreConnexions> connexions_;  // kept after the stop: counts those still closing
     mutable std::mutex mutex_port_;
     std::optional<std::uint16_t> port_;
+};
+
+template <>
+struct RoleEtat<ServeurDiffusion> {
+    static constexpr std::string_view cle = "serveur";
 };
 
 // Compact JSON with object members sorted by key; "{}" when the value cannot be written (bad UTF-8).

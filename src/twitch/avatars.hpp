@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "lib/asio.hpp"
-#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "reseau/client_http.hpp"
+#include "twitch/avatar_utilisateur.hpp"
 
 namespace twitch {
-
-struct AvatarUtilisateur {
-    std::string user_id;
-    std::string avatar_url;  // empty when Twitch gives none
-};
-BOOST_DESCRIBE_STRUCT(AvatarUtilisateur, (), (user_id, avatar_url))
 
 // One request with an "id" pair per id, in order (duplicates kept; callers pass at most 100). The pairs
 // of the users the reply lists, in its order; entries without an id are skipped. Errors: "Helix /users :

@@ -42,6 +42,7 @@ asio::awaitable<Resultat<std::string>> appeler_helix(const reseau::ClientHttp& c
         .methode = operation.methode,
         .url = reseau::url_avec_requete(parametres.base_helix + std::string(operation.chemin), requete),
         .entetes = {{"Authorization", std::move(*autorisation)}, {"Client-Id", parametres.client_id}},
+        .taille_max_corps = taille_max_reponse_helix,
     };
     if (corps_json) {
         envoi.entetes.emplace_back("Content-Type", "application/json");
@@ -62,17 +63,9 @@ asio::awaitable<Resultat<std::string>> appeler_helix(const reseau::ClientHttp& c
 }
 
 Resultat<Json> lire_corps_json(std::string_view texte, std::string_view prefixe_erreur) {
-    try {
-        return Json::parse(texte);
-    } catch (const Json::exception& e) {
-        std::string_view description = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 1: …" without the bracketed id.
-        if (description.starts_with('[')) {
-            const auto fin = description.find("] ");
-            if (fin != std::string_view::npos) description.remove_prefix(fin + 2);
-        }
-        return echec(fmt::format("{}{}", prefixe_erreur, description));
-    }
+    auto corps = analyser_json(texte);
+    if (!corps) return echec(fmt::format("{}{}", prefixe_erreur, corps.error()));
+    return corps;
 }
 
 Json donnees_liste(const Json& corps) {

@@ -6,6 +6,7 @@
 //   auto corps = co_await appeler_helix(http.client_twitch, operations::get_clips, token, {{"broadcaster_id", id}});
 //   if (!corps) co_return echec(std::move(corps.error()));
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@
 #include "twitch/operations_helix.hpp"
 
 namespace twitch {
+
+// The largest body of a Helix reply: the largest the core asks for, a page of 100 users with their
+// descriptions, is some 100 kB. A longer one is refused as it arrives, before it is read whole.
+inline constexpr std::size_t taille_max_reponse_helix = 2 * 1024 * 1024;
 
 // Short words that the page compares.
 inline constexpr std::string_view erreur_rate_limite = "rate_limite";

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
 
@@ -27,7 +27,11 @@ public:
     std::shared_ptr<AppHandleMemoire> app;
     Registre registre;
 
-    Environnement environnement() { return {&etats, runtime.executeur(), app}; }
+    // The handle the commands receive is `app` as it is when the call is made: a test may replace it.
+    Environnement environnement() {
+        if (app) etats.enregistrer(std::static_pointer_cast<AppHandle>(app));
+        return {&etats, runtime.executeur()};
+    }
 
     // Nothing when the name is not handled; otherwise the answer (the test fails after 30 s without one).
     std::optional<Resultat<Json>> appeler(std::string nom, Arguments arguments = Json::object());

@@ -1,6 +1,7 @@
 #include "aides/processus.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -109,6 +110,21 @@ bool attendre_que(const std::function<bool()>& condition, std::chrono::milliseco
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
     return true;
+}
+
+double memoire_residente_mio(pid_t pid) {
+    std::string statut;
+    try {
+        statut = lire_fichier("/proc/" + std::to_string(pid) + "/status");
+    } catch (...) {
+        return 0;
+    }
+    const auto p = statut.find("VmRSS:");
+    if (p == std::string::npos) return 0;
+    double kio = 0;
+    const auto debut = statut.find_first_not_of(" \t", p + 6);
+    std::from_chars(statut.data() + debut, statut.data() + statut.size(), kio);
+    return kio / 1024.0;
 }
 
 }  // namespace aides

@@ -39,6 +39,10 @@ private:
     std::filesystem::path dossier_;
 };
 
+// A process's resident memory (VmRSS) in MiB; 0 once it has ended. For figures a test or a benchmark
+// prints, never for a check: memory is not a timing the suite can hold a busy machine to.
+double memoire_residente_mio(pid_t pid);
+
 // Waits until `condition` holds, for at most `delai` counted as an Echeance (longer on the wall clock while
 // the machine is loaded): the one poll of the tests, for states seen only from outside (a process, a file,
 // a fake's counters); it looks again after 1 ms, then less often, up to 20 ms.

@@ -8,7 +8,7 @@
 #include "aides/affichage_virtuel.hpp"
 #include "aides/capture_journal.hpp"
 #include "capture_clavier/moteur.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 
 using namespace std::chrono_literals;
 using capture_clavier::Modificateurs;

@@ -16,6 +16,7 @@
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
 #include "fakes/serveur_obs_factice.hpp"
+#include "e2e/demarrage_partage.hpp"
 #include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
 
@@ -223,9 +224,11 @@ void sans_defaut_de_contraste(Session& session, const std::string& selecteur, co
     EXPECT_THAT(c.indecis, ::testing::IsEmpty()) << quoi;
 }
 
+// Each close button is found and clicked by one script: a notification that leaves by itself between a look
+// and a click is no failure (on a loaded machine one did, at the start of a case).
 void fermer_cartes(Session& session) {
-    while (present(session, ".carte-flottante .fermer")) cliquer(session, ".carte-flottante .fermer");
-    while (present(session, ".notification .fermer")) cliquer(session, ".notification .fermer");
+    EXPECT_TRUE(attendre_script(session, "for (const b of document.querySelectorAll('.carte-flottante .fermer, .notification .fermer')) b.click();"
+                                         "return document.querySelector('.carte-flottante .fermer, .notification .fermer') === null"));
 }
 
 // Selects a widget by a real click on it; its options fill the sidebar's panel.
@@ -354,19 +357,35 @@ std::string pret(Session& session, const std::string& theme) {
 
 }  // namespace
 
-// A third of the cards each: one run of all of them takes longer than a window test may on a busy
-// machine. A card's texts take the same palette in both themes (its ground is dark in both): the other
-// display mode, which lays the accent's tint under them, is measured in one.
-class CartesLisibles : public ::testing::TestWithParam<std::tuple<std::string, std::string, int>> {};
+// A streamer's dashboard in one theme and display mode, connected to a fake OBS.
+struct Bureau {
+    aides::ServeurObsFactice obs;
+    aides::DossierTemporaire home;
+    std::optional<Session> session;
+    std::string fenetre;
+};
+
+// A third of the cards each, the three thirds of a theme and mode on one program start. A card's texts
+// take the same palette in both themes (its ground is dark in both): the other display mode, which lays
+// the accent's tint under them, is measured in one.
+class CartesLisibles : public DemarragePartage<Bureau, ::testing::TestWithParam<std::tuple<std::string, std::string, int>>> {};
 
 TEST_P(CartesLisibles, ChaqueCarteAuContrasteAA) {
     const auto& [theme, mode, tiers] = GetParam();
-    aides::ServeurObsFactice obs;
-    aides::DossierTemporaire home;
-    semer(home.chemin(), theme, obs, {{"ui-mode-affichage", mode}});
-    if (::testing::Test::HasFatalFailure()) return;
-    Session session({.home = home.chemin()});
-    const auto fenetre = pret(session, theme);
+    Bureau& bureau = demarrage(theme + "_" + mode, [&](Bureau& b) {
+        semer(b.home.chemin(), theme, b.obs, {{"ui-mode-affichage", mode}});
+        if (::testing::Test::HasFatalFailure()) return;
+        b.session.emplace(Options{.home = b.home.chemin()});
+        b.fenetre = pret(*b.session, theme);
+    });
+    if (::testing::Test::HasFailure()) return;
+    Session& session = *bureau.session;
+    const std::string& fenetre = bureau.fenetre;
+    // Whatever the case before left: no card open, the dashboard in its theme and mode, OBS connected.
+    fermer_cartes(session);
+    ASSERT_TRUE(attendre_script(session, "return document.querySelector('.carte-flottante') === null && "
+                                         "document.documentElement.dataset.theme === '" + theme + "'"));
+    attendre_obs(session);
     if (::testing::Test::HasFailure()) return;
 
     const std::size_t taille = (ouvertures.size() + 2) / 3;
@@ -584,38 +603,41 @@ std::set<std::string> boites_pendant_l_approche(Session& session, const std::str
 // sidebar's controls, no sidebar label cut; then the OBS badge of a hole beside the widget's label, the
 // schedule's day names apart and whole, and the create buttons staying where they are while the
 // pointer travels to them.
-class Disposition : public ::testing::TestWithParam<std::pair<int, int>> {};
+// Both sizes of a case on one program start, on a screen that holds the larger one.
+class Disposition : public DemarragePartage<Bureau, ::testing::TestWithParam<std::pair<int, int>>> {};
 
 namespace {
 
-// A dashboard in a window of the test's size, connected to OBS: answers its window.
-std::string fenetre_a_la_taille(Session& session, int largeur, int hauteur) {
-    EXPECT_TRUE(attendre_script(session, tableau_pret));
-    const auto fenetre = attendre_fenetre(session, "QIV Dashboard");
-    EXPECT_FALSE(fenetre.empty());
-    if (largeur != 1280 || hauteur != 720)
-        EXPECT_TRUE(outil_affichage(session, {"xdotool", "windowsize", "--sync", fenetre, std::to_string(largeur), std::to_string(hauteur)}));
-    EXPECT_TRUE(attendre_script(session, "return innerWidth === " + std::to_string(largeur) + " && innerHeight === " + std::to_string(hauteur)))
-        << session.executer("return [innerWidth, innerHeight]").dump();
-    attendre_obs(session);
-    fermer_cartes(session);
-    return fenetre;
+// A dashboard seeded with `autres` keys, on a screen of 1920x1080, connected to OBS.
+void bureau_disposition(Bureau& b, const Json& autres = Json::object()) {
+    semer(b.home.chemin(), "sombre", b.obs, autres);
+    if (::testing::Test::HasFatalFailure()) return;
+    b.session.emplace(Options{.home = b.home.chemin(), .ecran = "1920x1080"});
+    EXPECT_TRUE(attendre_script(*b.session, tableau_pret));
+    b.fenetre = attendre_fenetre(*b.session, "QIV Dashboard");
+    EXPECT_FALSE(b.fenetre.empty());
 }
 
-Options options_a_la_taille(const fs::path& home, int largeur, int hauteur) {
-    return {.home = home, .ecran = std::to_string(std::max(largeur, 1280)) + "x" + std::to_string(std::max(hauteur, 800))};
+// The dashboard's window brought to the test's size (whatever the case before left), connected to OBS,
+// no card open.
+void a_la_taille(Session& session, const std::string& fenetre, int largeur, int hauteur) {
+    fermer_cartes(session);
+    const std::string taille_voulue = "return innerWidth === " + std::to_string(largeur) + " && innerHeight === " + std::to_string(hauteur);
+    if (session.executer(taille_voulue) != true)
+        EXPECT_TRUE(outil_affichage(session, {"xdotool", "windowsize", "--sync", fenetre, std::to_string(largeur), std::to_string(hauteur)}));
+    EXPECT_TRUE(attendre_script(session, taille_voulue)) << session.executer("return [innerWidth, innerHeight]").dump();
+    attendre_obs(session);
 }
 
 }  // namespace
 
 TEST_P(Disposition, CadreEtCartesSansChevauchementNiTexteCoupe) {
     const auto [largeur, hauteur] = GetParam();
-    aides::ServeurObsFactice obs;
-    aides::DossierTemporaire home;
-    semer(home.chemin(), "sombre", obs);
-    if (::testing::Test::HasFatalFailure()) return;
-    Session session(options_a_la_taille(home.chemin(), largeur, hauteur));
-    const auto fenetre = fenetre_a_la_taille(session, largeur, hauteur);
+    Bureau& bureau = demarrage("cadre", [](Bureau& b) { bureau_disposition(b); });
+    if (::testing::Test::HasFailure()) return;
+    Session& session = *bureau.session;
+    const std::string& fenetre = bureau.fenetre;
+    a_la_taille(session, fenetre, largeur, hauteur);
     if (::testing::Test::HasFailure()) return;
     const std::string taille = std::to_string(largeur) + "x" + std::to_string(hauteur);
     const Json cadre = Json::array({".topbar", ".scene-switcher", ".sidebar"});
@@ -650,12 +672,11 @@ TEST_P(Disposition, CadreEtCartesSansChevauchementNiTexteCoupe) {
 
 TEST_P(Disposition, BadgePlanningEtBoutonsImmobiles) {
     const auto [largeur, hauteur] = GetParam();
-    aides::ServeurObsFactice obs;
-    aides::DossierTemporaire home;
-    semer(home.chemin(), "sombre", obs, {{"ui-langue", "fr"}});
-    if (::testing::Test::HasFatalFailure()) return;
-    Session session(options_a_la_taille(home.chemin(), largeur, hauteur));
-    const auto fenetre = fenetre_a_la_taille(session, largeur, hauteur);
+    Bureau& bureau = demarrage("badge", [](Bureau& b) { bureau_disposition(b, {{"ui-langue", "fr"}}); });
+    if (::testing::Test::HasFailure()) return;
+    Session& session = *bureau.session;
+    const std::string& fenetre = bureau.fenetre;
+    a_la_taille(session, fenetre, largeur, hauteur);
     if (::testing::Test::HasFailure()) return;
     const std::string taille = std::to_string(largeur) + "x" + std::to_string(hauteur);
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,15 +83,7 @@ TEST(CadreE2E, PremierDemarrageLangueThemeEtCaptures) {
         "const r = performance.getEntriesByType('resource').map(e => [e.name.split('/').pop(), Math.round(e.startTime), Math.round(e.responseEnd)]);"
         "return {peinture: p, dom: n ? Math.round(n.domContentLoadedEventEnd) : null, charge: n ? Math.round(n.loadEventEnd) : null, ressources: r}");
     long rss_ko = 0;
-    for (const pid_t pid : session.processus_programme()) {
-        std::string statut;
-        try {
-            statut = aides::lire_fichier("/proc/" + std::to_string(pid) + "/status");
-        } catch (...) {
-            continue;
-        }
-        if (const auto p = statut.find("VmRSS:"); p != std::string::npos) rss_ko += std::stol(statut.substr(p + 6));
-    }
+    for (const pid_t pid : session.processus_programme()) rss_ko += std::lround(aides::memoire_residente_mio(pid) * 1024);
     RecordProperty("premiere_peinture", peinture.dump());
     RecordProperty("rss_ko", std::to_string(rss_ko));
     std::printf("[cadre] peinture %s, mémoire résidente des processus du programme %ld Kio\n", peinture.dump().c_str(), rss_ko);

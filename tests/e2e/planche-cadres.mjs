@@ -18,7 +18,7 @@ if (!sortie) {
 }
 mkdirSync(sortie, { recursive: true });
 
-const [{ CATALOGUE_CADRES }, { markupCadre }] = await chargerModulesPage('/src/lib/cadres/catalogue.ts', '/src/lib/cadres/dessin.ts');
+const [{ CATALOGUE_CADRES }, { markupCadre }] = await chargerModulesPage('/src/lib/modeles/cadres/catalogue.ts', '/src/lib/modeles/cadres/dessin.ts');
 
 const echapper = (texte) => texte.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
 const cellules = [];

@@ -211,7 +211,9 @@ asio::awaitable<void> servir(Etat* etat, tcp::socket socket) {
                     continue;
                 }
             }
-            if (scenario.identify_brut) {
+            if (scenario.fermer_identify) {
+                session->poster({SortieWs::Genre::fermeture, scenario.fermer_identify->second, scenario.fermer_identify->first});
+            } else if (scenario.identify_brut) {
                 session->poster({SortieWs::Genre::texte, *scenario.identify_brut, 0});
             } else if (!scenario.identified_jamais) {
                 session->identifiee = true;

@@ -55,6 +55,7 @@ struct ScenarioObs {
     std::optional<std::string> hello_brut;    // this text instead of the Hello
     bool identified_jamais = false;           // never answer Identify
     std::optional<std::string> identify_brut; // this text instead of Identified
+    std::optional<std::pair<std::uint16_t, std::string>> fermer_identify;  // close with this code instead
     bool muet_apres_identification = false;   // after Identified, reads nothing more: no reply, no pong,
                                               // no answer to a close frame (an OBS that froze)
     std::function<ActionFactice(const std::string& type, const Json& donnees)> gestionnaire;

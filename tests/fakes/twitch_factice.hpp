@@ -123,6 +123,34 @@ private:
     std::unique_ptr<ServeurHttpFactice> serveur_gql_;  // last: it stops first
 };
 
+// Answers every request of the fake with the reply the test sets, until it is cleared. The reply lives as
+// long as the fake may still call the interception (its handler thread can outlive this object).
+class RepliqueImposee {
+public:
+    explicit RepliqueImposee(TwitchFactice& twitch) {
+        twitch.intercepter([etat = etat_](const RequeteFactice&) -> std::optional<ReponseFactice> {
+            std::lock_guard verrou(etat->mutex);
+            return etat->reponse;
+        });
+    }
+    void fixer(ReponseFactice reponse) {
+        std::lock_guard verrou(etat_->mutex);
+        etat_->reponse = std::move(reponse);
+    }
+    // The fake answers as it does by itself again.
+    void effacer() {
+        std::lock_guard verrou(etat_->mutex);
+        etat_->reponse.reset();
+    }
+
+private:
+    struct Etat {
+        std::mutex mutex;
+        std::optional<ReponseFactice> reponse;
+    };
+    std::shared_ptr<Etat> etat_ = std::make_shared<Etat>();
+};
+
 // Points the program started by a test at the fake (its OAuth and Helix addresses, its client id) for the
 // life of the object.
 class EnvironnementTwitch {

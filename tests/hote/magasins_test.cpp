@@ -75,7 +75,7 @@ TEST(Magasins, ErreursEtCheminsRefuses) {
 // opens empty with saves that work, and every load says where the file went.
 TEST(Magasins, FichierInutilisableMisDeCoteEtReglagesParDefaut) {
     aides::DossierTemporaire dossier;
-    const std::string profond = std::string(600, '[') + std::string(600, ']');
+    const std::string profond = std::string(200'000, '[') + std::string(200'000, ']');
     struct Cas {
         std::string_view nom;
         std::string contenu;
@@ -85,7 +85,7 @@ TEST(Magasins, FichierInutilisableMisDeCoteEtReglagesParDefaut) {
         {"coupé en deux", R"({"ui-theme":"clair","scenes":{"sch)", "JSON invalide"},
         {"du bruit", "\x01\x02 pas du JSON", "JSON invalide"},
         {"pas un objet", "[1,2]", "JSON invalide (pas un objet)"},
-        {"trop imbriqué", R"({"a":)" + profond + "}", "JSON imbriqué sur plus de 512 niveaux"},
+        {"trop imbriqué", R"({"a":)" + profond + "}", "JSON imbriqué sur plus de 128 niveaux"},
         {"trop grand", "", "fichier de plus de 64 Mio"},
     };
     for (const auto& c : cas) {

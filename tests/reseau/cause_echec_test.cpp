@@ -28,6 +28,11 @@ TEST(CauseEchec, UnePhraseParCauseSansCheminNiRequete) {
          "api.twitch.tv n'a pas répondu à temps (délai dépassé)"},
         {{GenreErreurHttp::tls, "SSL certificate problem"}, "https://[::1]:9443/x?token=secret",
          "la connexion sécurisée avec [::1] a échoué (certificat ou chiffrement refusé)"},
+        // A reply larger than the request allowed, announced or streamed: the cap it passed.
+        {{GenreErreurHttp::longueur_trop_grande, "longueur annoncée trop grande", 200, 52428800, 0, 2 * 1024 * 1024},
+         "https://api.twitch.tv/helix/users?login=secret", "la réponse de api.twitch.tv dépasse 2 Mio, la taille permise : refusée"},
+        {{GenreErreurHttp::corps_trop_grand, "corps de réponse trop grand", 200, 65600, 0, 64 * 1024},
+         "https://id.twitch.tv/oauth2/token?client_id=x", "la réponse de id.twitch.tv dépasse 64 Kio, la taille permise : refusée"},
         // What a streamer can do nothing about keeps the client's description.
         {{GenreErreurHttp::autre, "Empty reply from server"}, "https://id.twitch.tv/oauth2/token", "Empty reply from server"},
         // An address that does not parse is not quoted.

@@ -1,18 +1,13 @@
 // The overlay server against hostile pages and crowded machines: requests for another host name (DNS
 // rebinding) and writes from foreign origins, idle connections by the thousand under a low descriptor
-// limit, a client that stops reading, a stop with many open connections, and the co-stream relay under
-// a fast publisher with a client that stalls.
+// limit, a client that stops reading, a hundred "/etat" readers that stop reading while large states are
+// pushed, a stop with many open connections, and the co-stream relay under a fast publisher with a client
+// that stalls.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <thread>
@@ -26,14 +21,17 @@
 #include <fmt/format.h>
 
 #include "aides/aides.hpp"
+#include "aides/capture_journal.hpp"
 #include "aides/client_local.hpp"
-#include "aides/echeance.hpp"
+#include "aides/horloge_manuelle.hpp"
 #include "aides/processus.hpp"
+#include "aides/socket_brute.hpp"
 #include "lib/runtime.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 using aides::ClientWebSocket;
 using aides::requete_http;
+using aides::SocketBrute;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -41,80 +39,6 @@ namespace {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
-
-// A plain TCP connection to the server, for clients that misbehave on purpose.
-class SocketBrute {
-public:
-    explicit SocketBrute(std::uint16_t port, int tampon_reception = 0) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (tampon_reception > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &tampon_reception, sizeof tampon_reception);
-        sockaddr_in adresse{};
-        adresse.sin_family = AF_INET;
-        adresse.sin_port = htons(port);
-        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connecte_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
-    }
-    ~SocketBrute() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    SocketBrute(const SocketBrute&) = delete;
-    SocketBrute& operator=(const SocketBrute&) = delete;
-
-    bool connecte() const { return connecte_; }
-    bool envoyer(std::string_view texte) { return ::send(fd_, texte.data(), texte.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(texte.size()); }
-
-    // What arrives until the peer closes (or resets), within `delai` of the server's share of the
-    // machine (aides/echeance.hpp); nothing when it stays open.
-    std::optional<std::string> lire_jusqu_a_la_fin(std::chrono::milliseconds delai) {
-        std::string recu;
-        aides::Echeance echeance(delai);
-        for (;;) {
-            const auto n = recevoir(recu, echeance);
-            if (!n) return std::nullopt;
-            if (*n <= 0) return recu;
-        }
-    }
-
-    // One answer to a request sent on this connection (headers and Content-Length bytes), within `delai`
-    // of the server's share of the machine.
-    std::optional<std::string> lire_reponse(std::chrono::milliseconds delai) {
-        std::string recu;
-        aides::Echeance echeance(delai);
-        for (;;) {
-            const auto fin_entetes = recu.find("\r\n\r\n");
-            if (fin_entetes != std::string::npos) {
-                std::size_t longueur = 0;
-                if (const auto champ = recu.find("Content-Length: "); champ != std::string::npos && champ < fin_entetes) {
-                    longueur = std::stoul(recu.substr(champ + 16));
-                }
-                if (recu.size() >= fin_entetes + 4 + longueur) return recu;
-            }
-            const auto n = recevoir(recu, echeance);
-            if (!n) return std::nullopt;
-            if (*n <= 0) return recu.empty() ? std::nullopt : std::optional(recu);
-        }
-    }
-
-private:
-    // Appends what one read brings before the deadline: its size (0 or less at the end of the stream), or
-    // nothing when the time ran out. Waits in short slices so that the deadline follows the load.
-    std::optional<ssize_t> recevoir(std::string& recu, aides::Echeance& echeance) {
-        pollfd attente{fd_, POLLIN, 0};
-        for (;;) {
-            if (echeance.depassee()) return std::nullopt;
-            const int pret = ::poll(&attente, 1, 50);
-            if (pret < 0) return std::nullopt;
-            if (pret > 0) break;
-        }
-        char tampon[65536];
-        const auto n = ::recv(fd_, tampon, sizeof tampon, 0);
-        if (n > 0) recu.append(tampon, static_cast<std::size_t>(n));
-        return n;
-    }
-
-    int fd_ = -1;
-    bool connecte_ = false;
-};
 
 std::size_t descripteurs_ouverts() {
     std::size_t n = 0;
@@ -269,6 +193,68 @@ TEST_F(Protection, UnClientQuiNeLitPlusEstCoupeALaFinDuDelaiDEcriture) {
     ASSERT_TRUE(recu.has_value());
     EXPECT_THAT(*recu, HasSubstr("200 OK"));
     EXPECT_LT(recu->size(), taille);
+}
+
+TEST_F(Protection, CentLecteursBloquesCoupesSansRetenirLesGrandsEtats) {
+    aides::CaptureJournal journal;
+    auto horloge = std::make_shared<aides::HorlogeManuelle>();
+    ASSERT_NO_FATAL_FAILURE(demarrer({.horloge = horloge}));
+    const auto delai_ecriture = OptionsDemarrage{}.delai_ecriture;
+
+    // A hundred clients complete the handshake with the smallest receive buffer and never read again.
+    std::vector<std::unique_ptr<SocketBrute>> bloques;
+    for (int i = 0; i < 100; ++i) {
+        auto s = std::make_unique<SocketBrute>(port, 4096);
+        ASSERT_TRUE(s->connecte());
+        ASSERT_TRUE(s->envoyer(aides::poignee_de_main_ws(port, "/etat")));
+        bloques.push_back(std::move(s));
+    }
+    auto vif = ClientWebSocket::connecter(port, "/etat");
+    ASSERT_TRUE(vif.has_value()) << vif.error();
+    ASSERT_TRUE((*vif)->lire());  // the stored snapshot
+    ASSERT_TRUE(aides::attendre_que([&] { return serveur->canal_etat().nombre_abonnes() == 101; }, std::chrono::seconds(20)));
+
+    // States far larger than the blocked sockets take, pushed in bursts the lively reader reads in full:
+    // every one reaches it in order, none skipped, while the others hold theirs unread.
+    const std::string remplissage(300 * 1024, 'e');
+    constexpr int total = 192;
+    constexpr int rafale = 16;
+    std::vector<std::weak_ptr<const std::string>> publies;
+    for (int i = 0; i < total; i += rafale) {
+        for (int j = i; j < i + rafale; ++j) {
+            auto texte = std::make_shared<const std::string>(fmt::format(R"({{"i":{},"p":"{}"}})", j, remplissage));
+            publies.push_back(texte);
+            serveur->pousser_snapshot_texte(std::move(texte));
+        }
+        for (int j = i; j < i + rafale; ++j) {
+            const auto message = (*vif)->lire(std::chrono::seconds(30));
+            ASSERT_TRUE(message.has_value()) << "valeur " << j;
+            ASSERT_TRUE(message->starts_with(fmt::format(R"({{"i":{},)", j))) << message->substr(0, 20);
+        }
+    }
+    // The values the ring has let go of that something still holds: at most the one each blocked reader
+    // is writing.
+    const auto retenues = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i + CanalDiffusion::capacite < publies.size(); ++i) n += !publies[i].expired();
+        return n;
+    };
+    EXPECT_LE(retenues(), bloques.size());
+
+    // Once they have taken nothing for the write delay, the blocked readers are cut off and let go of
+    // what they held; the lively one, with nothing waiting for it, stays.
+    horloge->avancer(delai_ecriture);
+    ASSERT_TRUE(aides::attendre_que([&] { return serveur->canal_etat().nombre_abonnes() == 1 && retenues() == 0; },
+                                    std::chrono::seconds(30)))
+        << serveur->canal_etat().nombre_abonnes() << " abonnés, " << retenues() << " valeurs retenues";
+    EXPECT_TRUE(journal.contient("[Serveur] Client WebSocket /etat : rien lu en 30000 ms, déconnecté"));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto recu = bloques[i]->lire_jusqu_a_la_fin(std::chrono::seconds(20));
+        ASSERT_TRUE(recu.has_value()) << "client " << i;
+        EXPECT_THAT(*recu, HasSubstr("101 Switching Protocols"));
+    }
+    serveur->pousser_snapshot(Json{{"i", "apres"}});
+    EXPECT_EQ((*vif)->lire(), R"({"i":"apres"})");
 }
 
 // Opens N connections to a port, says "pret", and holds them until it is killed: a crowd of idle

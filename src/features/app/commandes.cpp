@@ -1,5 +1,6 @@
 #include "features/app/commandes.hpp"
 
+#include "features/app/contrat.hpp"
 #include "features/app/reinitialisation.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
@@ -67,10 +68,10 @@ asio::awaitable<Resultat<void>> diffusion_rafraichir(AppHandle& app, std::shared
 }  // namespace
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("reinitialiser_toutes_donnees", &reinitialiser_toutes_donnees);
-    registre.tache("app_redemarrer", &app_redemarrer);
-    registre.tache("app_quitter", &app_quitter);
-    registre.tache("diffusion_rafraichir", &diffusion_rafraichir);
+    registre.tache<Commandes, "reinitialiser_toutes_donnees">(&reinitialiser_toutes_donnees);
+    registre.tache<Commandes, "app_redemarrer">(&app_redemarrer);
+    registre.tache<Commandes, "app_quitter">(&app_quitter);
+    registre.tache<Commandes, "diffusion_rafraichir">(&diffusion_rafraichir);
 }
 
 }  // namespace commandes_app

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/asio.hpp"
-#include "lib/contrat/forme.hpp"
+#include "features/auto_config/reponses.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
@@ -23,21 +23,6 @@ class ServeurDiffusion;
 namespace auto_config {
 
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::auto_config";
-
-// What the run leaves in OBS for the overlay, for the page to say it in plain words: a browser source, a
-// capture of the broadcast window, nothing because this OBS offers neither kind, nothing because OBS
-// refused the creation.
-enum class Overlay { navigateur, capture, indisponible, refuse };
-BOOST_DESCRIBE_ENUM(Overlay, navigateur, capture, indisponible, refuse)
-
-struct ResultatAutoConfig {
-    std::string action;                // "configure"
-    std::vector<std::string> actions;  // what was done, in order, as sentences
-    std::vector<std::string> scenes;   // OBS's scenes once done, in its order
-    std::string sceneActive;
-    Overlay overlay = Overlay::refuse;
-};
-BOOST_DESCRIBE_STRUCT(ResultatAutoConfig, (), (action, actions, scenes, sceneActive, overlay))
 
 // Fails only when a
 // scene list cannot be read (the request's text unchanged, "GetSceneList invalide : {}", "GetSceneList

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "features/camera/contrat.hpp"
 #include "features/camera/devices.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
@@ -171,13 +172,13 @@ asio::awaitable<Resultat<SourceCameraCreee>> creer_source_camera_obs(std::shared
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("lister_sources_camera_obs", &lister_sources_camera_obs);
-    registre.tache("nettoyer_sources_camera_orphelines", &nettoyer_sources_camera_orphelines);
-    registre.tache("creer_source_camera_obs", &creer_source_camera_obs);
-    registre.tache("mettre_a_jour_source_camera_obs", &mettre_a_jour_source_camera_obs);
-    registre.tache("changer_device_camera_obs", &changer_device_camera_obs);
-    registre.tache("supprimer_source_camera_obs", &supprimer_source_camera_obs);
-    registre.tache("lister_devices_camera_obs", &lister_devices_camera_obs);
+    registre.tache<Commandes, "lister_sources_camera_obs">(&lister_sources_camera_obs);
+    registre.tache<Commandes, "nettoyer_sources_camera_orphelines">(&nettoyer_sources_camera_orphelines);
+    registre.tache<Commandes, "creer_source_camera_obs">(&creer_source_camera_obs);
+    registre.tache<Commandes, "mettre_a_jour_source_camera_obs">(&mettre_a_jour_source_camera_obs);
+    registre.tache<Commandes, "changer_device_camera_obs">(&changer_device_camera_obs);
+    registre.tache<Commandes, "supprimer_source_camera_obs">(&supprimer_source_camera_obs);
+    registre.tache<Commandes, "lister_devices_camera_obs">(&lister_devices_camera_obs);
 }
 
 }  // namespace camera

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "lib/asio.hpp"
-#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "features/camera/reponses.hpp"
 #include "obs/scene_programme.hpp"
 
 class ObsClient;
@@ -20,14 +20,6 @@ namespace camera {
 
 inline constexpr std::string_view cible = "qiv_deck_2026_lib::features::camera";
 inline constexpr std::string_view PREFIXE_CAMERA = "QIV-Camera-";
-
-// The answer of creer_source_camera_obs: the rectangle as the page gave it.
-struct SourceCameraCreee {
-    std::string nom_source;
-    std::int64_t item_id = 0;
-    scene_programme::Rectangle position;
-};
-BOOST_DESCRIBE_STRUCT(SourceCameraCreee, (), (nom_source, item_id, position))
 
 // Creates the input (or finds the one of that name) and places its item at the bottom of "Tessaron".
 asio::awaitable<Resultat<SourceCameraCreee>> creer_source_camera_obs(std::shared_ptr<ObsClient> client,

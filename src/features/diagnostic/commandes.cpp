@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "features/diagnostic/contrat.hpp"
 #include "features/diagnostic/ecoute_port.hpp"
 #include "features/diagnostic/test_http.hpp"
 #include "lib/commandes/registre.hpp"
@@ -80,13 +81,13 @@ asio::awaitable<Resultat<std::optional<std::uint16_t>>> diagnostic_port_serveur(
 }  // namespace
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("diagnostic_infos_systeme", &diagnostic_infos_systeme);
-    registre.tache("diagnostic_test_http", &diagnostic_test_http);
-    registre.tache("diagnostic_test_http_body", &diagnostic_test_http_body);
-    registre.tache("diagnostic_kind_source", &diagnostic_kind_source);
-    registre.tache("diagnostic_netstat_port", &diagnostic_netstat_port);
-    registre.tache("diagnostic_url_diffusion", &diagnostic_url_diffusion);
-    registre.tache("diagnostic_port_serveur", &diagnostic_port_serveur);
+    registre.tache<Commandes, "diagnostic_infos_systeme">(&diagnostic_infos_systeme);
+    registre.tache<Commandes, "diagnostic_test_http">(&diagnostic_test_http);
+    registre.tache<Commandes, "diagnostic_test_http_body">(&diagnostic_test_http_body);
+    registre.tache<Commandes, "diagnostic_kind_source">(&diagnostic_kind_source);
+    registre.tache<Commandes, "diagnostic_netstat_port">(&diagnostic_netstat_port);
+    registre.tache<Commandes, "diagnostic_url_diffusion">(&diagnostic_url_diffusion);
+    registre.tache<Commandes, "diagnostic_port_serveur">(&diagnostic_port_serveur);
 }
 
 }  // namespace diagnostic

@@ -104,7 +104,7 @@ asio::awaitable<Resultat<void>> restaurer_audio_ecran_attente(std::shared_ptr<Ob
     co_return Resultat<void>{};
 }
 
-asio::awaitable<Resultat<std::vector<Json>>> lister_sources_audio(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<std::vector<obs::EntreeListee>>> lister_sources_audio(std::shared_ptr<ObsClient> client) {
     auto liste = obs::entrees_du_genre(*client, std::string(obs::genre_sortie_audio));
     auto sources = co_await std::move(liste);
     if (!sources) co_return echec(std::move(sources.error()));

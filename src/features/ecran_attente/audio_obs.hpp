@@ -12,6 +12,7 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/entree_obs.hpp"
 #include "obs/scene_programme.hpp"
 
 namespace ecran_attente {
@@ -32,6 +33,6 @@ asio::awaitable<Resultat<std::string>> configurer_audio_ecran_attente(std::share
 // Switches the scene's desktop-audio items back on; answers null.
 asio::awaitable<Resultat<void>> restaurer_audio_ecran_attente(std::shared_ptr<ObsClient> client);
 // OBS's audio output capture inputs, as OBS describes them.
-asio::awaitable<Resultat<std::vector<Json>>> lister_sources_audio(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<std::vector<obs::EntreeListee>>> lister_sources_audio(std::shared_ptr<ObsClient> client);
 
 }  // namespace ecran_attente

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "features/fenetre_diffusion/contrat.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "serveur/fenetre_diffusion.hpp"
@@ -34,9 +35,9 @@ asio::awaitable<Resultat<bool>> fenetre_diffusion_ouverte(AppHandle& app) {
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("ouvrir_fenetre_diffusion", &ouvrir_fenetre_diffusion);
-    registre.tache("fermer_fenetre_diffusion", &fermer_fenetre_diffusion);
-    registre.tache("fenetre_diffusion_ouverte", &fenetre_diffusion_ouverte);
+    registre.tache<Commandes, "ouvrir_fenetre_diffusion">(&ouvrir_fenetre_diffusion);
+    registre.tache<Commandes, "fermer_fenetre_diffusion">(&fermer_fenetre_diffusion);
+    registre.tache<Commandes, "fenetre_diffusion_ouverte">(&fenetre_diffusion_ouverte);
 }
 
 }  // namespace fenetre_diffusion

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "features/lancement_applications/applications.hpp"
+#include "features/lancement_applications/contrat.hpp"
 #include "features/lancement_applications/lanceur.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
@@ -130,11 +131,11 @@ asio::awaitable<Resultat<CaptureCreee>> creer_capture_pour_widget(std::shared_pt
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("lister_applications_windows", &lister_applications_windows);
-    registre.tache("lancer_application", &lancer_application);
-    registre.tache("creer_capture_pour_widget", &creer_capture_pour_widget);
-    registre.tache("mettre_a_jour_capture_widget", &mettre_a_jour_capture_widget);
-    registre.tache("supprimer_capture_widget", &supprimer_capture_widget);
+    registre.tache<Commandes, "lister_applications_windows">(&lister_applications_windows);
+    registre.tache<Commandes, "lancer_application">(&lancer_application);
+    registre.tache<Commandes, "creer_capture_pour_widget">(&creer_capture_pour_widget);
+    registre.tache<Commandes, "mettre_a_jour_capture_widget">(&mettre_a_jour_capture_widget);
+    registre.tache<Commandes, "supprimer_capture_widget">(&supprimer_capture_widget);
 }
 
 }  // namespace lancement_applications

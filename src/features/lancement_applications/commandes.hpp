@@ -7,24 +7,15 @@
 #include <string>
 
 #include "lib/asio.hpp"
-#include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "features/lancement_applications/reponses.hpp"
 #include "obs/scene_programme.hpp"
 
 class ObsClient;
 class Registre;
 
 namespace lancement_applications {
-
-// The answer of creer_capture_pour_widget: the values as received.
-struct CaptureCreee {
-    std::string nom_source;
-    std::string type_capture;
-    std::int64_t item_id = 0;
-    scene_programme::Rectangle position;
-};
-BOOST_DESCRIBE_STRUCT(CaptureCreee, (), (nom_source, type_capture, item_id, position))
 
 // "window_capture" and "game_capture" both become an X11 window capture bound to the window of the
 // application launched last (looked for at most `delai_fenetre`).

@@ -34,7 +34,7 @@ asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::sha
     co_return source;
 }
 
-asio::awaitable<Resultat<std::vector<Json>>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client) {
+asio::awaitable<Resultat<std::vector<obs::EntreeListee>>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client) {
     auto liste = obs::entrees_du_genre(*client, std::string(obs::genre_sortie_audio));
     auto sources = co_await std::move(liste);
     if (!sources) co_return echec(std::move(sources.error()));

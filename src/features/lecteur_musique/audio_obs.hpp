@@ -13,6 +13,7 @@
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 #include "obs/client/obs_client.hpp"
+#include "obs/entree_obs.hpp"
 #include "obs/scene_programme.hpp"
 
 namespace lecteur_musique {
@@ -27,7 +28,7 @@ asio::awaitable<Resultat<std::string>> lecteur_musique_configurer_audio(std::sha
                                                                         double volume,
                                                                         std::optional<std::string> source_id);
 // OBS's audio output capture inputs, as OBS describes them.
-asio::awaitable<Resultat<std::vector<Json>>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client);
+asio::awaitable<Resultat<std::vector<obs::EntreeListee>>> lecteur_musique_lister_sources_audio(std::shared_ptr<ObsClient> client);
 // Only logs: the music input keeps its place and volume.
 asio::awaitable<Resultat<void>> lecteur_musique_restaurer_audio(std::shared_ptr<ObsClient> client);
 

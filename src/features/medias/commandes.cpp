@@ -1,9 +1,11 @@
 #include "features/medias/commandes.hpp"
 
+#include "features/medias/contrat.hpp"
 #include "features/medias/import_media.hpp"
 #include "features/medias/openverse_commandes.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
+#include "reseau/http_client_partage.hpp"
 #include "serveur/serveur_diffusion.hpp"
 
 namespace medias {
@@ -22,10 +24,10 @@ asio::awaitable<Resultat<std::string>> importer_media(std::shared_ptr<ServeurDif
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("importer_media", &importer_media);
-    registre.tache("rechercher_images_openverse", &rechercher_images_openverse);
-    registre.tache("proxy_thumbnail_openverse", &proxy_thumbnail_openverse);
-    registre.tache("telecharger_image_openverse", &telecharger_image_openverse);
+    registre.tache<Commandes, "importer_media">(&importer_media);
+    registre.tache<Commandes, "rechercher_images_openverse">(&rechercher_images_openverse);
+    registre.tache<Commandes, "proxy_thumbnail_openverse">(&proxy_thumbnail_openverse);
+    registre.tache<Commandes, "telecharger_image_openverse">(&telecharger_image_openverse);
 }
 
 }  // namespace medias

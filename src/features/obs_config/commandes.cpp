@@ -1,6 +1,7 @@
 #include "features/obs_config/commandes.hpp"
 
 #include "features/obs_config/config_websocket.hpp"
+#include "features/obs_config/contrat.hpp"
 
 namespace obs_config {
 
@@ -9,6 +10,6 @@ asio::awaitable<Resultat<ConfigWebsocket>> obs_lire_config_websocket() {
     co_return lire_config_websocket(localiser_config_websocket(lieux_obs()));
 }
 
-void enregistrer_commandes(Registre& registre) { registre.tache("obs_lire_config_websocket", &obs_lire_config_websocket); }
+void enregistrer_commandes(Registre& registre) { registre.tache<Commandes, "obs_lire_config_websocket">(&obs_lire_config_websocket); }
 
 }  // namespace obs_config

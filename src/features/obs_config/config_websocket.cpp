@@ -194,18 +194,12 @@ ConfigWebsocket lire_config_websocket(const std::optional<EmplacementConfig>& em
     }
     ValeursLues lues;
     if (emplacement->format == FormatConfig::json) {
-        const Json racine = lire_json(*texte);
-        if (racine.is_discarded()) {
-            std::string message = "syntaxe JSON invalide";
-            try {
-                [[maybe_unused]] auto ignore = Json::parse(*texte);
-            } catch (const Json::exception& e) {
-                message = e.what();
-            }
-            journal::attention(cible, "[OBS Config] JSON invalide : {}", message);
+        const auto racine = analyser_json(*texte);
+        if (!racine) {
+            journal::attention(cible, "[OBS Config] JSON invalide : {}", racine.error());
             return reponse_introuvable();
         }
-        lues = valeurs_json(racine);
+        lues = valeurs_json(*racine);
     } else {
         lues = valeurs_ini(section_ini(*texte, "OBSWebSocket").value_or(std::vector<std::pair<std::string, std::string>>{}));
     }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "features/obs_connexion/contrat.hpp"
 #include "lib/url_whatwg.hpp"
 #include "obs/client/superviseur.hpp"
 #include "obs/client/textes.hpp"
@@ -43,10 +44,10 @@ asio::awaitable<Resultat<void>> obs_changer_scene(std::shared_ptr<ObsClient> cli
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("obs_connecter", &obs_connecter);
-    registre.tache("obs_deconnecter", &obs_deconnecter);
-    registre.tache("obs_lister_scenes", &obs_lister_scenes);
-    registre.tache("obs_changer_scene", &obs_changer_scene);
+    registre.tache<Commandes, "obs_connecter">(&obs_connecter);
+    registre.tache<Commandes, "obs_deconnecter">(&obs_deconnecter);
+    registre.tache<Commandes, "obs_lister_scenes">(&obs_lister_scenes);
+    registre.tache<Commandes, "obs_changer_scene">(&obs_changer_scene);
 }
 
 }  // namespace obs_connexion

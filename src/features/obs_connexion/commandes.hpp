@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "features/obs_connexion/reponses.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
-#include "lib/contrat/forme.hpp"
 #include "obs/client/obs_client.hpp"
 
 namespace obs_connexion {
-
-// The answer of obs_lister_scenes: the scene names in OBS's order and the program scene.
-struct ListeScenes {
-    std::vector<std::string> scenes;
-    std::optional<std::string> sceneActive;
-};
-BOOST_DESCRIBE_STRUCT(ListeScenes, (), (scenes, sceneActive))
 
 // Disconnects, checks the address ("URL invalide : {raison}"), stores the settings, sends "en-cours",
 // starts the supervisor and answers null at once. Overlapping calls leave one supervisor running: each

@@ -1,5 +1,6 @@
 #include "features/profils/commandes.hpp"
 
+#include "features/profils/contrat.hpp"
 #include "features/profils/reponses.hpp"
 #include "obs/production.hpp"
 
@@ -37,10 +38,10 @@ asio::awaitable<Resultat<void>> obs_supprimer_profil(std::shared_ptr<ObsClient> 
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("obs_lister_profils", &obs_lister_profils);
-    registre.tache("obs_changer_profil", &obs_changer_profil);
-    registre.tache("obs_creer_profil", &obs_creer_profil);
-    registre.tache("obs_supprimer_profil", &obs_supprimer_profil);
+    registre.tache<Commandes, "obs_lister_profils">(&obs_lister_profils);
+    registre.tache<Commandes, "obs_changer_profil">(&obs_changer_profil);
+    registre.tache<Commandes, "obs_creer_profil">(&obs_creer_profil);
+    registre.tache<Commandes, "obs_supprimer_profil">(&obs_supprimer_profil);
 }
 
 }  // namespace profils

@@ -55,6 +55,5 @@ Resultat<void> raccourcis_arreter();
 
 template <>
 struct DecodeurArgument<std::vector<raccourcis_clavier::Raccourci>> {
-    static constexpr TypeArgument type = TypeArgument::raccourcis;
     static Resultat<std::vector<raccourcis_clavier::Raccourci>> decoder(const Json& valeur);
 };

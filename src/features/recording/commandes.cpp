@@ -1,5 +1,6 @@
 #include "features/recording/commandes.hpp"
 
+#include "features/recording/contrat.hpp"
 #include "features/recording/reponses.hpp"
 #include "obs/production.hpp"
 
@@ -28,15 +29,15 @@ asio::awaitable<Resultat<StatutRecord>> obs_statut_record(std::shared_ptr<ObsCli
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("obs_start_record", &obs_start_record);
-    registre.tache("obs_stop_record", &obs_stop_record);
-    registre.tache("obs_pause_record", &obs_pause_record);
-    registre.tache("obs_reprendre_record", &obs_reprendre_record);
-    registre.tache("obs_statut_record", &obs_statut_record);
-    registre.tache("obs_lire_parametre_profil", &obs_lire_parametre_profil);
-    registre.tache("obs_ecrire_parametre_profil", &obs_ecrire_parametre_profil);
-    registre.tache("obs_lire_dossier_record", &obs_lire_dossier_record);
-    registre.tache("obs_definir_dossier_record", &obs_definir_dossier_record);
+    registre.tache<Commandes, "obs_start_record">(&obs_start_record);
+    registre.tache<Commandes, "obs_stop_record">(&obs_stop_record);
+    registre.tache<Commandes, "obs_pause_record">(&obs_pause_record);
+    registre.tache<Commandes, "obs_reprendre_record">(&obs_reprendre_record);
+    registre.tache<Commandes, "obs_statut_record">(&obs_statut_record);
+    registre.tache<Commandes, "obs_lire_parametre_profil">(&obs_lire_parametre_profil);
+    registre.tache<Commandes, "obs_ecrire_parametre_profil">(&obs_ecrire_parametre_profil);
+    registre.tache<Commandes, "obs_lire_dossier_record">(&obs_lire_dossier_record);
+    registre.tache<Commandes, "obs_definir_dossier_record">(&obs_definir_dossier_record);
 }
 
 }  // namespace recording

@@ -12,9 +12,6 @@
 
 namespace reseau_social {
 
-// The requests received, then those sent.
-using DemandesAmis = std::tuple<contrat::ListeLue<DemandeAmi>, contrat::ListeLue<DemandeAmi>>;
-
 // Lists of `ProfilUser`, in the service's order.
 asio::awaitable<Resultat<contrat::ListeLue<ProfilUser>>> qiv_rechercher(std::string apiBase, std::string token,
                                                                         std::string q);

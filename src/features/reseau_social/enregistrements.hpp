@@ -5,6 +5,9 @@
 // absence on optional members; the page gets each record in this member order, absent members left out.
 // User ids are texts; friendship and request ids are integers.
 
+#include <tuple>
+
+#include "lib/contrat/lu.hpp"
 #include "lib/lecture_json.hpp"
 
 namespace reseau_social {
@@ -54,5 +57,8 @@ inline constexpr lecture_json::Schema ProfilUser{"ProfilUser", detail::champs_pr
 inline constexpr lecture_json::Schema DemandeAmi{"DemandeAmi", detail::champs_demande_ami};
 // Read from the reply's text itself, where a repeated key is refused.
 inline constexpr lecture_json::Schema ReponseAuth{"ReponseAuth", detail::champs_reponse_auth};
+
+// The friend requests received, then those sent.
+using DemandesAmis = std::tuple<contrat::ListeLue<DemandeAmi>, contrat::ListeLue<DemandeAmi>>;
 
 }  // namespace reseau_social

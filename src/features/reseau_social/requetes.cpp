@@ -82,7 +82,8 @@ asio::awaitable<Resultat<ReponseService>> envoyer(const reseau::ClientHttp& clie
                                                   std::string_view api_base, RequeteService requete) {
     auto adresse = adresse_service(api_base, fmt::format("{}{}", operation.chemin, requete.requete));
     if (!adresse) co_return echec(avec_prefixe(operation.erreur_envoi, adresse.error()));
-    reseau::RequeteHttp envoi{.methode = operation.methode, .url = std::move(*adresse)};
+    reseau::RequeteHttp envoi{
+        .methode = operation.methode, .url = std::move(*adresse), .taille_max_corps = taille_max_reponse_service};
     if (requete.corps) {
         envoi.entetes.emplace_back("Content-Type", "application/json");
         envoi.corps = ecrire_corps(*requete.corps);
@@ -91,7 +92,9 @@ asio::awaitable<Resultat<ReponseService>> envoyer(const reseau::ClientHttp& clie
     const reseau::ClientHttp client_tenu = client;  // held for the time of the request
     const std::string destination = envoi.url;
     auto reponse = co_await client_tenu.executer(std::move(envoi));
-    if (!reponse && reponse.error().statut_recu == 0) {
+    using enum reseau::GenreErreurHttp;
+    if (!reponse && (reponse.error().statut_recu == 0 || reponse.error().genre == corps_trop_grand ||
+                     reponse.error().genre == longueur_trop_grande)) {
         std::string texte = avec_prefixe(operation.erreur_envoi, reseau::cause_echec(reponse.error(), destination));
         journal::echec_service(cible, service, texte);
         co_return echec(std::move(texte));

@@ -9,6 +9,7 @@
 //   if (!corps) co_return echec(std::move(corps.error()));
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ namespace reseau_social {
 
 // From the start of a request until the whole body of its answer has been read.
 inline constexpr std::chrono::seconds delai_client_token{15};
+
+// The largest body of an answer of the service: its longest, a list of friends or of search results, is
+// tens of kB. A longer one is refused as it arrives, before it is read whole.
+inline constexpr std::size_t taille_max_reponse_service = 2 * 1024 * 1024;
 
 // A client for one call: "Authorization: Bearer {token}" on every request when the token is not empty and
 // can be carried in a header (otherwise the call goes without it and the service answers), and the
@@ -67,8 +72,9 @@ struct ReponseService {
 };
 
 // Sends one request. An answer whose status arrived counts as an answer, even when its body could not be
-// read then. Errors: the operation's send-failure text with the reason (address refused, no connection,
-// the time-out before the status, any other failure of the client).
+// read then, unless that body was larger than `taille_max_reponse_service`. Errors: the operation's
+// send-failure text with the reason (address refused, no connection, the time-out before the status, a
+// body too large, any other failure of the client).
 asio::awaitable<Resultat<ReponseService>> envoyer(const reseau::ClientHttp& client, const OperationService& operation,
                                                   std::string_view api_base, RequeteService requete);
 

@@ -1,5 +1,6 @@
 #include "features/sources/commandes.hpp"
 
+#include "features/sources/contrat.hpp"
 #include "features/sources/reponses.hpp"
 #include "lib/journal.hpp"
 #include "obs/production.hpp"
@@ -29,8 +30,8 @@ asio::awaitable<Resultat<std::string>> obs_capturer_source(std::shared_ptr<ObsCl
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("obs_lister_sources_scene", &obs_lister_sources_scene);
-    registre.tache("obs_capturer_source", &obs_capturer_source);
+    registre.tache<Commandes, "obs_lister_sources_scene">(&obs_lister_sources_scene);
+    registre.tache<Commandes, "obs_capturer_source">(&obs_capturer_source);
 }
 
 }  // namespace sources

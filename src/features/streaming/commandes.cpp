@@ -1,5 +1,6 @@
 #include "features/streaming/commandes.hpp"
 
+#include "features/streaming/contrat.hpp"
 #include "features/streaming/reponses.hpp"
 #include "lib/journal.hpp"
 #include "obs/production.hpp"
@@ -45,12 +46,12 @@ asio::awaitable<Resultat<void>> obs_start_stream(std::shared_ptr<ObsClient> clie
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("obs_ecrire_config_stream", &obs_ecrire_config_stream);
-    registre.tache("obs_lire_config_stream", &obs_lire_config_stream);
-    registre.tache("obs_stats_stream", &obs_stats_stream);
-    registre.tache("obs_statut_stream", &obs_statut_stream);
-    registre.tache("obs_stop_stream", &obs_stop_stream);
-    registre.tache("obs_start_stream", &obs_start_stream);
+    registre.tache<Commandes, "obs_ecrire_config_stream">(&obs_ecrire_config_stream);
+    registre.tache<Commandes, "obs_lire_config_stream">(&obs_lire_config_stream);
+    registre.tache<Commandes, "obs_stats_stream">(&obs_stats_stream);
+    registre.tache<Commandes, "obs_statut_stream">(&obs_statut_stream);
+    registre.tache<Commandes, "obs_stop_stream">(&obs_stop_stream);
+    registre.tache<Commandes, "obs_start_stream">(&obs_start_stream);
 }
 
 }  // namespace streaming

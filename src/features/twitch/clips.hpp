@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "features/twitch/reponses.hpp"
 #include "lib/asio.hpp"
 #include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
@@ -13,12 +14,6 @@
 #include "reseau/http_client_partage.hpp"
 
 namespace twitch {
-
-using lecture_json::Genre;
-
-inline constexpr lecture_json::Champ champs_clip[] = {
-    {"id"}, {"url"}, {"title"}, {"duration", Genre::f64}, {"thumbnail_url"}, {"created_at"}};
-inline constexpr lecture_json::Schema ClipTwitch{"ClipTwitch", champs_clip};
 
 // `first` defaults to 20, clamped to 1..100.
 asio::awaitable<Resultat<contrat::ListeLue<ClipTwitch>>> twitch_get_clips(const HttpClientPartage& http,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "features/twitch/contrat.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/journal.hpp"
@@ -62,8 +63,8 @@ asio::awaitable<Resultat<std::optional<std::string>>> twitch_reinitialiser_stron
 }  // namespace
 
 void enregistrer_commandes(Registre& registre) {
-    registre.tache("twitch_obtenir_cle_coffre", &twitch_obtenir_cle_coffre);
-    registre.tache("twitch_reinitialiser_stronghold", &twitch_reinitialiser_stronghold);
+    registre.tache<twitch::Commandes, "twitch_obtenir_cle_coffre">(&twitch_obtenir_cle_coffre);
+    registre.tache<twitch::Commandes, "twitch_reinitialiser_stronghold">(&twitch_reinitialiser_stronghold);
 }
 
 }  // namespace twitch_coffre

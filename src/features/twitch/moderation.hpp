@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "features/twitch/reponses.hpp"
 #include "lib/asio.hpp"
 #include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
@@ -14,19 +15,6 @@
 #include "reseau/http_client_partage.hpp"
 
 namespace twitch {
-
-using lecture_json::Genre;
-using lecture_json::Presence;
-
-inline constexpr lecture_json::Champ champs_utilisateur_banni[] = {
-    {"user_id"}, {"user_login"}, {"user_name"}, {"reason", Genre::texte, Presence::nul_ou_absent},
-    {"expires_at", Genre::texte, Presence::nul_ou_absent}};
-inline constexpr lecture_json::Schema UtilisateurBanni{"UtilisateurBanni", champs_utilisateur_banni};
-
-inline constexpr lecture_json::Champ champs_membre_chaine[] = {
-    {"user_id"}, {"user_login"}, {"user_name"}};
-inline constexpr lecture_json::Schema Vip{"Vip", champs_membre_chaine};
-inline constexpr lecture_json::Schema Moderateur{"Moderateur", champs_membre_chaine};
 
 // A time-out of `duration` seconds, or a permanent ban without it.
 asio::awaitable<Resultat<void>> twitch_bannir_utilisateur(const HttpClientPartage& http, std::string access_token,

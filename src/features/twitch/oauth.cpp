@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::string_view type_device_code = "urn:ietf:params:oauth:grant-type:device_code";
 
+// The largest body of an OAuth reply: a token, a device code or a validation is a few hundred bytes.
+constexpr std::size_t taille_max_reponse_oauth = 64 * 1024;
+
 bool succes(long statut) { return statut >= 200 && statut <= 299; }
 
 // "{label} 403 Forbidden : {body}"
@@ -40,6 +43,7 @@ asio::awaitable<Resultat<reseau::ReponseHttp>> envoyer_oauth(const HttpClientPar
     reseau::RequeteHttp envoi{
         .methode = reseau::MethodeHttp::post,
         .url = reseau::url_avec_requete(parametres.base_oauth + std::string(chemin), paires),
+        .taille_max_corps = taille_max_reponse_oauth,
     };
     const reseau::ClientHttp client = http.client_twitch;  // held for the time of the request
     auto reponse = co_await client.executer(std::move(envoi));
@@ -123,6 +127,7 @@ asio::awaitable<Resultat<contrat::Lu<ReponseValidate>>> twitch_valider_token(con
     reseau::RequeteHttp envoi{
         .url = base + "/validate",
         .entetes = {{"Authorization", std::move(*autorisation)}},
+        .taille_max_corps = taille_max_reponse_oauth,
     };
     const reseau::ClientHttp client = http.client_twitch;
     auto reponse = co_await client.executer(std::move(envoi));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/twitch/enregistrements_oauth.hpp"
+#include "features/twitch/reponses.hpp"
 #include "lib/asio.hpp"
 #include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
@@ -33,10 +34,6 @@ asio::awaitable<Resultat<void>> twitch_revoquer_token(const HttpClientPartage& h
 asio::awaitable<Resultat<std::vector<std::string>>> twitch_scopes_manquants(std::vector<std::string> scopes_token);
 
 // Where the Client-Id in use comes from, for the card that asks for one.
-struct SourceClientId {
-    OrigineClientId source;
-};
-BOOST_DESCRIBE_STRUCT(SourceClientId, (), (source))
 asio::awaitable<Resultat<SourceClientId>> twitch_origine_client_id();
 
 std::vector<std::string> scopes_manquants(const std::vector<std::string>& scopes_token);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "features/twitch/reponses.hpp"
 #include "lib/asio.hpp"
 #include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
@@ -16,35 +17,6 @@
 #include "twitch/avatars.hpp"
 
 namespace twitch {
-
-inline constexpr lecture_json::Champ champs_follower[] = {
-    {"user_id"}, {"user_login"}, {"user_name"}, {"followed_at"}};
-inline constexpr lecture_json::Schema Follower{"Follower", champs_follower};
-
-// One user's public record, every key always present (filled leniently: a field of another kind is
-// empty, or 0).
-struct InfosUtilisateur {
-    std::string id;
-    std::string login;
-    std::string display_name;
-    std::string description;
-    std::string profile_image_url;
-    std::string offline_image_url;
-    std::int64_t view_count = 0;
-    std::string created_at;
-    std::string broadcaster_type;
-};
-BOOST_DESCRIBE_STRUCT(InfosUtilisateur, (),
-                      (id, login, display_name, description, profile_image_url, offline_image_url, view_count,
-                       created_at, broadcaster_type))
-
-// One page of the channel's followers; no cursor when it is the last.
-struct PageFollowers {
-    std::int64_t total = 0;
-    contrat::ListeLue<Follower> data;
-    contrat::Facultatif<std::string> pagination_cursor;
-};
-BOOST_DESCRIBE_STRUCT(PageFollowers, (), (total, data, pagination_cursor))
 
 // "utilisateur_introuvable" when Twitch knows no such login.
 asio::awaitable<Resultat<InfosUtilisateur>> twitch_get_user_info(const HttpClientPartage& http,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "features/twitch_config/reponses.hpp"
 #include "lib/asio.hpp"
 #include "lib/contrat/lu.hpp"
 #include "lib/json.hpp"
@@ -13,22 +14,6 @@
 #include "reseau/http_client_partage.hpp"
 
 namespace twitch_config {
-
-using lecture_json::Genre;
-
-inline constexpr lecture_json::Champ champs_channel_info[] = {
-    {"broadcaster_id"}, {"broadcaster_login"}, {"broadcaster_name"}, {"game_id"}, {"game_name"}, {"title"},
-    {"broadcaster_language"}, {"tags", Genre::textes}};
-inline constexpr lecture_json::Schema ChannelInfo{"ChannelInfo", champs_channel_info};
-
-inline constexpr lecture_json::Champ champs_stream_info[] = {
-    {"id"}, {"user_id"}, {"user_login"}, {"user_name"}, {"game_id"}, {"game_name"}, {"type"}, {"title"},
-    {"viewer_count", Genre::i64}, {"started_at"}, {"language"}};
-inline constexpr lecture_json::Schema StreamInfo{"StreamInfo", champs_stream_info};
-
-inline constexpr lecture_json::Champ champs_categorie[] = {
-    {"id"}, {"name"}, {"box_art_url"}};
-inline constexpr lecture_json::Schema Categorie{"Categorie", champs_categorie};
 
 // A `ChannelInfo`, or "Aucune donnée chaîne trouvée" when Twitch lists no channel.
 asio::awaitable<Resultat<contrat::Lu<ChannelInfo>>> twitch_get_channel_info(const HttpClientPartage& http,

@@ -1,5 +1,6 @@
 #include "features/utilitaires/commandes.hpp"
 
+#include "features/utilitaires/contrat.hpp"
 #include "lib/commandes/registre.hpp"
 #include "plateforme/ouvrir_url.hpp"
 
@@ -13,6 +14,6 @@ asio::awaitable<Resultat<void>> ouvrir_url(std::string url) {
 
 }  // namespace
 
-void enregistrer_commandes(Registre& registre) { registre.tache("ouvrir_url", &ouvrir_url); }
+void enregistrer_commandes(Registre& registre) { registre.tache<Commandes, "ouvrir_url">(&ouvrir_url); }
 
 }  // namespace utilitaires

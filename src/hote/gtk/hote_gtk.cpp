@@ -11,6 +11,7 @@
 #include "hote/gtk/app_handle_gtk.hpp"
 #include "hote/plugins/coffres.hpp"
 #include "hote/plugins/magasins.hpp"
+#include "hote/taille_vers_page.hpp"
 #include "lib/journal.hpp"
 #include "lib/json.hpp"
 #include "plateforme/arguments.hpp"
@@ -43,6 +44,8 @@ HoteGtk::HoteGtk(PreparationHote& preparation, bool automatisation)
       brin_coffres_(asio::make_strand(preparation.runtime->pool_bloquant().get_executor())) {
     if (auto donnees = dossier_application(DossierApp::donnees)) magasins_ = std::make_shared<Magasins>(*donnees);
     app_ = std::make_shared<AppHandleGtk>(*this, magasins_);
+    // The commands that act on the host receive it as a shared state.
+    preparation_.etats->enregistrer(std::static_pointer_cast<AppHandle>(app_));
 }
 
 HoteGtk::~HoteGtk() {
@@ -185,6 +188,10 @@ void HoteGtk::fermer_fenetre(std::string_view label) {
 
 void HoteGtk::livrer_evenement(std::string_view evenement, std::string json_charge,
                                std::optional<std::string_view> label) {
+    if (json_charge.size() > taille_max_vers_page) {
+        journal::erreur(journal::cible_racine, "[Hôte] {}", texte_evenement_trop_grand(evenement, json_charge.size()));
+        return;
+    }
     EvenementPage e{std::string(evenement), std::move(json_charge),
                     label ? std::optional<std::string>(*label) : std::nullopt};
     if (evenements_.ajouter(std::move(e))) sur_fil_principal([this] { planifier_livraison(); });

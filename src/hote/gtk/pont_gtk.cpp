@@ -7,7 +7,9 @@
 #include "hote/capacites.hpp"
 #include "hote/gtk/app_handle_gtk.hpp"
 #include "hote/gtk/hote_gtk.hpp"
+#include "hote/taille_vers_page.hpp"
 #include "lib/commandes/registre.hpp"
+#include "lib/journal.hpp"
 
 namespace hote_gtk {
 namespace {
@@ -52,33 +54,45 @@ constexpr std::string_view script_pont = R"JS((() => {
   Object.defineProperty(window, '__QIV__', { value: Object.freeze(api) });
 })();)JS";
 
+// The script context the bridge makes its answers in, for the whole run. The context a message comes
+// with is WebKit's own, shared by the messages of a moment, and WebKit releases it ten seconds after its
+// last use (each later message gets a new engine): an answer made there after a slower command is
+// destroyed with that engine, and with WebKitGTK 2.50 an answer of 50 MB ended the program inside
+// JavaScriptCore as it was (a Twitch reply of that size took longer than ten seconds to arrive).
+JSCContext* contexte_reponses() {
+    static JSCContext* const contexte = jsc_context_new();
+    return contexte;
+}
+
 // A reply of WebKit waiting for its answer. WebKit objects are only touched on the main thread.
 struct ReponseEnAttente {
     WebKitScriptMessageReply* reponse = nullptr;
-    JSCContext* contexte = nullptr;
 
-    ReponseEnAttente(WebKitScriptMessageReply* r, JSCContext* c)
-        : reponse(webkit_script_message_reply_ref(r)), contexte(JSC_CONTEXT(g_object_ref(c))) {}
+    explicit ReponseEnAttente(WebKitScriptMessageReply* r) : reponse(webkit_script_message_reply_ref(r)) {}
     ReponseEnAttente(const ReponseEnAttente&) = delete;
     ReponseEnAttente& operator=(const ReponseEnAttente&) = delete;
     ~ReponseEnAttente() {
-        auto liberer = [r = reponse, c = contexte] {
-            webkit_script_message_reply_unref(r);
-            g_object_unref(c);
-        };
+        auto liberer = [r = reponse] { webkit_script_message_reply_unref(r); };
         if (sur_le_fil_principal()) liberer();
         else sur_fil_principal(std::move(liberer));
     }
 };
 
-Repondeur creer_repondeur(WebKitScriptMessageReply* reponse, JSCContext* contexte) {
-    auto attente = std::make_unique<ReponseEnAttente>(reponse, contexte);
-    return [attente = std::move(attente)](Resultat<Json> resultat) mutable {
-        const bool ok = resultat.has_value();
-        std::string texte = ok ? json_compact(*resultat) : resultat.error();
+// Answers the call `nom`; an answer or an error text larger than the page may get is refused instead,
+// with its own text, in the log too.
+Repondeur creer_repondeur(WebKitScriptMessageReply* reponse, std::string nom) {
+    auto attente = std::make_unique<ReponseEnAttente>(reponse);
+    return [attente = std::move(attente), nom = std::move(nom)](Resultat<Json> resultat) mutable {
+        bool ok = resultat.has_value();
+        std::string texte = ok ? json_compact(*resultat) : std::move(resultat.error());
+        if (texte.size() > taille_max_vers_page) {
+            ok = false;
+            texte = texte_reponse_trop_grande(nom, texte.size());
+            journal::erreur(journal::cible_racine, "[Hôte] {}", texte);
+        }
         auto livrer = [a = std::move(attente), texte = std::move(texte), ok] {
             if (ok) {
-                JSCValue* valeur = jsc_value_new_string(a->contexte, texte.c_str());
+                JSCValue* valeur = jsc_value_new_string(contexte_reponses(), texte.c_str());
                 webkit_script_message_reply_return_value(a->reponse, valeur);
                 g_object_unref(valeur);
             } else {
@@ -93,17 +107,17 @@ Repondeur creer_repondeur(WebKitScriptMessageReply* reponse, JSCContext* context
 gboolean sur_message(WebKitUserContentManager* contenu, JSCValue* valeur, WebKitScriptMessageReply* reponse,
                      gpointer donnees) {
     auto& hote = *static_cast<HoteGtk*>(donnees);
-    Repondeur repondre = creer_repondeur(reponse, jsc_value_get_context(valeur));
     Fenetre* fenetre = hote.fenetre_de_contenu(contenu);
     gchar* texte = jsc_value_is_string(valeur) ? jsc_value_to_string(valeur) : jsc_value_to_json(valeur, 0);
     Json message = texte ? lire_json(texte) : Json();
     g_free(texte);
     const auto cmd = message.is_object() ? message.find("cmd") : message.end();
     if (fenetre == nullptr || cmd == message.end() || !cmd->is_string()) {
-        repondre(echec("Appel invalide : {cmd, args} attendu"));
+        creer_repondeur(reponse, {})(echec("Appel invalide : {cmd, args} attendu"));
         return TRUE;
     }
     std::string nom = cmd->get<std::string>();
+    Repondeur repondre = creer_repondeur(reponse, nom);
     // Moved, not copied: the chat push brings the whole message list ten times a second.
     Json arguments = message.contains("args") ? std::move(message["args"]) : Json::object();
 
@@ -121,7 +135,7 @@ gboolean sur_message(WebKitUserContentManager* contenu, JSCValue* valeur, WebKit
             break;
         case capacites::Decision::commande: {
             auto& preparation = hote.preparation();
-            const Environnement environnement{preparation.etats.get(), preparation.runtime->executeur(), hote.app()};
+            const Environnement environnement{preparation.etats.get(), preparation.runtime->executeur()};
             Appel appel{nom, Arguments(std::move(arguments)), std::move(repondre)};
             // A name without a body leaves the call with us: answer not-found.
             if (!gestionnaire_invoke(*preparation.registre, environnement, std::move(appel))) {

@@ -1,30 +1,15 @@
 #include "hote/plugins/coffres.hpp"
 
-#include "hote/plugins/arguments.hpp"
+#include <fmt/format.h>
+
+#include "hote/plugins/operations.hpp"
+#include "hote/plugins/table.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::string_view texte_bloque = "Coffre indisponible : les données ont été réinitialisées, redémarrage en attente";
-
-Json vers_json(const coffre::OctetsSecrets& octets) {
-    Json tableau = Json::array();
-    for (const unsigned char o : octets) tableau.push_back(o);
-    return tableau;
-}
-
-Resultat<coffre::OctetsSecrets> depuis_json(const Json& arguments) {
-    const auto it = arguments.find("value");
-    if (it == arguments.end() || !it->is_array()) return echec("argument `value` manquant");
-    coffre::OctetsSecrets octets;
-    octets.reserve(it->size());
-    for (const auto& v : *it) {
-        if (!v.is_number_unsigned() || v.get<unsigned>() > 255) return echec("argument `value` : octets attendus");
-        octets.push_back(static_cast<unsigned char>(v.get<unsigned>()));
-    }
-    return octets;
-}
 
 }  // namespace
 
@@ -47,75 +32,121 @@ bool Coffres::bloque() {
     return bloques_;
 }
 
-Resultat<fs::path> Coffres::chemin_coffre(const Json& arguments) const {
-    auto chemin = plugins::texte_argument(arguments, "snapshotPath");
-    if (!chemin) return echec(chemin.error());
-    const fs::path normal = fs::path(*chemin).lexically_normal();
+Resultat<fs::path> Coffres::chemin_coffre(const std::string& chemin) const {
+    const fs::path normal = fs::path(chemin).lexically_normal();
     const fs::path relatif = normal.lexically_relative(dossier_autorise_.lexically_normal());
     if (!normal.is_absolute() || relatif.empty() || *relatif.begin() == ".." || *relatif.begin() == ".") {
-        return echec("Chemin de coffre refusé : " + *chemin);
+        return echec("Chemin de coffre refusé : " + chemin);
     }
     return normal;
 }
 
-Resultat<Json> Coffres::executer(std::string_view operation, const Json& arguments) {
-    auto chemin = chemin_coffre(arguments);
-    if (!chemin) return echec(chemin.error());
+Resultat<coffre::Coffre*> Coffres::ouvert(const std::string& chemin) {
+    auto fichier = chemin_coffre(chemin);
+    if (!fichier) return echec(fichier.error());
+    const auto it = ouverts_.find(*fichier);
+    if (it == ouverts_.end()) return echec("Coffre non initialisé : " + fichier->string());
+    return &it->second;
+}
 
-    if (operation == "initialize") {
-        auto mot_de_passe = plugins::texte_argument(arguments, "password");
-        if (!mot_de_passe) return echec(mot_de_passe.error());
-        if (bloque()) return echec(std::string(texte_bloque));
-        auto sel = coffre::sel_du_coffre(*chemin, ancien_sel_);
+Resultat<coffre::Client*> Coffres::client_ouvert(const std::string& chemin, const std::string& nom_client) {
+    auto coffre = ouvert(chemin);
+    if (!coffre) return echec(coffre.error());
+    coffre::Client* client = (*coffre)->trouver_client(nom_client);
+    if (client == nullptr) return echec("Client introuvable dans le coffre : " + nom_client);
+    return client;
+}
+
+// One function per declared operation.
+struct Coffres::Operations {
+    using Verrou = std::lock_guard<std::mutex>;
+    using Octets = std::optional<coffre::OctetsSecrets>;
+
+    static Resultat<void> initialize(Coffres& c, std::string snapshotPath, std::string password) {
+        auto chemin = c.chemin_coffre(snapshotPath);
+        if (!chemin) return echec(chemin.error());
+        if (c.bloque()) return echec(std::string(texte_bloque));
+        auto sel = coffre::sel_du_coffre(*chemin, c.ancien_sel_);
         if (!sel) return echec(sel.error());
-        auto ouvert = coffre::Coffre::ouvrir(*chemin, *mot_de_passe, *sel, parametres_);
-        plateforme::effacer_texte(*mot_de_passe);
+        auto ouvert = coffre::Coffre::ouvrir(*chemin, password, *sel, c.parametres_);
+        plateforme::effacer_texte(password);
         if (!ouvert) return echec(ouvert.error());
-        std::lock_guard verrou(mutex_);
+        Verrou verrou(c.mutex_);
         // The deletion may have come during the key derivation: this copy holds nothing to keep.
-        if (bloques_) return echec(std::string(texte_bloque));
-        ouverts_.insert_or_assign(*chemin, std::move(*ouvert));
-        return Json(nullptr);
+        if (c.bloques_) return echec(std::string(texte_bloque));
+        c.ouverts_.insert_or_assign(*chemin, std::move(*ouvert));
+        return {};
     }
-
-    std::lock_guard verrou(mutex_);
-    const auto it = ouverts_.find(*chemin);
-    if (it == ouverts_.end()) return echec("Coffre non initialisé : " + chemin->string());
-    coffre::Coffre& ouvert = it->second;
-
-    if (operation == "save") {
-        if (auto r = ouvert.enregistrer(*chemin); !r) return echec(r.error());
-        return Json(nullptr);
+    static Resultat<void> load_client(Coffres& c, std::string snapshotPath, std::string client) {
+        Verrou verrou(c.mutex_);
+        auto coffre = c.ouvert(snapshotPath);
+        if (!coffre) return echec(coffre.error());
+        if (!(*coffre)->a_client(client)) return echec("Client introuvable dans le coffre : " + client);
+        return {};
     }
-    auto nom_client = plugins::texte_argument(arguments, "client");
-    if (!nom_client) return echec(nom_client.error());
-    if (operation == "load_client") {
-        if (!ouvert.a_client(*nom_client)) return echec("Client introuvable dans le coffre : " + *nom_client);
-        return Json(nullptr);
+    static Resultat<void> create_client(Coffres& c, std::string snapshotPath, std::string client) {
+        Verrou verrou(c.mutex_);
+        auto coffre = c.ouvert(snapshotPath);
+        if (!coffre) return echec(coffre.error());
+        (*coffre)->client(client);
+        return {};
     }
-    if (operation == "create_client") {
-        ouvert.client(*nom_client);
-        return Json(nullptr);
+    static Resultat<Octets> get_store_record(Coffres& c, std::string snapshotPath, std::string client, std::string key) {
+        Verrou verrou(c.mutex_);
+        auto ouvert = c.client_ouvert(snapshotPath, client);
+        if (!ouvert) return echec(ouvert.error());
+        const auto enregistrement = (*ouvert)->find(key);
+        if (enregistrement == (*ouvert)->end()) return Octets();
+        return Octets(enregistrement->second);
     }
-    coffre::Client* client = ouvert.trouver_client(*nom_client);
-    if (client == nullptr) return echec("Client introuvable dans le coffre : " + *nom_client);
-    auto cle = plugins::texte_argument(arguments, "key");
-    if (!cle) return echec(cle.error());
-    const auto enregistrement = client->find(*cle);
-    if (operation == "get_store_record") {
-        return enregistrement == client->end() ? Json(nullptr) : vers_json(enregistrement->second);
+    static Resultat<void> save_store_record(Coffres& c, std::string snapshotPath, std::string client, std::string key,
+                                            coffre::OctetsSecrets value) {
+        Verrou verrou(c.mutex_);
+        auto ouvert = c.client_ouvert(snapshotPath, client);
+        if (!ouvert) return echec(ouvert.error());
+        (**ouvert)[key] = std::move(value);
+        return {};
     }
-    if (operation == "remove_store_record") {
-        if (enregistrement == client->end()) return Json(nullptr);
-        Json ancien = vers_json(enregistrement->second);
-        client->erase(enregistrement);
+    static Resultat<Octets> remove_store_record(Coffres& c, std::string snapshotPath, std::string client,
+                                                std::string key) {
+        Verrou verrou(c.mutex_);
+        auto ouvert = c.client_ouvert(snapshotPath, client);
+        if (!ouvert) return echec(ouvert.error());
+        const auto enregistrement = (*ouvert)->find(key);
+        if (enregistrement == (*ouvert)->end()) return Octets();
+        Octets ancien(std::move(enregistrement->second));
+        (*ouvert)->erase(enregistrement);
         return ancien;
     }
-    if (operation == "save_store_record") {
-        auto valeur = depuis_json(arguments);
-        if (!valeur) return echec(valeur.error());
-        (*client)[*cle] = std::move(*valeur);
-        return Json(nullptr);
+    static Resultat<void> save(Coffres& c, std::string snapshotPath) {
+        Verrou verrou(c.mutex_);
+        auto chemin = c.chemin_coffre(snapshotPath);
+        if (!chemin) return echec(chemin.error());
+        auto coffre = c.ouvert(snapshotPath);
+        if (!coffre) return echec(coffre.error());
+        return (*coffre)->enregistrer(*chemin);
     }
-    return echec("Opération de coffre non prise en charge : " + std::string(operation));
+};
+
+namespace {
+
+using plugins::entree;
+using plugins::OperationsCoffre;
+using O = Coffres::Operations;
+
+constexpr plugins::EntreeOperation<Coffres> operations[] = {
+    entree<OperationsCoffre, "plugin:coffre|initialize", &O::initialize>(),
+    entree<OperationsCoffre, "plugin:coffre|load_client", &O::load_client>(),
+    entree<OperationsCoffre, "plugin:coffre|create_client", &O::create_client>(),
+    entree<OperationsCoffre, "plugin:coffre|get_store_record", &O::get_store_record>(),
+    entree<OperationsCoffre, "plugin:coffre|save_store_record", &O::save_store_record>(),
+    entree<OperationsCoffre, "plugin:coffre|remove_store_record", &O::remove_store_record>(),
+    entree<OperationsCoffre, "plugin:coffre|save", &O::save>(),
+};
+static_assert(plugins::couvre<OperationsCoffre, Coffres>(operations));
+
+}  // namespace
+
+Resultat<Json> Coffres::executer(std::string_view operation, const Json& arguments) {
+    return plugins::executer<Coffres>(operations, fmt::format("plugin:coffre|{}", operation), *this, arguments);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "hote/plugins/coffre.hpp"
@@ -30,8 +31,14 @@ public:
     // A new dashboard page starts from the files: vaults may be opened again.
     void debloquer();
 
+    // The functions of the declared operations (hote/plugins/operations.hpp).
+    struct Operations;
+
 private:
-    Resultat<std::filesystem::path> chemin_coffre(const Json& arguments) const;
+    Resultat<std::filesystem::path> chemin_coffre(const std::string& chemin) const;
+    // The open vault of a page path, and one of its clients; under the mutex.
+    Resultat<coffre::Coffre*> ouvert(const std::string& chemin);
+    Resultat<coffre::Client*> client_ouvert(const std::string& chemin, const std::string& nom_client);
     bool bloque();
 
     std::filesystem::path ancien_sel_;

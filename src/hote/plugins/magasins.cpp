@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "hote/plugins/arguments.hpp"
+#include "hote/plugins/operations.hpp"
+#include "hote/plugins/table.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/fichier_atomique.hpp"
 #include "plateforme/mise_de_cote.hpp"
@@ -27,18 +28,13 @@ std::variant<Json, Illisible> lire_valeurs(const fs::path& fichier) {
     if (!fs::exists(fichier, ec) && !ec) return Json::object();
     auto contenu = plateforme::lire_fichier_borne(fichier, taille_max_magasin);
     if (!contenu) return Illisible{contenu.error()};
-    bool trop_profond = false;
-    Json valeurs = Json::parse(
-        *contenu,
-        [&trop_profond](int profondeur, Json::parse_event_t, Json&) {
-            trop_profond = trop_profond || profondeur > profondeur_max_magasin;
-            return !trop_profond;
-        },
-        false);
-    if (trop_profond) return Illisible{fmt::format("JSON imbriqué sur plus de {} niveaux", profondeur_max_magasin)};
-    if (valeurs.is_discarded()) return Illisible{"JSON invalide"};
-    if (!valeurs.is_object()) return Illisible{"JSON invalide (pas un objet)"};
-    return valeurs;
+    auto valeurs = analyser_json(*contenu);
+    if (!valeurs && valeurs.error() == texte_profondeur_excessive) {
+        return Illisible{fmt::format("JSON imbriqué sur plus de {} niveaux", profondeur_json_max)};
+    }
+    if (!valeurs) return Illisible{"JSON invalide"};
+    if (!valeurs->is_object()) return Illisible{"JSON invalide (pas un objet)"};
+    return std::move(*valeurs);
 }
 
 }  // namespace
@@ -60,14 +56,14 @@ Resultat<Json> Magasins::lire(const fs::path& fichier) {
     return std::get<Json>(std::move(lu));
 }
 
-Resultat<Json> Magasins::charger(const fs::path& fichier) {
+Resultat<std::optional<plugins::FichierMisDeCote>> Magasins::charger(const fs::path& fichier) {
     if (const auto ouvert = ouverts_.find(fichier); ouvert != ouverts_.end()) return ouvert->second.mis_de_cote;
     // Read once: a failure is not worth a new read of a large file for every store of the page.
     if (const auto echoue = echecs_.find(fichier); echoue != echecs_.end()) return echec(echoue->second);
     auto lu = lire_valeurs(fichier);
     if (auto* valeurs = std::get_if<Json>(&lu)) {
         ouverts_.emplace(fichier, Magasin{fichier, std::move(*valeurs)});
-        return Json(nullptr);
+        return std::nullopt;
     }
     const std::string raison = std::get<Illisible>(lu).raison;
     const std::string nom = fichier.filename().string();
@@ -82,7 +78,7 @@ Resultat<Json> Magasins::charger(const fs::path& fichier) {
     journal::attention(cible, "[App] {} illisible ({}) : gardé sous {}, les réglages repartent des valeurs par défaut", nom,
                        raison, aside->string());
     Magasin ouvert{fichier};
-    ouvert.mis_de_cote = {{"misDeCote", aside->string()}, {"raison", raison}};
+    ouvert.mis_de_cote = plugins::FichierMisDeCote{aside->string(), raison};
     return ouverts_.emplace(fichier, std::move(ouvert)).first->second.mis_de_cote;
 }
 
@@ -105,60 +101,139 @@ Resultat<void> Magasins::sauvegarder(Magasin& magasin) {
     return {};
 }
 
-Resultat<Json> Magasins::executer(std::string_view operation, const Json& arguments) {
-    auto chemin = plugins::texte_argument(arguments, "path");
-    if (!chemin) return echec(chemin.error());
-    auto fichier = resoudre(*chemin);
+Resultat<Magasins::Magasin*> Magasins::ouvert(std::string_view chemin) {
+    auto fichier = resoudre(chemin);
     if (!fichier) return echec(fichier.error());
-
-    std::lock_guard verrou(mutex_);
-    if (operation == "load") return charger(*fichier);
-    if (operation == "get_store") return Json(ouverts_.contains(*fichier));
-
     const auto it = ouverts_.find(*fichier);
-    if (it == ouverts_.end()) return echec("Magasin non chargé : " + *chemin);
-    Magasin& magasin = it->second;
-    Json& valeurs = magasin.valeurs;
+    if (it == ouverts_.end()) return echec("Magasin non chargé : " + std::string(chemin));
+    return &it->second;
+}
 
-    if (operation == "save") {
-        if (auto r = sauvegarder(magasin); !r) return echec(r.error());
-        return Json(nullptr);
+// One function per declared operation; each takes the mutex for its whole run.
+struct Magasins::Operations {
+    using Verrou = std::lock_guard<std::mutex>;
+
+    static Resultat<std::optional<plugins::FichierMisDeCote>> load(Magasins& m, std::string path) {
+        auto fichier = m.resoudre(path);
+        if (!fichier) return echec(fichier.error());
+        Verrou verrou(m.mutex_);
+        return m.charger(*fichier);
     }
-    if (operation == "reload") {
-        auto relu = lire(magasin.fichier);
+    static Resultat<bool> get_store(Magasins& m, std::string path) {
+        auto fichier = m.resoudre(path);
+        if (!fichier) return echec(fichier.error());
+        Verrou verrou(m.mutex_);
+        return m.ouverts_.contains(*fichier);
+    }
+    static Resultat<std::tuple<Json, bool>> get(Magasins& m, std::string path, std::string key) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        const auto v = (*magasin)->valeurs.find(key);
+        if (v == (*magasin)->valeurs.end()) return std::tuple<Json, bool>(nullptr, false);
+        return std::tuple<Json, bool>(*v, true);
+    }
+    static Resultat<void> set(Magasins& m, std::string path, std::string key, std::optional<Json> value) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        (*magasin)->valeurs[key] = value ? std::move(*value) : Json(nullptr);
+        return {};
+    }
+    static Resultat<bool> has(Magasins& m, std::string path, std::string key) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        return (*magasin)->valeurs.contains(key);
+    }
+    static Resultat<bool> supprimer(Magasins& m, std::string path, std::string key) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        return (*magasin)->valeurs.erase(key) > 0;
+    }
+    static Resultat<void> vider(Magasins& m, std::string path) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        (*magasin)->valeurs = Json::object();
+        return {};
+    }
+    static Resultat<std::vector<std::string>> keys(Magasins& m, std::string path) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        std::vector<std::string> cles;
+        for (const auto& [cle, _] : (*magasin)->valeurs.items()) cles.push_back(cle);
+        return cles;
+    }
+    static Resultat<std::vector<Json>> values(Magasins& m, std::string path) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        std::vector<Json> valeurs;
+        for (const auto& [_, valeur] : (*magasin)->valeurs.items()) valeurs.push_back(valeur);
+        return valeurs;
+    }
+    static Resultat<std::vector<std::tuple<std::string, Json>>> entries(Magasins& m, std::string path) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        std::vector<std::tuple<std::string, Json>> entrees;
+        for (const auto& [cle, valeur] : (*magasin)->valeurs.items()) entrees.emplace_back(cle, valeur);
+        return entrees;
+    }
+    static Resultat<std::uint64_t> length(Magasins& m, std::string path) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        return (*magasin)->valeurs.size();
+    }
+    static Resultat<void> reload(Magasins& m, std::string path) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        auto relu = lire((*magasin)->fichier);
         if (!relu) return echec(relu.error());
-        valeurs = std::move(*relu);
-        return Json(nullptr);
+        (*magasin)->valeurs = std::move(*relu);
+        return {};
     }
-    if (operation == "clear" || operation == "reset") {
-        valeurs = Json::object();
-        return Json(nullptr);
+    static Resultat<void> save(Magasins& m, std::string path) {
+        Verrou verrou(m.mutex_);
+        auto magasin = m.ouvert(path);
+        if (!magasin) return echec(magasin.error());
+        return m.sauvegarder(**magasin);
     }
-    if (operation == "length") return Json(valeurs.size());
-    if (operation == "keys" || operation == "values" || operation == "entries") {
-        Json liste = Json::array();
-        for (const auto& [cle, valeur] : valeurs.items()) {
-            if (operation == "keys") liste.push_back(cle);
-            else if (operation == "values") liste.push_back(valeur);
-            else liste.push_back(Json::array({cle, valeur}));
-        }
-        return liste;
-    }
+};
 
-    auto cle = plugins::texte_argument(arguments, "key");
-    if (!cle) return echec(cle.error());
-    if (operation == "get") {
-        const auto v = valeurs.find(*cle);
-        return v == valeurs.end() ? Json::array({nullptr, false}) : Json::array({*v, true});
-    }
-    if (operation == "has") return Json(valeurs.contains(*cle));
-    if (operation == "delete") return Json(valeurs.erase(*cle) > 0);
-    if (operation == "set") {
-        const auto valeur = arguments.find("value");
-        valeurs[*cle] = valeur == arguments.end() ? Json(nullptr) : *valeur;
-        return Json(nullptr);
-    }
-    return echec("Opération de magasin inconnue : " + std::string(operation));
+namespace {
+
+using plugins::entree;
+using plugins::OperationsMagasin;
+using O = Magasins::Operations;
+
+constexpr plugins::EntreeOperation<Magasins> operations[] = {
+    entree<OperationsMagasin, "plugin:store|load", &O::load>(),
+    entree<OperationsMagasin, "plugin:store|get_store", &O::get_store>(),
+    entree<OperationsMagasin, "plugin:store|get", &O::get>(),
+    entree<OperationsMagasin, "plugin:store|set", &O::set>(),
+    entree<OperationsMagasin, "plugin:store|has", &O::has>(),
+    entree<OperationsMagasin, "plugin:store|delete", &O::supprimer>(),
+    entree<OperationsMagasin, "plugin:store|clear", &O::vider>(),
+    entree<OperationsMagasin, "plugin:store|reset", &O::vider>(),
+    entree<OperationsMagasin, "plugin:store|keys", &O::keys>(),
+    entree<OperationsMagasin, "plugin:store|values", &O::values>(),
+    entree<OperationsMagasin, "plugin:store|entries", &O::entries>(),
+    entree<OperationsMagasin, "plugin:store|length", &O::length>(),
+    entree<OperationsMagasin, "plugin:store|reload", &O::reload>(),
+    entree<OperationsMagasin, "plugin:store|save", &O::save>(),
+};
+static_assert(plugins::couvre<OperationsMagasin, Magasins>(operations));
+
+}  // namespace
+
+Resultat<Json> Magasins::executer(std::string_view operation, const Json& arguments) {
+    return plugins::executer<Magasins>(operations, fmt::format("plugin:store|{}", operation), *this, arguments);
 }
 
 bool Magasins::vider_et_fermer(std::string_view chemin) {

@@ -4,7 +4,7 @@
 // kill never leaves a torn file; a file that is a symbolic link keeps its link, its target is replaced.
 // Paths are relative to the application data folder.
 //
-// A file that cannot be used (not JSON, not an object, deeper than `profondeur_max_magasin`, larger than
+// A file that cannot be used (not JSON, not an object, deeper than `profondeur_json_max`, larger than
 // `taille_max_magasin`, unreadable) is never read as empty and never written over: it is moved aside
 // beside itself, kept, logged, and the store opens empty so that saves work; every load of that path
 // then answers where the file went, for the page to tell the streamer. When it cannot even be moved,
@@ -21,18 +21,18 @@
 #include <string>
 #include <string_view>
 
+#include "hote/plugins/operations.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
 
 inline constexpr std::uint64_t taille_max_magasin = 64ull << 20;
-inline constexpr int profondeur_max_magasin = 512;
 
 class Magasins {
 public:
     explicit Magasins(std::filesystem::path dossier_base);
 
-    // Runs one store operation of the page ("load", "get", "set", "save"…) with its JSON arguments
-    // ({path, key?, value?}); answers its JSON value or an error text. "load" answers null, or
+    // Runs one store operation of the page ("load", "get", "set", "save"…) with its JSON arguments, as
+    // the operation declares them ({path, key?, value?}); answers its JSON value or an error text. "load" answers null, or
     // {misDeCote, raison} when the file was unusable and moved aside (the new path, and why).
     Resultat<Json> executer(std::string_view operation, const Json& arguments);
 
@@ -51,15 +51,20 @@ public:
     // The absolute file of a page path; refused when it leaves the data folder.
     Resultat<std::filesystem::path> resoudre(std::string_view chemin) const;
 
+    // The functions of the declared operations (hote/plugins/operations.hpp).
+    struct Operations;
+
 private:
     struct Magasin {
         std::filesystem::path fichier;
         Json valeurs = Json::object();
-        Json mis_de_cote = nullptr;     // what "load" answers
+        std::optional<plugins::FichierMisDeCote> mis_de_cote;  // what "load" answers
         bool sauvegarde_echouee = false;  // the last save failed (logged once per run of failures)
     };
 
-    Resultat<Json> charger(const std::filesystem::path& fichier);
+    Resultat<std::optional<plugins::FichierMisDeCote>> charger(const std::filesystem::path& fichier);
+    // The open copy of a page path, under the mutex.
+    Resultat<Magasin*> ouvert(std::string_view chemin);
     Resultat<void> sauvegarder(Magasin& magasin);
     static Resultat<Json> lire(const std::filesystem::path& fichier);
 

@@ -1,45 +1,42 @@
 #pragma once
 // Registration and dispatch of the page's commands.
 //
-// A feature names its bodies in its `enregistrer_commandes(Registre&)`:
-//   registre.tache("obs_changer_scene", &obs_changer_scene);
+// A feature declares its commands in its `contrat.hpp` (lib/contrat/commande.hpp) and names their bodies
+// in its `enregistrer_commandes(Registre&)`:
+//   registre.tache<Commandes, "obs_changer_scene">(&obs_changer_scene);
 // where the body is a free function whose parameters are the shared states it needs, by type
-// (`std::shared_ptr<ObsClient>`, `std::shared_ptr<ChatManager>`, `const HttpClientPartage&`,
-// `std::shared_ptr<ServeurDiffusion>`, `AppHandle&` or `std::shared_ptr<AppHandle>`), in any order, and its JSON arguments in the order
-// of the catalogue, typed as their decoders say (`std::string`, `double`, `std::uint16_t`,
-// `std::optional<std::string>`, `Json`…). Registration checks the signature against the catalogue and
-// stops the program on a mismatch (a programming fault, found by the first test that registers it).
+// (`std::shared_ptr<T>`, `T&` or `const T&` of a type with a `RoleEtat`: lib/commandes/etats.hpp), in any
+// order, and its JSON arguments with the declared types in the declared order. The compiler checks the
+// body against the declaration: a name the list does not declare, an answer of another type, or JSON
+// parameters that differ from the declared ones do not compile.
 //
 // Task bodies return `asio::awaitable<Resultat<R>>` and run on the runtime's workers; main-thread
-// bodies return `Resultat<R>` and run on the thread that dispatches. `R` is the answer's declared type
+// bodies return `Resultat<R>` and run on the thread that dispatches. `R` is the declared answer
 // (lib/contrat/forme.hpp): a described record, a text, a number, a list…, `void` for an answer of null;
-// the page receives it written as JSON. The registry keeps its shape, which the contract checks.
+// the page receives it written as JSON.
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include <boost/mp11/algorithm.hpp>
+
 #include "lib/asio.hpp"
 #include "lib/commandes/arguments.hpp"
-#include "lib/commandes/catalogue.hpp"
 #include "lib/commandes/etats.hpp"
+#include "lib/contrat/commande.hpp"
 #include "lib/contrat/ecriture.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
-
-class ObsClient;
-class ChatManager;
-struct HttpClientPartage;
-class ServeurDiffusion;
-class AppHandle;
 
 // Bytes delivered instead of a JSON object: no command of this program takes them as arguments.
 struct CorpsBrut {
@@ -58,9 +55,8 @@ struct Appel {
 
 // What the dispatcher hands to the bodies.
 struct Environnement {
-    Etats* etats = nullptr;
+    const Etats* etats = nullptr;
     asio::any_io_executor executeur;  // the runtime's workers
-    std::shared_ptr<AppHandle> app;
 };
 
 // Error texts of the dispatcher (the host's own: they name the command and the key).
@@ -71,245 +67,217 @@ std::string texte_etat_absent(std::string_view commande, std::string_view role);
 
 namespace detail_registre {
 
+template <class T>
+struct SansOptionnel {
+    using type = T;
+};
+template <class T>
+struct SansOptionnel<std::optional<T>> {
+    using type = T;
+};
+
+// A JSON argument of the body.
 template <class P>
-struct TraitParametre {  // a JSON argument
+struct Parametre {
+    static constexpr bool etat = false;
     using valeur = std::remove_cvref_t<P>;
     using stockage = valeur;
-    static constexpr GenreParametre genre = GenreParametre::argument;
-    static constexpr bool optionnel = false;
-    using decodeur = DecodeurArgument<valeur>;
-    static valeur passer(stockage& s) { return std::move(s); }
+    static constexpr bool optionnel = !std::is_same_v<valeur, typename SansOptionnel<valeur>::type>;
+    using decodeur = DecodeurArgument<typename SansOptionnel<valeur>::type>;
+    static valeur&& passer(stockage& s) { return std::move(s); }
 };
 
-template <class P>
-struct TraitParametre<std::optional<P>> {
-    using valeur = std::optional<P>;
-    using stockage = valeur;
-    static constexpr GenreParametre genre = GenreParametre::argument;
-    static constexpr bool optionnel = true;
-    using decodeur = DecodeurArgument<P>;
-    static valeur passer(stockage& s) { return std::move(s); }
+// A shared state, kept by the body beyond the call.
+template <class T>
+    requires EtatPartage<T>
+struct Parametre<std::shared_ptr<T>> {
+    static constexpr bool etat = true;
+    using Etat = T;
+    using stockage = std::shared_ptr<T>;
+    static std::shared_ptr<T> passer(stockage& s) { return s; }
 };
 
-template <class Etat, GenreParametre G>
-struct TraitEtatPartage {
+// A shared state, for the time of the call.
+template <class T>
+    requires EtatPartage<std::remove_const_t<T>>
+struct Parametre<T&> {
+    static constexpr bool etat = true;
+    using Etat = std::remove_const_t<T>;
     using stockage = std::shared_ptr<Etat>;
-    static constexpr GenreParametre genre = G;
-    static std::shared_ptr<Etat> passer(stockage& s) { return s; }
-};
-
-template <> struct TraitParametre<std::shared_ptr<ObsClient>> : TraitEtatPartage<ObsClient, GenreParametre::obs> {};
-template <> struct TraitParametre<std::shared_ptr<ChatManager>> : TraitEtatPartage<ChatManager, GenreParametre::chat> {};
-template <> struct TraitParametre<std::shared_ptr<ServeurDiffusion>>
-    : TraitEtatPartage<ServeurDiffusion, GenreParametre::serveur> {};
-
-// For bodies that keep the clients beyond the call (the chat's avatar fetcher).
-template <> struct TraitParametre<std::shared_ptr<HttpClientPartage>>
-    : TraitEtatPartage<HttpClientPartage, GenreParametre::http> {};
-
-template <>
-struct TraitParametre<const HttpClientPartage&> {
-    using stockage = std::shared_ptr<HttpClientPartage>;
-    static constexpr GenreParametre genre = GenreParametre::http;
-    static const HttpClientPartage& passer(stockage& s) { return *s; }
-};
-
-template <>
-struct TraitParametre<AppHandle&> {
-    using stockage = std::shared_ptr<AppHandle>;
-    static constexpr GenreParametre genre = GenreParametre::app;
-    static AppHandle& passer(stockage& s) { return *s; }
-};
-
-// For bodies that keep the handle beyond the call (threads that emit events).
-template <>
-struct TraitParametre<std::shared_ptr<AppHandle>> {
-    using stockage = std::shared_ptr<AppHandle>;
-    static constexpr GenreParametre genre = GenreParametre::app;
-    static std::shared_ptr<AppHandle> passer(stockage& s) { return s; }
+    static T& passer(stockage& s) { return *s; }
 };
 
 template <class P>
-constexpr bool est_argument = TraitParametre<P>::genre == GenreParametre::argument;
+using EstArgument = std::bool_constant<!Parametre<P>::etat>;
+template <class P>
+using ValeurArgument = typename Parametre<P>::valeur;
+
+// The types of a body's JSON parameters, in order.
+template <class... P>
+using ArgumentsDuCorps =
+    boost::mp11::mp_rename<boost::mp11::mp_transform<ValeurArgument, boost::mp11::mp_copy_if<boost::mp11::mp_list<P...>, EstArgument>>,
+                           std::tuple>;
 
 // Rank of parameter I among the JSON arguments of P...
 template <std::size_t I, class... P>
 constexpr std::size_t rang_argument() {
-    constexpr bool arguments[] = {est_argument<P>..., false};
+    constexpr bool arguments[] = {!Parametre<P>::etat..., false};
     std::size_t rang = 0;
     for (std::size_t k = 0; k < I; ++k) rang += arguments[k] ? 1 : 0;
     return rang;
 }
 
-// The catalogue's JSON arguments of one command, in order.
-struct ClesArguments {
-    std::array<const ParametreCommande*, 8> parametres{};
-    std::size_t nombre = 0;
-};
-
-[[noreturn]] void signature_incompatible(std::string_view nom, std::string_view raison);
-const CommandeCatalogue& entree_ou_arret(std::string_view nom, ModeCommande mode);
-ClesArguments verifier_signature(const CommandeCatalogue& entree, std::span<const GenreParametre> genres,
-                                 std::span<const std::pair<TypeArgument, bool>> arguments);
-
-// Looks up the argument of `cle`; nothing when absent (or null for an optional one).
-Resultat<const Json*> valeur_argument(const CommandeCatalogue& entree, const ParametreCommande& parametre,
-                                      const Arguments& arguments);
-
-template <class P>
-Resultat<void> decoder_un(typename TraitParametre<P>::stockage& stockage, const CommandeCatalogue& entree,
-                          const ParametreCommande* parametre, const Arguments& arguments,
-                          const Environnement& environnement) {
-    using Trait = TraitParametre<P>;
-    if constexpr (Trait::genre == GenreParametre::argument) {
-        auto valeur = valeur_argument(entree, *parametre, arguments);
-        if (!valeur) return echec(std::move(valeur.error()));
-        if (*valeur == nullptr) {
-            if constexpr (Trait::optionnel) return {};
-            else return echec(texte_argument_manquant(entree.nom, parametre->cle));
-        }
-        auto decode = Trait::decodeur::decoder(**valeur);
-        if (!decode) return echec(texte_argument_invalide(entree.nom, parametre->cle, decode.error()));
-        stockage = std::move(*decode);
-        return {};
-    } else if constexpr (Trait::genre == GenreParametre::app) {
-        stockage = environnement.app;
-        if (!stockage) return echec(texte_etat_absent(entree.nom, cle_role(Trait::genre, entree.mode)));
-        return {};
-    } else {
-        stockage = environnement.etats ? environnement.etats->template obtenir<
-                                             typename Trait::stockage::element_type>()
-                                       : nullptr;
-        if (!stockage) return echec(texte_etat_absent(entree.nom, cle_role(Trait::genre, entree.mode)));
-        return {};
-    }
-}
-
-template <class... P, std::size_t... I>
-Resultat<std::tuple<typename TraitParametre<P>::stockage...>> decoder_tous(
-    const CommandeCatalogue& entree, const ClesArguments& cles, const Arguments& arguments,
-    const Environnement& environnement, std::index_sequence<I...>) {
-    std::tuple<typename TraitParametre<P>::stockage...> stockages;
-    Resultat<void> etat{};
-    // Parameters decode in order; the first failure stops the others.
-    ((etat = etat ? decoder_un<P>(std::get<I>(stockages), entree,
-                                  est_argument<P> ? cles.parametres[rang_argument<I, P...>()] : nullptr,
-                                  arguments, environnement)
-                  : etat),
-     ...);
-    if (!etat) return echec(std::move(etat.error()));
-    return stockages;
-}
-
-void repondre_exception(Repondeur& repondre, std::string_view nom, std::exception_ptr exception);
-
-// A body's answer as the page receives it.
-template <class R>
-Resultat<Json> en_json(Resultat<R> reponse) {
-    if (!reponse) return echec(std::move(reponse.error()));
-    if constexpr (std::is_void_v<R>) return Json(nullptr);
-    else if constexpr (std::is_same_v<R, Json>) return std::move(*reponse);
-    else return contrat::json_de(*reponse);
-}
-
-template <class R>
-asio::awaitable<Resultat<Json>> tache_en_json(asio::awaitable<Resultat<R>> corps) {
-    auto reponse = co_await std::move(corps);
-    co_return en_json<R>(std::move(reponse));
-}
-
-// A registered body with its type erased: the one shape the registry stores, whatever the signature.
-using CorpsEfface = void (*)();
-
-// A task body ready to run: its call made (the coroutine is not started yet) and what its parameters
-// refer to, which must outlive it.
-struct CorpsPret {
-    asio::awaitable<Resultat<Json>> corps;
-    std::shared_ptr<void> parametres;
-};
-
-using PreparerTache = Resultat<CorpsPret> (*)(CorpsEfface, const CommandeCatalogue&, const ClesArguments&,
-                                              const Arguments&, const Environnement&);
-using ExecuterPrincipal = Resultat<Json> (*)(CorpsEfface, const CommandeCatalogue&, const ClesArguments&,
-                                             const Arguments&, const Environnement&);
-
-// The only code written per signature: decoding the parameters and calling the body. The task's
-// coroutine and its spawn are the same for every command (registre.cpp).
-template <class R, class... P>
-Resultat<CorpsPret> preparer_tache(CorpsEfface corps, const CommandeCatalogue& entree, const ClesArguments& cles,
-                                   const Arguments& arguments, const Environnement& environnement) {
-    auto stockages = decoder_tous<P...>(entree, cles, arguments, environnement, std::index_sequence_for<P...>{});
-    if (!stockages) return echec(std::move(stockages.error()));
-    auto tenus = std::make_shared<std::tuple<typename TraitParametre<P>::stockage...>>(std::move(*stockages));
-    const auto fonction = reinterpret_cast<asio::awaitable<Resultat<R>> (*)(P...)>(corps);
-    auto appel = std::apply([&](auto&... s) { return fonction(TraitParametre<P>::passer(s)...); }, *tenus);
-    if constexpr (std::is_same_v<R, Json>) return CorpsPret{std::move(appel), std::move(tenus)};
-    else return CorpsPret{tache_en_json<R>(std::move(appel)), std::move(tenus)};
-}
-
-template <class R, class... P>
-Resultat<Json> executer_principal(CorpsEfface corps, const CommandeCatalogue& entree, const ClesArguments& cles,
-                                  const Arguments& arguments, const Environnement& environnement) {
-    auto stockages = decoder_tous<P...>(entree, cles, arguments, environnement, std::index_sequence_for<P...>{});
-    if (!stockages) return echec(std::move(stockages.error()));
-    const auto fonction = reinterpret_cast<Resultat<R> (*)(P...)>(corps);
-    return en_json<R>(std::apply([&](auto&... s) { return fonction(TraitParametre<P>::passer(s)...); }, *stockages));
-}
-
 }  // namespace detail_registre
+
+// A body answers the type its command declares.
+template <class Commande, class R>
+concept RepondLeTypeDeclare = std::is_same_v<R, typename Commande::TypeReponse>;
+
+// A body's JSON parameters are the declared arguments, in the declared order.
+template <class Commande, class... P>
+concept PrendLesArgumentsDeclares =
+    std::is_same_v<detail_registre::ArgumentsDuCorps<P...>, typename Commande::TypesArguments>;
+
+template <class Commande, class R, class... P>
+concept CorpsConforme = RepondLeTypeDeclare<Commande, R> && PrendLesArgumentsDeclares<Commande, P...>;
 
 class Registre {
 public:
-    // How one command runs: its body and, by its mode, the function that decodes and calls it.
-    struct Inscription {
-        detail_registre::CorpsEfface corps = nullptr;
-        detail_registre::ClesArguments cles;
-        detail_registre::PreparerTache preparer = nullptr;          // task commands
-        detail_registre::ExecuterPrincipal executer = nullptr;      // main-thread commands
-        const contrat::Forme* reponse = nullptr;                    // the shape of what the body answers
+    using CorpsEfface = void (*)();
+
+    // A task body ready to run: its call made (the coroutine is not started yet) and what its parameters
+    // refer to, which must outlive it.
+    struct CorpsPret {
+        asio::awaitable<Resultat<Json>> corps;
+        std::shared_ptr<void> parametres;
     };
 
-    template <class R, class... P>
-    void tache(std::string_view nom, asio::awaitable<Resultat<R>> (*corps)(P...)) {
-        const CommandeCatalogue& entree = detail_registre::entree_ou_arret(nom, ModeCommande::tache);
-        inscrire(entree, {reinterpret_cast<detail_registre::CorpsEfface>(corps), verifier<P...>(entree),
-                          &detail_registre::preparer_tache<R, P...>, nullptr, &contrat::forme_de<R>()});
+    struct Inscription;
+    using PreparerTache = Resultat<CorpsPret> (*)(const Inscription&, const Arguments&, const Environnement&);
+    using ExecuterPrincipal = Resultat<Json> (*)(const Inscription&, const Arguments&, const Environnement&);
+
+    // One command as the dispatcher runs it: its declaration, its body and, by its mode, the function
+    // that decodes the parameters and calls it (the only code written per signature).
+    struct Inscription {
+        std::string_view nom;
+        std::span<const contrat::ArgumentDeclare> arguments;
+        const contrat::Forme* reponse = nullptr;
+        CorpsEfface corps = nullptr;
+        PreparerTache preparer = nullptr;      // task commands
+        ExecuterPrincipal executer = nullptr;  // main-thread commands
+    };
+
+    template <class Liste, contrat::TexteFixe Nom, class R, class... P>
+        requires contrat::Declaree<Liste, Nom> && CorpsConforme<contrat::CommandeDe<Liste, Nom>, R, P...>
+    void tache(asio::awaitable<Resultat<R>> (*corps)(P...)) {
+        using Commande = contrat::CommandeDe<Liste, Nom>;
+        inscrire({Commande::nom, Commande::arguments, &contrat::forme_de<R>(), reinterpret_cast<CorpsEfface>(corps),
+                  &preparer_tache<R, P...>, nullptr});
     }
 
-    template <class R, class... P>
-    void fil_principal(std::string_view nom, Resultat<R> (*corps)(P...)) {
-        const CommandeCatalogue& entree = detail_registre::entree_ou_arret(nom, ModeCommande::fil_principal);
-        inscrire(entree, {reinterpret_cast<detail_registre::CorpsEfface>(corps), verifier<P...>(entree), nullptr,
-                          &detail_registre::executer_principal<R, P...>, &contrat::forme_de<R>()});
+    template <class Liste, contrat::TexteFixe Nom, class R, class... P>
+        requires contrat::Declaree<Liste, Nom> && CorpsConforme<contrat::CommandeDe<Liste, Nom>, R, P...>
+    void fil_principal(Resultat<R> (*corps)(P...)) {
+        using Commande = contrat::CommandeDe<Liste, Nom>;
+        inscrire({Commande::nom, Commande::arguments, &contrat::forme_de<R>(), reinterpret_cast<CorpsEfface>(corps),
+                  nullptr, &executer_principal<R, P...>});
     }
 
-    bool est_enregistree(std::string_view nom) const;
-    // Null for a command without a body.
-    const Inscription* inscription(std::size_t indice) const {
-        return inscriptions_[indice].corps ? &inscriptions_[indice] : nullptr;
-    }
+    // The command of that exact name, or null. Allocates nothing and takes no lock: the table is filled
+    // at start-up, before the first call, and never changes afterwards.
+    const Inscription* trouver(std::string_view nom) const;
+    bool est_enregistree(std::string_view nom) const { return trouver(nom) != nullptr; }
+    // Sorted by name.
+    std::span<const Inscription> inscriptions() const { return inscriptions_; }
 
 private:
-    template <class... P>
-    static detail_registre::ClesArguments verifier(const CommandeCatalogue& entree) {
-        using namespace detail_registre;
-        const std::array<GenreParametre, sizeof...(P)> genres{TraitParametre<P>::genre...};
-        std::vector<std::pair<TypeArgument, bool>> arguments;
-        (ajouter_argument<P>(arguments), ...);
-        return verifier_signature(entree, genres, arguments);
-    }
+    void inscrire(Inscription inscription);
 
     template <class P>
-    static void ajouter_argument(std::vector<std::pair<TypeArgument, bool>>& arguments) {
-        using Trait = detail_registre::TraitParametre<P>;
-        if constexpr (Trait::genre == GenreParametre::argument) {
-            arguments.emplace_back(Trait::decodeur::type, Trait::optionnel);
+    static Resultat<void> decoder_un(typename detail_registre::Parametre<P>::stockage& stockage,
+                                     const Inscription& inscription, std::size_t rang, const Arguments& arguments,
+                                     const Environnement& environnement) {
+        using Trait = detail_registre::Parametre<P>;
+        if constexpr (Trait::etat) {
+            stockage = environnement.etats ? environnement.etats->template obtenir<typename Trait::Etat>() : nullptr;
+            if (!stockage) {
+                return echec(texte_etat_absent(inscription.nom,
+                                               cle_role<typename Trait::Etat>(inscription.executer != nullptr)));
+            }
+            return {};
+        } else {
+            const contrat::ArgumentDeclare& argument = inscription.arguments[rang];
+            auto valeur = valeur_argument(inscription.nom, argument, arguments);
+            if (!valeur) return echec(std::move(valeur.error()));
+            if (*valeur == nullptr) {
+                if constexpr (Trait::optionnel) return {};
+                else return echec(texte_argument_manquant(inscription.nom, argument.cle));
+            }
+            auto decode = Trait::decodeur::decoder(**valeur);
+            if (!decode) return echec(texte_argument_invalide(inscription.nom, argument.cle, decode.error()));
+            stockage = std::move(*decode);
+            return {};
         }
     }
 
-    void inscrire(const CommandeCatalogue& entree, Inscription inscription);
+    template <class... P, std::size_t... I>
+    static Resultat<std::tuple<typename detail_registre::Parametre<P>::stockage...>> decoder_tous(
+        const Inscription& inscription, const Arguments& arguments, const Environnement& environnement,
+        std::index_sequence<I...>) {
+        std::tuple<typename detail_registre::Parametre<P>::stockage...> stockages;
+        Resultat<void> etat{};
+        // Parameters decode in order; the first failure stops the others.
+        ((etat = etat ? decoder_un<P>(std::get<I>(stockages), inscription, detail_registre::rang_argument<I, P...>(),
+                                      arguments, environnement)
+                      : etat),
+         ...);
+        if (!etat) return echec(std::move(etat.error()));
+        return stockages;
+    }
 
-    std::array<Inscription, nombre_commandes> inscriptions_{};
+    // Looks up the argument's key; nothing when absent (or null for an optional one).
+    static Resultat<const Json*> valeur_argument(std::string_view commande, const contrat::ArgumentDeclare& argument,
+                                                 const Arguments& arguments);
+
+    // A body's answer as the page receives it.
+    template <class R>
+    static Resultat<Json> en_json(Resultat<R> reponse) {
+        if (!reponse) return echec(std::move(reponse.error()));
+        if constexpr (std::is_void_v<R>) return Json(nullptr);
+        else if constexpr (std::is_same_v<R, Json>) return std::move(*reponse);
+        else return contrat::json_de(*reponse);
+    }
+
+    template <class R>
+    static asio::awaitable<Resultat<Json>> tache_en_json(asio::awaitable<Resultat<R>> corps) {
+        auto reponse = co_await std::move(corps);
+        co_return en_json<R>(std::move(reponse));
+    }
+
+    template <class R, class... P>
+    static Resultat<CorpsPret> preparer_tache(const Inscription& inscription, const Arguments& arguments,
+                                              const Environnement& environnement) {
+        using Stockages = std::tuple<typename detail_registre::Parametre<P>::stockage...>;
+        auto stockages = decoder_tous<P...>(inscription, arguments, environnement, std::index_sequence_for<P...>{});
+        if (!stockages) return echec(std::move(stockages.error()));
+        auto tenus = std::make_shared<Stockages>(std::move(*stockages));
+        const auto fonction = reinterpret_cast<asio::awaitable<Resultat<R>> (*)(P...)>(inscription.corps);
+        auto appel = std::apply([&](auto&... s) { return fonction(detail_registre::Parametre<P>::passer(s)...); }, *tenus);
+        if constexpr (std::is_same_v<R, Json>) return CorpsPret{std::move(appel), std::move(tenus)};
+        else return CorpsPret{tache_en_json<R>(std::move(appel)), std::move(tenus)};
+    }
+
+    template <class R, class... P>
+    static Resultat<Json> executer_principal(const Inscription& inscription, const Arguments& arguments,
+                                             const Environnement& environnement) {
+        auto stockages = decoder_tous<P...>(inscription, arguments, environnement, std::index_sequence_for<P...>{});
+        if (!stockages) return echec(std::move(stockages.error()));
+        const auto fonction = reinterpret_cast<Resultat<R> (*)(P...)>(inscription.corps);
+        return en_json<R>(
+            std::apply([&](auto&... s) { return fonction(detail_registre::Parametre<P>::passer(s)...); }, *stockages));
+    }
+
+    std::vector<Inscription> inscriptions_;
 };
 
 // Selects the command by its exact name and runs it: a task command is started and true returned at

@@ -1,9 +1,10 @@
 #pragma once
-// The contract between the core and the page, declared once: every command's answer and the page's
-// type of its JSON arguments (the catalogue gives their keys and kinds), and every event the core sends
-// with its payload. The composition root holds the one table (app/contrat.hpp); the generator writes the
-// page's types from it, the registry checks each command's body against it, and tests check what the
-// core really sends against it.
+// The contract between the core and the page, as values: every command with its JSON arguments and its
+// answer, every event the core sends with its payload, the host's plugin operations (declared like
+// commands) and the names of the broadcast page's synchronisation channels. Commands and operations are
+// declared as types (commande.hpp), events as named constants (forme.hpp); the composition root gathers
+// them into one table (app/contrat.hpp), from which the generator writes the page's types and tests
+// check what the core really sends.
 
 #include <span>
 #include <string_view>
@@ -12,10 +13,10 @@
 
 namespace contrat {
 
-// The page's type of an argument whose catalogue kind says only "JSON" (or a record of its own).
 struct ArgumentDeclare {
     std::string_view cle;
     const Forme* forme = nullptr;
+    bool optionnel = false;  // a missing key and a JSON null both mean "not given"
 };
 
 struct CommandeDeclaree {
@@ -32,21 +33,13 @@ struct EvenementDeclare {
 struct Contrat {
     std::span<const CommandeDeclaree> commandes;
     std::span<const EvenementDeclare> evenements;
+    std::span<const CommandeDeclaree> operations{};  // "plugin:<plugin>|<operation>"
+    std::span<const std::string_view> canaux{};      // "<overlay>:sync"
 };
-
-template <class Reponse>
-constexpr CommandeDeclaree commande(std::string_view nom, std::span<const ArgumentDeclare> arguments = {}) {
-    return {nom, &forme_de<Reponse>(), arguments};
-}
 
 template <class Charge>
 constexpr EvenementDeclare evenement(const Evenement<Charge>& e) {
     return {e.nom, &forme_de<Charge>()};
-}
-
-template <class T>
-constexpr ArgumentDeclare argument(std::string_view cle) {
-    return {cle, &forme_de<T>()};
 }
 
 }  // namespace contrat

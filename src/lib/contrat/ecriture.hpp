@@ -37,6 +37,11 @@ template <TexteFixe T>
 struct EstEtiquette<Etiquette<T>> : std::true_type {};
 
 template <class T>
+struct EstAuMoins : std::false_type {};
+template <class T>
+struct EstAuMoins<AuMoins<T>> : std::true_type {};
+
+template <class T>
 struct EstTuple : std::false_type {};
 template <class... T>
 struct EstTuple<std::tuple<T...>> : std::true_type {};
@@ -81,7 +86,7 @@ Json json_de(const T& valeur) {
         return std::visit([](const auto& alternative) { return json_de(alternative); }, valeur);
     } else if constexpr (boost::describe::has_describe_enumerators<U>::value) {
         return Json(std::string(texte_enumeration(valeur)));
-    } else if constexpr (forme_de<U>().sorte == Sorte::schema_lu) {
+    } else if constexpr (forme_de<U>().sorte == Sorte::schema_lu || detail::EstAuMoins<U>::value) {
         return valeur.valeur;
     } else if constexpr (forme_de<U>().sorte == Sorte::liste && forme_de<U>().element->sorte == Sorte::schema_lu &&
                          !requires { valeur.begin(); }) {

@@ -19,7 +19,8 @@
 // std::optional<T> (T or null), Facultatif<T> (a member left out when empty), std::map<std::string, T>
 // (an object of T by key), described structs (an object), described enumerations (one text per
 // enumerator: its name, or the `TextesJson<E>` given for it), Json (any value), Lu<schema> and
-// ListeLue<schema> (a record, or an array of records, as the JSON record reader writes them).
+// ListeLue<schema> (a record, or an array of records, as the JSON record reader writes them), AuMoins<T>
+// (an object with at least the members of T, others passed on as they came).
 // This header stays light: no JSON library, only Boost.Describe.
 
 #include <array>
@@ -80,6 +81,7 @@ struct Forme {
     std::span<const std::string_view> textes{};  // enumeration
     const lecture_json::Schema* schema = nullptr;  // schema_lu
     std::span<const Forme* const> alternatives{};  // variante, tuple
+    bool ouvert = false;                           // objet: other keys may come too, of any value
 };
 
 // A member left out of its object when it holds nothing (where `std::optional` writes null).
@@ -118,6 +120,10 @@ template <const lecture_json::Schema& S>
 struct Lu;
 template <const lecture_json::Schema& S>
 struct ListeLue;
+// An object that holds at least the members of the described record `T`, and whatever else its source
+// sent, passed on as it came (defined in lu.hpp): a peer's own record, of which only some keys are known.
+template <class T>
+struct AuMoins;
 
 template <class T, class = void>
 struct Decrit;  // static constexpr Forme forme;
@@ -243,8 +249,8 @@ template <>
 struct Decrit<nlohmann::ordered_json> {
     static constexpr Forme forme{Sorte::valeur};
 };
-template <class T>
-struct Decrit<std::vector<T>> {
+template <class T, class Allocateur>
+struct Decrit<std::vector<T, Allocateur>> {
     static constexpr Forme forme{.sorte = Sorte::liste, .element = &forme_de<T>()};
 };
 template <class T, std::size_t N>
@@ -266,6 +272,12 @@ struct Decrit<Lu<S>> {
 template <const lecture_json::Schema& S>
 struct Decrit<ListeLue<S>> {
     static constexpr Forme forme{.sorte = Sorte::liste, .element = &forme_de<Lu<S>>()};
+};
+
+template <class T>
+struct Decrit<AuMoins<T>> {
+    static constexpr Forme forme{.sorte = Sorte::objet, .nom = detail::NomStocke<T>::vue, .champs = Decrit<T>::champs,
+                                 .ouvert = true};
 };
 
 template <TexteFixe T>

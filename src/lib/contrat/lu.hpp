@@ -19,4 +19,9 @@ struct ListeLue {
     Json valeurs;  // an array
 };
 
+template <class T>
+struct AuMoins {
+    Json valeur;  // an object
+};
+
 }  // namespace contrat

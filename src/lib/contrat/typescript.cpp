@@ -1,5 +1,6 @@
 #include "lib/contrat/typescript.hpp"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -82,6 +83,7 @@ public:
                     if (!t) return t;
                     corps += fmt::format("  {}{}: {};\n", cle_ts(champ.cle), champ.facultatif ? "?" : "", *t);
                 }
+                if (forme.ouvert) corps += "  [cle: string]: unknown;\n";
                 corps += "}\n";
                 return nommer(forme.nom, std::move(corps));
             }
@@ -150,57 +152,23 @@ private:
     std::vector<std::string> ordre_;
 };
 
-std::string_view type_argument(TypeArgument type) {
-    switch (type) {
-        case TypeArgument::texte: return "string";
-        case TypeArgument::nombre:
-        case TypeArgument::u16:
-        case TypeArgument::i32:
-        case TypeArgument::u32:
-        case TypeArgument::i64: return "number";
-        case TypeArgument::booleen: return "boolean";
-        case TypeArgument::textes: return "string[]";
-        case TypeArgument::json:
-        case TypeArgument::raccourcis: return "unknown";
-    }
-    return "unknown";
-}
-
-const CommandeDeclaree* declaree(const Contrat& contrat, std::string_view nom) {
-    for (const auto& c : contrat.commandes) {
-        if (c.nom == nom) return &c;
-    }
-    return nullptr;
+// The declared commands in the order of their names, so the written file does not depend on the order
+// of the features' lists.
+std::vector<const CommandeDeclaree*> par_nom(std::span<const CommandeDeclaree> commandes) {
+    std::vector<const CommandeDeclaree*> tries;
+    for (const auto& c : commandes) tries.push_back(&c);
+    std::ranges::sort(tries, {}, &CommandeDeclaree::nom);
+    return tries;
 }
 
 }  // namespace
 
-std::string ecarts_catalogue(const Contrat& contrat, std::span<const CommandeCatalogue> catalogue) {
+std::string ecarts(const Contrat& contrat) {
     std::string ecarts;
-    for (const auto& entree : catalogue) {
-        const CommandeDeclaree* c = declaree(contrat, entree.nom);
-        if (!c) {
-            ecarts += fmt::format("{} : réponse non déclarée\n", entree.nom);
-            continue;
-        }
-        for (const auto& argument : c->arguments) {
-            bool trouve = false;
-            for (const auto& p : entree.liste()) {
-                if (p.genre == GenreParametre::argument && p.cle == argument.cle) {
-                    trouve = true;
-                    if (p.type != TypeArgument::json && p.type != TypeArgument::raccourcis) {
-                        ecarts += fmt::format("{} : l'argument {} a déjà son type au catalogue\n", entree.nom, argument.cle);
-                    }
-                }
-            }
-            if (!trouve) ecarts += fmt::format("{} : argument {} absent du catalogue\n", entree.nom, argument.cle);
-        }
-    }
-    for (std::size_t i = 0; i < contrat.commandes.size(); ++i) {
-        const auto nom = contrat.commandes[i].nom;
-        if (!indice_commande(nom)) ecarts += fmt::format("{} : commande absente du catalogue\n", nom);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (contrat.commandes[j].nom == nom) ecarts += fmt::format("{} : déclarée deux fois\n", nom);
+    for (const auto liste : {contrat.commandes, contrat.operations}) {
+        const auto tries = par_nom(liste);
+        for (std::size_t i = 1; i < tries.size(); ++i) {
+            if (tries[i - 1]->nom == tries[i]->nom) ecarts += fmt::format("{} : déclarée deux fois\n", tries[i]->nom);
         }
     }
     for (std::size_t i = 0; i < contrat.evenements.size(); ++i) {
@@ -213,33 +181,37 @@ std::string ecarts_catalogue(const Contrat& contrat, std::span<const CommandeCat
     return ecarts;
 }
 
-Resultat<std::string> typescript(const Contrat& contrat, std::span<const CommandeCatalogue> catalogue) {
-    if (auto ecarts = ecarts_catalogue(contrat, catalogue); !ecarts.empty()) return echec(std::move(ecarts));
-    Ecrivain ecrivain;
-    std::string commandes = "export interface Commandes {\n";
-    for (const auto& entree : catalogue) {
-        const CommandeDeclaree& c = *declaree(contrat, entree.nom);
+namespace {
+
+// `export interface {nom} { name: { arguments: {...}; reponse: ... }; ... }`, in the order of the names.
+Resultat<std::string> interface_appels(Ecrivain& ecrivain, std::string_view nom, std::span<const CommandeDeclaree> appels) {
+    std::string sortie = fmt::format("export interface {} {{\n", nom);
+    for (const CommandeDeclaree* c : par_nom(appels)) {
         std::vector<std::string> arguments;
-        for (const auto& p : entree.liste()) {
-            if (p.genre != GenreParametre::argument) continue;
-            std::string type(type_argument(p.type));
-            for (const auto& a : c.arguments) {
-                if (a.cle != p.cle) continue;
-                auto t = ecrivain.type(*a.forme);
-                if (!t) return t;
-                type = std::move(*t);
-            }
-            arguments.push_back(p.optionnel ? fmt::format("{}?: {} | null", cle_ts(p.cle), type)
-                                            : fmt::format("{}: {}", cle_ts(p.cle), type));
+        for (const auto& a : c->arguments) {
+            auto type = ecrivain.type(*a.forme);
+            if (!type) return echec(fmt::format("{} : {}", c->nom, type.error()));
+            arguments.push_back(fmt::format("{}{}: {}", cle_ts(a.cle), a.optionnel ? "?" : "", *type));
         }
-        auto reponse = ecrivain.type(*c.reponse);
-        if (!reponse) return echec(fmt::format("{} : {}", entree.nom, reponse.error()));
-        commandes += fmt::format("  {}: {{ arguments: {}; reponse: {} }};\n", entree.nom,
-                                 arguments.empty() ? std::string("Record<string, never>")
-                                                   : fmt::format("{{ {} }}", fmt::join(arguments, "; ")),
-                                 *reponse);
+        auto reponse = ecrivain.type(*c->reponse);
+        if (!reponse) return echec(fmt::format("{} : {}", c->nom, reponse.error()));
+        sortie += fmt::format("  {}: {{ arguments: {}; reponse: {} }};\n", cle_ts(c->nom),
+                              arguments.empty() ? std::string("Record<string, never>")
+                                                : fmt::format("{{ {} }}", fmt::join(arguments, "; ")),
+                              *reponse);
     }
-    commandes += "}\n";
+    return sortie + "}\n";
+}
+
+}  // namespace
+
+Resultat<std::string> typescript(const Contrat& contrat) {
+    if (auto e = ecarts(contrat); !e.empty()) return echec(std::move(e));
+    Ecrivain ecrivain;
+    auto commandes = interface_appels(ecrivain, "Commandes", contrat.commandes);
+    if (!commandes) return commandes;
+    auto operations = interface_appels(ecrivain, "OperationsPlugins", contrat.operations);
+    if (!operations) return operations;
 
     std::string evenements = "export interface Evenements {\n";
     for (const auto& e : contrat.evenements) {
@@ -249,11 +221,20 @@ Resultat<std::string> typescript(const Contrat& contrat, std::span<const Command
     }
     evenements += "}\n";
 
+    std::vector<std::string> canaux;
+    for (const auto canal : contrat.canaux) canaux.push_back(texte_ts(canal));
+    const std::string synchronisation = fmt::format(
+        "/** The broadcast page's synchronisation channels, which the host lets the broadcast window hear. */\n"
+        "export const canauxSync = [{}] as const;\n"
+        "export type CanalSync = (typeof canauxSync)[number];\n",
+        fmt::join(canaux, ", "));
+
     return fmt::format(
-        "// Written by the build from the core's declaration of its commands and events "
+        "// Written by the build from the core's declaration of its commands, events and plugin operations "
         "(generer_contrat): do not edit.\n"
-        "// {} commands, {} events.\n\n{}{}\n{}",
-        contrat.commandes.size(), contrat.evenements.size(), ecrivain.definitions(), commandes, evenements);
+        "// {} commands, {} events, {} plugin operations, {} synchronisation channels.\n\n{}{}\n{}\n{}\n{}",
+        contrat.commandes.size(), contrat.evenements.size(), contrat.operations.size(), contrat.canaux.size(),
+        ecrivain.definitions(), *commandes, evenements, *operations, synchronisation);
 }
 
 }  // namespace contrat

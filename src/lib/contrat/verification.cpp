@@ -150,6 +150,7 @@ Resultat<void> verifier_en(const Json& valeur, const Forme& forme, const std::st
                 }
                 if (auto r = verifier_en(*it, *champ.forme, chemin_cle(chemin, champ.cle)); !r) return r;
             }
+            if (forme.ouvert) return {};
             for (const auto& [cle, _] : valeur.items()) {
                 bool connue = false;
                 for (const auto& champ : forme.champs) connue = connue || champ.cle == cle;

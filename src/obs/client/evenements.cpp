@@ -1,5 +1,6 @@
 #include "obs/client/evenements.hpp"
 
+#include "hote/app_handle.hpp"
 #include "lib/journal.hpp"
 #include "obs/client/messages.hpp"
 #include "obs/client/textes.hpp"

@@ -13,9 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "hote/app_handle.hpp"
 #include "lib/contrat/forme.hpp"
 #include "lib/json.hpp"
+
+class AppHandle;
 
 namespace obs {
 

@@ -1,6 +1,7 @@
 #include "obs/client/messages.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 #include <sodium.h>
@@ -258,8 +259,17 @@ std::string texte_identify(std::optional<std::string_view> authentification) {
         ajouter_texte_json(texte, *authentification);
         texte += ',';
     }
-    texte += R"("eventSubscriptions":65535,"rpcVersion":1},"op":1})";
+    texte += fmt::format(R"("eventSubscriptions":65535,"rpcVersion":{}}},"op":1}})", version_rpc);
     return texte;
+}
+
+std::optional<std::uint32_t> lire_version_rpc(const Json& d, std::string_view cle) {
+    if (!d.is_object()) return std::nullopt;
+    const auto valeur = d.find(cle);
+    if (valeur == d.end() || !valeur->is_number_unsigned()) return std::nullopt;
+    const auto version = valeur->get<std::uint64_t>();
+    if (version > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(version);
 }
 
 std::string calculer_authentification(std::string_view mot_de_passe, std::string_view sel, std::string_view defi) {

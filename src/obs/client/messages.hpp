@@ -141,8 +141,16 @@ struct TexteRequete {
 };
 Resultat<TexteRequete> texte_requete_sans_numero(std::string_view type, const Json& donnees);
 
+// The version of obs-websocket's protocol this client speaks: what Identify asks for, and what OBS must
+// say it chose in Identified.
+inline constexpr std::uint32_t version_rpc = 1;
+
 // The Identify message, `authentication` only when given.
 std::string texte_identify(std::optional<std::string_view> authentification);
+
+// The protocol version held under `cle` ("rpcVersion" in Hello's `d`, "negotiatedRpcVersion" in
+// Identified's): none when `d` does not hold it as an unsigned integer.
+std::optional<std::uint32_t> lire_version_rpc(const Json& d, std::string_view cle);
 
 // Base64(SHA-256(Base64(SHA-256(mot de passe + sel)) + défi)): 44 characters. Intermediates are wiped.
 std::string calculer_authentification(std::string_view mot_de_passe, std::string_view sel, std::string_view defi);

@@ -24,6 +24,7 @@
 #include "lib/horloge.hpp"
 #include "lib/json.hpp"
 #include "lib/resultat.hpp"
+#include "lib/commandes/etats.hpp"
 #include "obs/client/messages.hpp"
 #include "obs/client/texte_secret.hpp"
 
@@ -92,6 +93,11 @@ private:
     std::unique_ptr<obs::EtatClient> etat_;
     FilPossede fil_;
     std::atomic<std::size_t> taches_{0};
+};
+
+template <>
+struct RoleEtat<ObsClient> {
+    static constexpr std::string_view cle = "state";
 };
 
 // Ends the current connection and keeps the settings: the supervisor is stopped (a live session says

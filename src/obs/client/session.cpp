@@ -33,6 +33,10 @@ Echec injoignable(std::string_view url, std::string_view cause) {
     return echec_session(GenreEchecSession::injoignable, std::move(texte), std::move(journal));
 }
 
+Echec echec_version(std::string constat) {
+    return echec_session(GenreEchecSession::version_protocole, textes::version_non_prise_en_charge(constat));
+}
+
 bool fin_de_flux(const reseau::ErreurWs& erreur) {
     return erreur.genre == reseau::GenreErreurWs::fin_de_flux || erreur.genre == reseau::GenreErreurWs::fermee;
 }
@@ -84,6 +88,9 @@ asio::awaitable<std::expected<ReponseObs, EchecSession>> lire_message_handshake(
         case GenreMessageWs::fermeture: {
             const auto description = textes::description_fermeture(message.code, message.donnees);
             journal::erreur(cible, "[OBS] Close frame reçu : {}", description);
+            if (message.code == textes::fermeture_version_refusee) {
+                co_return echec_version(fmt::format("OBS n'accepte pas la version {} ({})", version_rpc, description));
+            }
             co_return echec_session(GenreEchecSession::fermee_par_obs,
                                     fmt::format("OBS a fermé la connexion ({})", description));
         }
@@ -229,6 +236,14 @@ asio::awaitable<std::expected<void, EchecSession>> identifier(ConnexionWs& conne
         journal::erreur(cible, "[OBS] Hello invalide : {}", donnees_hello.error());
         co_return echec_session(GenreEchecSession::hello_invalide, fmt::format("Hello invalide : {}", donnees_hello.error()));
     }
+    // OBS announces the newest version it speaks; it may still speak ours, as Identified will say.
+    const auto version_hello = lire_version_rpc(hello->d, "rpcVersion");
+    if (!version_hello || *version_hello < version_rpc) {
+        auto echec = echec_version(version_hello ? fmt::format("OBS propose la version {}", *version_hello)
+                                                 : std::string("OBS n'annonce aucune version"));
+        journal::erreur(cible, "[OBS] Hello refusé : {}", echec.error().texte);
+        co_return echec;
+    }
     const bool auth_requise = donnees_hello->authentication.has_value();
     journal::info(cible, "[OBS] Authentification requise : {}", auth_requise);
     journal::info(cible, "[OBS] Étape 3/4 : identification...");
@@ -258,9 +273,14 @@ asio::awaitable<std::expected<void, EchecSession>> identifier(ConnexionWs& conne
     auto reponse = co_await lire_message_handshake(connexion, superviseur, echeance, reglages.delai_identification);
     if (!reponse) co_return Echec(std::move(reponse.error()));
     journal::info(cible, "[OBS] Réponse reçue (op={})", reponse->op);
-    if (reponse->op == op_identified) co_return std::expected<void, EchecSession>{};
     EchecSession echec_identification;
-    if (reponse->op == op_hello) {
+    if (reponse->op == op_identified) {
+        const auto negociee = lire_version_rpc(reponse->d, "negotiatedRpcVersion");
+        if (negociee == version_rpc) co_return std::expected<void, EchecSession>{};
+        echec_identification = echec_version(negociee ? fmt::format("OBS a retenu la version {}", *negociee)
+                                                      : std::string("OBS n'a retenu aucune version"))
+                                   .error();
+    } else if (reponse->op == op_hello) {
         echec_identification = {GenreEchecSession::identification_rejetee, std::string(textes::hello_renvoye), {}};
     } else {
         const auto donnees = json_compact(reponse->d);

@@ -25,6 +25,17 @@ inline constexpr std::string_view mot_de_passe_requis =
 inline constexpr std::string_view hello_renvoye =
     "OBS a renvoyé un Hello — l'identification a été rejetée. Vérifiez le mot de passe (Server Secret).";
 
+// An OBS whose obs-websocket speaks another version of the protocol than this program: `constat` says
+// what OBS announced or chose.
+inline std::string version_non_prise_en_charge(std::string_view constat) {
+    return fmt::format("Version du protocole non prise en charge : {}. Ce programme parle obs-websocket 5, "
+                       "protocole version 1 : mettez OBS ou le programme à jour.",
+                       constat);
+}
+
+// The close code of obs-websocket for an Identify whose version it does not speak.
+inline constexpr std::uint16_t fermeture_version_refusee = 4010;
+
 // A duration in seconds as the texts write it: "10", or "0.25" for what is not whole.
 inline std::string secondes(std::chrono::steady_clock::duration duree) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(duree).count();
@@ -89,6 +100,7 @@ enum class GenreEchecSession : std::uint8_t {
     envoi_identifiant,
     identification_rejetee,  // a second Hello instead of Identified
     reponse_inattendue,      // another op instead of Identified
+    version_protocole,       // OBS speaks another version of the protocol
 };
 
 struct EchecSession {

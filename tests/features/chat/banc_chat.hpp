@@ -14,7 +14,7 @@
 #include "aides/processus.hpp"
 #include "fakes/chat_twitch_factice.hpp"
 #include "features/chat/manager/chat_manager.hpp"
-#include "features/chat/manager/commandes.hpp"
+#include "features/chat/commandes.hpp"
 #include "features/chat/twitch/chat_twitch.hpp"
 #include "features/chat/twitch/lignes.hpp"
 #include "reseau/http_client_partage.hpp"

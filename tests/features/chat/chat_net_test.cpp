@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "aides/capture_journal.hpp"
 #include "app/sortie.hpp"
 #include "features/chat/banc_chat.hpp"
@@ -26,6 +28,12 @@ std::vector<std::size_t> positions(const std::string& texte, std::initializer_li
         if (p != std::string::npos) depuis = p + morceau.size();
     }
     return trouvees;
+}
+
+std::size_t occurrences(std::string_view texte, std::string_view morceau) {
+    std::size_t n = 0;
+    for (auto p = texte.find(morceau); p != std::string_view::npos; p = texte.find(morceau, p + morceau.size())) ++n;
+    return n;
 }
 
 bool dans_l_ordre(const std::string& texte, std::initializer_list<std::string_view> morceaux) {
@@ -95,6 +103,38 @@ TEST(ChatTwitch, ConnexionPuisMessagesEnEvenements) {
     // Every level is captured: the login lines, and the token with them, are never logged.
     EXPECT_FALSE(journal.contient(banc.serveur.token_accepte()));
     EXPECT_FALSE(journal.contient("PASS"));
+}
+
+TEST(ChatTwitch, LignesDemesureesIgnoreesLaSessionContinue) {
+    aides::CaptureJournal journal;
+    aides::BancChat banc;
+    banc.demarrer();
+    ASSERT_TRUE(bientot([&] { return banc.connecte() && banc.serveur.nombre("JOIN") == 1; }));
+    const auto privmsg = [](std::string_view login, std::string_view texte) {
+        return fmt::format(":{0}!{0}@{0}.tmi.twitch.tv PRIVMSG #streameuse :{1}", login, texte);
+    };
+
+    // A PRIVMSG of 10 MiB in one frame, with a message before and after it in the same frame.
+    banc.serveur.envoyer_texte(privmsg("a", "avant") + "\r\n" + privmsg("b", std::string(10 << 20, 'x')) + "\r\n" +
+                               privmsg("c", "apres") + "\r\n");
+    // A line of 100 MB that comes in frames of 1 MiB, then ends, and a message follows it.
+    banc.serveur.envoyer_texte(privmsg("d", ""));
+    const std::string mega(1 << 20, 'y');
+    for (int i = 0; i < 100; ++i) banc.serveur.envoyer_texte(mega);
+    banc.serveur.envoyer_texte("\r\n" + privmsg("e", "suivant") + "\r\n");
+    ASSERT_TRUE(bientot([&] { return banc.app->charges("chat:message").size() == 3; }, 60s));
+
+    std::vector<std::string> textes;
+    for (const auto& m : banc.app->charges("chat:message")) textes.push_back(m["texte"]);
+    EXPECT_EQ(textes, (std::vector<std::string>{"avant", "apres", "suivant"}));
+    const auto texte = journal.texte();
+    const std::string_view ignoree = "[Chat/Twitch] Ligne IRC de plus de 16384 octets ignorée";
+    EXPECT_EQ(occurrences(texte, ignoree), 2u) << texte;
+    // The same session all along, which still answers.
+    banc.serveur.envoyer_texte("PING :tmi.twitch.tv\r\n");
+    ASSERT_TRUE(bientot([&] { return banc.serveur.nombre("PONG") == 1; }));
+    EXPECT_EQ(banc.serveur.connexions(), 1u);
+    EXPECT_EQ(banc.etats_connexion(), (std::vector<std::string>{"en_cours", "connecte"}));
 }
 
 TEST(ChatTwitch, TexteEnvoyeUneFoisEnUneLigne) {

@@ -6,7 +6,7 @@
 #include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "features/chat/manager/chat_manager.hpp"
-#include "features/chat/manager/commandes.hpp"
+#include "features/chat/commandes.hpp"
 #include "reseau/http_client_partage.hpp"
 
 namespace {

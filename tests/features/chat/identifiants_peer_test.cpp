@@ -9,7 +9,7 @@
 #include "aides/capture_journal.hpp"
 #include "aides/trousseau.hpp"
 #include "features/chat/twitch/identifiants.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "hote/plugins/coffre.hpp"
 #include "lib/runtime.hpp"
 #include "plateforme/cle_coffre.hpp"

@@ -216,6 +216,64 @@ TEST(TamponLignes, DecoupageDesTrames) {
     EXPECT_EQ(t.reste(), "r\n");
 }
 
+TEST(TamponLignes, LigneTropLongueIgnoreeSansEtreGardee) {
+    constexpr auto max = TamponLignes::longueur_max;
+    const auto vider = [](TamponLignes& t) {
+        std::vector<std::string> lignes;
+        while (auto l = t.suivante()) lignes.push_back(*l);
+        return lignes;
+    };
+    const std::string longue(max + 1, 'x');
+    struct Cas {
+        std::string_view nom;
+        std::vector<std::pair<std::string, bool>> trames;  // text (true) or binary
+        std::vector<std::string> lignes;
+        std::size_t ignorees;
+    };
+    const std::vector<Cas> cas = {
+        {"au plus juste", {{std::string(max, 'a') + "\r\nsuite\r\n", true}}, {std::string(max, 'a'), "suite"}, 0},
+        {"entre deux lignes", {{"avant\r\n" + longue + "\r\napres\r\n", true}}, {"avant", "apres"}, 1},
+        {"CR LF d'abord", {{"avant\n" + longue + "\r\napres\n", true}}, {"apres"}, 1},  // CR LF first
+        {"entre deux LF", {{"avant\n" + longue + "\napres\n", true}}, {"avant", "apres"}, 1},
+        {"en reste puis CR LF", {{longue, true}, {"yyy\r\napres\r\n", true}}, {"apres"}, 1},
+        {"en reste puis LF", {{longue, true}, {"yyy\napres\n", true}}, {"apres"}, 1},
+        {"CR LF à cheval", {{longue + "\r", false}, {"\napres\r\n", false}}, {"apres"}, 1},
+        {"LF seul en binaire", {{longue, false}, {"y\ny\r\napres\r\n", false}}, {"apres"}, 1},
+        {"deux de suite", {{longue + "\r\n" + longue + "\r\nfin\r\n", true}}, {"fin"}, 2},
+    };
+    for (const auto& c : cas) {
+        TamponLignes t;
+        std::vector<std::string> lignes;
+        std::size_t ignorees = 0;
+        for (const auto& [trame, texte] : c.trames) {
+            if (texte) t.ajouter_texte(trame);
+            else t.ajouter_binaire(trame);
+            for (auto& l : vider(t)) lignes.push_back(std::move(l));
+            ignorees += t.prendre_ignorees();
+            EXPECT_LE(t.reste().size(), max) << c.nom;
+        }
+        EXPECT_EQ(lignes, c.lignes) << c.nom;
+        EXPECT_EQ(ignorees, c.ignorees) << c.nom;
+        EXPECT_EQ(t.prendre_ignorees(), 0u) << c.nom;
+    }
+
+    // A 100 MB line in frames of 1 MiB: one line dropped, nothing of it kept, the next line whole.
+    TamponLignes t;
+    t.ajouter_texte("@tags=1 :a!a@a PRIVMSG #c :");
+    EXPECT_TRUE(vider(t).empty());
+    const std::string mega(1 << 20, 'z');
+    std::size_t ignorees = 0;
+    for (int i = 0; i < 100; ++i) {
+        t.ajouter_texte(mega);
+        EXPECT_TRUE(vider(t).empty());
+        EXPECT_TRUE(t.reste().empty());
+        ignorees += t.prendre_ignorees();
+    }
+    t.ajouter_texte("zzz\r\nPING :suivant\r\n");
+    EXPECT_EQ(vider(t), std::vector<std::string>{"PING :suivant"});
+    EXPECT_EQ(ignorees + t.prendre_ignorees(), 1u);
+}
+
 TEST(TexteSortant, UneSeuleLigneBornee) {
     EXPECT_EQ(preparer_texte_chat("a\r\nb\nc"), "a  b c");
     EXPECT_EQ(preparer_texte_chat(std::string("a\0b\x01" "c\x7f\td", 8)), "abcd");

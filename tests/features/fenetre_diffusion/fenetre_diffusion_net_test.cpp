@@ -54,9 +54,13 @@ protected:
         if (!app) return banc.appeler(nom).value_or(echec("non traité"));
         auto promesse = std::make_shared<std::promise<Resultat<Json>>>();
         auto futur = promesse->get_future();
-        gestionnaire_invoke(banc.registre, {&banc.etats, banc.runtime.executeur(), app},
+        // This call's handle in place of the bench's, until it has answered.
+        banc.etats.enregistrer(std::move(app));
+        gestionnaire_invoke(banc.registre, {&banc.etats, banc.runtime.executeur()},
                             Appel{nom, Json::object(), [promesse](Resultat<Json> r) { promesse->set_value(std::move(r)); }});
-        if (futur.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return echec("pas de réponse");
+        const bool repondu = futur.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        banc.etats.enregistrer(std::static_pointer_cast<AppHandle>(banc.app));
+        if (!repondu) return echec("pas de réponse");
         return futur.get();
     }
 

@@ -23,7 +23,7 @@
 #include "features/lancement_applications/applications.hpp"
 #include "features/lancement_applications/commandes.hpp"
 #include "features/lancement_applications/lanceur.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/commandes/registre.hpp"
 #include "lib/runtime.hpp"
 #include "obs/client/obs_client.hpp"
@@ -37,6 +37,7 @@ namespace {
 struct BancUnWorker {
     BancUnWorker() {
         etats.enregistrer(ObsClient::nouveau());
+        etats.enregistrer(std::static_pointer_cast<AppHandle>(app));
         camera::enregistrer_commandes(registre);
         lancement_applications::enregistrer_commandes(registre);
     }
@@ -46,7 +47,7 @@ struct BancUnWorker {
     std::future<Resultat<Json>> appeler(std::string nom, Json arguments = Json::object()) {
         auto promesse = std::make_shared<std::promise<Resultat<Json>>>();
         auto futur = promesse->get_future();
-        gestionnaire_invoke(registre, {&etats, runtime.executeur(), app},
+        gestionnaire_invoke(registre, {&etats, runtime.executeur()},
                             Appel{std::move(nom), std::move(arguments), [promesse](Resultat<Json> r) { promesse->set_value(std::move(r)); }});
         return futur;
     }

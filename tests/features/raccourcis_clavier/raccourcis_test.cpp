@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "aides/aides.hpp"
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
 #include "features/input_viewer/commandes.hpp"
@@ -58,8 +59,9 @@ TEST(Raccourcis, ArgumentsInvalides) {
 }
 
 TEST(Raccourcis, SansAffichageLesCommandesRepondentLErreur) {
-    // Run under a virtual display or not, this test has none.
-    ::unsetenv("DISPLAY");
+    // Run under a virtual display or not, this test has none; the cases after it in the process get the
+    // display back.
+    const aides::VariableEnvironnement affichage("DISPLAY", std::nullopt);
     BancRaccourcis banc;
     const std::string texte = "Capture clavier indisponible : aucun affichage X11 (DISPLAY non défini)";
     EXPECT_EQ(*banc.appeler("raccourcis_demarrer"), Resultat<Json>(echec(texte)));

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "aides/capture_journal.hpp"
+#include "app/contrat.hpp"
 #include "features/reseau_social/banc_reseau_social.hpp"
 #include "lib/journal_echecs.hpp"
 
@@ -79,7 +80,7 @@ void sans_secret(std::string_view texte) {
 
 TEST(ErreursCommunaute, LeCatalogueEntierEstCouvert) {
     std::size_t qiv = 0;
-    for (const auto& commande : catalogue_commandes()) {
+    for (const auto& commande : contrat_page().commandes) {
         if (!commande.nom.starts_with("qiv_")) continue;
         ++qiv;
         const bool couverte = std::ranges::any_of(commandes(), [&](const Commande& c) { return c.nom == commande.nom; });

@@ -199,8 +199,8 @@ TEST(LectureHelix, SommeDesScoresBornee) {
     EXPECT_EQ(twitch::somme_scores(entrees({max - 1, 1})), max);
 }
 
-TEST(CommandesTwitch, EnregistrementConformeAuCatalogue) {
-    // Registration stops the program on a signature that does not match the catalogue.
+TEST(CommandesTwitch, EnregistrementConformeAuContrat) {
+    // Every command of the two features has its body (the compiler checked each against its declaration).
     aides::BancCommandes banc;
     twitch::enregistrer_commandes(banc.registre);
     twitch_config::enregistrer_commandes(banc.registre);

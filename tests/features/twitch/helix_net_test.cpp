@@ -87,29 +87,6 @@ std::vector<CommandeHelix> commandes_helix(const std::string& jeton) {
     };
 }
 
-// Answers every request with the reply the test sets. The reply lives as long as the fake may still call
-// the interception (its handler thread can outlive this object).
-class Repliques {
-public:
-    explicit Repliques(aides::TwitchFactice& twitch) {
-        twitch.intercepter([etat = etat_](const RequeteFactice&) -> std::optional<ReponseFactice> {
-            std::lock_guard verrou(etat->mutex);
-            return etat->reponse;
-        });
-    }
-    void fixer(ReponseFactice reponse) {
-        std::lock_guard verrou(etat_->mutex);
-        etat_->reponse = std::move(reponse);
-    }
-
-private:
-    struct Etat {
-        std::mutex mutex;
-        std::optional<ReponseFactice> reponse;
-    };
-    std::shared_ptr<Etat> etat_ = std::make_shared<Etat>();
-};
-
 }  // namespace
 
 TEST(HelixTwitch, EnTetesEtMethodeDeChaqueCommande) {
@@ -145,7 +122,7 @@ TEST(HelixTwitch, EnTetesEtMethodeDeChaqueCommande) {
 
 TEST(HelixTwitch, FamillesDErreurDeChaqueCommande) {
     BancTwitch banc;
-    Repliques repliques(banc.twitch());
+    aides::RepliqueImposee repliques(banc.twitch());
     for (const auto& c : commandes_helix(token)) {
         repliques.fixer({429, R"({"error":"Too Many Requests","status":429,"message":"quota"})"});
         EXPECT_EQ(erreur(banc.appeler(c.nom, c.arguments)), "rate_limite") << c.nom;
@@ -194,9 +171,34 @@ TEST(HelixTwitch, FamillesDErreurDeChaqueCommande) {
     EXPECT_EQ(banc.appeler("twitch_get_stream_info", commandes_helix(token)[2].arguments).value(), Json(nullptr));
 }
 
+// Replies no real Helix sends, each followed by an ordinary one: a body past the cap is refused as it
+// arrives, a body nested a million deep (2 MB of brackets) is refused before anything deep is built (its
+// tree, copied or written by recursion, ended the worker's stack), and the next command is answered.
+TEST(HelixTwitch, RepliquesTropGrandesOuTropProfondesRefusees) {
+    BancTwitch banc;
+    aides::RepliqueImposee repliques(banc.twitch());
+    const std::string profond = R"({"data":)" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
+    const std::string limite = R"({"data":[)" + std::string(125, '[') + std::string(125, ']') + "]}";
+    for (const auto& c : commandes_helix(token)) {
+        repliques.fixer({200, R"({"data":[{"description":")" + std::string(2 * 1024 * 1024, 'x') + R"("}]})"});
+        EXPECT_EQ(erreur(banc.appeler(c.nom, c.arguments)),
+                  c.envoi + "la réponse de 127.0.0.1 dépasse 2 Mio, la taille permise : refusée")
+            << c.nom;
+        repliques.fixer({200, profond});
+        const auto lu = banc.appeler(c.nom, c.arguments);
+        if (c.json.empty()) EXPECT_TRUE(lu.has_value()) << c.nom;
+        else EXPECT_EQ(erreur(lu), c.json + "recursion limit exceeded") << c.nom;
+        // Nested as deep as the reader takes: read, then judged by its shape.
+        repliques.fixer({200, limite});
+        EXPECT_THAT(erreur(banc.appeler(c.nom, c.arguments)), Not(HasSubstr("recursion"))) << c.nom;
+        repliques.fixer({500, ""});
+        EXPECT_EQ(erreur(banc.appeler(c.nom, c.arguments)), c.label + " 500 Internal Server Error : ") << c.nom;
+    }
+}
+
 TEST(HelixTwitch, DelaiDuClientEtConnexionRefusee) {
     BancTwitch banc(std::chrono::milliseconds(300));
-    Repliques repliques(banc.twitch());
+    aides::RepliqueImposee repliques(banc.twitch());
     repliques.fixer({200, R"({"data":[]})", {}, std::chrono::seconds(3)});
     for (const auto& c : commandes_helix(token)) {
         const auto texte = erreur(banc.appeler(c.nom, c.arguments));
@@ -271,7 +273,7 @@ TEST(HelixTwitch, AucunSecretDansLeJournal) {
         secrets.push_back(nouveaux["access_token"]);
         secrets.push_back(nouveaux["refresh_token"]);
         banc.appeler("twitch_revoquer_token", Json{{"accessToken", nouveaux["access_token"]}});
-        Repliques repliques(twitch);
+        aides::RepliqueImposee repliques(twitch);
         for (const auto& reponse : {ReponseFactice{401, "x"}, ReponseFactice{500, "x"}, ReponseFactice{.couper = true}}) {
             repliques.fixer(reponse);
             for (const auto& c : commandes_helix(acces)) banc.appeler(c.nom, c.arguments);

@@ -146,6 +146,16 @@ TEST(OAuthTwitch, RepliquesDeTwitch) {
         {"twitch_refresh_token", refresh, {200, "{"}, "Réponse refresh invalide : "},
         {"twitch_revoquer_token", token, {500, "panne"}, "null"},
         {"twitch_revoquer_token", token, {400, "inconnu"}, "null"},
+        // Replies no real OAuth service sends: refused as they arrive, or before anything deep is built.
+        {"twitch_demarrer_device_flow", {}, {200, std::string(64 * 1024 + 1, ' ')},
+         "Erreur Device Code Flow : la réponse de 127.0.0.1 dépasse 64 Kio, la taille permise : refusée"},
+        {"twitch_poller_token", device, {200, std::string(64 * 1024 + 1, ' ')},
+         "Erreur polling token : la réponse de 127.0.0.1 dépasse 64 Kio, la taille permise : refusée"},
+        {"twitch_valider_token", token, {200, std::string(64 * 1024 + 1, ' ')},
+         "Erreur validation token : la réponse de 127.0.0.1 dépasse 64 Kio, la taille permise : refusée"},
+        {"twitch_refresh_token", refresh, {400, std::string(1024 * 1024, 'x')}, "Refresh token 400 Bad Request : " + std::string(64 * 1024, 'x')},
+        {"twitch_poller_token", device, {200, R"({"inconnue":)" + std::string(30000, '[') + std::string(30000, ']') + "}"},
+         "Réponse token invalide : recursion limit exceeded"},
     };
     for (const auto& c : cas) {
         {
@@ -155,7 +165,9 @@ TEST(OAuthTwitch, RepliquesDeTwitch) {
         const auto resultat = banc.appeler(c.commande, c.arguments.is_null() ? Json::object() : c.arguments);
         const std::string texte = valeur_ou_erreur(resultat);
         EXPECT_THAT(texte, HasSubstr(c.attendu)) << c.commande << " " << c.reponse.statut << " " << c.reponse.corps;
-        if (c.attendu == "rate_limite" || c.attendu == "token_invalide" || c.attendu == "en_attente") {
+        // The body of a refusal is kept up to the cap, never more.
+        if (c.attendu == "rate_limite" || c.attendu == "token_invalide" || c.attendu == "en_attente" ||
+            c.reponse.corps.size() > 64 * 1024) {
             EXPECT_EQ(texte, c.attendu);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "aides/banc_commandes.hpp"
 #include "features/chat/manager/chat_manager.hpp"
+#include "hote/app_handle.hpp"
 #include "obs/client/obs_client.hpp"
 #include "reseau/http_client_partage.hpp"
 
@@ -43,6 +44,7 @@ asio::awaitable<Resultat<Json>> lente(std::shared_ptr<ObsClient>) {
 struct RaccourciFactice {
     std::string id;
 };
+BOOST_DESCRIBE_STRUCT(RaccourciFactice, (), (id))
 
 std::atomic<int> definitions_de_raccourcis{0};
 Resultat<Json> definir_raccourcis(std::vector<RaccourciFactice> liste) {
@@ -54,12 +56,46 @@ Resultat<Json> definir_raccourcis(std::vector<RaccourciFactice> liste) {
 
 template <>
 struct DecodeurArgument<std::vector<RaccourciFactice>> {
-    static constexpr TypeArgument type = TypeArgument::raccourcis;
     static Resultat<std::vector<RaccourciFactice>> decoder(const Json& v) {
         if (!v.is_array()) return echec("liste de raccourcis attendue");
         return std::vector<RaccourciFactice>(v.size());
     }
 };
+
+namespace {
+
+using contrat::Argument;
+using contrat::Commande;
+using Texte = std::string;
+
+// The stand-ins' own declarations, under names the page really calls.
+using CommandesEssai = contrat::Commandes<
+    Commande<"twitch_get_avatars", Json, Argument<"accessToken", Texte>, Argument<"userIds", std::vector<Texte>>>,
+    Commande<"diagnostic_netstat_port", Json, Argument<"port", std::uint16_t>>,
+    Commande<"obs_changer_scene", Json, Argument<"nomScene", Texte>>,
+    Commande<"chat_est_connecte", Json, Argument<"plateforme", std::optional<Texte>>>,
+    Commande<"lecteur_musique_configurer_audio", Json, Argument<"volume", double>,
+             Argument<"sourceId", std::optional<Texte>>>,
+    Commande<"diagnostic_infos_systeme", Json>,
+    Commande<"obs_start_stream", Json>,
+    Commande<"obs_stop_stream", Json>,
+    Commande<"speedrun_demarrer", Json, Argument<"totalSplits", std::int32_t>, Argument<"start", bool>,
+             Argument<"split", bool>, Argument<"reset", bool>>,
+    Commande<"raccourcis_definir", Json, Argument<"raccourcis", std::vector<RaccourciFactice>>>,
+    Commande<"ouvrir_url", Json, Argument<"url", Texte>>,
+    Commande<"lister_applications_windows", Json>,
+    Commande<"obs_lister_scenes", std::vector<Texte>>>;
+
+[[maybe_unused]] asio::awaitable<Resultat<Texte>> scenes_en_texte(std::shared_ptr<ObsClient>) { co_return Texte(); }
+
+// Whether a body may be registered under a name of the stand-ins' list.
+template <contrat::TexteFixe Nom, class Corps>
+concept TacheInscriptible = requires(Registre& r, Corps corps) { r.template tache<CommandesEssai, Nom>(corps); };
+template <contrat::TexteFixe Nom, class Corps>
+concept PrincipaleInscriptible =
+    requires(Registre& r, Corps corps) { r.template fil_principal<CommandesEssai, Nom>(corps); };
+
+}  // namespace
 
 class Dispatch : public ::testing::Test {
 protected:
@@ -67,39 +103,20 @@ protected:
         banc.etats.enregistrer(ObsClient::nouveau());
         banc.etats.enregistrer(ChatManager::nouveau());
         banc.etats.enregistrer(std::make_shared<HttpClientPartage>(HttpClientPartage::nouveau().value()));
-        banc.registre.tache("twitch_get_avatars", &echo_ids);
-        banc.registre.tache("diagnostic_netstat_port", &echo_port);
-        banc.registre.tache("obs_changer_scene", &echo_scene);
-        banc.registre.tache("chat_est_connecte", &echo_plateforme);
-        banc.registre.tache("lecteur_musique_configurer_audio", &echo_volume);
-        banc.registre.tache("diagnostic_infos_systeme", &sans_argument);
-        banc.registre.tache("obs_start_stream", &lente);
-        banc.registre.fil_principal("speedrun_demarrer", &echo_splits);
-        banc.registre.fil_principal("raccourcis_definir", &definir_raccourcis);
-        banc.registre.tache("ouvrir_url", &echec_metier);
-        banc.registre.tache("lister_applications_windows", &lance_exception);
+        banc.registre.tache<CommandesEssai, "twitch_get_avatars">(&echo_ids);
+        banc.registre.tache<CommandesEssai, "diagnostic_netstat_port">(&echo_port);
+        banc.registre.tache<CommandesEssai, "obs_changer_scene">(&echo_scene);
+        banc.registre.tache<CommandesEssai, "chat_est_connecte">(&echo_plateforme);
+        banc.registre.tache<CommandesEssai, "lecteur_musique_configurer_audio">(&echo_volume);
+        banc.registre.tache<CommandesEssai, "diagnostic_infos_systeme">(&sans_argument);
+        banc.registre.tache<CommandesEssai, "obs_start_stream">(&lente);
+        banc.registre.fil_principal<CommandesEssai, "speedrun_demarrer">(&echo_splits);
+        banc.registre.fil_principal<CommandesEssai, "raccourcis_definir">(&definir_raccourcis);
+        banc.registre.tache<CommandesEssai, "ouvrir_url">(&echec_metier);
+        banc.registre.tache<CommandesEssai, "lister_applications_windows">(&lance_exception);
     }
     BancCommandes banc;
 };
-
-TEST(Catalogue, CommandesModesEtRoles) {
-    int taches = 0, principal = 0;
-    int roles[6] = {};
-    for (const auto& c : catalogue_commandes()) {
-        (c.mode == ModeCommande::tache ? taches : principal)++;
-        for (const auto& p : c.liste()) ++roles[static_cast<int>(p.genre)];
-    }
-    // The 140 commands the page always had, the labels of the keyboard layout and where the Twitch
-    // Client-Id comes from. The vault password's command looks at the data folder (a vault without its
-    // password is said, not given a new one).
-    EXPECT_EQ(taches, 130);
-    EXPECT_EQ(principal, 12);
-    EXPECT_EQ(roles[static_cast<int>(GenreParametre::obs)], 44);
-    EXPECT_EQ(roles[static_cast<int>(GenreParametre::chat)], 4);
-    EXPECT_EQ(roles[static_cast<int>(GenreParametre::http)], 30);
-    EXPECT_EQ(roles[static_cast<int>(GenreParametre::serveur)], 17);
-    EXPECT_EQ(roles[static_cast<int>(GenreParametre::app)], 20);
-}
 
 TEST_F(Dispatch, SelectionParNomExact) {
     EXPECT_TRUE(banc.appeler("obs_start_stream").has_value());
@@ -107,7 +124,7 @@ TEST_F(Dispatch, SelectionParNomExact) {
     for (const std::string& nom : {"OBS_START_STREAM"s, "obs_start_stream "s, "obs_start"s, ""s, "obs_start_stream\0x"s}) {
         EXPECT_FALSE(banc.appeler(nom).has_value()) << nom;
     }
-    // A name of the catalogue whose body is not registered is not handled either.
+    // A declared name whose body is not registered is not handled either.
     EXPECT_FALSE(banc.appeler("obs_stop_stream").has_value());
 }
 
@@ -181,7 +198,7 @@ TEST_F(Dispatch, CorpsBrutRefuseSaufSansArgument) {
 
 TEST_F(Dispatch, EtatAbsentNommeSonRole) {
     BancCommandes vide;
-    vide.registre.tache("obs_changer_scene", &echo_scene);
+    vide.registre.tache<CommandesEssai, "obs_changer_scene">(&echo_scene);
     const auto reponse = vide.appeler_json("obs_changer_scene", R"({"nomScene":"x"})");
     EXPECT_EQ(reponse->error(), "commande `obs_changer_scene` : état `state` non enregistré");
 }
@@ -232,11 +249,31 @@ TEST_F(Dispatch, CommandeDuFilPrincipalRepondAvantDeRendreLaMain) {
     EXPECT_EQ(definitions_de_raccourcis.load(), 1);
 }
 
-TEST(Registre, SignatureIncompatibleArreteLeProgramme) {
+// A body that differs from its declaration does not compile: its answer, a JSON argument's type or
+// order, a name the list does not declare, a task body given as a main-thread one.
+static_assert(TacheInscriptible<"diagnostic_netstat_port", decltype(&echo_port)>);
+static_assert(!TacheInscriptible<"diagnostic_netstat_port", decltype(&echec_metier)>);
+static_assert(!TacheInscriptible<"obs_changer_scene", decltype(&echo_port)>);
+static_assert(!TacheInscriptible<"obs_lister_scenes", decltype(&scenes_en_texte)>);
+static_assert(!TacheInscriptible<"lecteur_musique_configurer_audio", decltype(&echo_plateforme)>);
+static_assert(!TacheInscriptible<"nexiste_pas", decltype(&sans_argument)>);
+static_assert(PrincipaleInscriptible<"speedrun_demarrer", decltype(&echo_splits)>);
+static_assert(!PrincipaleInscriptible<"raccourcis_definir", decltype(&echo_splits)>);
+static_assert(!TacheInscriptible<"speedrun_demarrer", decltype(&echo_splits)>);
+
+TEST(Registre, CommandeEnregistreeDeuxFoisArreteLeProgramme) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Registre registre;
-    EXPECT_DEATH(registre.tache("diagnostic_netstat_port", &echec_metier), "signature incompatible");
-    EXPECT_DEATH(registre.tache("obs_changer_scene", &echo_port), "signature incompatible");
-    EXPECT_DEATH(registre.tache("nexiste_pas", &sans_argument), "signature incompatible");
-    EXPECT_DEATH(registre.fil_principal("speedrun_demarrer", &definir_raccourcis), "signature incompatible");
+    registre.tache<CommandesEssai, "diagnostic_netstat_port">(&echo_port);
+    const auto reinscrire = [&] { registre.tache<CommandesEssai, "diagnostic_netstat_port">(&echo_port); };
+    EXPECT_DEATH(reinscrire(), "enregistrée deux fois");
+}
+
+TEST(Registre, EtatsParRoleSelonLeMode) {
+    // The host's error texts name a state by its role; the application handle by the mode's name for it.
+    EXPECT_EQ(cle_role<ObsClient>(false), "state");
+    EXPECT_EQ(cle_role<ChatManager>(false), "state");
+    EXPECT_EQ(cle_role<HttpClientPartage>(false), "http");
+    EXPECT_EQ(cle_role<AppHandle>(false), "app");
+    EXPECT_EQ(cle_role<AppHandle>(true), "appHandle");
 }

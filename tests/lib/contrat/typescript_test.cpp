@@ -1,11 +1,14 @@
 // The page's types written from a contract: records as interfaces (once each, whatever the number of
-// uses), enumerations and tags as texts, the commands' arguments from the catalogue.
+// uses), enumerations and tags as texts, the commands' and plugin operations' arguments and answers from
+// their declarations, the synchronisation channels as a list of names.
 
 #include <gtest/gtest.h>
 
 #include <variant>
 
+#include "lib/contrat/commande.hpp"
 #include "lib/contrat/typescript.hpp"
+#include "lib/json.hpp"
 
 namespace essai_ts {
 
@@ -41,30 +44,29 @@ BOOST_DESCRIBE_STRUCT(Scene, (), (autre))
 
 namespace {
 
-// Every command of the catalogue answers null, but those given.
-std::vector<contrat::CommandeDeclaree> toutes(std::vector<contrat::CommandeDeclaree> particulieres) {
-    std::vector<contrat::CommandeDeclaree> commandes;
-    for (const auto& entree : catalogue_commandes()) {
-        contrat::CommandeDeclaree c = contrat::commande<void>(entree.nom);
-        for (const auto& p : particulieres) {
-            if (p.nom == entree.nom) c = p;
-        }
-        commandes.push_back(c);
-    }
-    return commandes;
-}
+using contrat::Argument;
+using contrat::Commande;
+
+using CommandesEssai = contrat::Commandes<
+    Commande<"obs_lister_scenes", std::vector<essai_ts::Scene>>,
+    Commande<"obs_changer_scene", essai_ts::Scene, Argument<"nomScene", std::string>>,
+    Commande<"pousser_snapshot_diffusion", void, Argument<"snapshot", std::vector<essai_ts::Scene>>>,
+    Commande<"twitch_get_followers", void, Argument<"accessToken", std::string>, Argument<"broadcasterId", std::string>,
+             Argument<"first", std::optional<std::int64_t>>, Argument<"after", std::optional<std::string>>>>;
+
+using OperationsEssai = contrat::Commandes<
+    Commande<"plugin:store|get", std::tuple<Json, bool>, Argument<"path", std::string>, Argument<"key", std::string>>,
+    Commande<"plugin:app|name", std::string>>;
+
+constexpr std::string_view canaux[] = {"planning:sync", "objectifs:sync"};
 
 }  // namespace
 
 TEST(TypescriptContrat, TypesDesReponsesArgumentsEtEvenements) {
     using namespace essai_ts;
-    static constexpr contrat::ArgumentDeclare arguments[] = {contrat::argument<std::vector<Scene>>("snapshot")};
-    const auto commandes = toutes({contrat::commande<std::vector<Scene>>("obs_lister_scenes"),
-                                   contrat::commande<Scene>("obs_changer_scene"),
-                                   contrat::commande<void>("pousser_snapshot_diffusion", arguments)});
     static constexpr contrat::Evenement<std::variant<Debut, Fin>> evenement{"essai:event"};
     const contrat::EvenementDeclare evenements[] = {contrat::evenement(evenement)};
-    const auto ts = contrat::typescript({commandes, evenements}, catalogue_commandes());
+    const auto ts = contrat::typescript({CommandesEssai::declarees, evenements, OperationsEssai::declarees, canaux});
     ASSERT_TRUE(ts) << ts.error();
     EXPECT_NE(ts->find("export type Etat = 'actif' | 'en_pause';\n"), std::string::npos) << *ts;
     EXPECT_NE(ts->find("export interface Scene {\n  nom: string;\n  active: string | null;\n  rang?: number;\n  etats: Etat[];\n}\n"),
@@ -80,22 +82,28 @@ TEST(TypescriptContrat, TypesDesReponsesArgumentsEtEvenements) {
               std::string::npos);
     EXPECT_NE(ts->find("  'essai:event': Debut | Fin;\n"), std::string::npos);
     EXPECT_NE(ts->find("export interface Fin {\n  type: 'fin';\n  code: number;\n}\n"), std::string::npos);
+    // The host's plugin operations, declared as the commands are, and the synchronisation channels.
+    EXPECT_NE(ts->find("export interface OperationsPlugins {\n"
+                       "  'plugin:app|name': { arguments: Record<string, never>; reponse: string };\n"
+                       "  'plugin:store|get': { arguments: { path: string; key: string }; reponse: [unknown, boolean] };\n}\n"),
+              std::string::npos)
+        << *ts;
+    EXPECT_NE(ts->find("export const canauxSync = ['planning:sync', 'objectifs:sync'] as const;\n"
+                       "export type CanalSync = (typeof canauxSync)[number];\n"),
+              std::string::npos)
+        << *ts;
 }
 
 TEST(TypescriptContrat, ContratsRefuses) {
     using namespace essai_ts;
-    // Two records of one name, a command missing, an argument shape the catalogue already types.
-    const auto homonymes = toutes({contrat::commande<Scene>("obs_lister_scenes"), contrat::commande<autre::Scene>("obs_changer_scene")});
-    const auto r = contrat::typescript({homonymes, {}}, catalogue_commandes());
+    // Two records of one name.
+    using Homonymes = contrat::Commandes<Commande<"obs_lister_scenes", Scene>, Commande<"obs_changer_scene", autre::Scene>>;
+    const auto r = contrat::typescript({Homonymes::declarees, {}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "obs_lister_scenes : deux types différents s'appellent Scene");
 
-    auto incomplet = toutes({});
-    incomplet.pop_back();
-    EXPECT_NE(contrat::ecarts_catalogue({incomplet, {}}, catalogue_commandes()).find(" : réponse non déclarée"), std::string::npos);
-
-    static constexpr contrat::ArgumentDeclare deja_type[] = {contrat::argument<Scene>("nomScene")};
-    const auto argument = toutes({contrat::commande<void>("obs_changer_scene", deja_type)});
-    EXPECT_EQ(contrat::ecarts_catalogue({argument, {}}, catalogue_commandes()),
-              "obs_changer_scene : l'argument nomScene a déjà son type au catalogue\n");
+    // A name declared twice, by two lists joined.
+    using Doubles = contrat::Joindre<CommandesEssai, contrat::Commandes<Commande<"obs_changer_scene", void>>>;
+    EXPECT_EQ(contrat::ecarts({Doubles::declarees, {}}), "obs_changer_scene : déclarée deux fois\n");
+    EXPECT_FALSE(contrat::typescript({Doubles::declarees, {}}));
 }

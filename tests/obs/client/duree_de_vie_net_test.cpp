@@ -14,7 +14,7 @@
 #include "aides/horloge_manuelle.hpp"
 #include "app/sortie.hpp"
 #include "fakes/serveur_obs_factice.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "obs/client/obs_client.hpp"
 #include "obs/client/superviseur.hpp"
 

@@ -237,6 +237,24 @@ TEST(MessagesEcrits, RequeteEtIdentifyOctetPourOctet) {
     EXPECT_EQ(texte_identify("abc="), R"({"d":{"authentication":"abc=","eventSubscriptions":65535,"rpcVersion":1},"op":1})");
 }
 
+TEST(RecordsObs, VersionDuProtocole) {
+    const std::pair<std::string_view, std::optional<std::uint32_t>> cas[] = {
+        {R"({"rpcVersion":1})", 1u},
+        {R"({"rpcVersion":7,"obsWebSocketVersion":"6.0.0"})", 7u},
+        {R"({"rpcVersion":0})", 0u},
+        {R"({"rpcVersion":4294967295})", 4294967295u},
+        {R"({"rpcVersion":4294967296})", std::nullopt},
+        {R"({"rpcVersion":-1})", std::nullopt},
+        {R"({"rpcVersion":1.0})", std::nullopt},
+        {R"({"rpcVersion":"1"})", std::nullopt},
+        {R"({"rpcVersion":null})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"([1])", std::nullopt},
+        {R"(null)", std::nullopt},
+    };
+    for (const auto& [d, version] : cas) EXPECT_EQ(lire_version_rpc(Json::parse(d), "rpcVersion"), version) << d;
+}
+
 TEST(Authentification, ReponseConnueDeObs) {
     EXPECT_EQ(calculer_authentification("spike-secret-123", "HsNXijr6+DbK47su6umXGtf9OGyXnIyCPnWaIjEMgww=",
                                         "HQ3EcbKlUknTvUI2wagLK0pUg65lqhkZXFt98UTdPOE="),

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <sstream>
 
+#include <fmt/format.h>
+
 
 #include "aides/horloge_manuelle.hpp"
 #include "aides/banc_commandes.hpp"
@@ -211,6 +213,11 @@ TEST_F(ClientObsHorlogeManuelle, ConnexionDemandeePendantLAttenteDesEssais) {
 }
 
 TEST_F(ClientObs, EchecsDuHandshake) {
+    const auto version = [](std::string_view constat) {
+        return fmt::format("Version du protocole non prise en charge : {}. Ce programme parle obs-websocket 5, "
+                           "protocole version 1 : mettez OBS ou le programme à jour.",
+                           constat);
+    };
     struct Cas {
         const char* nom;
         ScenarioObs scenario;
@@ -236,6 +243,21 @@ TEST_F(ClientObs, EchecsDuHandshake) {
         {"données du Hello", scenario([](ScenarioObs& s) { s.hello_brut = R"({"op":0,"d":{"authentication":{"salt":"s"}}})"; }),
          "Hello invalide : missing field `challenge`"},
         {"upgrade jamais terminé", scenario([](ScenarioObs& s) { s.sans_upgrade = true; }), ""},
+        // An OBS that speaks another version of the protocol is told as such, never "connecte".
+        {"version 0 au Hello", scenario([](ScenarioObs& s) { s.hello_brut = R"({"op":0,"d":{"rpcVersion":0}})"; }),
+         version("OBS propose la version 0")},
+        {"Hello sans version",
+         scenario([](ScenarioObs& s) { s.hello_brut = R"({"op":0,"d":{"obsWebSocketVersion":"4.9.1"}})"; }),
+         version("OBS n'annonce aucune version")},
+        {"version retenue 99", scenario([](ScenarioObs& s) {
+             s.hello_brut = R"({"op":0,"d":{"rpcVersion":7}})";
+             s.identify_brut = R"({"op":2,"d":{"negotiatedRpcVersion":99}})";
+         }),
+         version("OBS a retenu la version 99")},
+        {"Identified sans version", scenario([](ScenarioObs& s) { s.identify_brut = R"({"op":2,"d":{}})"; }),
+         version("OBS n'a retenu aucune version")},
+        {"version 1 refusée", scenario([](ScenarioObs& s) { s.fermer_identify = {{4010, "RPC version not supported"}}; }),
+         version("OBS n'accepte pas la version 1 (code=4010, reason=RPC version not supported)")},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -249,9 +271,22 @@ TEST_F(ClientObs, EchecsDuHandshake) {
         } else {
             ASSERT_TRUE(attendre_etat("erreur"));
             EXPECT_EQ(premiere_erreur(), c.erreur);
+            for (const auto& e : etats()) EXPECT_NE(e["etat"], "connecte");
         }
         ASSERT_TRUE(appeler("obs_deconnecter"));
     }
+}
+
+TEST_F(ClientObs, UnObsPlusRecentQuiParleLaVersion1EstConnecte) {
+    ScenarioObs scenario;
+    scenario.hello_brut = R"({"op":0,"d":{"obsWebSocketVersion":"6.0.0","rpcVersion":7}})";
+    ServeurObsFactice obs(scenario);
+    connecter(obs.url());
+    ASSERT_TRUE(attendre_etat("connecte"));
+    const auto textes = obs.textes_recus();
+    ASSERT_FALSE(textes.empty());
+    EXPECT_EQ(Json::parse(textes.front())["d"]["rpcVersion"], 1);
+    EXPECT_TRUE(requete("GetVersion"));
 }
 
 TEST_F(ClientObs, ReponsesLentesIllisiblesEtRefusees) {

@@ -17,7 +17,7 @@ import type {
   StreamChange,
   StreamInfo,
   Subscription,
-} from '../hote';
+} from '../base/hote';
 
 export const configWebsocket = (c: Partial<ConfigWebsocket> = {}): ConfigWebsocket => ({
   port: 4455,

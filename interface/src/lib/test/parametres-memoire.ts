@@ -1,6 +1,6 @@
 // An in-memory settings file for tests of the stores: the keys as the host would hold them, every
 // operation recorded, and failures injected per operation.
-import type { FichierParametres } from '../stores/parametres-ui';
+import type { FichierParametres } from '../base/parametres-ui';
 
 export class ParametresMemoire implements FichierParametres {
   readonly valeurs = new Map<string, unknown>();

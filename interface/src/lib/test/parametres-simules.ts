@@ -1,7 +1,7 @@
 // The settings module of the page with its file replaced by an in-memory one, for store tests:
-//   vi.mock('../stores/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
+//   vi.mock('../base/parametres-ui', async (o) => (await import('../test/parametres-simules')).simuler(await o()));
 // then set `banc.fichier` to the file a case starts from.
-import type * as Parametres from '../stores/parametres-ui';
+import type * as Parametres from '../base/parametres-ui';
 import { ParametresMemoire } from './parametres-memoire';
 
 export const banc = { fichier: new ParametresMemoire() };

@@ -11,7 +11,7 @@ import type {
   NomOperation,
   OperationsPlugins,
   ReponseDe,
-} from '../hote';
+} from '../base/hote';
 
 /** A command of the core or a plugin operation of the host. */
 export type Appelable = NomCommande | NomOperation;

@@ -3,7 +3,7 @@
 // store modules for each test.
 import { vi } from 'vitest';
 import { CoffreMemoire } from './coffre-memoire';
-import type { Follower, PageFollowers } from '../hote';
+import type { Follower, PageFollowers } from '../base/hote';
 import { magasinMemoire, type Reponse, type Reponses } from './pont-memoire';
 import { TOKENS, TOUS_LES_SCOPES, chargerStore } from './store-twitch';
 
@@ -36,7 +36,7 @@ export async function communaute(reponses: Reponses = {}, parametres: Record<str
   const magasin = magasinMemoire(parametres);
   const s = await chargerStore({ ...magasin.reponses, ...reponses }, coffre);
   s.twitch.twitchScopesManquants.set(scopesManquants);
-  const C = await import('../stores/communaute');
+  const C = await import('../features/communaute/store');
   return { ...s, C, magasin, scopes: TOUS_LES_SCOPES };
 }
 

@@ -56,10 +56,10 @@ export async function chargerObs(reponses: Reponses = {}, { parametres = {}, cof
     envois.push({ cmd, t: Date.now() });
     return envoyer(cmd, args);
   };
-  const obs = await import('../stores/obs');
-  const stats = await import('../stores/obs/stats');
-  const compte = await import('../stores/obs/compte-streaming');
-  const { notifications } = await import('../stores/notifications');
+  const obs = await import('../features/obs');
+  const stats = await import('../features/obs/stats');
+  const compte = await import('../features/obs/compte-streaming');
+  const { notifications } = await import('../base/notifications');
   const levees: string[] = [];
   let vues = new Set<number>();
   notifications.subscribe((liste) => {

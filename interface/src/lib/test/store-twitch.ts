@@ -2,7 +2,7 @@
 // notifications raised (kept even after their timers removed them), and the commands sent.
 import { afterEach, beforeEach, vi } from 'vitest';
 import { CoffreMemoire } from './coffre-memoire';
-import type { ReponseToken } from '../hote';
+import type { ReponseToken } from '../base/hote';
 import { PontMemoire, type Reponses } from './pont-memoire';
 
 export const TOKENS = {
@@ -77,9 +77,9 @@ const scopesManquants = (a: { scopesToken: string[] }) => TOUS_LES_SCOPES.filter
 export async function chargerStore(reponses: Reponses = {}, coffre = new CoffreMemoire()) {
   vi.resetModules();
   const pont = new PontMemoire({ ...coffre.reponses(), twitch_scopes_manquants: scopesManquants, ...reponses }).installer();
-  const twitch = await import('../stores/twitch');
-  const { notifications } = await import('../stores/notifications');
-  const { cartesOuvertes } = await import('../cartes/registre');
+  const twitch = await import('../features/twitch');
+  const { notifications } = await import('../base/notifications');
+  const { cartesOuvertes } = await import('../base/registre-cartes');
   const levees: string[] = [];
   let vues = new Set<number>();
   notifications.subscribe((liste) => {

@@ -18,6 +18,7 @@
 #include "lib/asio.hpp"
 #include "lib/horloge.hpp"
 #include "lib/mutex_async.hpp"
+#include "lib/commandes/etats.hpp"
 #include "features/chat/manager/canaux.hpp"
 
 namespace chat {
@@ -67,4 +68,9 @@ public:
     // One start or stop at a time: two starts that overlap could otherwise leave a loop and a fetcher
     // that no stop reaches.
     MutexAsync serie;
+};
+
+template <>
+struct RoleEtat<ChatManager> {
+    static constexpr std::string_view cle = "state";
 };

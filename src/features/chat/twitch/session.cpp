@@ -49,6 +49,15 @@ struct EtatSession {
     }
 };
 
+void signaler_lignes_ignorees(std::size_t nombre) {
+    if (nombre == 1) {
+        journal::attention(cible_chat, "[Chat/Twitch] Ligne IRC de plus de {} octets ignorée", TamponLignes::longueur_max);
+    } else if (nombre > 1) {
+        journal::attention(cible_chat, "[Chat/Twitch] {} lignes IRC de plus de {} octets ignorées", nombre,
+                           TamponLignes::longueur_max);
+    }
+}
+
 asio::awaitable<FinSession> lire_trames(EtatSession& s) {
     for (;;) {
         auto recu = co_await s.connexion.recevoir();
@@ -63,10 +72,10 @@ asio::awaitable<FinSession> lire_trames(EtatSession& s) {
             co_return FinSession::perdue;
         }
         switch (recu->genre) {
-        case GenreMessageWs::texte: s.tampon.ajouter_texte(recu->donnees); break;
+        case GenreMessageWs::texte: s.tampon.ajouter_texte(std::move(recu->donnees)); break;
         case GenreMessageWs::binaire:
             if (!utf8_valide(recu->donnees)) continue;
-            s.tampon.ajouter_binaire(recu->donnees);
+            s.tampon.ajouter_binaire(std::move(recu->donnees));
             break;
         case GenreMessageWs::fermeture:
             journal::info(cible_chat, "[Chat/Twitch] Connexion fermée par le serveur");
@@ -81,6 +90,7 @@ asio::awaitable<FinSession> lire_trames(EtatSession& s) {
             // The lines after a refused login are dropped with the connection.
             if (resultat.connexion_refusee) co_return FinSession::refus;
         }
+        signaler_lignes_ignorees(s.tampon.prendre_ignorees());
     }
 }
 

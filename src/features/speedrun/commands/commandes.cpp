@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "features/speedrun/asl/lss/parser_lss.hpp"
+#include "features/speedrun/contrat.hpp"
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 #include "hote/app_handle.hpp"
 #include "lib/commandes/registre.hpp"
@@ -141,13 +142,13 @@ Resultat<RunLss> speedrun_charger_lss(std::string path) {
 }
 
 void enregistrer_commandes(Registre& registre) {
-    registre.fil_principal("speedrun_charger_asl", &speedrun_charger_asl);
-    registre.fil_principal("speedrun_charger_lss", &speedrun_charger_lss);
-    registre.fil_principal("speedrun_demarrer", &speedrun_demarrer);
-    registre.fil_principal("speedrun_arreter", &speedrun_arreter);
-    registre.fil_principal("speedrun_maj_settings", &speedrun_maj_settings);
-    registre.fil_principal("speedrun_action_manuelle", &speedrun_action_manuelle);
-    registre.fil_principal("speedrun_est_actif", &speedrun_est_actif);
+    registre.fil_principal<Commandes, "speedrun_charger_asl">(&speedrun_charger_asl);
+    registre.fil_principal<Commandes, "speedrun_charger_lss">(&speedrun_charger_lss);
+    registre.fil_principal<Commandes, "speedrun_demarrer">(&speedrun_demarrer);
+    registre.fil_principal<Commandes, "speedrun_arreter">(&speedrun_arreter);
+    registre.fil_principal<Commandes, "speedrun_maj_settings">(&speedrun_maj_settings);
+    registre.fil_principal<Commandes, "speedrun_action_manuelle">(&speedrun_action_manuelle);
+    registre.fil_principal<Commandes, "speedrun_est_actif">(&speedrun_est_actif);
 }
 
 }  // namespace speedrun

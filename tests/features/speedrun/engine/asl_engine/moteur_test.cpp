@@ -13,7 +13,7 @@
 #include "features/speedrun/engine/asl_engine/tick.hpp"
 #include "features/speedrun/engine/pont_memoire/pont_memoire.hpp"
 #include "features/speedrun/memoire_factice.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "lib/contrat/ecriture.hpp"
 
 using namespace speedrun;

@@ -1,0 +1,73 @@
+// The diagnostic feature's texts, French and English side by side.
+// The English table has the French one's shape, key for key: a key missing or added in one of them
+// does not compile. The text lookup merges every part's tables.
+
+const fr = {
+  diagnostic: {
+    ongletDiagnostic: "Diagnostic",
+    ongletConnus: "Problèmes connus",
+    enCours: "Diagnostic en cours…",
+    lancer: "▶ Lancer le diagnostic",
+    rapport: "Rapport",
+    copieOk: "✓ Copié",
+    copierRapport: "📋 Copier le rapport",
+    rapportAide: "Collez le rapport dans Discord (Ctrl+V) pour le partager avec votre contact.",
+    corrige: "✓ Corrigé",
+    ouvert: "⚠ Ouvert",
+    cause: "Cause :",
+    solution: "Solution :",
+    notifRapportCopie: "Rapport copié dans le presse-papier",
+    notifRapportImpossible: "Impossible de copier le rapport",
+    pb1Titre: "Source OBS affiche le logo OBS au lieu du contenu",
+    pb1Cause: "CreateInput avec defaultInputSettings ne garantit pas que l'URL soit appliquée. OBS WebSocket v5 peut garder son URL par défaut (vide) qui affiche le logo OBS.",
+    pb1Solution: "L'auto-config appelle maintenant SetInputSettings juste après CreateInput pour forcer l'URL, les dimensions et le CSS. Si le problème persiste, supprimez la source 'QIV' dans OBS et relancez l'app — la source sera recréée avec l'URL correcte.",
+    pb2Titre: "L'écran d'édition/propriétés de la source s'ouvre tout seul",
+    pb2Cause: "PressInputPropertiesButton('refreshnocache') était utilisé pour rafraîchir le browser source. Sur certaines versions d'OBS, cette commande ouvre l'écran d'édition au lieu de juste rafraîchir en arrière-plan.",
+    pb2Solution: "Remplacé par SetInputSettings (re-applique l'URL → force le CEF à recharger sans ouvrir de dialog). Si vous voyez encore l'écran d'édition s'ouvrir, mettez à jour OBS vers la dernière version.",
+    pb3Titre: "Fond bleu gradient au lieu du jeu/caméra en diffusion",
+    pb3Cause: "Le fond vide du canvas était opaque (gradient cyberpunk) au lieu d'être transparent. Les sources OBS sous-jacentes (jeu, caméra) étaient bloquées par le browser_source.",
+    pb3Solution: "Le fond vide est maintenant transparent en mode diffusion (readonly). Les sources OBS en dessous restent visibles. Le système de trous OBS (trouObs) permet aussi de percer le fond au niveau des widgets pour laisser passer les sources.",
+    pb4Titre: "Source 'QIV' en window_capture au lieu de browser_source",
+    pb4Cause: "L'ancienne version capturait une fenêtre transparente de l'application ; le moteur web de cette fenêtre n'est pas visible par la capture de fenêtre (image vide), donc la source restait noire.",
+    pb4Solution: "L'auto-config crée maintenant un browser_source (transparence native). Si la source existante est en window_capture, elle est automatiquement supprimée et recréée en browser_source. Un OBS sans browser_source (celui de Debian) reçoit à la place une capture de la fenêtre de diffusion : le diagnostic la signale en attention.",
+    pb5Titre: "Trous OBS décalés par rapport aux widgets",
+    pb5Cause: "L'ancien système utilisait un <clipPath> SVG référencé par url(#...) avec clipPathUnits='userSpaceOnUse'. Dans le CEF d'OBS, le repère de coordonnées devient ambigu → le trou se retrouve décalé.",
+    pb5Solution: "Remplacé par clip-path: path(...) en CSS direct sur le fond. Le repère est celui du canvas 1920x1080, identique à celui des widgets → le trou tombe pile sur le widget et le suit au drag/resize.",
+  },
+};
+
+const en: typeof fr = {
+  diagnostic: {
+    ongletDiagnostic: "Diagnostic",
+    ongletConnus: "Known issues",
+    enCours: "Diagnostic running…",
+    lancer: "▶ Run diagnostic",
+    rapport: "Report",
+    copieOk: "✓ Copied",
+    copierRapport: "📋 Copy report",
+    rapportAide: "Paste the report into Discord (Ctrl+V) to share it with your contact.",
+    corrige: "✓ Fixed",
+    ouvert: "⚠ Open",
+    cause: "Cause:",
+    solution: "Solution:",
+    notifRapportCopie: "Report copied to clipboard",
+    notifRapportImpossible: "Unable to copy the report",
+    pb1Titre: "OBS source shows the OBS logo instead of content",
+    pb1Cause: "CreateInput with defaultInputSettings does not guarantee the URL is applied. OBS WebSocket v5 may keep its default (empty) URL which displays the OBS logo.",
+    pb1Solution: "The auto-config now calls SetInputSettings right after CreateInput to force the URL, dimensions and CSS. If the issue persists, delete the 'QIV' source in OBS and restart the app — the source will be recreated with the correct URL.",
+    pb2Titre: "The source properties/editing screen opens by itself",
+    pb2Cause: "PressInputPropertiesButton('refreshnocache') was used to refresh the browser source. On some OBS versions, this command opens the editing screen instead of just refreshing in the background.",
+    pb2Solution: "Replaced with SetInputSettings (re-applies the URL → forces CEF to reload without opening a dialog). If you still see the editing screen open, update OBS to the latest version.",
+    pb3Titre: "Blue gradient background instead of game/camera in broadcast",
+    pb3Cause: "The empty canvas background was opaque (cyberpunk gradient) instead of transparent. Underlying OBS sources (game, camera) were blocked by the browser_source.",
+    pb3Solution: "The empty background is now transparent in broadcast mode (readonly). OBS sources below remain visible. The OBS hole system (trouObs) also lets you punch through the background at widget positions to let sources show through.",
+    pb4Titre: "'QIV' source as window_capture instead of browser_source",
+    pb4Cause: "The earlier version captured a transparent window of the application; that window's web engine is not visible to window capture (empty frame), so the source stayed black.",
+    pb4Solution: "The auto-config now creates a browser_source (native transparency). If the existing source is window_capture, it is automatically deleted and recreated as browser_source. An OBS without browser_source (Debian's) gets a capture of the broadcast window instead: the diagnostic flags it as a warning.",
+    pb5Titre: "OBS holes misaligned with widgets",
+    pb5Cause: "The old system used an SVG <clipPath> referenced by url(#...) with clipPathUnits='userSpaceOnUse'. In OBS's CEF, the coordinate system becomes ambiguous → the hole ends up offset.",
+    pb5Solution: "Replaced with clip-path: path(...) in direct CSS on the background. The reference is the 1920x1080 canvas, identical to the widgets' → the hole lands right on the widget and follows it on drag/resize.",
+  },
+};
+
+export const textes = { fr, en };

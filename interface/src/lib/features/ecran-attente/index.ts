@@ -1,0 +1,2 @@
+// The ecran-attente feature as the features after it see it.
+export { mettreAJourConfigEcranAttente } from './store';
