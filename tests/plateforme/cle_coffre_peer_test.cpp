@@ -11,7 +11,7 @@
 #include "aides/trousseau.hpp"
 #include "features/app/commandes.hpp"
 #include "features/twitch/coffre_commandes.hpp"
-#include "hote/app_handle_memoire.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "plateforme/cle_coffre.hpp"
 
 namespace fs = std::filesystem;
