@@ -11,6 +11,7 @@
 #include "lib/attente_fil.hpp"
 #include "lib/journal.hpp"
 #include "plateforme/environnement.hpp"
+#include "plateforme/mise_de_cote.hpp"
 #include "serveur/serveur_diffusion.hpp"
 #include "twitch/parametres.hpp"
 
@@ -76,6 +77,14 @@ Resultat<void> configurer_app(AppHandle& app, Etats& etats, Runtime& runtime) {
     const auto medias = *donnees / "medias";
     const auto locales = app.dossier(DossierApp::donnees_locales);
     if (!locales) return echec("Impossible de trouver app_local_data_dir : " + locales.error());
+    // The settings, the vault and the media are the streamer's alone (folders made by earlier versions
+    // were open to every local user).
+    for (const auto& dossier : {*donnees, *locales}) {
+        if (auto prive = plateforme::creer_dossier_prive(dossier); !prive) {
+            journal::attention(journal::cible_racine, "[App] Dossier {} non protégé : {}", dossier.string(), prive.error());
+        }
+    }
+    // The vault's salt lives beside it; earlier versions kept it in the local data folder.
     etats.enregistrer(std::make_shared<Coffres>(*locales / "salt.txt", *donnees));
     if (auto magasins = app.magasins()) {
         twitch::definir_lecteur_client_id([magasins] { return client_id_des_reglages(*magasins); });

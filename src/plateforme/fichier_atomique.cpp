@@ -120,8 +120,23 @@ Resultat<void> FichierTemporaire::creer_cible(bool& existe) {
     return {};
 }
 
+std::filesystem::path cible_des_liens(const std::filesystem::path& chemin) {
+    std::filesystem::path courant = chemin;
+    for (int saut = 0; saut < 40; ++saut) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(courant, ec))) break;
+        const auto lien = std::filesystem::read_symlink(courant, ec);
+        if (ec) break;
+        courant = (lien.is_absolute() ? lien : courant.parent_path() / lien).lexically_normal();
+    }
+    return courant;
+}
+
 Resultat<void> ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_view octets, mode_t mode) {
-    auto fichier = FichierTemporaire::creer(chemin, mode);
+    const auto cible = cible_des_liens(chemin);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(cible, ec))) return echec(erreur_systeme("liens", ELOOP));
+    auto fichier = FichierTemporaire::creer(cible, mode);
     if (!fichier) return echec(std::move(fichier.error()));
     if (auto r = fichier->ecrire(octets); !r) return r;
     return fichier->remplacer_cible();
@@ -135,8 +150,10 @@ Resultat<std::string> creer_fichier_exclusif(const std::filesystem::path& chemin
     bool existe = false;
     if (auto r = fichier->creer_cible(existe); !r) return echec(std::move(r.error()));
     if (!existe) return std::string(octets);
-    // Every other creator reads the first one's bytes.
-    return lire_fichier_entier(chemin);
+    // Every other creator reads the first one's bytes (a small file: a salt).
+    auto lu = lire_fichier_borne(chemin, 1 << 20);
+    if (!lu) return echec("lecture : " + lu.error());
+    return lu;
 }
 
 Resultat<std::string> lire_fichier_entier(const std::filesystem::path& chemin) {
@@ -156,9 +173,12 @@ Resultat<std::string> lire_fichier_borne(const std::filesystem::path& chemin, st
     if (::fstat(fd.get(), &infos) != 0) return echec(texte_errno(errno));
     if (S_ISDIR(infos.st_mode)) return echec(texte_errno(EISDIR));
     if (!S_ISREG(infos.st_mode)) return echec("pas un fichier ordinaire");
+    const auto trop_grand = [&] { return echec("fichier de plus de " + std::to_string(taille_max >> 20) + " Mio"); };
+    if (static_cast<std::uint64_t>(infos.st_size) > taille_max) return trop_grand();
     std::string contenu;
+    contenu.reserve(static_cast<std::size_t>(infos.st_size));
     const int erreur = lire_jusqu_au_bout(fd.get(), contenu, taille_max);
-    if (erreur == EFBIG) return echec("fichier de plus de " + std::to_string(taille_max >> 20) + " Mio");
+    if (erreur == EFBIG) return trop_grand();
     if (erreur != 0) return echec(texte_errno(erreur));
     return contenu;
 }

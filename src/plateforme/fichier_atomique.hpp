@@ -12,12 +12,17 @@
 
 namespace plateforme {
 
-// The error text is the system's description of the failing step.
+// The error text is the system's description of the failing step. A symbolic link (a settings file kept
+// with the user's dotfiles) is followed: its target is replaced, in the target's folder, and the link stays.
 Resultat<void> ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_view octets,
                                        mode_t mode = 0600);
 
-// Creates `chemin` with `octets` unless it exists; either way answers the content the file then holds,
-// so concurrent creators all end up with the first one's bytes.
+// The file a path names once its symbolic links are followed (at most 40): the path itself when it is
+// no link, the target a dangling link points at, the last link reached when they loop.
+std::filesystem::path cible_des_liens(const std::filesystem::path& chemin);
+
+// Creates `chemin` with `octets` unless it exists; either way answers the content the file then holds
+// (a small file: at most 1 MiB is read back), so concurrent creators all end up with the first one's bytes.
 Resultat<std::string> creer_fichier_exclusif(const std::filesystem::path& chemin, std::string_view octets,
                                              mode_t mode = 0600);
 
@@ -51,7 +56,8 @@ private:
 Resultat<std::string> lire_fichier_entier(const std::filesystem::path& chemin);
 
 // The whole content of a file that a user or a script names: only an ordinary file (never a pipe or a
-// device that could hold the reader), at most `taille_max` bytes. The error is the system's text alone.
+// device that could hold the reader), at most `taille_max` bytes (a larger file is refused before it is
+// read). The error is the system's text alone, or "fichier de plus de N Mio".
 Resultat<std::string> lire_fichier_borne(const std::filesystem::path& chemin, std::uint64_t taille_max);
 
 }  // namespace plateforme

@@ -12,6 +12,7 @@
 #include "lib/journal.hpp"
 #include "lib/runtime.hpp"
 #include "lib/texte_erreur.hpp"
+#include "plateforme/mise_de_cote.hpp"
 #include "serveur/serveur_diffusion.hpp"
 #include "serveur/serveur_http.hpp"
 
@@ -42,10 +43,9 @@ asio::awaitable<Resultat<std::uint16_t>> ServeurDiffusion::demarrer(asio::thread
                                                                     OptionsDemarrage options) {
     if (auto deja = port()) co_return *deja;
 
-    std::error_code erreur_dossier;
-    std::filesystem::create_directories(dossier_medias_, erreur_dossier);
-    if (erreur_dossier) {
-        co_return echec(fmt::format("Impossible de créer le dossier médias : {}", texte_erreur(erreur_dossier)));
+    // The streamer's media are theirs alone: the folder (and the data folder above it) is private.
+    if (auto dossier = plateforme::creer_dossier_prive(dossier_medias_); !dossier) {
+        co_return echec(fmt::format("Impossible de créer le dossier médias : {}", dossier.error()));
     }
 
     const auto executeur = co_await asio::this_coro::executor;

@@ -9,6 +9,22 @@
 using namespace std::chrono_literals;
 
 namespace aides {
+namespace {
+
+const SecretSchema schema_coffre = {"com.kestrune.qiv.dashboard.Credential",
+                                    SECRET_SCHEMA_NONE,
+                                    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                     {nullptr, {}}},
+                                    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void echouer(const char* quoi, GError* erreur) {
+    const std::string texte = std::string(quoi) + " : " + (erreur ? erreur->message : "échec");
+    g_clear_error(&erreur);
+    throw std::runtime_error(texte);
+}
+
+}  // namespace
 
 Trousseau::Trousseau() {
     std::filesystem::create_directories(home_ / "run");
@@ -37,6 +53,32 @@ Trousseau::~Trousseau() {
     else ::setenv("DBUS_SESSION_BUS_ADDRESS", ancienne_adresse_.c_str(), 1);
     if (pid_garde_ > 0) ::kill(pid_garde_, SIGTERM);  // the script then stops the keyring and the bus ends
     session_->attendre(10s);
+}
+
+std::string Trousseau::cle_coffre() const {
+    SecretValue* valeur = secret_password_lookup_binary_sync(&schema_coffre, nullptr, nullptr, "service", "Tessaron", "account",
+                                                             "xlqypk-ngnaf-npm", nullptr);
+    if (valeur == nullptr) return {};
+    gsize taille = 0;
+    const gchar* octets = secret_value_get(valeur, &taille);
+    std::string texte(octets, taille);
+    secret_value_unref(valeur);
+    return texte;
+}
+
+void Trousseau::poser_cle_coffre(std::string_view secret) const {
+    SecretValue* valeur = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+    GError* erreur = nullptr;
+    const bool pose = secret_password_store_binary_sync(&schema_coffre, SECRET_COLLECTION_DEFAULT, "QIV Dashboard (test)", valeur,
+                                                        nullptr, &erreur, "service", "Tessaron", "account", "xlqypk-ngnaf-npm", nullptr);
+    secret_value_unref(valeur);
+    if (!pose || erreur) echouer("trousseau : écriture de la clé du coffre", erreur);
+}
+
+void Trousseau::retirer_cle_coffre() const {
+    GError* erreur = nullptr;
+    secret_password_clear_sync(&schema_coffre, nullptr, &erreur, "service", "Tessaron", "account", "xlqypk-ngnaf-npm", nullptr);
+    if (erreur) echouer("trousseau : suppression de la clé du coffre", erreur);
 }
 
 std::vector<std::string> Trousseau::environnement() const {

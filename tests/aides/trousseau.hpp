@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "aides/aides.hpp"
@@ -23,6 +24,13 @@ public:
     const DossierTemporaire& home() const { return home_; }
     // The environment entries that put another program on this bus and this HOME.
     std::vector<std::string> environnement() const;
+
+    // The program's vault password entry (service "Tessaron", account "xlqypk-ngnaf-npm") in this keyring,
+    // read, written and removed directly, not through the program's code. Read: "" when absent.
+    std::string cle_coffre() const;
+    // Stores these bytes as the entry's secret (any bytes: a test may store one that is not text).
+    void poser_cle_coffre(std::string_view secret) const;
+    void retirer_cle_coffre() const;
 
 private:
     DossierTemporaire home_;

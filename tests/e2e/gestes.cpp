@@ -359,7 +359,8 @@ void media_sinus(const fs::path& home, std::string_view nom, int frequence, doub
 void ecrire_tokens_twitch(Session& session, std::string_view token) {
     const auto cle = session.invoquer("twitch_obtenir_cle_coffre");
     ASSERT_TRUE(cle && cle->is_string());
-    const auto sel = coffre::lire_ou_creer_sel(session.home() / "state" / "com.kestrune.qiv.dashboard" / "salt.txt");
+    const auto sel = coffre::sel_du_coffre(session.dossier_donnees() / "twitch.hold",
+                                           session.home() / "state" / "com.kestrune.qiv.dashboard" / "salt.txt");
     ASSERT_TRUE(sel) << sel.error();
     auto vault = coffre::Coffre::ouvrir(session.dossier_donnees() / "twitch.hold", cle->get<std::string>(), *sel,
                                         coffre::ParametresDerivation::minimaux());

@@ -85,7 +85,9 @@ Session::Session(Options options) : options_(options) {
         port_ = aides::port_libre();
 
         std::vector<std::string> arguments;
-        if (options.trousseau) {
+        if (!options.bus_session.empty()) {
+            // The test's own bus: no session of our own around the driver.
+        } else if (options.trousseau) {
             arguments = {"/bin/sh", std::string(QIV_SOURCES) + "/tests/peers/avec_trousseau.sh", "--session"};
         } else {
             arguments = {"/usr/bin/dbus-run-session", "--"};
@@ -111,6 +113,7 @@ Session::Session(Options options) : options_(options) {
         }
         variables.push_back("HOME=" + home_.string());
         if (options.verifier_contrat) variables.push_back("QIV_CONTRAT_VERIFIER=1");
+        if (!options.bus_session.empty()) variables.push_back("DBUS_SESSION_BUS_ADDRESS=" + options.bus_session);
         if (!options.affichage.empty()) variables.push_back("DISPLAY=" + options.affichage);
         variables.insert(variables.end(), options.environnement.begin(), options.environnement.end());
         std::vector<char*> argv, envp;

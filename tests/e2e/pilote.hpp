@@ -24,6 +24,9 @@ namespace e2e {
 struct Options {
     std::optional<std::filesystem::path> home;  // reuse a HOME (to restart on the same data)
     bool trousseau = true;                      // a Secret Service on the session bus
+    // A session bus of the test's own (aides::Trousseau's, whose keyring the test reads and changes): the
+    // program uses it instead of starting one with `trousseau`.
+    std::string bus_session;
     bool charger_tableau = true;                // open qiv://localhost/index.html and wait for the bridge
     std::vector<std::string> environnement;     // "NOM=valeur" added to the program's environment
     std::string affichage;                      // an X display of the test's (":N"); empty: an Xvfb of its own

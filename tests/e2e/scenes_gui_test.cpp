@@ -1,4 +1,5 @@
-// The scenes editor in the real program: a stored version-4 document loaded migrated; each widget type
+// The scenes editor in the real program: a stored version-4 document loaded migrated (its widget of an unknown
+// kind kept, and written back migrated only with the first save); each widget type
 // created from the creation card; real-pointer drags clamped at the canvas edge, a resize down to the
 // minimum, a 4 px move that selects; the guides and the yellow centre mark mid-drag; a video imported
 // through the native file dialog, an .mkv refused with the warning box; a formatting preset; and, after
@@ -80,17 +81,11 @@ TEST(ScenesE2E, CompositionImportEtRedemarrage) {
         Session session({.home = home.chemin()});
         ASSERT_TRUE(attendre_script(session, panneau_pret)) << session.journal();
 
-        // The version-4 document, migrated and written back: one widget left, visible, goals in French.
-        ASSERT_TRUE(aides::attendre_que([&] { return fichier_parametres(session)["scenes"].value("schemaVersion", 0) == 9; }, 20s))
-            << fichier_parametres(session).dump();
-        const Json scene = fichier_parametres(session)["scenes"]["scenes"][0];
-        EXPECT_EQ(scene["widgets"].size(), 1u);
-        EXPECT_EQ(scene["objectifs"]["goals"][0]["titre"], "Followers");
-        EXPECT_EQ(nlohmann::json(scene["objectifs"]["goals"][0]["position"]), nlohmann::json::parse(R"({"x":10,"y":90,"largeur":16,"hauteur":6})"));
-        EXPECT_EQ(scene.value("scanlinesFond", true), false);
-        EXPECT_EQ(scene.value("miseEnAvant", true), false);
+        // The version-4 document drawn migrated: one widget, visible; the clock of a kind this version does
+        // not know is not drawn, and loading writes nothing back.
         ASSERT_TRUE(attendre_script(session, "return document.querySelectorAll('.coque-widget').length === 1"));
         EXPECT_EQ(coque(session, "w_ancien"), Json::parse(R"(["w_ancien","vide",100,100,480,270,1,false])"));
+        EXPECT_EQ(fichier_parametres(session)["scenes"], document_v4());
 
         // Every type from the creation card, delivered by the mascot at the centre, each above the last.
         cliquer(session, "[data-groupe=scene]");
@@ -105,6 +100,23 @@ TEST(ScenesE2E, CompositionImportEtRedemarrage) {
         }
         const Json crees = coques(session);
         for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(crees[i + 1][1], types[i]);
+
+        // The first save writes the migrated document (goals in French), the clock kept at its place.
+        ASSERT_TRUE(aides::attendre_que(
+            [&] {
+                const Json s = fichier_parametres(session)["scenes"];
+                return s.value("schemaVersion", 0) == 9 && s["scenes"][0]["widgets"].size() == types.size() + 2;
+            },
+            20s))
+            << fichier_parametres(session).dump();
+        {
+            const Json scene = fichier_parametres(session)["scenes"]["scenes"][0];
+            EXPECT_EQ(scene["widgets"][1], document_v4()["scenes"][0]["widgets"][1]);
+            EXPECT_EQ(scene["objectifs"]["goals"][0]["titre"], "Followers");
+            EXPECT_EQ(nlohmann::json(scene["objectifs"]["goals"][0]["position"]), nlohmann::json::parse(R"({"x":10,"y":90,"largeur":16,"hauteur":6})"));
+            EXPECT_EQ(scene.value("scanlinesFond", true), false);
+            EXPECT_EQ(scene.value("miseEnAvant", true), false);
+        }
         EXPECT_EQ(coque(session, crees[3][0]), Json::array({crees[3][0], "chat", 720, 270, 480, 540, 4, false}));
         session.capture_ecran("scenes-six-types");
 

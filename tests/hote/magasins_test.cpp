@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "aides/aides.hpp"
+#include "aides/capture_journal.hpp"
 #include "hote/plugins/magasins.hpp"
 
 namespace fs = std::filesystem;
@@ -68,19 +69,103 @@ TEST(Magasins, ErreursEtCheminsRefuses) {
         ASSERT_FALSE(r) << c.args;
         EXPECT_THAT(r.error(), HasSubstr(c.erreur)) << c.args;
     }
-    // A damaged file is reported, never read as empty (a later save would erase the settings).
-    aides::ecrire_fichier(dossier / "donnees/abime.dat", "{\"a\":");
-    const auto r = m.executer("load", args(R"({"path":"abime.dat"})"));
-    ASSERT_FALSE(r);
-    EXPECT_THAT(r.error(), HasSubstr("JSON invalide"));
-    EXPECT_EQ(aides::lire_fichier(dossier / "donnees/abime.dat"), "{\"a\":");
-    // So is a file nested deeper than any JSON the program reads, kept as it was.
-    const std::string profond = R"({"a":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}";
-    aides::ecrire_fichier(dossier / "donnees/profond.dat", profond);
-    const auto p = m.executer("load", args(R"({"path":"profond.dat"})"));
-    ASSERT_FALSE(p);
-    EXPECT_THAT(p.error(), HasSubstr("JSON invalide"));
-    EXPECT_EQ(aides::lire_fichier(dossier / "donnees/profond.dat"), profond);
+}
+
+// A file that cannot be used is never read as empty and never written over: moved aside, kept, the store
+// opens empty with saves that work, and every load says where the file went.
+TEST(Magasins, FichierInutilisableMisDeCoteEtReglagesParDefaut) {
+    aides::DossierTemporaire dossier;
+    const std::string profond = std::string(200'000, '[') + std::string(200'000, ']');
+    struct Cas {
+        std::string_view nom;
+        std::string contenu;
+        std::string_view raison;
+    };
+    const Cas cas[] = {
+        {"coupé en deux", R"({"ui-theme":"clair","scenes":{"sch)", "JSON invalide"},
+        {"du bruit", "\x01\x02 pas du JSON", "JSON invalide"},
+        {"pas un objet", "[1,2]", "JSON invalide (pas un objet)"},
+        {"trop imbriqué", R"({"a":)" + profond + "}", "JSON imbriqué sur plus de 128 niveaux"},
+        {"trop grand", "", "fichier de plus de 64 Mio"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        fs::remove_all(dossier.chemin());
+        fs::create_directories(dossier.chemin());
+        const auto fichier = dossier / "qiv-config.dat";
+        aides::ecrire_fichier(fichier, c.contenu);
+        if (c.contenu.empty()) fs::resize_file(fichier, taille_max_magasin + 1);  // sparse
+        const auto avant = fs::file_size(fichier);
+        Magasins m(dossier.chemin());
+        aides::CaptureJournal journal;
+        const Json charge = executer(m, "load", R"({"path":"qiv-config.dat"})");
+        ASSERT_TRUE(charge.is_object()) << charge.dump();
+        EXPECT_EQ(charge["raison"], c.raison);
+        const fs::path garde = charge["misDeCote"].get<std::string>();
+        EXPECT_EQ(garde.parent_path(), dossier.chemin());
+        EXPECT_THAT(garde.filename().string(), ::testing::StartsWith("qiv-config.dat.illisible-"));
+        EXPECT_EQ(fs::file_size(garde), avant) << "kept whole";
+        if (!c.contenu.empty()) EXPECT_EQ(aides::lire_fichier(garde), c.contenu);
+        EXPECT_TRUE(journal.contient("WARN  qiv_deck_2026_lib::hote] [App] qiv-config.dat illisible (" + std::string(c.raison) +
+                                     ") : gardé sous " + garde.string()))
+            << journal.texte();
+        // Every later load answers the same, without reading anything again.
+        EXPECT_EQ(executer(m, "load", R"({"path":"qiv-config.dat"})"), charge);
+        EXPECT_EQ(executer(m, "length", R"({"path":"qiv-config.dat"})"), 0);
+        executer(m, "set", R"({"path":"qiv-config.dat","key":"ui-theme","value":"sombre"})");
+        executer(m, "save", R"({"path":"qiv-config.dat"})");
+        EXPECT_EQ(Json::parse(aides::lire_fichier(fichier)), Json::parse(R"({"ui-theme":"sombre"})"));
+        EXPECT_TRUE(fs::exists(garde));
+    }
+}
+
+// A file that cannot even be moved aside (a folder the program cannot write to): the failure is kept and
+// answered again to every load, the file is read once.
+TEST(Magasins, EchecDeChargementGardeSansRelire) {
+    Magasins m("/proc/self");
+    const auto premier = m.executer("load", args(R"({"path":"status"})"));
+    ASSERT_FALSE(premier);
+    EXPECT_EQ(premier.error(), "Impossible de lire /proc/self/status : JSON invalide");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.executer("load", args(R"({"path":"status"})")), premier);
+    EXPECT_FALSE(m.executer("save", args(R"({"path":"status"})"))) << "nothing is open: nothing can be written over it";
+}
+
+TEST(Magasins, LienSymboliqueSuiviEtEchecsDeSauvegardeJournalises) {
+    aides::DossierTemporaire dossier;
+    fs::create_directories(dossier / "dotfiles");
+    fs::create_directories(dossier / "donnees");
+    aides::ecrire_fichier(dossier / "dotfiles/qiv.json", R"({"ui-theme":"clair"})");
+    fs::create_symlink("../dotfiles/qiv.json", dossier / "donnees/qiv-config.dat");
+    Magasins m(dossier / "donnees");
+    executer(m, "load", R"({"path":"qiv-config.dat"})");
+    executer(m, "set", R"({"path":"qiv-config.dat","key":"ui-langue","value":"fr"})");
+    executer(m, "save", R"({"path":"qiv-config.dat"})");
+    EXPECT_TRUE(fs::is_symlink(dossier / "donnees/qiv-config.dat"));
+    EXPECT_EQ(Json::parse(aides::lire_fichier(dossier / "dotfiles/qiv.json")), Json::parse(R"({"ui-theme":"clair","ui-langue":"fr"})"));
+
+    // A damaged target goes aside in its own folder; the link stays and the saves follow it.
+    aides::ecrire_fichier(dossier / "dotfiles/qiv2.json", "{");
+    fs::create_symlink("../dotfiles/qiv2.json", dossier / "donnees/autre.dat");
+    const Json charge = executer(m, "load", R"({"path":"autre.dat"})");
+    EXPECT_EQ(fs::path(charge["misDeCote"].get<std::string>()).parent_path(), dossier / "dotfiles");
+    executer(m, "save", R"({"path":"autre.dat"})");
+    EXPECT_TRUE(fs::is_symlink(dossier / "donnees/autre.dat"));
+    EXPECT_EQ(aides::lire_fichier(dossier / "dotfiles/qiv2.json"), "{}");
+
+    // Saves that fail: logged once until one works again; each answers its error.
+    aides::CaptureJournal journal;
+    aides::ecrire_fichier(dossier / "donnees/sous", "un fichier, pas un dossier");
+    executer(m, "load", R"({"path":"sous/reglages.dat"})");
+    for (int i = 0; i < 3; ++i) {
+        const auto r = m.executer("save", args(R"({"path":"sous/reglages.dat"})"));
+        ASSERT_FALSE(r);
+        EXPECT_THAT(r.error(), HasSubstr("Impossible d'écrire"));
+    }
+    EXPECT_EQ(aides::occurrences(journal.texte(), "[App] Sauvegarde de reglages.dat échouée : "), 1u) << journal.texte();
+    fs::remove(dossier / "donnees/sous");
+    executer(m, "save", R"({"path":"sous/reglages.dat"})");
+    EXPECT_TRUE(journal.contient("[App] Sauvegarde de reglages.dat de nouveau possible"));
+    EXPECT_EQ(fs::status(dossier / "donnees/sous").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(Magasins, ViderFermerPuisBloquerLesSauvegardes) {

@@ -5,13 +5,13 @@
 #include <future>
 
 #include <boost/asio/use_future.hpp>
-#include <libsecret/secret.h>
 
 #include "aides/banc_commandes.hpp"
 #include "aides/capture_journal.hpp"
 #include "aides/trousseau.hpp"
 #include "features/app/commandes.hpp"
 #include "features/twitch/coffre_commandes.hpp"
+#include "aides/app_handle_memoire.hpp"
 #include "plateforme/cle_coffre.hpp"
 
 namespace fs = std::filesystem;
@@ -28,25 +28,6 @@ Resultat<void> supprimer(Runtime& runtime) {
     return aides::attendre(runtime, plateforme::supprimer_cle_coffre(plateforme::SERVICE_COFFRE, plateforme::COMPTE_COFFRE));
 }
 
-const SecretSchema schema = {"com.kestrune.qiv.dashboard.Credential",
-                              SECRET_SCHEMA_NONE,
-                              {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                               {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                               {nullptr, {}}},
-                              0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-
-// What the Secret Service holds for our entry, read directly ("" when absent).
-std::string lu_dans_le_trousseau(const aides::Trousseau&) {
-    SecretValue* valeur = secret_password_lookup_binary_sync(&schema, nullptr, nullptr, "service", "Tessaron", "account",
-                                                             "xlqypk-ngnaf-npm", nullptr);
-    if (valeur == nullptr) return {};
-    gsize taille = 0;
-    const gchar* octets = secret_value_get(valeur, &taille);
-    std::string texte(octets, taille);
-    secret_value_unref(valeur);
-    return texte;
-}
-
 }  // namespace
 
 TEST(CleCoffre, PremierUsageCreeLaCleEnsuiteLaRelitPuisLaSupprime) {
@@ -58,7 +39,7 @@ TEST(CleCoffre, PremierUsageCreeLaCleEnsuiteLaRelitPuisLaSupprime) {
     ASSERT_TRUE(cle) << cle.error();
     EXPECT_EQ(cle->size(), 44u);
     EXPECT_EQ(cle->back(), '=');
-    EXPECT_EQ(lu_dans_le_trousseau(trousseau), *cle);
+    EXPECT_EQ(trousseau.cle_coffre(), *cle);
     EXPECT_TRUE(journal.contient("INFO  qiv_deck_2026_lib::features::securite] [Sécurité] Clé du coffre stronghold générée "
                                  "et stockée dans le Credential Manager (xlqypk-ngnaf-npm, 44 chars)"))
         << journal.texte();
@@ -68,7 +49,7 @@ TEST(CleCoffre, PremierUsageCreeLaCleEnsuiteLaRelitPuisLaSupprime) {
 
     ASSERT_TRUE(supprimer(runtime));
     EXPECT_TRUE(journal.contient("[Sécurité] Clé du coffre supprimée du Credential Manager (xlqypk-ngnaf-npm)"));
-    EXPECT_EQ(lu_dans_le_trousseau(trousseau), "");
+    EXPECT_EQ(trousseau.cle_coffre(), "");
     const auto lignes_avant = journal.texte().size();
     EXPECT_TRUE(supprimer(runtime)) << "deleting an absent entry succeeds";
     EXPECT_EQ(journal.texte().size(), lignes_avant) << "and logs nothing";
@@ -106,17 +87,12 @@ TEST(CleCoffre, PremiersAppelsSimultanesDonnentUneSeuleCle) {
 TEST(CleCoffre, SecretIllisibleJamaisRemplace) {
     aides::Trousseau trousseau;
     Runtime runtime(2, 2);
-    SecretValue* illisible = secret_value_new("\xff\xfe", 2, "application/octet-stream");
-    GError* erreur = nullptr;
-    ASSERT_TRUE(secret_password_store_binary_sync(&schema, SECRET_COLLECTION_DEFAULT, "x", illisible, nullptr, &erreur,
-                                                  "service", "Tessaron", "account", "xlqypk-ngnaf-npm", nullptr))
-        << (erreur ? erreur->message : "");
-    secret_value_unref(illisible);
+    trousseau.poser_cle_coffre("\xff\xfe");
 
     const auto cle = obtenir(runtime);
     ASSERT_FALSE(cle);
     EXPECT_THAT(cle.error(), HasSubstr("Keyring : lecture clé échouée : "));
-    EXPECT_EQ(lu_dans_le_trousseau(trousseau), "\xff\xfe") << "the stored secret is left as it was";
+    EXPECT_EQ(trousseau.cle_coffre(), "\xff\xfe") << "the stored secret is left as it was";
 }
 
 TEST(CleCoffre, SansSecretServiceRienNEstEcritEnClair) {
@@ -130,6 +106,7 @@ TEST(CleCoffre, SansSecretServiceRienNEstEcritEnClair) {
     EXPECT_TRUE(fs::is_empty(home.chemin())) << "no fallback file";
 
     aides::BancCommandes banc;
+    banc.app = std::make_shared<AppHandleMemoire>(home / "app");
     twitch_coffre::enregistrer_commandes(banc.registre);
     const auto r = banc.appeler("twitch_obtenir_cle_coffre");
     ASSERT_TRUE(r && !*r);
@@ -151,5 +128,30 @@ TEST(CleCoffre, CommandeDuCoffreEtReinitialisationComplete) {
     EXPECT_EQ(banc.appeler("twitch_obtenir_cle_coffre"), cle);
 
     EXPECT_EQ(banc.appeler("reinitialiser_toutes_donnees"), Resultat<Json>(Json(nullptr)));
-    EXPECT_EQ(lu_dans_le_trousseau(trousseau), "") << "the reset deletes the vault password";
+    EXPECT_EQ(trousseau.cle_coffre(), "") << "the reset deletes the vault password";
+}
+
+// A keyring reset, or a HOME copied to another machine: the vault is there, its password is not. No new
+// password is made as if nothing existed (it could never open the vault); the command says so and the
+// file stays as it is. Without a vault, a first password is made as before.
+TEST(CleCoffre, CoffreSansSaCleDansLeTrousseau) {
+    aides::Trousseau trousseau;
+    aides::DossierTemporaire dossier;
+    aides::BancCommandes banc;
+    banc.app = std::make_shared<AppHandleMemoire>(dossier.chemin());
+    twitch_coffre::enregistrer_commandes(banc.registre);
+    aides::ecrire_fichier(dossier / "donnees" / "twitch.hold", "coffre existant");
+    aides::CaptureJournal journal;
+
+    const auto r = banc.appeler("twitch_obtenir_cle_coffre");
+    ASSERT_TRUE(r && !*r);
+    EXPECT_EQ(r->error(), "Clé du coffre absente du trousseau (CleCoffreAbsente) : " + (dossier / "donnees" / "twitch.hold").string());
+    EXPECT_EQ(trousseau.cle_coffre(), "") << "no password made";
+    EXPECT_EQ(aides::lire_fichier(dossier / "donnees" / "twitch.hold"), "coffre existant");
+    EXPECT_TRUE(journal.contient("WARN  qiv_deck_2026_lib::features::twitch] [Twitch] Clé du coffre absente du trousseau alors que"));
+
+    fs::remove(dossier / "donnees" / "twitch.hold");
+    const auto cle = banc.appeler("twitch_obtenir_cle_coffre");
+    ASSERT_TRUE(cle && *cle) << (cle ? cle->error() : "");
+    EXPECT_EQ(trousseau.cle_coffre(), (*cle)->get<std::string>());
 }

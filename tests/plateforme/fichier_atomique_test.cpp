@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -100,6 +101,46 @@ TEST(FichierAtomique, UnRenommageRefuseNeLaissePasDeTemporaire) {
     const auto absent = plateforme::ecrire_fichier_atomique(dossier / "pas-de-dossier" / "f", "x");
     ASSERT_FALSE(absent);
     EXPECT_THAT(absent.error(), StartsWith("création du fichier temporaire : "));
+}
+
+// A settings file kept with the user's dotfiles: the link stays a link, its target gets the bytes, and the
+// temporary file is made beside the target (a rename across folders could not be atomic).
+TEST(FichierAtomique, UnLienSymboliqueResteUnLienEtSaCibleEstRemplacee) {
+    aides::DossierTemporaire dossier;
+    fs::create_directories(dossier / "dotfiles");
+    fs::create_directories(dossier / "donnees");
+    aides::ecrire_fichier(dossier / "dotfiles" / "qiv-config.dat", "ancien");
+    fs::create_symlink("../dotfiles/qiv-config.dat", dossier / "donnees" / "qiv-config.dat");
+    ASSERT_TRUE(plateforme::ecrire_fichier_atomique(dossier / "donnees" / "qiv-config.dat", "nouveau"));
+    EXPECT_TRUE(fs::is_symlink(dossier / "donnees" / "qiv-config.dat"));
+    EXPECT_EQ(aides::lire_fichier(dossier / "dotfiles" / "qiv-config.dat"), "nouveau");
+    EXPECT_EQ(contenu_du_dossier(dossier / "dotfiles"), std::vector<fs::path>{"qiv-config.dat"});
+    EXPECT_EQ(contenu_du_dossier(dossier / "donnees"), std::vector<fs::path>{"qiv-config.dat"});
+
+    // A link whose target does not exist yet, and a chain of two links: the last target is written.
+    fs::create_symlink(dossier / "dotfiles" / "neuf.dat", dossier / "donnees" / "pendant");
+    fs::create_symlink("pendant", dossier / "donnees" / "chaine");
+    ASSERT_TRUE(plateforme::ecrire_fichier_atomique(dossier / "donnees" / "chaine", "créé"));
+    EXPECT_EQ(aides::lire_fichier(dossier / "dotfiles" / "neuf.dat"), "créé");
+    EXPECT_TRUE(fs::is_symlink(dossier / "donnees" / "chaine"));
+    EXPECT_EQ(plateforme::cible_des_liens(dossier / "donnees" / "chaine"), dossier / "dotfiles" / "neuf.dat");
+
+    // Links that loop end on a link: nothing is written anywhere.
+    fs::create_symlink("boucle-b", dossier / "donnees" / "boucle-a");
+    fs::create_symlink("boucle-a", dossier / "donnees" / "boucle-b");
+    EXPECT_FALSE(plateforme::ecrire_fichier_atomique(dossier / "donnees" / "boucle-a", "x"));
+    EXPECT_TRUE(fs::is_symlink(dossier / "donnees" / "boucle-a"));
+}
+
+TEST(FichierAtomique, UnFichierTropGrandEstRefuseSansEtreLu) {
+    aides::DossierTemporaire dossier;
+    {
+        std::ofstream f(dossier / "grand.dat");
+        f << "{}";
+    }
+    fs::resize_file(dossier / "grand.dat", (1ull << 20) + 1);  // sparse: no MiB is written to the disk
+    EXPECT_EQ(plateforme::lire_fichier_borne(dossier / "grand.dat", 1 << 20).error(), "fichier de plus de 1 Mio");
+    EXPECT_EQ(plateforme::lire_fichier_borne(dossier / "grand.dat", 2 << 20).value().size(), (1u << 20) + 1);
 }
 
 TEST(FichierAtomique, LePremierCreateurGagne) {

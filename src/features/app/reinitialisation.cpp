@@ -7,6 +7,7 @@
 #include "lib/journal.hpp"
 #include "lib/texte_erreur.hpp"
 #include "plateforme/cle_coffre.hpp"
+#include "plateforme/mise_de_cote.hpp"
 
 namespace commandes_app {
 namespace {
@@ -58,8 +59,7 @@ asio::awaitable<Resultat<Json>> reinitialiser_donnees_utilisateur(AppHandle& app
         if (ec) co_return echouer("Impossible de supprimer le dossier medias : " + texte_erreur(ec));
         journal::info(cible, "[App] Dossier medias/ supprimé");
     }
-    fs::create_directories(medias, ec);
-    if (ec) co_return echouer("Impossible de recréer le dossier medias : " + texte_erreur(ec));
+    if (auto r = plateforme::creer_dossier_prive(medias); !r) co_return echouer("Impossible de recréer le dossier medias : " + r.error());
 
     const auto locales = app.dossier(DossierApp::donnees_locales);
     if (!locales) co_return echouer("Impossible de trouver app_local_data_dir : " + locales.error());
@@ -67,7 +67,9 @@ asio::awaitable<Resultat<Json>> reinitialiser_donnees_utilisateur(AppHandle& app
     // Nothing below fails the reset. The open vaults go before their file: a page still holding the
     // old tokens could otherwise save them into a new "twitch.hold" before the restart.
     if (const auto coffres = app.coffres()) coffres->fermer_et_bloquer();
-    if (supprimer_sans_echec(*locales / "salt.txt")) journal::info(cible, "[App] salt.txt supprimé (tokens Twitch invalidés)");
+    // The salt lives beside the vault; earlier versions kept it in the local data folder, where a copy stays.
+    const bool sel = supprimer_sans_echec(*donnees / "salt.txt");
+    if (supprimer_sans_echec(*locales / "salt.txt") || sel) journal::info(cible, "[App] salt.txt supprimé (tokens Twitch invalidés)");
     if (supprimer_sans_echec(*donnees / "twitch.hold")) {
         journal::info(cible, "[App] twitch.hold supprimé (tokens OAuth effacés)");
     }

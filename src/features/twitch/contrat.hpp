@@ -22,7 +22,7 @@ using Utilisateur = contrat::Texte<"userId">;
 
 using Commandes = contrat::Commandes<
     contrat::Commande<"twitch_obtenir_cle_coffre", std::string>,
-    contrat::Commande<"twitch_reinitialiser_stronghold", void>,
+    contrat::Commande<"twitch_reinitialiser_stronghold", std::optional<std::string>>,
     contrat::Commande<"twitch_demarrer_device_flow", contrat::Lu<ReponseDeviceCode>>,
     contrat::Commande<"twitch_poller_token", contrat::Lu<ReponseToken>, contrat::Texte<"deviceCode">>,
     contrat::Commande<"twitch_valider_token", contrat::Lu<ReponseValidate>, Jeton>,

@@ -116,4 +116,13 @@ void HoteGtk::sauver_geometrie_maintenant() {
                      horloge.maintenant() + std::chrono::seconds(5));
 }
 
+void HoteGtk::attendre_ecritures() {
+    for (auto* brin : {&brin_magasins_, &brin_coffres_}) {
+        auto fin = std::make_shared<std::promise<void>>();
+        auto atteinte = fin->get_future();
+        asio::post(*brin, [fin] { fin->set_value(); });
+        atteinte.wait_for(std::chrono::seconds(5));
+    }
+}
+
 }  // namespace hote_gtk

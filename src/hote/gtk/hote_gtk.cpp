@@ -230,6 +230,7 @@ void HoteGtk::demander_sortie(int code) {
     if (sortie_en_cours_) return;
     if (minuterie_fermeture_ != 0) g_source_remove(std::exchange(minuterie_fermeture_, 0));
     sauver_geometrie_maintenant();
+    attendre_ecritures();
     sortie_en_cours_ = true;
     code_sortie_ = code;
     if (preparation_.sur_evenement) preparation_.sur_evenement(*app_, EvenementRun::sortie_demandee);
@@ -238,6 +239,7 @@ void HoteGtk::demander_sortie(int code) {
 
 Resultat<void> HoteGtk::redemarrer() {
     sauver_geometrie_maintenant();
+    attendre_ecritures();
     auto executable = plateforme::executable_courant();
     if (!executable) return echec(executable.error());
     // The driver that asked for automation does not follow the new run: it starts as a user's program,

@@ -98,6 +98,9 @@ private:
     void suivre_geometrie(Fenetre& principale);
     void noter_geometrie(GtkWindow* fenetre);
     void sauver_geometrie_maintenant();
+    // The page's settings and vault writes already handed to their strands, finished before the process
+    // ends or is replaced (at most 5 s each): the blocking pool is stopped at exit with its queue.
+    void attendre_ecritures();
     static gboolean sur_configuration(GtkWidget* widget, GdkEvent*, gpointer donnees);
     static gboolean sur_etat_fenetre(GtkWidget* widget, GdkEvent*, gpointer donnees);
     static gboolean sur_minuterie_geometrie(gpointer donnees);

@@ -8,6 +8,7 @@
 
 #include "lib/texte_erreur.hpp"
 #include "plateforme/fichier_atomique.hpp"
+#include "plateforme/mise_de_cote.hpp"
 
 namespace coffre {
 namespace {
@@ -75,25 +76,76 @@ std::string texte_de(std::span<const unsigned char> octets) {
     return {reinterpret_cast<const char*>(octets.data()), octets.size()};
 }
 
-}  // namespace
+// A salt file written by someone else (any content) still gives a stable salt: its hash.
+Sel sel_depuis(std::string_view contenu) {
+    Sel sel{};
+    crypto_generichash(sel.data(), sel.size(), reinterpret_cast<const unsigned char*>(contenu.data()), contenu.size(),
+                       nullptr, 0);
+    return sel;
+}
 
-Resultat<Sel> lire_ou_creer_sel(const fs::path& fichier_sel) {
-    if (sodium_init() < 0) return echec("libsodium indisponible");
+std::string sel_aleatoire() {
     Sel aleatoire{};
     randombytes_buf(aleatoire.data(), aleatoire.size());
     std::string hex(aleatoire.size() * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), aleatoire.data(), aleatoire.size());
     hex.pop_back();
+    return hex;
+}
 
+// The content of a salt file, created with `contenu` when absent (the first creator wins).
+Resultat<std::string> creer_ou_lire_sel(const fs::path& fichier_sel, std::string_view contenu) {
+    if (!fichier_sel.parent_path().empty()) {
+        if (auto r = plateforme::creer_dossier_prive(fichier_sel.parent_path()); !r) {
+            return echec("Fichier de sel " + fichier_sel.string() + " : " + r.error());
+        }
+    }
+    auto lu = plateforme::creer_fichier_exclusif(fichier_sel, contenu);
+    if (!lu) return echec("Fichier de sel " + fichier_sel.string() + " : " + lu.error());
+    return lu;
+}
+
+// Nothing when the file does not exist.
+Resultat<std::optional<std::string>> lire_sel_existant(const fs::path& fichier_sel) {
     std::error_code ec;
-    if (!fichier_sel.parent_path().empty()) fs::create_directories(fichier_sel.parent_path(), ec);
-    auto contenu = plateforme::creer_fichier_exclusif(fichier_sel, hex);
-    if (!contenu) return echec("Fichier de sel " + fichier_sel.string() + " : " + contenu.error());
-    // A salt file written by someone else (any content) still gives a stable salt: its hash.
-    Sel sel{};
-    crypto_generichash(sel.data(), sel.size(), reinterpret_cast<const unsigned char*>(contenu->data()),
-                       contenu->size(), nullptr, 0);
-    return sel;
+    if (!fs::exists(fichier_sel, ec) && !ec) return std::optional<std::string>();
+    auto lu = plateforme::lire_fichier_borne(fichier_sel, 64 * 1024);
+    if (!lu) return echec("Fichier de sel " + fichier_sel.string() + " : " + lu.error());
+    return std::optional<std::string>(std::move(*lu));
+}
+
+}  // namespace
+
+Resultat<Sel> lire_ou_creer_sel(const fs::path& fichier_sel) {
+    if (sodium_init() < 0) return echec("libsodium indisponible");
+    auto contenu = creer_ou_lire_sel(fichier_sel, sel_aleatoire());
+    if (!contenu) return echec(contenu.error());
+    return sel_depuis(*contenu);
+}
+
+Resultat<Sel> sel_du_coffre(const fs::path& fichier_coffre, const fs::path& ancien_sel) {
+    if (sodium_init() < 0) return echec("libsodium indisponible");
+    const fs::path fichier_sel = fichier_coffre.parent_path() / nom_fichier_sel;
+    auto contenu = lire_sel_existant(fichier_sel);
+    if (!contenu) return echec(contenu.error());
+    if (!*contenu) {
+        auto ancien = lire_sel_existant(ancien_sel);
+        if (!ancien) return echec(ancien.error());
+        std::string a_ecrire;
+        if (*ancien) {
+            a_ecrire = std::move(**ancien);
+        } else {
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(fichier_coffre, ec))) return illisible(raison_sel_absent);
+            a_ecrire = sel_aleatoire();
+        }
+        auto ecrit = creer_ou_lire_sel(fichier_sel, a_ecrire);
+        if (!ecrit) return echec(ecrit.error());
+        *contenu = std::move(*ecrit);
+    }
+    // Earlier versions look only there; a failure there costs this version nothing.
+    (void)creer_ou_lire_sel(ancien_sel, **contenu);
+    return sel_depuis(**contenu);
 }
 
 Resultat<CleCoffre> CleCoffre::deriver(std::string_view mot_de_passe, const Sel& sel, ParametresDerivation parametres) {
@@ -132,7 +184,7 @@ Resultat<Coffre> Coffre::ouvrir(const fs::path& fichier, std::string_view mot_de
         return Coffre(std::move(*cle), pour_un_nouveau);
     }
 
-    auto lu = plateforme::lire_fichier_entier(fichier);
+    auto lu = plateforme::lire_fichier_borne(fichier, taille_max_coffre);
     if (!lu) return echec("Coffre " + fichier.string() + " : " + lu.error());
     const auto octets = octets_de(*lu);
     if (octets.size() < taille_entete + taille_nonce + taille_tag) return illisible("fichier tronqué");
@@ -154,7 +206,7 @@ Resultat<Coffre> Coffre::ouvrir(const fs::path& fichier, std::string_view mot_de
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(clair.data(), &taille_clair, nullptr, chiffre.data(), chiffre.size(),
                                                    octets.data(), taille_entete, nonce.data(), cle->octets()) != 0) {
         // A wrong password and an altered file are the same to the cipher.
-        return illisible("mot de passe incorrect ou fichier altéré");
+        return illisible(raison_cle_ou_alteration);
     }
     clair.resize(taille_clair);
 
@@ -201,8 +253,11 @@ Resultat<void> Coffre::enregistrer(const fs::path& fichier) const {
     unsigned long long taille_chiffre = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + taille_nonce, &taille_chiffre, clair.data(), clair.size(), p,
                                                taille_entete, nullptr, nonce, cle_.octets());
-    std::error_code ec;
-    if (!fichier.parent_path().empty()) fs::create_directories(fichier.parent_path(), ec);
+    if (!fichier.parent_path().empty()) {
+        if (auto r = plateforme::creer_dossier_prive(fichier.parent_path()); !r) {
+            return echec("Enregistrement du coffre " + fichier.string() + " : " + r.error());
+        }
+    }
     if (auto r = plateforme::ecrire_fichier_atomique(fichier, sortie, 0600); !r) {
         return echec("Enregistrement du coffre " + fichier.string() + " : " + r.error());
     }
@@ -225,12 +280,12 @@ Client* Coffre::trouver_client(std::string_view nom) {
     return it == clients_.end() ? nullptr : &it->second;
 }
 
-Resultat<std::optional<OctetsSecrets>> lire_enregistrement(const fs::path& fichier, const fs::path& fichier_sel,
+Resultat<std::optional<OctetsSecrets>> lire_enregistrement(const fs::path& fichier, const fs::path& ancien_sel,
                                                            std::string_view mot_de_passe, std::string_view client,
                                                            std::string_view enregistrement) {
     std::error_code ec;
     if (!fs::exists(fichier, ec)) return std::optional<OctetsSecrets>{};
-    auto sel = lire_ou_creer_sel(fichier_sel);
+    auto sel = sel_du_coffre(fichier, ancien_sel);
     if (!sel) return echec(sel.error());
     auto coffre = Coffre::ouvrir(fichier, mot_de_passe, *sel);
     if (!coffre) return echec(coffre.error());

@@ -5,10 +5,11 @@
 //   "QIVCOFFRE" 0x01 | opslimit u32 | memlimit KiB u32 | nonce (24) | XChaCha20-Poly1305 ciphertext
 // The first 18 bytes are authenticated with the ciphertext. The plaintext lists the clients, each
 // with its records, as length-prefixed (u32) names and bytes: no text parser ever sees a secret. The key is Argon2id over the password and the salt
-// kept in "salt.txt" (created once with random bytes). Keys and records live in wiped memory.
+// kept in "salt.txt" beside the vault (created once with random bytes). Keys and records live in wiped memory.
 //
-// Any failure to open an existing file (wrong password, a torn or altered file) answers a text that
-// contains "BadFileKey": the page then starts a new vault instead of staying locked out.
+// Any failure to open an existing file (wrong password, a torn or altered file, its salt gone) answers a
+// text that contains "BadFileKey" and the reason: the page then has the file moved aside (kept, never
+// deleted) and starts a new vault instead of staying locked out.
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,11 @@ using plateforme::OctetsSecrets;
 using Client = std::map<std::string, OctetsSecrets, std::less<>>;
 
 inline constexpr std::string_view texte_mauvaise_cle = "BadFileKey";
+// The reasons of a BadFileKey failure that the page tells apart.
+inline constexpr std::string_view raison_sel_absent = "sel du coffre absent (salt.txt)";
+inline constexpr std::string_view raison_cle_ou_alteration = "mot de passe incorrect ou fichier altéré";
+inline constexpr std::uint64_t taille_max_coffre = 16ull << 20;
+inline constexpr std::string_view nom_fichier_sel = "salt.txt";
 
 // Argon2id's interactive cost (libsodium's OPSLIMIT and MEMLIMIT_INTERACTIVE; coffre.cpp checks them).
 struct ParametresDerivation {
@@ -44,6 +50,13 @@ using Sel = std::array<unsigned char, 16>;
 
 // The salt of "salt.txt": created with random bytes (mode 0600) when absent, never replaced.
 Resultat<Sel> lire_ou_creer_sel(const std::filesystem::path& fichier_sel);
+
+// The salt of the vault `fichier_coffre`, kept beside it so that a cleaned-up state folder never takes it:
+// read there; else read at `ancien_sel`, where earlier versions kept it, and copied beside the vault; else,
+// for a vault that does not exist yet, created. Earlier versions read only `ancien_sel`: a copy is left
+// there too. An existing vault whose salt is gone can never be opened again: a BadFileKey failure, and no
+// salt is made for it.
+Resultat<Sel> sel_du_coffre(const std::filesystem::path& fichier_coffre, const std::filesystem::path& ancien_sel);
 
 // A 32-byte key in guarded memory, wiped on release.
 class CleCoffre {
@@ -85,7 +98,7 @@ private:
 // The bytes of one record of one client, for readers that only need that (the chat's tokens).
 // Nothing when the file, the client or the record does not exist.
 Resultat<std::optional<OctetsSecrets>> lire_enregistrement(const std::filesystem::path& fichier,
-                                                           const std::filesystem::path& fichier_sel,
+                                                           const std::filesystem::path& ancien_sel,
                                                            std::string_view mot_de_passe, std::string_view client,
                                                            std::string_view enregistrement);
 

@@ -13,8 +13,8 @@ constexpr std::string_view texte_bloque = "Coffre indisponible : les données on
 
 }  // namespace
 
-Coffres::Coffres(fs::path fichier_sel, fs::path dossier_autorise, coffre::ParametresDerivation parametres)
-    : fichier_sel_(std::move(fichier_sel)), dossier_autorise_(std::move(dossier_autorise)), parametres_(parametres) {}
+Coffres::Coffres(fs::path ancien_sel, fs::path dossier_autorise, coffre::ParametresDerivation parametres)
+    : ancien_sel_(std::move(ancien_sel)), dossier_autorise_(std::move(dossier_autorise)), parametres_(parametres) {}
 
 void Coffres::fermer_et_bloquer() {
     std::lock_guard verrou(mutex_);
@@ -66,7 +66,7 @@ struct Coffres::Operations {
         auto chemin = c.chemin_coffre(snapshotPath);
         if (!chemin) return echec(chemin.error());
         if (c.bloque()) return echec(std::string(texte_bloque));
-        auto sel = coffre::lire_ou_creer_sel(c.fichier_sel_);
+        auto sel = coffre::sel_du_coffre(*chemin, c.ancien_sel_);
         if (!sel) return echec(sel.error());
         auto ouvert = coffre::Coffre::ouvrir(*chemin, password, *sel, c.parametres_);
         plateforme::effacer_texte(password);

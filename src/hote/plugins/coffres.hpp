@@ -1,8 +1,9 @@
 #pragma once
 // The vault plugin: the page's operations on encrypted vault files ("twitch.hold"). Each opened vault
 // is kept in memory by path until the program ends; records go to the file only on "save". Vault paths
-// must lie inside the application data folder; the key comes from the page's password and the salt
-// file given at set-up. Blocking (key derivation, file I/O): callers run it off the GTK thread.
+// must lie inside the application data folder; the key comes from the page's password and the salt kept
+// beside the vault (read from where earlier versions kept it, `ancien_sel`, when it is not there yet).
+// Blocking (key derivation, file I/O): callers run it off the GTK thread.
 
 #include <filesystem>
 #include <map>
@@ -16,7 +17,7 @@
 
 class Coffres {
 public:
-    Coffres(std::filesystem::path fichier_sel, std::filesystem::path dossier_autorise,
+    Coffres(std::filesystem::path ancien_sel, std::filesystem::path dossier_autorise,
             coffre::ParametresDerivation parametres = {});
 
     // "initialize" {snapshotPath, password}, "load_client"/"create_client" {snapshotPath, client},
@@ -40,7 +41,7 @@ private:
     Resultat<coffre::Client*> client_ouvert(const std::string& chemin, const std::string& nom_client);
     bool bloque();
 
-    std::filesystem::path fichier_sel_;
+    std::filesystem::path ancien_sel_;
     std::filesystem::path dossier_autorise_;
     coffre::ParametresDerivation parametres_;
     std::mutex mutex_;

@@ -1,14 +1,43 @@
 #include "hote/plugins/magasins.hpp"
 
 #include <system_error>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "hote/plugins/operations.hpp"
 #include "hote/plugins/table.hpp"
+#include "lib/journal.hpp"
 #include "plateforme/fichier_atomique.hpp"
+#include "plateforme/mise_de_cote.hpp"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view cible = "qiv_deck_2026_lib::hote";
+
+// What made a file unusable, as the streamer reads it.
+struct Illisible {
+    std::string raison;
+};
+
+// The file's values; an unusable file gives its reason, never an empty store.
+std::variant<Json, Illisible> lire_valeurs(const fs::path& fichier) {
+    std::error_code ec;
+    if (!fs::exists(fichier, ec) && !ec) return Json::object();
+    auto contenu = plateforme::lire_fichier_borne(fichier, taille_max_magasin);
+    if (!contenu) return Illisible{contenu.error()};
+    auto valeurs = analyser_json(*contenu);
+    if (!valeurs && valeurs.error() == texte_profondeur_excessive) {
+        return Illisible{fmt::format("JSON imbriqué sur plus de {} niveaux", profondeur_json_max)};
+    }
+    if (!valeurs) return Illisible{"JSON invalide"};
+    if (!valeurs->is_object()) return Illisible{"JSON invalide (pas un objet)"};
+    return std::move(*valeurs);
+}
+
+}  // namespace
 
 Magasins::Magasins(fs::path dossier_base) : dossier_base_(std::move(dossier_base)) {}
 
@@ -22,31 +51,52 @@ Resultat<fs::path> Magasins::resoudre(std::string_view chemin) const {
 }
 
 Resultat<Json> Magasins::lire(const fs::path& fichier) {
-    std::error_code ec;
-    if (!fs::exists(fichier, ec)) return Json::object();
-    auto contenu = plateforme::lire_fichier_entier(fichier);
-    if (!contenu) return echec("Impossible de lire " + fichier.string() + " : " + contenu.error());
-    Json valeurs = lire_json(*contenu);
-    if (!valeurs.is_object()) return echec("Impossible de lire " + fichier.string() + " : JSON invalide");
-    return valeurs;
+    auto lu = lire_valeurs(fichier);
+    if (auto* illisible = std::get_if<Illisible>(&lu)) return echec("Impossible de lire " + fichier.string() + " : " + illisible->raison);
+    return std::get<Json>(std::move(lu));
 }
 
-Resultat<void> Magasins::charger(const fs::path& fichier) {
-    if (ouverts_.contains(fichier)) return {};
-    auto valeurs = lire(fichier);
-    if (!valeurs) return echec(valeurs.error());
-    ouverts_.emplace(fichier, Magasin{fichier, std::move(*valeurs)});
-    return {};
+Resultat<std::optional<plugins::FichierMisDeCote>> Magasins::charger(const fs::path& fichier) {
+    if (const auto ouvert = ouverts_.find(fichier); ouvert != ouverts_.end()) return ouvert->second.mis_de_cote;
+    // Read once: a failure is not worth a new read of a large file for every store of the page.
+    if (const auto echoue = echecs_.find(fichier); echoue != echecs_.end()) return echec(echoue->second);
+    auto lu = lire_valeurs(fichier);
+    if (auto* valeurs = std::get_if<Json>(&lu)) {
+        ouverts_.emplace(fichier, Magasin{fichier, std::move(*valeurs)});
+        return std::nullopt;
+    }
+    const std::string raison = std::get<Illisible>(lu).raison;
+    const std::string nom = fichier.filename().string();
+    // The file itself goes aside (a link's target, in the target's folder), the link stays for the saves.
+    const auto aside = plateforme::mettre_de_cote(plateforme::cible_des_liens(fichier));
+    if (!aside) {
+        journal::erreur(cible, "[App] {} illisible ({}) et impossible à mettre de côté ({}) : il reste tel quel, les réglages "
+                               "ne seront pas enregistrés",
+                        nom, raison, aside.error());
+        return echec(echecs_[fichier] = "Impossible de lire " + fichier.string() + " : " + raison);
+    }
+    journal::attention(cible, "[App] {} illisible ({}) : gardé sous {}, les réglages repartent des valeurs par défaut", nom,
+                       raison, aside->string());
+    Magasin ouvert{fichier};
+    ouvert.mis_de_cote = plugins::FichierMisDeCote{aside->string(), raison};
+    return ouverts_.emplace(fichier, std::move(ouvert)).first->second.mis_de_cote;
 }
 
-Resultat<void> Magasins::sauvegarder(const Magasin& magasin) {
+Resultat<void> Magasins::sauvegarder(Magasin& magasin) {
     if (sauvegardes_bloquees_) {
         return echec("Sauvegarde refusée : les données ont été réinitialisées, redémarrage en attente");
     }
-    std::error_code ec;
-    fs::create_directories(magasin.fichier.parent_path(), ec);
-    if (auto r = plateforme::ecrire_fichier_atomique(magasin.fichier, magasin.valeurs.dump(2, ' ', false, Json::error_handler_t::replace), 0600); !r) {
+    auto r = plateforme::creer_dossier_prive(magasin.fichier.parent_path());
+    if (r) r = plateforme::ecrire_fichier_atomique(magasin.fichier, magasin.valeurs.dump(2, ' ', false, Json::error_handler_t::replace), 0600);
+    if (!r) {
+        // Logged once until a save works again: the page saves at every change.
+        if (!std::exchange(magasin.sauvegarde_echouee, true)) {
+            journal::erreur(cible, "[App] Sauvegarde de {} échouée : {}", magasin.fichier.filename().string(), r.error());
+        }
         return echec("Impossible d'écrire " + magasin.fichier.string() + " : " + r.error());
+    }
+    if (std::exchange(magasin.sauvegarde_echouee, false)) {
+        journal::info(cible, "[App] Sauvegarde de {} de nouveau possible", magasin.fichier.filename().string());
     }
     return {};
 }
@@ -63,12 +113,11 @@ Resultat<Magasins::Magasin*> Magasins::ouvert(std::string_view chemin) {
 struct Magasins::Operations {
     using Verrou = std::lock_guard<std::mutex>;
 
-    static Resultat<void> load(Magasins& m, std::string path) {
+    static Resultat<std::optional<plugins::FichierMisDeCote>> load(Magasins& m, std::string path) {
         auto fichier = m.resoudre(path);
         if (!fichier) return echec(fichier.error());
         Verrou verrou(m.mutex_);
-        if (auto r = m.charger(*fichier); !r) return echec(r.error());
-        return {};
+        return m.charger(*fichier);
     }
     static Resultat<bool> get_store(Magasins& m, std::string path) {
         auto fichier = m.resoudre(path);
@@ -191,6 +240,7 @@ bool Magasins::vider_et_fermer(std::string_view chemin) {
     auto fichier = resoudre(chemin);
     if (!fichier) return false;
     std::lock_guard verrou(mutex_);
+    echecs_.erase(*fichier);
     const auto it = ouverts_.find(*fichier);
     if (it == ouverts_.end()) return false;
     it->second.valeurs = Json::object();
@@ -203,5 +253,6 @@ void Magasins::repartir_des_fichiers() {
     std::lock_guard verrou(mutex_);
     if (!sauvegardes_bloquees_) return;
     ouverts_.clear();
+    echecs_.clear();
     sauvegardes_bloquees_ = false;
 }

@@ -58,9 +58,17 @@ using OperationsEvenement = contrat::Commandes<
     contrat::Commande<"plugin:event|listen", void>,
     contrat::Commande<"plugin:event|unlisten", void>>;
 
-// The settings stores (hote/plugins/magasins.hpp): values are the page's own.
+// A settings file the host could not use: moved aside and kept (its new path), and why.
+struct FichierMisDeCote {
+    std::string misDeCote;
+    std::string raison;
+};
+BOOST_DESCRIBE_STRUCT(FichierMisDeCote, (), (misDeCote, raison))
+
+// The settings stores (hote/plugins/magasins.hpp): values are the page's own. "load" answers where an
+// unusable file went, null otherwise.
 using OperationsMagasin = contrat::Commandes<
-    contrat::Commande<"plugin:store|load", void, Chemin>,
+    contrat::Commande<"plugin:store|load", std::optional<FichierMisDeCote>, Chemin>,
     contrat::Commande<"plugin:store|get_store", bool, Chemin>,
     contrat::Commande<"plugin:store|get", std::tuple<Json, bool>, Chemin, Cle>,
     contrat::Commande<"plugin:store|set", void, Chemin, Cle, Arg<"value", std::optional<Json>>>,

@@ -60,7 +60,7 @@ TEST(CommandesApp, ReinitialisationSupprimeExactementSaListe) {
     SansTrousseau sans_trousseau;
     Banc banc;
     for (const auto& f : {banc.donnees / "qiv-config.dat", banc.donnees / "medias/a.png", banc.donnees / "medias/s/b.mp4",
-                          banc.locales / "salt.txt", banc.donnees / "twitch.hold", banc.locales / "qiv-dashboard.log",
+                          banc.locales / "salt.txt", banc.donnees / "salt.txt", banc.donnees / "twitch.hold", banc.locales / "qiv-dashboard.log",
                           banc.locales / "cache_version.txt", banc.locales / "EBWebView/x", banc.donnees / "dist/index.html",
                           banc.donnees / "autre.dat"}) {
         aides::ecrire_fichier(f, "{}");
@@ -73,8 +73,10 @@ TEST(CommandesApp, ReinitialisationSupprimeExactementSaListe) {
     EXPECT_EQ(banc.appeler("reinitialiser_toutes_donnees"), Resultat<Json>(Json(nullptr)));
     for (const auto& parti : {"qiv-config.dat", "twitch.hold"}) EXPECT_FALSE(fs::exists(banc.donnees / parti)) << parti;
     EXPECT_FALSE(fs::exists(banc.locales / "salt.txt"));
+    EXPECT_FALSE(fs::exists(banc.donnees / "salt.txt")) << "beside the vault, where it lives now";
     EXPECT_TRUE(fs::is_directory(banc.donnees / "medias"));
     EXPECT_TRUE(fs::is_empty(banc.donnees / "medias"));
+    EXPECT_EQ(fs::status(banc.donnees / "medias").permissions() & fs::perms::all, fs::perms::owner_all);
     for (const auto& reste : {banc.locales / "qiv-dashboard.log", banc.locales / "cache_version.txt",
                               banc.locales / "EBWebView/x", banc.donnees / "dist/index.html", banc.donnees / "autre.dat"}) {
         EXPECT_TRUE(fs::exists(reste)) << reste;
@@ -257,22 +259,30 @@ TEST(CommandesApp, QuitterRedemarrerEtRafraichirLaDiffusion) {
     EXPECT_FALSE(journal.contient("SetInputSettings"));
 }
 
-TEST(CommandesApp, ReinitialiserLeCoffreTwitch) {
+// A vault that no longer opens is never deleted: it goes aside under a dated name, whole, and the answer
+// names it for the page's notice.
+TEST(CommandesApp, LeCoffreIllisibleEstMisDeCoteJamaisSupprime) {
     Banc banc;
     aides::CaptureJournal journal;
     EXPECT_EQ(banc.appeler("twitch_reinitialiser_stronghold"), Resultat<Json>(Json(nullptr)));
     EXPECT_TRUE(journal.contient("INFO  qiv_deck_2026_lib::features::twitch] [Twitch] Stronghold absent, rien à supprimer"));
 
-    aides::ecrire_fichier(banc.donnees / "twitch.hold", "x");
-    aides::ecrire_fichier(banc.locales / "salt.txt", "sel");
-    EXPECT_EQ(banc.appeler("twitch_reinitialiser_stronghold"), Resultat<Json>(Json(nullptr)));
+    aides::ecrire_fichier(banc.donnees / "twitch.hold", "les secrets du streamer");
+    aides::ecrire_fichier(banc.donnees / "salt.txt", "sel");
+    const auto r = banc.appeler("twitch_reinitialiser_stronghold");
+    ASSERT_TRUE(r && *r && (*r)->is_string()) << (r && !*r ? r->error() : "");
+    const fs::path garde = (*r)->get<std::string>();
+    EXPECT_EQ(garde.parent_path(), banc.donnees);
+    EXPECT_THAT(garde.filename().string(), ::testing::StartsWith("twitch.hold.illisible-"));
+    EXPECT_EQ(aides::lire_fichier(garde), "les secrets du streamer");
     EXPECT_FALSE(fs::exists(banc.donnees / "twitch.hold"));
-    EXPECT_TRUE(fs::exists(banc.locales / "salt.txt")) << "the salt stays";
-    EXPECT_TRUE(journal.contient("[Twitch] Stronghold corrompu supprimé : " + (banc.donnees / "twitch.hold").string()));
+    EXPECT_TRUE(fs::exists(banc.donnees / "salt.txt")) << "the salt stays: the kept vault still needs it";
+    EXPECT_TRUE(journal.contient("WARN  qiv_deck_2026_lib::features::twitch] [Twitch] Coffre illisible mis de côté : " +
+                                 (banc.donnees / "twitch.hold").string() + " gardé sous " + garde.string()));
 
     fs::create_directories(banc.donnees / "twitch.hold");
-    const auto r = banc.appeler("twitch_reinitialiser_stronghold");
-    ASSERT_TRUE(r && !*r);
-    EXPECT_THAT(r->error(), HasSubstr("Suppression stronghold échouée : "));
+    const auto dossier = banc.appeler("twitch_reinitialiser_stronghold");
+    ASSERT_TRUE(dossier && !*dossier);
+    EXPECT_THAT(dossier->error(), HasSubstr("Mise de côté du coffre échouée : "));
     EXPECT_TRUE(fs::is_directory(banc.donnees / "twitch.hold"));
 }

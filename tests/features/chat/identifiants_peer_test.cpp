@@ -29,7 +29,7 @@ struct BancIdentifiants {
     AppHandleMemoire app{dossier.chemin()};
 
     fs::path coffre() const { return dossier / "donnees" / chat::fichier_coffre; }
-    fs::path sel() const { return dossier / "local" / chat::fichier_sel; }
+    fs::path sel() const { return dossier / "local" / chat::ancien_fichier_sel; }
 
     std::optional<std::string> mot_de_passe() {
         auto lu = aides::attendre(runtime, plateforme::lire_cle_coffre(plateforme::SERVICE_COFFRE, plateforme::COMPTE_COFFRE));
@@ -112,15 +112,24 @@ TEST(IdentifiantsChat, EnregistrementsDuCoffre) {
         }
     }
 
-    // A vault written under another password: the opening fails; a new salt gives another key too.
+    // A vault written under another password: the opening fails.
     fs::remove(banc.coffre());
     banc.ecrire("un-autre-mot-de-passe", R"({"access_token":"a","login":"b"})");
     EXPECT_THAT(banc.lire().error(), StartsWith("Chargement du coffre échoué : "));
+    // The salt beside the vault serves once the local data folder's copy is gone; with both gone the
+    // vault can never open again, and no salt is made for it.
     fs::remove(banc.coffre());
     banc.ecrire(cle, R"({"access_token":"a","login":"b"})");
     fs::remove(banc.sel());
-    EXPECT_THAT(banc.lire().error(), StartsWith("Chargement du coffre échoué : "));
-    EXPECT_TRUE(fs::exists(banc.sel()));
+    EXPECT_TRUE(banc.lire()) << "read with the salt beside the vault";
+    fs::remove(banc.sel());
+    fs::remove(banc.coffre().parent_path() / "salt.txt");
+    const auto sans_sel = banc.lire();
+    ASSERT_FALSE(sans_sel);
+    EXPECT_THAT(sans_sel.error(), StartsWith("Sel du coffre : "));
+    EXPECT_THAT(sans_sel.error(), HasSubstr("BadFileKey"));
+    EXPECT_FALSE(fs::exists(banc.sel()));
+    EXPECT_FALSE(fs::exists(banc.coffre().parent_path() / "salt.txt"));
 
     EXPECT_FALSE(journal.contient(std::string(token_ecrit)));
     EXPECT_FALSE(journal.contient(cle));

@@ -107,3 +107,52 @@ TEST(Coffre, SelCreeUneSeuleFois) {
         EXPECT_EQ(e.path().filename(), "salt.txt") << "no temporary file left";
     }
 }
+
+// The salt lives beside the vault: a state folder cleaned up never takes it. It is read there first, then
+// where earlier versions kept it (copied beside the vault, the old file left for those versions); an
+// existing vault whose salt is gone gets no new one (it could never open again), a new vault gets one.
+TEST(Coffre, SelAcoteDuCoffreRepriseDeLAncienEmplacement) {
+    aides::DossierTemporaire dossier;
+    const auto coffre_ = dossier / "donnees/twitch.hold";
+    const auto ancien = dossier / "local/salt.txt";
+    const auto nouveau = dossier / "donnees/salt.txt";
+
+    // An installation of an earlier version: salt in the local data folder, vault in the data folder.
+    const auto sel_ancien = coffre::lire_ou_creer_sel(ancien);
+    ASSERT_TRUE(sel_ancien);
+    fs::create_directories(coffre_.parent_path());
+    auto c = ouvrir(coffre_, "mdp", *sel_ancien);
+    c.client("twitch_client")["tokens"] = octets("secret");
+    ASSERT_TRUE(c.enregistrer(coffre_));
+
+    const auto repris = coffre::sel_du_coffre(coffre_, ancien);
+    ASSERT_TRUE(repris) << repris.error();
+    EXPECT_EQ(*repris, *sel_ancien);
+    EXPECT_EQ(aides::lire_fichier(nouveau), aides::lire_fichier(ancien));
+    EXPECT_EQ(fs::status(nouveau).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // The local data folder cleared: the vault still opens.
+    fs::remove_all(dossier / "local");
+    const auto apres = coffre::sel_du_coffre(coffre_, ancien);
+    ASSERT_TRUE(apres);
+    EXPECT_TRUE(coffre::Coffre::ouvrir(coffre_, "mdp", *apres));
+    EXPECT_EQ(aides::lire_fichier(ancien), aides::lire_fichier(nouveau)) << "put back where earlier versions look";
+
+    // Both salts gone: the vault is refused as unreadable and no salt is made.
+    fs::remove(nouveau);
+    fs::remove(ancien);
+    const auto sans = coffre::sel_du_coffre(coffre_, ancien);
+    ASSERT_FALSE(sans);
+    EXPECT_THAT(sans.error(), HasSubstr("BadFileKey"));
+    EXPECT_THAT(sans.error(), HasSubstr(coffre::raison_sel_absent));
+    EXPECT_FALSE(fs::exists(nouveau));
+    EXPECT_FALSE(fs::exists(ancien));
+
+    // No vault: a new salt, in both places.
+    fs::rename(coffre_, dossier / "donnees/twitch.hold.illisible");
+    const auto neuf = coffre::sel_du_coffre(coffre_, ancien);
+    ASSERT_TRUE(neuf) << neuf.error();
+    EXPECT_NE(*neuf, *sel_ancien);
+    EXPECT_EQ(aides::lire_fichier(nouveau).size(), 32u);
+    EXPECT_EQ(aides::lire_fichier(ancien), aides::lire_fichier(nouveau));
+}

@@ -42,9 +42,35 @@ export function obtenirCleCoffre(): Promise<string> {
   return motDePasse;
 }
 
+/** In the core's answer when the vault exists and the keyring has no key for it (none is made then). */
+export const TEXTE_CLE_ABSENTE = 'CleCoffreAbsente';
+
+/** Why a vault no longer opened, as far as the core could tell (its "BadFileKey" text gives it). */
+export function raisonCoffreIllisible(texte: string): 'raisonSelAbsent' | 'raisonCle' | 'raisonEndommage' {
+  if (texte.includes('sel du coffre absent')) return 'raisonSelAbsent';
+  if (texte.includes('mot de passe incorrect')) return 'raisonCle';
+  return 'raisonEndommage';
+}
+
+let cleAbsenteSignalee = false;
+let remplacement: Promise<Coffre> | null = null;
+
 /** The opened vault. Concurrent first calls share one opening (two would each replace the other's
- * copy in the host). A vault the password no longer opens is reset and replaced by an empty one. */
-export function ouvrirCoffre(): Promise<Coffre> {
+ * copy in the host). A vault the password no longer opens is set aside by the core (kept, named in a
+ * notice that stays) and an empty one takes its place. A vault whose key is missing from the keyring is
+ * left as it is, the streamer told: only a write (`pourEcrire`, the streamer signing in again or giving
+ * a secret anew) sets it aside and starts a new one. */
+export async function ouvrirCoffre(pourEcrire = false): Promise<Coffre> {
+  try {
+    return await ouvertureCommune();
+  } catch (erreur) {
+    if (!pourEcrire || !texteErreur(erreur).includes(TEXTE_CLE_ABSENTE)) throw erreur;
+    remplacement ??= remplacerCoffreSansCle().finally(() => (remplacement = null));
+    return remplacement;
+  }
+}
+
+function ouvertureCommune(): Promise<Coffre> {
   if (!coffreOuvert) {
     const ouverture = ouvrir();
     coffreOuvert = ouverture;
@@ -57,28 +83,54 @@ export function ouvrirCoffre(): Promise<Coffre> {
 
 async function ouvrir(): Promise<Coffre> {
   const dossierDonnees = await dossier('AppData');
-  const cle = await obtenirCleCoffre();
   const chemin = `${dossierDonnees}/${FICHIER_COFFRE}`;
+  let cle: string;
+  try {
+    cle = await obtenirCleCoffre();
+  } catch (erreur) {
+    if (texteErreur(erreur).includes(TEXTE_CLE_ABSENTE) && !cleAbsenteSignalee) {
+      cleAbsenteSignalee = true;
+      console.warn('[Twitch] Clé du coffre absente du trousseau : le coffre reste tel quel');
+      notifierAttention(traduire('stockage.coffreCleAbsente', { chemin }), 0);
+    }
+    throw erreur;
+  }
   console.info('[Twitch] Ouverture du coffre :', chemin);
   try {
     return await Coffre.charger(chemin, cle);
   } catch (erreur) {
-    if (!texteErreur(erreur).includes('BadFileKey')) throw erreur;
-    console.warn('[Twitch] Coffre indéchiffrable (BadFileKey) : réinitialisation');
-    await invoke('twitch_reinitialiser_stronghold');
+    const texte = texteErreur(erreur);
+    if (!texte.includes('BadFileKey')) throw erreur;
+    console.warn('[Twitch] Coffre indéchiffrable (BadFileKey) : mis de côté');
+    const garde = await invoke('twitch_reinitialiser_stronghold');
     cacheTokens = null;
     clientCoffre = null;
     const neuf = await Coffre.charger(chemin, cle);
-    // The whole file is gone: the OBS password, the stream key and the community session lived there
-    // beside the Twitch tokens, and the user has to give each of them again.
-    notifierAttention(traduire('panelConnexions.notifCoffreReinitialise'));
+    // The OBS password, the stream key and the community session lived there beside the Twitch tokens:
+    // the streamer gives each of them again, and the old file waits under its new name.
+    const raison = traduire(`stockage.${raisonCoffreIllisible(texte)}`);
+    notifierAttention(traduire('stockage.coffreMisDeCote', { raison, chemin: garde ?? chemin }), 0);
     return neuf;
   }
 }
 
+async function remplacerCoffreSansCle(): Promise<Coffre> {
+  const garde = await invoke('twitch_reinitialiser_stronghold');
+  console.warn('[Twitch] Coffre sans clé mis de côté :', garde);
+  // Without the old file the core makes a new key: asked anew.
+  motDePasse = null;
+  cacheTokens = null;
+  clientCoffre = null;
+  const coffre = await ouvertureCommune();
+  if (garde) notifierAttention(traduire('stockage.coffreRemplace', { chemin: garde }), 0);
+  return coffre;
+}
+
 /** The vault with the client "twitch_client" loaded (created when absent). The lookup's outcome, a
- * failure included, is kept until a vault reset; an opening that fails is not. */
-export function obtenirClientCoffre(): Promise<Coffre> {
+ * failure included, is kept until a vault reset; an opening that fails is not. A writer says so: a vault
+ * without its key is then replaced (see `ouvrirCoffre`). */
+export async function obtenirClientCoffre(pourEcrire = false): Promise<Coffre> {
+  if (pourEcrire && !clientCoffre) await ouvrirCoffre(true);
   if (!clientCoffre) {
     let recherche: Promise<Coffre> | undefined;
     recherche = (async () => {
@@ -103,7 +155,7 @@ export function obtenirClientCoffre(): Promise<Coffre> {
 
 export async function sauverTokens(tokens: TokensTwitch): Promise<void> {
   console.info('[Twitch] sauverTokens — début');
-  const coffre = await obtenirClientCoffre();
+  const coffre = await obtenirClientCoffre(true);
   await coffre.ecrireEnregistrement(CLIENT_COFFRE, CLE_TOKENS, new TextEncoder().encode(JSON.stringify(tokens)));
   await coffre.enregistrer();
   cacheTokens = tokens;

@@ -19,6 +19,7 @@ import type {
   CanalSync,
   Commandes,
   Evenements as EvenementsCoeur,
+  FichierMisDeCote,
   OperationsPlugins,
 } from '../contrat.genere';
 
@@ -176,12 +177,16 @@ async function invokePlugin<O extends NomOperation>(
 // atomically.
 
 export class Magasin {
-  private constructor(readonly chemin: string) {}
+  private constructor(
+    readonly chemin: string,
+    /** The file was unusable: the host moved it aside and opened the store empty. */
+    readonly misDeCote: FichierMisDeCote | null = null,
+  ) {}
 
   /** Opens (or joins the already open copy of) the store at `chemin`, relative to the data folder. */
   static async charger(chemin: string): Promise<Magasin> {
-    await invokePlugin('plugin:store|load', { path: chemin });
-    return new Magasin(chemin);
+    const misDeCote = await invokePlugin('plugin:store|load', { path: chemin });
+    return new Magasin(chemin, misDeCote ?? null);
   }
 
   /**

@@ -34,22 +34,22 @@ describe('text tables', () => {
   const textesFr = feuilles(fr as Arbre);
   const textesEn = feuilles(en as Arbre);
 
-  it('have the same keys, 69 groups and 1,563 entries, one of them the weekday list', () => {
+  it('have the same keys, 70 groups and 1,572 entries, one of them the weekday list', () => {
     expect([...textesFr.keys()].sort()).toEqual([...textesEn.keys()].sort());
-    expect(Object.keys(en)).toHaveLength(69);
-    expect(textesEn.size).toBe(1563);
+    expect(Object.keys(en)).toHaveLength(70);
+    expect(textesEn.size).toBe(1572);
     const listes = [...textesEn].filter(([, v]) => Array.isArray(v)).map(([c]) => c);
     expect(listes).toEqual(['miniCalendrier.joursSemaine']);
   });
 
-  it('use the same placeholder names per key, in 133 texts', () => {
+  it('use the same placeholder names per key, in 140 texts', () => {
     const differents = [...textesEn]
       .filter(([cle, v]) => typeof v === 'string')
       .filter(([cle, v]) => placeholders(v as string).join() !== placeholders(textesFr.get(cle) as string).join())
       .map(([cle]) => cle);
     expect(differents).toEqual([]);
     const avec = [...textesEn.values()].filter((v) => typeof v === 'string' && placeholders(v).length > 0);
-    expect(avec).toHaveLength(133);
+    expect(avec).toHaveLength(140);
   });
 
   // The French wording of these cards is the product's own, word for word; the Just Chatting warning

@@ -2,10 +2,8 @@
 // the action asks, mark busy, invoke, clear the busy mark 400 ms after the command settled).
 import { ask, invoke, listen, type CommandeSansArgument, type Desabonnement } from '../base/hote';
 import { traduire } from '../base/textes';
-import { flushSauvegardeLecteurMusique } from '../features/musique/store';
 import { notifierErreur } from '../base/notifications';
-import { flushSauvegardeObjectifs } from '../features/objectifs/store';
-import { flushSauvegardeScenes } from '../features/scenes/store';
+import { ecrireCeQuiAttend } from '../base/utilitaires/sauvegardes-en-attente';
 
 export type ActionApp = 'refresh' | 'stop' | 'restart';
 
@@ -65,17 +63,12 @@ export interface Dependances {
   signaler?: (message: string) => void;
 }
 
-/** What waits to be saved (each store saves a moment after its last change), written now. */
-async function sauverCeQuiAttend(): Promise<void> {
-  flushSauvegardeObjectifs();
-  await Promise.all([flushSauvegardeScenes(), flushSauvegardeLecteurMusique()]);
-}
-
 const dependancesHote: Dependances = {
   demander: ask,
   invoquer: (commande) => invoke(commande),
   attendre: (ms) => new Promise((fin) => setTimeout(fin, ms)),
-  sauverAvantFin: sauverCeQuiAttend,
+  // What waits to be saved (each store saves a moment after its last change), written now.
+  sauverAvantFin: ecrireCeQuiAttend,
   signaler: (message) => void notifierErreur(message),
 };
 

@@ -1,6 +1,8 @@
 // The host's encrypted vault and the core's two vault commands, in memory, for tests of the Twitch store:
 // files on "disk" by path, each sealed with its password (another password fails with "BadFileKey", as
-// the host does), the copies the host keeps open, and failures injected per plugin operation.
+// the host does), the copies the host keeps open, and failures injected per plugin operation. The reset
+// moves the file aside as the core does; a keyring without the password refuses to make one while a
+// vault exists.
 import type { Reponses } from './pont-memoire';
 
 type Clients = Map<string, Map<string, number[]>>;
@@ -23,6 +25,10 @@ export class CoffreMemoire {
   /** Operation ("save", "remove_store_record"…) → the error text it fails with. */
   echecs: Record<string, string> = {};
   reinitialisations = 0;
+  /** The keyring has no password: the core makes none while the vault file exists. */
+  cleAbsente = false;
+  /** The reason the core gives when the password does not open the file. */
+  raisonIllisible = 'mot de passe incorrect ou fichier altéré';
 
   /** A file sealed with `motDePasse` (another password gives "BadFileKey"), holding the tokens record. */
   deposerTokens(tokens: unknown, motDePasse = this.motDePasse): void {
@@ -53,18 +59,30 @@ export class CoffreMemoire {
       (a: A): R | Error =>
         echouer(nom) ?? faire(a);
     return {
-      twitch_obtenir_cle_coffre: () => this.motDePasse,
+      twitch_obtenir_cle_coffre: () => {
+        if (!this.cleAbsente) return this.motDePasse;
+        if (this.fichiers.has(CoffreMemoire.CHEMIN)) {
+          return new Error(`Clé du coffre absente du trousseau (CleCoffreAbsente) : ${CoffreMemoire.CHEMIN}`);
+        }
+        this.cleAbsente = false;
+        this.motDePasse = 'Tk9VVkVMTEUtQ0xFLURVLUNPRkZSRS0wMDAwMDAwMDA=';
+        return this.motDePasse;
+      },
       twitch_reinitialiser_stronghold: () => {
+        const fichier = this.fichiers.get(CoffreMemoire.CHEMIN);
+        if (!fichier) return null;
         this.reinitialisations += 1;
+        const garde = `${CoffreMemoire.CHEMIN}.illisible-${this.reinitialisations}`;
+        this.fichiers.set(garde, fichier);
         this.fichiers.delete(CoffreMemoire.CHEMIN);
-        return null;
+        return garde;
       },
       'plugin:path|resolve_directory': CoffreMemoire.DOSSIER,
       'plugin:coffre|initialize': operation('initialize', (a: { snapshotPath: string; password: string }) => {
         const chemin = a.snapshotPath;
         const fichier = this.fichiers.get(chemin);
         if (fichier && fichier.motDePasse !== a.password) {
-          return new Error('Coffre illisible (BadFileKey) : déchiffrement refusé');
+          return new Error(`Coffre illisible (BadFileKey) : ${this.raisonIllisible}`);
         }
         this.ouverts.set(chemin, { motDePasse: a.password, clients: fichier ? copie(fichier.clients) : new Map() });
         return null;

@@ -52,7 +52,7 @@ function LISTE_NULLES() {
     'reinitialiser_toutes_donnees', 'restaurer_audio_ecran_attente', 'speedrun_action_manuelle', 'speedrun_arreter',
     'speedrun_demarrer', 'speedrun_maj_settings', 'twitch_ajouter_moderateur', 'twitch_ajouter_vip',
     'twitch_bannir_utilisateur', 'twitch_debannir_utilisateur', 'twitch_modify_channel_info',
-    'twitch_reinitialiser_stronghold', 'twitch_retirer_moderateur', 'twitch_retirer_vip', 'twitch_revoquer_token',
+    'twitch_retirer_moderateur', 'twitch_retirer_vip', 'twitch_revoquer_token',
   ] as const satisfies readonly CommandeNulle[];
   // The compiler checks that no command answering null is missing from the list.
   const complete: Exclude<CommandeNulle, (typeof liste)[number]> extends never ? true : false = true;

@@ -24,9 +24,9 @@ inline constexpr lecture_json::Champ champs_tokens[] = {
 inline constexpr lecture_json::Schema Tokens{"TokensTwitch", champs_tokens, lecture_json::Forme::objet};
 
 // Opens the vault and copies the record's bytes out; the vault and its key are wiped when it returns.
-Resultat<plateforme::OctetsSecrets> lire_enregistrement_tokens(const fs::path& coffre, const fs::path& sel,
+Resultat<plateforme::OctetsSecrets> lire_enregistrement_tokens(const fs::path& coffre, const fs::path& ancien_sel,
                                                               std::string_view mot_de_passe) {
-    auto lu = coffre::lire_ou_creer_sel(sel);
+    auto lu = coffre::sel_du_coffre(coffre, ancien_sel);
     if (!lu) return echec("Sel du coffre : " + lu.error());
     auto ouvert = coffre::Coffre::ouvrir(coffre, mot_de_passe, *lu);
     if (!ouvert) return echec("Chargement du coffre échoué : " + ouvert.error());
@@ -59,7 +59,7 @@ asio::awaitable<Resultat<TokensTwitch>> lire_tokens_twitch(AppHandle& app) {
     const auto locales = app.dossier(DossierApp::donnees_locales);
     if (!locales) co_return echec("app_local_data_dir introuvable : " + locales.error());
     const fs::path coffre = *donnees / fichier_coffre;
-    const fs::path sel = *locales / fichier_sel;
+    const fs::path sel = *locales / ancien_fichier_sel;
 
     // Without a vault there is nothing to open: the Secret Service is not even asked.
     std::error_code ec;

@@ -27,7 +27,7 @@ struct TokensTwitch {
 };
 
 inline constexpr std::string_view fichier_coffre = "twitch.hold";
-inline constexpr std::string_view fichier_sel = "salt.txt";
+inline constexpr std::string_view ancien_fichier_sel = "salt.txt";  // in the local data folder (earlier versions)
 inline constexpr std::string_view client_coffre = "twitch_client";
 inline constexpr std::string_view enregistrement_tokens = "tokens";
 

@@ -17,6 +17,7 @@ import {
   type UtilisateurBanni,
   type Vip,
 } from '../../base/hote';
+import { creerDebounce } from '../../base/utilitaires/debounce';
 import { notifierAttention, notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
 import { enregistrerParametre, ouvrirParametres } from '../../base/parametres-ui';
 import {
@@ -86,7 +87,6 @@ export const scopeSubsAccorde = () => !get(twitchScopesManquants).includes('chan
 
 let minuteriePolling: ReturnType<typeof setInterval> | null = null;
 let attributionLancee = false;
-let minuterieConfig: ReturnType<typeof setTimeout> | null = null;
 let desabonnerConnexion: (() => void) | null = null;
 /** The reading started for the current sign-in: its account, and whether its follower list came. A sign-in
  * of another account, or one after a reading that failed (a stale token at start), reads again. */
@@ -336,12 +336,13 @@ export async function attribuerClipsFollowers(): Promise<void> {
 // ---------------------------------------------------------------------------------------------------
 // Settings, polling and the life of the store.
 
+const sauvegardeConfig = creerDebounce<void>(
+  () => ecrire(CLE_CONFIG_COMMUNAUTE, get(configCommunaute), '[Communaute] Persistance config échouée :'),
+  DELAI_SAUVEGARDE_CONFIG_MS,
+);
+
 export function sauverConfigCommunaute(): void {
-  if (minuterieConfig !== null) clearTimeout(minuterieConfig);
-  minuterieConfig = setTimeout(() => {
-    minuterieConfig = null;
-    void ecrire(CLE_CONFIG_COMMUNAUTE, get(configCommunaute), '[Communaute] Persistance config échouée :');
-  }, DELAI_SAUVEGARDE_CONFIG_MS);
+  sauvegardeConfig.planifier();
 }
 
 export function majConfigCommunaute(patch: Partial<ConfigCommunaute>): void {

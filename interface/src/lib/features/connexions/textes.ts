@@ -55,7 +55,6 @@ const fr = {
     notifObsNonDetecte: "OBS non détecté. Saisissez le Server Secret manuellement.",
     notifConfigObsTrouvee: "Config OBS trouvée ({mode}) ✓",
     notifConfigObsSansAuth: "Config OBS trouvée, mais aucune authentification n'est activée.",
-    notifCoffreReinitialise: "Le coffre des secrets était illisible (clé perdue) et a été réinitialisé : la connexion Twitch, le mot de passe OBS, la clé de stream et la session du Réseau Social sont effacés. Reconnectez-vous à Twitch et au Réseau Social, puis saisissez de nouveau le mot de passe OBS et la clé de stream.",
   },
 };
 
@@ -112,7 +111,6 @@ const en: typeof fr = {
     notifObsNonDetecte: "OBS not detected. Enter the Server Secret manually.",
     notifConfigObsTrouvee: "OBS config found ({mode}) ✓",
     notifConfigObsSansAuth: "OBS config found, but no authentication is enabled.",
-    notifCoffreReinitialise: "The secrets vault could not be read (key lost) and was reset: the Twitch connection, the OBS password, the stream key and the Social Network session were erased. Reconnect to Twitch and the Social Network, then enter the OBS password and the stream key again.",
   },
 };
 

@@ -8,6 +8,7 @@ import type { EtatScenes, Objectif, Objectifs, PositionPourcent, Scene } from '.
 import { nombreViewers, subscriptions, totalFollowers, totalSubscriptions } from '../communaute';
 import { ouvrirParametres } from '../../base/parametres-ui';
 import { flushSauvegardeScenes, onSauvegardeEffectuee, scenesStore } from '../scenes';
+import { marquerEnAttente, retirerEnAttente } from '../../base/utilitaires/sauvegardes-en-attente';
 import { chargerTokens } from '../twitch';
 
 export type PositionObjectif = PositionPourcent;
@@ -141,6 +142,7 @@ function ecrireDansScene(sceneId: string, config: ConfigObjectifs): void {
 
 /** Writes a pending change now, into its own scene. */
 export function flushSauvegardeObjectifs(): void {
+  retirerEnAttente(flushSauvegardeObjectifs);
   if (minuterieSauvegarde === null || sceneEnAttente === null) return;
   clearTimeout(minuterieSauvegarde);
   minuterieSauvegarde = null;
@@ -154,6 +156,8 @@ function planifierSauvegarde(): void {
   if (minuterieSauvegarde === null) sceneEnAttente = get(scenesStore).sceneActiveId;
   else clearTimeout(minuterieSauvegarde);
   minuterieSauvegarde = setTimeout(() => flushSauvegardeObjectifs(), DELAI_SAUVEGARDE_OBJECTIFS_MS);
+  // Written into the scene at the close too; the scenes then save it in their turn.
+  marquerEnAttente(flushSauvegardeObjectifs, flushSauvegardeObjectifs);
 }
 
 function changer(operation: (c: ConfigObjectifs) => ConfigObjectifs): void {

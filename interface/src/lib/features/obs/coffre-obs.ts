@@ -19,7 +19,7 @@ export async function lireSecret(enregistrement: string): Promise<string | null>
 
 /** Writes the record and saves the vault; rejects when either fails. */
 export async function ecrireSecret(enregistrement: string, valeur: string): Promise<void> {
-  const coffre = await obtenirClientCoffre();
+  const coffre = await obtenirClientCoffre(true);
   await coffre.ecrireEnregistrement(CLIENT_COFFRE, enregistrement, new TextEncoder().encode(valeur));
   await coffre.enregistrer();
 }

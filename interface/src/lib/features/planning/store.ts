@@ -5,6 +5,7 @@
 import { derived, get, writable } from 'svelte/store';
 import { estDefini, estDiffusion } from '../../base/role';
 import { mettreAJourConfigEcranAttente } from '../ecran-attente';
+import { creerDebounce } from '../../base/utilitaires/debounce';
 import { enregistrerParametre, ouvrirParametres } from '../../base/parametres-ui';
 import { planningDiffusionStore } from '../diffusion';
 
@@ -220,7 +221,6 @@ export async function chargerPlanning(): Promise<void> {
 // Broadcast settings.
 
 let configChargee = false;
-let minuterieDiffusion: ReturnType<typeof setTimeout> | null = null;
 
 export const basculerPartageDiffusion = () => partageDiffusionActif.update((v) => !v);
 export const changerModeAffichageDiffusion = (mode: string) => modeAffichageDiffusion.set(mode);
@@ -249,16 +249,13 @@ export async function chargerConfigDiffusionPlanning(): Promise<void> {
   }
 }
 
-function planifierEcritureDiffusion(): void {
-  if (minuterieDiffusion !== null) clearTimeout(minuterieDiffusion);
-  minuterieDiffusion = setTimeout(() => {
-    minuterieDiffusion = null;
-    if (!configChargee) return;
-    const config = { actif: get(partageDiffusionActif), modeAffichage: get(modeAffichageDiffusion), position: get(positionDiffusion) };
-    planningDiffusionConfig.set(config);
-    void ecrire(CLE_DIFFUSION, config, '[PlanningDiffusion] Persistance échouée :');
-  }, DELAI_SAUVEGARDE_DIFFUSION_MS);
-}
+const ecritureDiffusion = creerDebounce<void>(() => {
+  if (!configChargee) return;
+  const config = { actif: get(partageDiffusionActif), modeAffichage: get(modeAffichageDiffusion), position: get(positionDiffusion) };
+  planningDiffusionConfig.set(config);
+  return ecrire(CLE_DIFFUSION, config, '[PlanningDiffusion] Persistance échouée :');
+}, DELAI_SAUVEGARDE_DIFFUSION_MS);
+const planifierEcritureDiffusion = () => ecritureDiffusion.planifier();
 
 if (!estDiffusion) {
   // The first call of each subscription is the initial value, not a change.

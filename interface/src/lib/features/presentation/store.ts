@@ -6,6 +6,7 @@ import { appelHelixAvecRefresh, chargerTokens, parametresGql } from '../twitch';
 import { estDefini } from '../../base/role';
 import { invoke, listen, type ClipTwitch, type InfosUtilisateur, type PresenceChat } from '../../base/hote';
 import { followers, idsSubs, tiersSubs } from '../communaute';
+import { creerDebounce } from '../../base/utilitaires/debounce';
 import { notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
 import { ouvrirParametres } from '../../base/parametres-ui';
 import { presentationDiffusionStore } from '../diffusion';
@@ -121,22 +122,17 @@ export async function ouvrirLien(url: string): Promise<void> {
 // ---------------------------------------------------------------------------------------------------
 // Saving.
 
-let minuterieSauvegarde: ReturnType<typeof setTimeout> | null = null;
-
-function planifierSauvegarde(): void {
-  if (minuterieSauvegarde !== null) clearTimeout(minuterieSauvegarde);
-  minuterieSauvegarde = setTimeout(async () => {
-    minuterieSauvegarde = null;
-    try {
-      const fichier = await ouvrirParametres();
-      await fichier.set(CLE_STREAMERS, get(streamersPresentation));
-      await fichier.set(CLE_CONFIG_PRESENTATION, get(configPresentation));
-      await fichier.save();
-    } catch {
-      // A failed save is retried with the next change.
-    }
-  }, DELAI_SAUVEGARDE_PRESENTATION_MS);
-}
+const sauvegarde = creerDebounce<void>(async () => {
+  try {
+    const fichier = await ouvrirParametres();
+    await fichier.set(CLE_STREAMERS, get(streamersPresentation));
+    await fichier.set(CLE_CONFIG_PRESENTATION, get(configPresentation));
+    await fichier.save();
+  } catch {
+    // A failed save is retried with the next change.
+  }
+}, DELAI_SAUVEGARDE_PRESENTATION_MS);
+const planifierSauvegarde = () => sauvegarde.planifier();
 
 function changerListe(f: (l: StreamerPresente[]) => StreamerPresente[]): void {
   streamersPresentation.update(f);

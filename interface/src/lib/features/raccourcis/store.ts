@@ -15,6 +15,7 @@ import {
   type Combinaison,
   type LibellesDisposition,
 } from '../../modeles/raccourcis';
+import { creerDebounce } from '../../base/utilitaires/debounce';
 import { notifier } from '../../base/notifications';
 import { ouvrirParametres } from '../../base/parametres-ui';
 
@@ -41,7 +42,6 @@ export const libellesDisposition = writable<LibellesDisposition>({});
 
 let demarre = false;
 let retirerEcouteur: Desabonnement | null = null;
-let minuterieSauvegarde: ReturnType<typeof setTimeout> | null = null;
 
 const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 const copieDefaut = (): Assignations => structuredClone(RACCOURCIS_DEFAUT) as Assignations;
@@ -65,13 +65,8 @@ export async function sauvegarderRaccourcis(): Promise<void> {
   }
 }
 
-function planifierSauvegarde(): void {
-  if (minuterieSauvegarde !== null) clearTimeout(minuterieSauvegarde);
-  minuterieSauvegarde = setTimeout(() => {
-    minuterieSauvegarde = null;
-    void sauvegarderRaccourcis();
-  }, DELAI_SAUVEGARDE_RACCOURCIS);
-}
+const sauvegarde = creerDebounce<void>(() => sauvegarderRaccourcis(), DELAI_SAUVEGARDE_RACCOURCIS);
+const planifierSauvegarde = () => sauvegarde.planifier();
 
 /** The rows the core watches: bindings of known actions only, in binding order. */
 export function lignesPourLeCoeur(assignations: Assignations): Required<Combinaison & { id: string }>[] {

@@ -6,7 +6,6 @@ import { derived, get, writable } from 'svelte/store';
 import {
   invoke,
   invoquerAvec,
-  Magasin,
   type ArgumentsDe,
   type ArgumentsOptionnels,
   type DemandeAmi,
@@ -17,6 +16,7 @@ import {
 } from '../../base/hote';
 import { notifierErreur, notifierInfo, notifierSucces } from '../../base/notifications';
 import { ouvrirCoffre } from '../../base/coffre';
+import { ouvrirParametres } from '../../base/parametres-ui';
 
 export const API_BASE_DEFAUT = 'http://localhost/qiv/api.php';
 export const PORT_WS_SERVICE = 8080;
@@ -28,7 +28,6 @@ export const RECHERCHE_MIN = 2;
 export const VERIFICATION_PREMIER_DELAI = 5_000;
 export const VERIFICATION_DELAI_MAX = 60_000;
 
-const FICHIER_PARAMETRES = 'qiv-config.dat';
 const CLE_USER_ID = 'reseau-social-user-id';
 const CLE_USERNAME = 'reseau-social-username';
 const CLE_API_BASE = 'reseau-social-api-base';
@@ -145,8 +144,8 @@ const idDe = (r: ReponseAuth) => (r.userId ? r.userId : r.user_id ? r.user_id : 
 // ---------------------------------------------------------------------------------------------------
 // Persisted session.
 
-async function clientCoffre() {
-  const coffre = await ouvrirCoffre();
+async function clientCoffre(pourEcrire = false) {
+  const coffre = await ouvrirCoffre(pourEcrire);
   try {
     await coffre.chargerClient(CLIENT_COFFRE_SOCIAL);
   } catch {
@@ -160,10 +159,10 @@ async function sauverSessionQiv(token: string, userId: unknown, username: string
   userIdQiv.set(userId);
   usernameQiv.set(username);
   try {
-    const coffre = await clientCoffre();
+    const coffre = await clientCoffre(true);
     await coffre.ecrireEnregistrement(CLIENT_COFFRE_SOCIAL, CLE_TOKEN_SOCIAL, new TextEncoder().encode(token));
     await coffre.enregistrer();
-    const fichier = await Magasin.charger(FICHIER_PARAMETRES);
+    const fichier = await ouvrirParametres();
     await fichier.set(CLE_USER_ID, userId);
     await fichier.set(CLE_USERNAME, username);
     await fichier.save();
@@ -174,7 +173,7 @@ async function sauverSessionQiv(token: string, userId: unknown, username: string
 
 async function effacerSessionQiv(): Promise<void> {
   try {
-    const fichier = await Magasin.charger(FICHIER_PARAMETRES);
+    const fichier = await ouvrirParametres();
     await fichier.delete(CLE_TOKEN_ANCIEN);
     await fichier.delete(CLE_USER_ID);
     await fichier.delete(CLE_USERNAME);
@@ -198,7 +197,7 @@ export async function definirAdresseService(apiSaisie: string, wsSaisie: string)
   if (!adresseApiValide(api)) return 'invalide';
   if (ws && !wsBaseAcceptee(api, ws)) return 'ws-invalide';
   try {
-    const fichier = await Magasin.charger(FICHIER_PARAMETRES);
+    const fichier = await ouvrirParametres();
     await fichier.set(CLE_API_BASE, api);
     if (ws) await fichier.set(CLE_WS_BASE, ws);
     else await fichier.delete(CLE_WS_BASE);
@@ -220,20 +219,20 @@ export async function definirAdresseService(apiSaisie: string, wsSaisie: string)
 export async function initialiserReseauSocial(): Promise<void> {
   let token: string | null = null;
   try {
-    const fichier = await Magasin.charger(FICHIER_PARAMETRES);
-    const base = await fichier.get<unknown>(CLE_API_BASE);
+    const fichier = await ouvrirParametres();
+    const base = await fichier.get(CLE_API_BASE);
     if (typeof base === 'string' && base) apiBaseQiv.set(base);
     adresseServiceDefinie.set(typeof base === 'string' && base !== '');
-    const ws = await fichier.get<unknown>(CLE_WS_BASE);
+    const ws = await fichier.get(CLE_WS_BASE);
     wsBaseReglages.set(typeof ws === 'string' ? ws : '');
     wsBaseQiv.set(adresseWebSocket(get(apiBaseQiv), ws));
-    const userId = await fichier.get<unknown>(CLE_USER_ID);
-    const username = await fichier.get<unknown>(CLE_USERNAME);
+    const userId = await fichier.get(CLE_USER_ID);
+    const username = await fichier.get(CLE_USERNAME);
     const coffre = await clientCoffre();
     const octets = await coffre.lireEnregistrement(CLIENT_COFFRE_SOCIAL, CLE_TOKEN_SOCIAL);
     token = octets && octets.length ? new TextDecoder().decode(octets) : null;
     if (!token) {
-      const ancien = await fichier.get<unknown>(CLE_TOKEN_ANCIEN);
+      const ancien = await fichier.get(CLE_TOKEN_ANCIEN);
       if (typeof ancien === 'string' && ancien) {
         // A token an older version left in the settings file moves into the vault.
         await coffre.ecrireEnregistrement(CLIENT_COFFRE_SOCIAL, CLE_TOKEN_SOCIAL, new TextEncoder().encode(ancien));

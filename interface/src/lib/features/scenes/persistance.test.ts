@@ -15,6 +15,7 @@ function preparer(valeurs: Record<string, unknown> = {}, legacy: string | null =
   const fichier = new ParametresMemoire(valeurs);
   const stockage = new Map<string, string>(legacy === null ? [] : [['qiv-scenes', legacy]]);
   const lignes: string[] = [];
+  const signales: [number, string[]][] = [];
   const dependances: Dependances = {
     ouvrir: () => fichier.ouvrir(),
     stockageLocal: () => ({ getItem: (c) => stockage.get(c) ?? null, removeItem: (c) => void stockage.delete(c) }),
@@ -23,11 +24,12 @@ function preparer(valeurs: Record<string, unknown> = {}, legacy: string | null =
       avertir: (...v) => lignes.push(`avertir ${v[0]}`),
       erreur: (...v) => lignes.push(`erreur ${v[0]}`),
     },
+    signalerWidgetsInconnus: (n, types) => signales.push([n, types]),
   };
   const persistance = creerPersistance(dependances);
   let etat: EtatScenes | null = null;
   const charger = () => persistance.charger((e) => (etat = e));
-  return { fichier, stockage, lignes, persistance, charger, etat: () => etat };
+  return { fichier, stockage, lignes, signales, persistance, charger, etat: () => etat };
 }
 
 beforeEach(() => vi.useFakeTimers());
@@ -47,7 +49,7 @@ describe('loading', () => {
     expect(p.fichier.enregistre.get('scenes')).toEqual(document(apres));
   });
 
-  it('imports the browser copy once, migrated, with unknown widget types dropped and every widget visible', async () => {
+  it('imports the browser copy once, migrated, drawing only the known widgets and every one visible', async () => {
     const ancien = avecWidgets(2, 5);
     ancien.scenes[0].widgets[0].visible = false;
     const legacy = { ...document(ancien, 8), sceneActiveId: 's_disparue' };
@@ -57,12 +59,56 @@ describe('loading', () => {
     expect(p.etat()!.scenes[0].widgets.map((w) => [w.type, w.visible])).toEqual([['vide', true], ['vide', true]]);
     expect(p.etat()!.sceneActiveId).toBe(ancien.scenes[0].id);
     expect(p.etat()!.version).toBe(5);
-    expect((p.fichier.enregistre.get('scenes') as { schemaVersion: number }).schemaVersion).toBe(9);
+    const ecrit = p.fichier.enregistre.get('scenes') as { schemaVersion: number; scenes: { widgets: unknown[] }[] };
+    expect(ecrit.schemaVersion).toBe(9);
+    expect(ecrit.scenes[0].widgets.slice(2)).toEqual([{ id: 'w_x', type: 'horloge' }, 'texte']);
     expect(p.stockage.has('qiv-scenes')).toBe(false);
     expect(p.lignes).toEqual([
       'info [Scènes] Migration unique : scènes déplacées du stockage du navigateur vers qiv-config.dat',
       'info [Migrations] Scènes migrées v8 → v9',
+      'avertir [Scènes] 2 widget(s) de type inconnu (horloge, ?) gardé(s) sans être affiché(s)',
     ]);
+    expect(p.signales).toEqual([[2, ['horloge', '?']]]);
+  });
+
+  it('keeps a widget of an unknown kind at its place through every save, and writes nothing at load', async () => {
+    const stocke = avecWidgets(2, 4);
+    const inconnu = { id: 'w_meteo', type: 'meteo', x: 10, options: { ville: 'Lyon' } };
+    const doc = { ...document(stocke), scenes: [{ ...stocke.scenes[0], widgets: [stocke.scenes[0].widgets[0], inconnu, stocke.scenes[0].widgets[1]] }] };
+    const p = preparer({ scenes: doc });
+    await p.charger();
+    expect(p.fichier.journal.filter((l) => l.startsWith('set') || l === 'save')).toEqual([]);
+    expect(p.etat()!.scenes[0].widgets.map((w) => w.id)).toEqual(stocke.scenes[0].widgets.map((w) => w.id));
+    expect(p.signales).toEqual([[1, ['meteo']]]);
+
+    // A known widget moved: the unknown one is written back untouched, between the same two.
+    const etat = p.etat()!;
+    const change = { ...etat, scenes: [{ ...etat.scenes[0], widgets: etat.scenes[0].widgets.map((w, i) => (i === 1 ? { ...w, x: 400 } : w)) }], version: 5 };
+    p.persistance.changement(change);
+    await vi.advanceTimersByTimeAsync(300);
+    const ecrit = p.fichier.enregistre.get('scenes') as { scenes: { widgets: { id: string; x?: number }[] }[] };
+    expect(ecrit.scenes[0].widgets.map((w) => w.id)).toEqual([stocke.scenes[0].widgets[0].id, 'w_meteo', stocke.scenes[0].widgets[1].id]);
+    expect(ecrit.scenes[0].widgets[1]).toEqual(inconnu);
+    expect(ecrit.scenes[0].widgets[2].x).toBe(400);
+    expect(p.fichier.enregistre.has('scenes-backup')).toBe(false);
+  });
+
+  it('writes back a newer schema version and the document keys this build does not know', async () => {
+    const stocke = { ...document(avecWidgets(1, 2), 11), miniatures: { a: 1 } };
+    const p = preparer({ scenes: stocke });
+    await p.charger();
+    p.persistance.changement({ ...p.etat()!, version: 3 });
+    await p.persistance.flush();
+    expect(p.fichier.enregistre.get('scenes')).toMatchObject({ schemaVersion: 11, miniatures: { a: 1 }, version: 3 });
+  });
+
+  it('leaves a migrated document as stored until the first save', async () => {
+    const p = preparer({ scenes: document(avecWidgets(2, 1), 8) });
+    await p.charger();
+    expect((p.fichier.enregistre.get('scenes') as { schemaVersion: number }).schemaVersion).toBe(8);
+    p.persistance.changement({ ...p.etat()!, version: 2 });
+    await p.persistance.flush();
+    expect((p.fichier.enregistre.get('scenes') as { schemaVersion: number }).schemaVersion).toBe(9);
   });
 
   it.each([

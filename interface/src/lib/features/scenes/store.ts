@@ -7,8 +7,10 @@ import type { EtatScenes, ReferenceMedia, Scene, Widget } from '../../modeles/sc
 import * as O from '../../modeles/scenes/operations';
 import { creerPersistance, documentDepuisEtat, documentUtilisable, etatDepuisDocument, type DocumentScenes } from './persistance';
 import { declencherTransition, transitionEnCours } from '../transitions';
+import { traduire } from '../../base/textes';
 import { urlBaseMedias } from '../medias';
 import { ouvrirParametres } from '../../base/parametres-ui';
+import { notifierAttention } from '../../base/notifications';
 
 export * from '../../modeles/scenes/modele';
 export { etatInitial } from '../../modeles/scenes/operations';
@@ -124,6 +126,7 @@ const persistance = creerPersistance({
     avertir: (...v) => console.warn(...v),
     erreur: (...v) => console.error(...v),
   },
+  signalerWidgetsInconnus: (n, types) => void notifierAttention(traduire('stockage.widgetsInconnus', { n, types: types.join(', ') }), 0),
 });
 scenesStore.subscribe((etat) => persistance.changement(etat));
 

@@ -6,7 +6,6 @@ import {
   invoke,
   invoquer,
   listen,
-  Magasin,
   type ArgumentsDe,
   type ChargeDe,
   type Desabonnement,
@@ -18,6 +17,7 @@ import {
 } from '../../base/hote';
 import { traduire } from '../../base/textes';
 import { notifierAttention } from '../../base/notifications';
+import { ouvrirParametres } from '../../base/parametres-ui';
 
 export type { ReglageAsl, RunLss, SegmentLss };
 
@@ -94,7 +94,6 @@ export const nomCategorieLss = derived(speedrunStore, (s) => s.nomCategorieLss);
 export const erreurSpeedrun = derived(speedrunStore, (s) => s.erreur);
 export const chargementSpeedrun = derived(speedrunStore, (s) => s.chargementsEnCours > 0);
 
-const FICHIER_PARAMETRES = 'qiv-config.dat';
 const CLE_ASL = 'speedrun-chemin-asl';
 const CLE_LSS = 'speedrun-chemin-lss';
 const CLE_SETTINGS = 'speedrun-settings';
@@ -109,7 +108,7 @@ export function nomFichierChemin(chemin: string): string {
 
 async function ecrireParametre(cle: string, valeur: unknown, message: string): Promise<void> {
   try {
-    const fichier = await Magasin.charger(FICHIER_PARAMETRES);
+    const fichier = await ouvrirParametres();
     await fichier.set(cle, valeur);
     await fichier.save();
   } catch (erreur) {
@@ -262,10 +261,10 @@ export function chargerPreferencesSpeedrun(): Promise<void> {
 async function rechargerPreferences(lus: () => void): Promise<void> {
   let asl: unknown, lss: unknown, settings: unknown;
   try {
-    const fichier = await Magasin.charger(FICHIER_PARAMETRES);
-    asl = await fichier.get<unknown>(CLE_ASL);
-    lss = await fichier.get<unknown>(CLE_LSS);
-    settings = await fichier.get<unknown>(CLE_SETTINGS);
+    const fichier = await ouvrirParametres();
+    asl = await fichier.get(CLE_ASL);
+    lss = await fichier.get(CLE_LSS);
+    settings = await fichier.get(CLE_SETTINGS);
     const champs: Partial<EtatSpeedrun> = {};
     if (typeof asl === 'string' && asl) Object.assign(champs, { cheminAsl: asl, nomScript: nomFichierChemin(asl) });
     if (typeof lss === 'string' && lss) champs.cheminLss = lss;

@@ -12,11 +12,11 @@ const CLES = ['access_token', 'refresh_token', 'broadcaster_id', 'login', 'expir
 const EXPIREE = 'attention: Session Twitch expirée. Reconnectez-vous pour utiliser les fonctionnalités communauté.';
 const INJOIGNABLE = 'attention: Twitch injoignable pour le moment : connexion gardée, nouvel essai automatique.';
 
-// The vault's reset erases every secret of the file, not only the Twitch tokens: the notice says which.
+// A vault that no longer opens is kept aside: the notice names where, why, and every secret to give again.
 const COFFRE_REINITIALISE_EN =
-  'attention: The secrets vault could not be read (key lost) and was reset: the Twitch connection, the OBS password, the stream key and the Social Network session were erased. Reconnect to Twitch and the Social Network, then enter the OBS password and the stream key again.';
+  'attention: The secrets vault could no longer be opened (it no longer matches the key in the keyring, or it was changed). It is kept as /donnees/twitch.hold.illisible-1. Enter the OBS password and the stream key again, then reconnect Twitch and the Social Network.';
 const COFFRE_REINITIALISE_FR =
-  'attention: Le coffre des secrets était illisible (clé perdue) et a été réinitialisé : la connexion Twitch, le mot de passe OBS, la clé de stream et la session du Réseau Social sont effacés. Reconnectez-vous à Twitch et au Réseau Social, puis saisissez de nouveau le mot de passe OBS et la clé de stream.';
+  "attention: Le coffre des secrets ne s'ouvrait plus (il ne correspond plus à la clé du trousseau, ou il a été modifié). Il est gardé sous /donnees/twitch.hold.illisible-1. Saisissez de nouveau le mot de passe OBS et la clé de stream, puis reconnectez-vous à Twitch et au Réseau Social.";
 
 const sansChat = (liste: readonly string[]) => liste.filter((n) => !/chat Twitch/i.test(n));
 
@@ -162,6 +162,53 @@ describe('restoring the sign-in at start', () => {
     langueStore.set('fr');
     expect(await twitch.verifierConnexionTwitch()).toBe(false);
     expect(sansChat(notifications)).toEqual([COFFRE_REINITIALISE_FR]);
+  });
+
+  it.each([
+    ['its salt is gone', 'sel du coffre absent (salt.txt)', 'the salt.txt file that went with it is gone'],
+    ['it is cut short', 'fichier tronqué', 'the file is damaged'],
+    ['the cipher refuses it', 'mot de passe incorrect ou fichier altéré', 'it no longer matches the key in the keyring, or it was changed'],
+  ])('keeps a vault that no longer opens because %s, and says why in a notice that stays', async (_, raison, texte) => {
+    const coffre = new CoffreMemoire();
+    coffre.deposerTokens(TOKENS, 'une-autre-cle');
+    coffre.raisonIllisible = raison;
+    const original = coffre.fichiers.get(CoffreMemoire.CHEMIN);
+    const { twitch, notifications } = await chargerStore({ twitch_valider_token: VALIDATION }, coffre);
+    const { notifications: affichees } = await import('../../base/notifications');
+    expect(await twitch.verifierConnexionTwitch()).toBe(false);
+    expect(coffre.fichiers.get(`${CoffreMemoire.CHEMIN}.illisible-1`)).toBe(original);
+    expect(sansChat(notifications)).toEqual([
+      `attention: The secrets vault could no longer be opened (${texte}). It is kept as /donnees/twitch.hold.illisible-1. Enter the OBS password and the stream key again, then reconnect Twitch and the Social Network.`,
+    ]);
+    await vi.advanceTimersByTimeAsync(60000);
+    expect(get(affichees).map((n) => n.message)).toEqual([notifications[0].replace(/^attention: /, '')]);
+  });
+
+  it('leaves a vault whose key left the keyring as it is, makes no key, and sets it aside only when a sign-in writes', async () => {
+    const coffre = new CoffreMemoire();
+    coffre.deposerTokens(TOKENS);
+    coffre.cleAbsente = true;
+    const original = coffre.fichiers.get(CoffreMemoire.CHEMIN);
+    const jetons = { access_token: 'acces-neuf', refresh_token: 'rafraichir-neuf', expires_in: 14124, scope: [] };
+    const { twitch, notifications } = await chargerStore({ twitch_valider_token: VALIDATION, twitch_poller_token: jetons }, coffre);
+    const { chargerTokens } = await import('../../base/coffre');
+
+    expect(await twitch.verifierConnexionTwitch()).toBe(false);
+    expect(await chargerTokens()).toBeNull();
+    expect([coffre.fichiers.get(CoffreMemoire.CHEMIN), coffre.reinitialisations]).toEqual([original, 0]);
+    expect(sansChat(notifications)).toEqual([
+      'attention: The key of the secrets vault is missing from the system keyring: the OBS password, the stream key, the Twitch connection and the Social Network session cannot be read. The vault is kept as it is (/donnees/twitch.hold). If you restore the keyring, restart QIV Dashboard to get them back; otherwise reconnect Twitch or enter the OBS password again, and the old vault will then be set aside.',
+    ]);
+
+    // The streamer signs in again: the old vault goes aside, kept, and the tokens go to a new one.
+    expect(await twitch.pollerTokenTwitch('appareil')).toBe(true);
+    expect(coffre.fichiers.get(`${CoffreMemoire.CHEMIN}.illisible-1`)).toBe(original);
+    expect(coffre.fichiers.get(CoffreMemoire.CHEMIN)?.motDePasse).toBe(coffre.motDePasse);
+    expect(enregistrement(coffre)?.[0]).toEqual(['access_token', 'acces-neuf']);
+    expect(sansChat(notifications).slice(1)).toEqual([
+      'attention: A new secrets vault is started. The old one, whose key is missing from the keyring, is kept as /donnees/twitch.hold.illisible-1.',
+      'succes: Connecté à Twitch : streameuse',
+    ]);
   });
 
   it('keeps the tokens while Twitch is out of reach, retries on its own and signs in once it answers', async () => {

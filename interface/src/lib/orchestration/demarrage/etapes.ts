@@ -62,6 +62,8 @@ import { arreterSyncChat, demarrerSyncChat } from '../sync/chat';
 import { arreterSyncInputViewer, demarrerSyncInputViewer } from '../sync/input-viewer';
 import { arreterSyncOverlays, demarrerSyncOverlays } from '../sync/overlays';
 import { arreterSyncDashboard, demarrerSyncDashboard } from '../sync/snapshot';
+import { ecrireCeQuiAttend } from '../../base/utilitaires/sauvegardes-en-attente';
+import { signalerEtatParametres } from './avis-parametres';
 import { Arrets, type Arret, type Etape } from './demarrage';
 import { genreFichier, nomFichier, versCanvas, type DepotEnAttente } from '../../modeles/depot-fichier';
 import { actionPave } from '../../features/pad-numerique/pave-numerique';
@@ -120,6 +122,8 @@ export function etapesDemarrage({ arrets, ouvrirChoixDepot }: Contexte): Etape[]
   let scenesChargees: () => void = () => {};
   const scenesPretes = new Promise<void>((resolve) => (scenesChargees = resolve));
   return [
+    // First: a settings file moved aside is found by the first store that opens it.
+    { nom: '0 avis réglages', lancer: () => arrets.garder('avis réglages', signalerEtatParametres()) },
     {
       nom: '0 glisser-déposer',
       lancer: () => {
@@ -314,6 +318,7 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     { nom: 'Just Chatting', arreter: desactiverJustChatting },
     { nom: 'sync Just Chatting', arreter: syncJustChatting.arreter },
     { nom: 'objectifs en attente', arreter: flushSauvegardeObjectifs },
+    { nom: 'sauvegardes en attente', arreter: ecrireCeQuiAttend, attendre: true },
     { nom: 'scènes', arreter: flushSauvegardeScenes, attendre: true },
     arrets.arret('obs', true),
     arrets.arret('visibilite'),
@@ -338,5 +343,6 @@ export function arretsDemontage(arrets: Arrets): Arret[] {
     arrets.arret('pave'),
     arrets.arret('pad'),
     { nom: 'capture', arreter: arreterCaptureInput },
+    arrets.arret('avis réglages'),
   ];
 }

@@ -79,7 +79,7 @@ describe('start-up guard', () => {
   it('lists the frame steps in their start-up order', () => {
     const noms = etapesDemarrage({ arrets: new Arrets(), ouvrirChoixDepot: () => {} }).map((e) => Number(e.nom.split(' ')[0]));
     expect(noms).toEqual([...noms].sort((a, b) => a - b));
-    expect(noms.slice(0, 7)).toEqual([0, 1, 2, 3, 4, 5, 6]);
+    expect([...new Set(noms)].slice(0, 7)).toEqual([0, 1, 2, 3, 4, 5, 6]);
   });
 });
 
