@@ -117,11 +117,11 @@ void HoteGtk::sauver_geometrie_maintenant() {
 }
 
 void HoteGtk::attendre_ecritures() {
+    // What each strand already holds runs before this empty step, which is waited for at most 5 s.
+    auto& horloge = *horloge_systeme();
     for (auto* brin : {&brin_magasins_, &brin_coffres_}) {
-        auto fin = std::make_shared<std::promise<void>>();
-        auto atteinte = fin->get_future();
-        asio::post(*brin, [fin] { fin->set_value(); });
-        atteinte.wait_for(std::chrono::seconds(5));
+        attendre_au_plus(*brin, []() -> asio::awaitable<void> { co_return; }(), horloge,
+                         horloge.maintenant() + std::chrono::seconds(5));
     }
 }
 
