@@ -1,10 +1,11 @@
 import { flushSync, mount, unmount } from 'svelte';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App.svelte';
 import { fermerToutesCartes } from './lib/base/registre-cartes';
 import { changerLangue } from './lib/base/textes';
 import { modalBienvenueOuverte, onboardingCharge, onboardingVu } from './lib/features/bienvenue/store';
 import { PontMemoire, magasinMemoire } from './lib/test/pont-memoire';
+import { sansWebAnimations } from './lib/test/animations';
 import { configWebsocketIntrouvable } from './lib/test/enregistrements';
 
 let app: ReturnType<typeof mount> | null = null;
@@ -18,6 +19,8 @@ function demarrer(valeurs: Record<string, unknown> = {}) {
   app = mount(App, { target: document.body });
   return { magasin, pont };
 }
+
+beforeAll(sansWebAnimations);
 
 beforeEach(() => {
   vi.spyOn(console, 'log').mockImplementation(() => {});
@@ -158,7 +161,7 @@ describe('file dropped on the window', () => {
       modeFlottant: true,
       contenu: { kind: 'image', cheminAbsolu: 'photo-1.png', nomFichier: 'photo.png' },
     });
-    expect($('.notification')?.textContent).toContain('Media imported: photo.png');
+    expect($$('.notification').map((n) => n.textContent).join('\n')).toContain('Media imported: photo.png');
     expect($('.interrupteur')!.textContent).toContain('○');
   });
 });

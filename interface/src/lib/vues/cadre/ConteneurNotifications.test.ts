@@ -3,23 +3,10 @@ import { get } from 'svelte/store';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { langueStore } from '../../base/textes';
 import { fermerNotification, notifications, notifier, notifierErreur } from '../../base/notifications';
+import { sansWebAnimations } from '../../test/animations';
 import ConteneurNotifications from './ConteneurNotifications.svelte';
 
-beforeAll(() => {
-  // jsdom has no Web Animations; transitions then end at once.
-  Element.prototype.animate ??= function () {
-    const animation = {
-      onfinish: null as null | (() => void),
-      cancel() {},
-      finished: Promise.resolve(),
-      currentTime: 0,
-      playState: 'finished',
-    };
-    queueMicrotask(() => animation.onfinish?.());
-    return animation as unknown as Animation;
-  };
-  Element.prototype.getAnimations ??= () => [];
-});
+beforeAll(sansWebAnimations);
 
 let cible: HTMLElement;
 let composant: ReturnType<typeof mount>;

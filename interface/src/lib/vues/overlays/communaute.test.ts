@@ -18,6 +18,7 @@ import LogoJustChatting from './LogoJustChatting.svelte';
 import OverlayObjectifs from './OverlayObjectifs.svelte';
 import OverlayPlanning from './OverlayPlanning.svelte';
 import OverlayPresentation from './OverlayPresentation.svelte';
+import { sansWebAnimations } from '../../test/animations';
 
 describe('texts', () => {
   it.each([
@@ -123,14 +124,7 @@ describe('overlays on the broadcast page', () => {
   };
   const $ = (s: string) => document.querySelector<HTMLElement>(s);
   const $$ = (s: string) => [...document.querySelectorAll<HTMLElement>(s)].map((e) => e.textContent?.replace(/\s+/g, ' ').trim());
-  beforeAll(() => {
-    // jsdom has no Web Animations; transitions then end at once.
-    Element.prototype.animate ??= function () {
-      const animation = { onfinish: null as null | (() => void), cancel() {}, finished: Promise.resolve(), currentTime: 0, playState: 'finished' };
-      queueMicrotask(() => animation.onfinish?.());
-      return animation as unknown as Animation;
-    };
-  });
+  beforeAll(sansWebAnimations);
   beforeEach(() => langueStore.set('fr'));
   afterEach(() => {
     for (const m of montes.splice(0)) unmount(m);
