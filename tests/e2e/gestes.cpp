@@ -371,6 +371,22 @@ void ecrire_tokens_twitch(Session& session, std::string_view token) {
     ASSERT_TRUE(vault->enregistrer(session.dossier_donnees() / "twitch.hold"));
 }
 
+std::string ouvrir_fenetre_diffusion(Session& session, std::chrono::seconds delai) {
+    const std::string tableau = session.fenetre_courante();
+    const auto ouverte = session.invoquer("ouvrir_fenetre_diffusion");
+    EXPECT_TRUE(ouverte.has_value()) << ouverte.error();
+    std::string diffusion;
+    aides::attendre_que(
+        [&] {
+            for (const auto& poignee : session.fenetres()) {
+                if (poignee != tableau) diffusion = poignee;
+            }
+            return !diffusion.empty();
+        },
+        delai);
+    return diffusion;
+}
+
 void fermer_fenetre_principale(Session& session) {
     const auto fin_journal = session.journal().size();
     const auto fenetre = attendre_fenetre(session, "QIV Dashboard");

@@ -91,6 +91,10 @@ Json fichier_parametres(const Session& session);
 // The program's own process (not WebKit's), or −1.
 pid_t pid_programme(const Session& session);
 
+// Opens the broadcast window with its command and gives its handle once the driver sees it (empty if it
+// never shows); the session stays on the window it was on.
+std::string ouvrir_fenetre_diffusion(Session& session, std::chrono::seconds delai = std::chrono::seconds(30));
+
 // The main window closed by its close button, as a window manager sends it; the program's end awaited,
 // through its own exit handling.
 void fermer_fenetre_principale(Session& session);

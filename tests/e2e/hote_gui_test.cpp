@@ -188,16 +188,8 @@ TEST(HoteE2E, EvenementDuCoeurEmisDUnFilDeTravail) {
 TEST(HoteE2E, FenetreDeDiffusionNObtientQueLeSnapshot) {
     e2e::Session session;
     const std::string tableau = session.fenetre_courante();
-    ASSERT_EQ(session.invoquer("ouvrir_fenetre_diffusion"), Resultat<Json>(Json(nullptr)));
-    std::string diffusion;
-    ASSERT_TRUE(aides::attendre_que(
-        [&] {
-            for (const auto& poignee : session.fenetres()) {
-                if (poignee != tableau) diffusion = poignee;
-            }
-            return !diffusion.empty();
-        },
-        20s));
+    const std::string diffusion = e2e::ouvrir_fenetre_diffusion(session);
+    ASSERT_FALSE(diffusion.empty());
     session.basculer_vers(diffusion);
     ASSERT_TRUE(e2e::attendre_script(session, "return location.pathname === '/diffusion.html' && document.readyState === 'complete'"))
         << session.executer("return location.href").dump();

@@ -129,16 +129,8 @@ TEST(PairsHostilesE2E, ObsDUneAutreVersionLignesDeChatDemesureesEtLecteursQuiNeL
     const auto port = port_lu->get<std::uint16_t>();
     const std::vector<std::pair<std::string, std::string>> json = {{"Content-Type", "application/json"}};
     const std::string tableau = session.fenetre_courante();
-    ASSERT_EQ(session.invoquer("ouvrir_fenetre_diffusion"), Resultat<Json>(Json(nullptr)));
-    std::string diffusion;
-    ASSERT_TRUE(aides::attendre_que(
-        [&] {
-            for (const auto& poignee : session.fenetres()) {
-                if (poignee != tableau) diffusion = poignee;
-            }
-            return !diffusion.empty();
-        },
-        30s));
+    const std::string diffusion = e2e::ouvrir_fenetre_diffusion(session);
+    ASSERT_FALSE(diffusion.empty());
     session.basculer_vers(diffusion);
     ASSERT_EQ(aides::requete_http(port, "POST", "/etat", json, etat_de_taille(0, 0))->statut, 200);
     ASSERT_TRUE(diffusion_montre(session, 0)) << session.executer("return location.href").dump();
