@@ -93,6 +93,7 @@ void demarrer_app() {
     terminer_anciennes_instances();
     // Before the runtime's threads: the environment is changed while nothing else reads it.
     const auto sortie_audio = preparer_sortie_audio();
+    preparer_moteur_web();
 
     // Test runs ask for every answer and event to be checked against the contract with the page; a
     // difference is logged, and the test that drove the program fails on it.

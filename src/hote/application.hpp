@@ -24,6 +24,10 @@ struct PreparationHote {
     std::function<void(AppHandle&, EvenementRun)> sur_evenement;
 };
 
+// Sets what the web engine's processes read from the environment when they start; called before any thread,
+// since the environment is changed.
+void preparer_moteur_web();
+
 // Start-up blocks SIGINT and SIGTERM in every thread; the host unblocks them on the main thread once it
 // turns them into exit requests. Fails when the application cannot be built (the host's error text).
 Resultat<int> executer_application(PreparationHote preparation);

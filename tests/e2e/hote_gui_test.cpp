@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ranges>
 
 #include <fmt/format.h>
 
@@ -180,6 +181,26 @@ TEST(HoteE2E, EvenementDuCoeurEmisDUnFilDeTravail) {
     ASSERT_TRUE(r) << r.error();
     ASSERT_TRUE(aides::attendre_que([&] { return session.executer("return window.etats.length > 0") == true; }, 20s));
     EXPECT_EQ(session.executer("return window.etats[0]"), "en-cours");
+}
+
+// A busy chat drops each message a moment after it came: the dashboard's web process collects its whole heap
+// every time instead of leaving what outlived a young collection for a full one, which its engine put off
+// until the process had grown by hundreds of MB. A value the developer set stays theirs.
+TEST(HoteE2E, ProcessusWebCollecteSonTasEnEntier) {
+    for (const auto& [environnement, attendu] :
+         {std::pair<std::vector<std::string>, std::string>{{}, "false"}, {{"JSC_useGenerationalGC=true"}, "true"}}) {
+        e2e::Session session({.environnement = environnement});
+        std::vector<std::string> variables;
+        for (const pid_t pid : session.processus_programme()) {
+            const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename().string();
+            if (!exe.starts_with("WebKitWebProcess")) continue;
+            for (const auto v : std::views::split(aides::lire_fichier("/proc/" + std::to_string(pid) + "/environ"), '\0')) {
+                variables.emplace_back(v.begin(), v.end());
+            }
+        }
+        ASSERT_FALSE(variables.empty()) << "processus web introuvable";
+        EXPECT_THAT(variables, ::testing::Contains("JSC_useGenerationalGC=" + attendu));
+    }
 }
 
 // The broadcast window shows on stream. Its overlay page (another origin) has its calls refused by the
