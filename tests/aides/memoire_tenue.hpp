@@ -13,6 +13,14 @@
 #endif
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define QIV_MEMOIRE_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QIV_MEMOIRE_TSAN 1
+#endif
+#endif
+
 #if defined(QIV_MEMOIRE_ASAN)
 #include <sanitizer/allocator_interface.h>
 #endif
@@ -20,6 +28,15 @@
 #include "plateforme/memoire_residente.hpp"
 
 namespace aides {
+
+// Whether memoire_tenue() shows memory given back. Under ThreadSanitizer it does not: the script engine's
+// heap comes from its own allocator, which keeps freed pages for reuse, and the sanitizer keeps the shadow
+// of every page that was touched, so a heap dropped whole still counts as resident.
+#if defined(QIV_MEMOIRE_TSAN)
+inline constexpr bool memoire_rendue_visible = false;
+#else
+inline constexpr bool memoire_rendue_visible = true;
+#endif
 
 inline std::uint64_t memoire_tenue() {
 #if defined(QIV_MEMOIRE_ASAN)

@@ -232,14 +232,16 @@ update { for (int i = 0; i < 20; i++) vars.liste.Add(new int[100000]); return tr
     EXPECT_LT(tas, 256 + 32 + 32);
 
     // The memory comes back: within 32 MiB of what the process held before the script.
-    std::uint64_t apres = 0;
-    EXPECT_TRUE(aides::attendre_que(
-        [&] {
-            apres = aides::memoire_tenue();
-            return apres < avant + (32ull << 20);
-        },
-        30s))
-        << mio(apres) << " Mio, " << mio(avant) << " Mio avant";
+    std::uint64_t apres = aides::memoire_tenue();
+    if (aides::memoire_rendue_visible) {
+        EXPECT_TRUE(aides::attendre_que(
+            [&] {
+                apres = aides::memoire_tenue();
+                return apres < avant + (32ull << 20);
+            },
+            30s))
+            << mio(apres) << " Mio, " << mio(avant) << " Mio avant";
+    }
     std::cout << fmt::format("Mémoire tenue : {:.0f} Mio avant le script, {:.0f} Mio après son arrêt à {} Mio de tas ; "
                              "résidente : {:.0f} Mio avant, {:.0f} Mio après\n",
                              mio(avant), mio(apres), tas, mio(residente_avant),
