@@ -9,31 +9,13 @@
 
 #include "aides/aides.hpp"
 #include "aides/processus.hpp"
+#include "e2e/gestes.hpp"
 #include "e2e/pilote.hpp"
 #include "fakes/twitch_factice.hpp"
 
 using aides::ReponseFactice;
 using aides::RequeteFactice;
 using aides::TwitchFactice;
-
-namespace {
-
-// The resident memory of the program's own process (the window's host, where the replies arrive).
-long rss_programme_ko(const e2e::Session& session) {
-    for (const pid_t pid : session.processus_programme()) {
-        std::string statut;
-        try {
-            statut = aides::lire_fichier("/proc/" + std::to_string(pid) + "/status");
-        } catch (...) {
-            continue;
-        }
-        if (statut.find("Name:\tqiv-deck-2026") == std::string::npos) continue;
-        if (const auto p = statut.find("VmRSS:"); p != std::string::npos) return std::stol(statut.substr(p + 6));
-    }
-    return -1;
-}
-
-}  // namespace
 
 TEST(RepliquesHostilesE2E, TwitchEnormeOuTropProfondRefuseEtLeProgrammeContinue) {
     TwitchFactice twitch;
@@ -43,7 +25,10 @@ TEST(RepliquesHostilesE2E, TwitchEnormeOuTropProfondRefuseEtLeProgrammeContinue)
     const Json followers{{"accessToken", TwitchFactice::token_initial}, {"broadcasterId", TwitchFactice::broadcaster_id}};
     const auto premiere = session.invoquer("twitch_get_user_info", utilisateur);
     ASSERT_TRUE(premiere) << premiere.error();
-    const long avant = rss_programme_ko(session);
+    // The program's own process: the window's host, where the replies arrive.
+    const pid_t programme = e2e::pid_programme(session);
+    ASSERT_GT(programme, 0);
+    const double avant = aides::memoire_residente_mio(programme);
 
     aides::RepliqueImposee repliques(twitch);
     const std::string enorme = R"({"data":[{"id":"1","login":"x","description":")" + std::string(50 * 1024 * 1024, 'x') + R"("}]})";
@@ -64,12 +49,12 @@ TEST(RepliquesHostilesE2E, TwitchEnormeOuTropProfondRefuseEtLeProgrammeContinue)
     ASSERT_TRUE(suivante) << suivante.error();
     EXPECT_EQ(suivante->value("login", ""), TwitchFactice::broadcaster_login);
     EXPECT_TRUE(session.invoquer("twitch_get_followers", followers));
-    const long apres = rss_programme_ko(session);
-    RecordProperty("rss_avant_ko", std::to_string(avant));
-    RecordProperty("rss_apres_ko", std::to_string(apres));
-    std::printf("[répliques hostiles] mémoire résidente du programme : %ld Kio avant, %ld Kio après\n", avant, apres);
+    const double apres = aides::memoire_residente_mio(programme);
+    RecordProperty("rss_avant_mio", std::to_string(avant));
+    RecordProperty("rss_apres_mio", std::to_string(apres));
+    std::printf("[répliques hostiles] mémoire résidente du programme : %.0f Mio avant, %.0f Mio après\n", avant, apres);
     // Only the first 2 MiB of each reply were ever read.
-    EXPECT_LT(apres, avant + 64 * 1024);
+    EXPECT_LT(apres, avant + 64);
     // What was refused is in the log, by its reason.
     EXPECT_TRUE(aides::attendre_que([&] { return session.journal().find("dépasse 2 Mio") != std::string::npos; },
                                     std::chrono::seconds(10)));
