@@ -4,7 +4,8 @@
 // takes the cells one after the other without holding anything meanwhile, and a stop asked at the
 // program's exit runs after any start asked before it. The task starts with the first operation, on its
 // caller's executor, and ends once the series is gone and every operation asked has run.
-//   co_await manager.serie.executer([m] { return arreter_taches_chat(*m); });
+//   auto operation = manager.serie.executer([m] { return arreter_taches_chat(*m); });
+//   co_await std::move(operation);  // the lambda held by a named local, not a temporary of the co_await
 
 #include <atomic>
 #include <cstddef>
