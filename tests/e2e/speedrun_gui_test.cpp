@@ -341,7 +341,10 @@ TEST_F(SpeedrunE2E, FichierDeSplitsSurLesDeuxPages) {
     // The oldest format: the first segment has no personal best, the others a real time only.
     choisir_par_dialogue(session, bouton_splits, aides::fixtures() / "lss/livesplit1.0.lss");
     EXPECT_TRUE(montre("Pac-Man World 3 — Any%", Json{"1 1 —", "2 2 00:09.387", "3 3 00:13.384", "4 4 00:16.365"})) << vu();
-    EXPECT_EQ(e2e::fichier_parametres(session).value("speedrun-chemin-lss", ""), (aides::fixtures() / "lss/livesplit1.0.lss").string());
+    // The page shows the file before the path is written to the settings: its write comes after.
+    const std::string chemin = (aides::fixtures() / "lss/livesplit1.0.lss").string();
+    EXPECT_TRUE(aides::attendre_que([&] { return e2e::fichier_parametres(session).value("speedrun-chemin-lss", "") == chemin; }, 30s))
+        << e2e::fichier_parametres(session).dump();
 }
 
 namespace {
